@@ -1,0 +1,114 @@
+// Bounds-checked reading of outside input. Every byte Kavex takes from a
+// file goes through ByteReader (a cursor over a span) or RandomInput (a file
+// or a sub-range of one); nothing reinterprets a buffer as a struct.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kavex {
+
+using Bytes = std::span<const std::uint8_t>;
+
+inline std::uint16_t Le16(Bytes b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+inline std::uint32_t Le32(Bytes b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+inline std::uint16_t Be16(Bytes b, std::size_t at) {
+  return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
+}
+inline std::uint32_t Be32(Bytes b, std::size_t at) {
+  return (static_cast<std::uint32_t>(b[at]) << 24) | (static_cast<std::uint32_t>(b[at + 1]) << 16) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 8) | static_cast<std::uint32_t>(b[at + 3]);
+}
+
+inline void PutLe16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void PutLe32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline void PutBe32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * (3 - i)));
+}
+
+// A cursor over a byte span. Reads past the end return 0 and set the
+// overrun flag, so a parser can read a whole record and check once.
+class ByteReader {
+ public:
+  explicit ByteReader(Bytes data, std::size_t pos = 0) : data_(data), pos_(pos) {}
+
+  std::size_t Pos() const { return pos_; }
+  std::size_t Size() const { return data_.size(); }
+  std::size_t Remaining() const { return pos_ < data_.size() ? data_.size() - pos_ : 0; }
+  bool AtEnd() const { return pos_ >= data_.size(); }
+  bool Overrun() const { return overrun_; }
+  bool Has(std::size_t n) const { return n <= Remaining(); }
+  void Seek(std::size_t pos) { pos_ = pos; }
+  void Skip(std::size_t n) { Advance(n); }
+
+  std::uint8_t U8() {
+    if (!Has(1)) return Fail(1), 0;
+    return data_[pos_++];
+  }
+  std::uint8_t PeekU8(std::size_t ahead = 0) const {
+    return pos_ + ahead < data_.size() ? data_[pos_ + ahead] : 0;
+  }
+  std::uint16_t U16() { return Has(2) ? Take(Le16(data_, pos_), 2) : (Fail(2), 0); }
+  std::uint32_t U32() { return Has(4) ? Take(Le32(data_, pos_), 4) : (Fail(4), 0); }
+  std::uint16_t U16Be() { return Has(2) ? Take(Be16(data_, pos_), 2) : (Fail(2), 0); }
+  std::uint32_t U32Be() { return Has(4) ? Take(Be32(data_, pos_), 4) : (Fail(4), 0); }
+  std::int16_t S16() { return static_cast<std::int16_t>(U16()); }
+  std::int32_t S32() { return static_cast<std::int32_t>(U32()); }
+
+  // n bytes from the cursor; a shorter span (and the overrun flag) near the end.
+  Bytes Span(std::size_t n) {
+    std::size_t have = n <= Remaining() ? n : Remaining();
+    Bytes out = data_.subspan(pos_ < data_.size() ? pos_ : data_.size(), have);
+    Advance(n);
+    return out;
+  }
+  // A zero-terminated text of at most max bytes; the terminator is consumed.
+  std::string CString(std::size_t max) {
+    std::string s;
+    while (s.size() < max && Has(1)) {
+      std::uint8_t c = data_[pos_++];
+      if (c == 0) return s;
+      s.push_back(static_cast<char>(c));
+    }
+    return s;
+  }
+
+ private:
+  template <typename T>
+  T Take(T v, std::size_t n) {
+    pos_ += n;
+    return v;
+  }
+  void Fail(std::size_t n) {
+    overrun_ = true;
+    Advance(n);
+  }
+  void Advance(std::size_t n) {
+    if (n > Remaining()) overrun_ = true;
+    pos_ = n > Remaining() ? data_.size() : pos_ + n;
+  }
+
+  Bytes data_;
+  std::size_t pos_;
+  bool overrun_ = false;
+};
+
+inline std::string_view AsText(Bytes b) {
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+}  // namespace kavex

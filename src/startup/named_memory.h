@@ -1,0 +1,137 @@
+// Named memory blocks. Every work buffer is taken under a short name so the
+// heap report can list what is in use. "Memory still available" is a budget
+// (the system's available memory by default), so exhaustion can be shown and
+// tested without really running out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kavex {
+
+inline constexpr std::int32_t kBlockOverhead = 33;  // 21-byte name field + 12 bytes slack
+inline constexpr std::size_t kBlockNameField = 21;
+inline constexpr std::size_t kBlockSlack = 12;
+inline constexpr std::int32_t kLowWaterStart = 0x7FFFFFFF;
+
+// Thrown to abandon the running analysis (Esc in the memory dialog); caught
+// at the analysis boundary, nowhere else.
+class AnalysisAbandoned : public std::runtime_error {
+ public:
+  AnalysisAbandoned() : std::runtime_error("analysis abandoned") {}
+};
+
+// Thrown when memory is exhausted and the program must end through the
+// memory error exit; caught only by the entry.
+class MemoryErrorExit : public std::runtime_error {
+ public:
+  MemoryErrorExit() : std::runtime_error("memory allocation error") {}
+};
+
+struct MemoryFailure {
+  std::string Subject;    // short name of the current input file or component
+  std::int64_t Need = 0;  // the size asked for, without the overhead
+  std::int64_t Free = 0;  // memory still available
+};
+
+// What the failure dialog answered.
+enum class MemoryFailureAnswer { kIgnore /* Esc */, kEnd };
+
+class NamedMemory {
+ public:
+  using FailureDialog = std::function<MemoryFailureAnswer(const MemoryFailure&)>;
+
+  // budget < 0: the system's available memory.
+  explicit NamedMemory(std::int64_t budget = -1);
+  ~NamedMemory();
+  NamedMemory(const NamedMemory&) = delete;
+  NamedMemory& operator=(const NamedMemory&) = delete;
+
+  // Address of the caller's part of a new block of size + 33 bytes; the name
+  // field and the first 12 bytes of the caller's part are zero. Never returns
+  // null: failure goes through the dialog and then throws AnalysisAbandoned or
+  // MemoryErrorExit.
+  std::uint8_t* Take(std::int32_t size, std::string_view name);
+  // Null is ignored; an address that is not a live block is left alone.
+  void Free(void* block);
+  // Frees the old block and takes a new one; the contents are not carried.
+  std::uint8_t* Renew(void* old, std::int32_t size, std::string_view name);
+  std::uint8_t* Renew(void* old, std::int32_t size) { return Renew(old, size, {}); }
+
+  std::int64_t Available() const;
+  std::int32_t LowWaterMark() const { return lowWater_; }
+  std::size_t LiveBlocks() const { return blocks_.size(); }
+  std::int32_t SizeOf(const void* block) const;  // -1 when not a live block
+
+  // The heap report text (lines end in CR LF), without the key waits.
+  std::string HeapReport(std::uint32_t stackSegment = 0, std::uint32_t stackNow = 0,
+                         std::uint32_t stackMin = 0) const;
+  // " %04X/%04X %li/%li " with stack figures, low-water mark and free memory.
+  std::string StatusLine(std::uint32_t deepestStack = 0, std::uint32_t stackNow = 0) const;
+  // The dialog's top-line text for a failure.
+  static std::string FailureText(const MemoryFailure& failure);
+
+  void SetFailureDialog(FailureDialog dialog) { dialog_ = std::move(dialog); }
+  void SetSubject(std::string subject) { subject_ = std::move(subject); }
+
+  // Marks the span of an analysis; Esc in the dialog abandons only then.
+  void BeginAnalysis() { ++analysisDepth_; }
+  void EndAnalysis() { if (analysisDepth_ > 0) --analysisDepth_; }
+  bool AnalysisRunning() const { return analysisDepth_ > 0; }
+
+ private:
+  [[noreturn]] void Fail(std::int64_t size);
+
+  struct Block {
+    std::unique_ptr<std::uint8_t[]> Bytes;
+    std::int32_t Size;
+  };
+  std::int64_t budget_;
+  std::int64_t used_ = 0;
+  std::int32_t lowWater_ = kLowWaterStart;
+  std::map<const std::uint8_t*, Block> blocks_;  // keyed by the caller's address
+  FailureDialog dialog_;
+  std::string subject_;
+  int analysisDepth_ = 0;
+};
+
+// Holds one named block and frees it on destruction.
+class BlockHandle {
+ public:
+  BlockHandle() = default;
+  BlockHandle(NamedMemory& memory, std::int32_t size, std::string_view name)
+      : memory_(&memory), data_(memory.Take(size, name)), size_(size) {}
+  ~BlockHandle() { Reset(); }
+  BlockHandle(BlockHandle&& o) noexcept { *this = std::move(o); }
+  BlockHandle& operator=(BlockHandle&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      memory_ = o.memory_;
+      data_ = o.data_;
+      size_ = o.size_;
+      o.data_ = nullptr;
+      o.size_ = 0;
+    }
+    return *this;
+  }
+  void Reset() {
+    if (memory_ && data_) memory_->Free(data_);
+    data_ = nullptr;
+    size_ = 0;
+  }
+  std::uint8_t* Data() const { return data_; }
+  std::int32_t Size() const { return size_; }
+
+ private:
+  NamedMemory* memory_ = nullptr;
+  std::uint8_t* data_ = nullptr;
+  std::int32_t size_ = 0;
+};
+
+}  // namespace kavex

@@ -1,0 +1,50 @@
+// A list of 5-byte records (16-bit word, 16-bit word, byte, little-endian)
+// whose first 2,000 records live in TmpBuf and the rest in a temporary file,
+// so that a list of any length keeps at most 10,000 bytes in memory.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace kavex {
+
+struct SpillRecord {
+  std::uint16_t First = 0;
+  std::uint16_t Second = 0;
+  std::uint8_t Third = 0;
+};
+
+inline constexpr std::uint32_t kSpillRecordSize = 5;
+inline constexpr std::uint32_t kSpillMemoryBytes = 10000;  // the size of TmpBuf
+
+class SpillList {
+ public:
+  // memory: the TmpBuf block of `capacity` bytes; file: an anonymous
+  // temporary file owned by the caller (tmpfile()).
+  SpillList(std::uint8_t* memory, std::uint32_t capacity, std::FILE* file)
+      : memory_(memory), capacity_(capacity), file_(file) {}
+
+  void Reset();
+  // False when the spill file could not take the record (disk full).
+  bool Append(std::uint16_t first, std::uint16_t second, std::uint8_t third);
+  // False (and a zero record) when i is not below Count() or the read fails.
+  bool Get(std::uint32_t i, SpillRecord& out) const;
+  SpillRecord Get(std::uint32_t i) const {
+    SpillRecord r;
+    Get(i, r);
+    return r;
+  }
+  std::uint32_t Count() const { return count_; }
+  bool InMemory(std::uint32_t i) const {
+    return static_cast<std::uint64_t>(i) * kSpillRecordSize < capacity_;
+  }
+
+ private:
+  std::uint8_t* memory_;
+  std::uint32_t capacity_;
+  std::FILE* file_;
+  std::uint32_t count_ = 0;
+  bool fileAtEnd_ = true;  // the file position is where the next record goes
+};
+
+}  // namespace kavex
