@@ -1,0 +1,67 @@
+// The one context object shared by the pre-passes and line renderers of the
+// FoxPro 2 and Visual FoxPro decompilers: where the words come from, how the
+// output is styled, where the line index and the unit records go, and the
+// flags of the viewer. The caller (the analysis dispatch) owns every object
+// pointed to and keeps it alive while a decompiler built on the context is in
+// use.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "startup/line_provider.h"
+
+namespace kavex {
+
+class Vocabulary;
+class SpillList;
+class ListFile;
+class NamedMemory;
+struct OutputStyle;
+
+// Generation bytes of a file (VersionCode).
+inline constexpr std::uint8_t kVersionFoxBase = 0x01;
+inline constexpr std::uint8_t kVersionFoxPro10 = 0x10;
+inline constexpr std::uint8_t kVersionFoxPro20 = 0x20;
+inline constexpr std::uint8_t kVersionFoxPro25 = 0x25;
+inline constexpr std::uint8_t kVersionVfp30 = 0x30;
+inline constexpr std::uint8_t kVersionVfp50 = 0x50;
+inline constexpr std::uint8_t kVersionVfp60 = 0x60;
+inline constexpr std::uint8_t kVersionUnknown = 0xFF;
+
+// The FoxPro 2 header version byte of a FoxPro 2.0 container (byte 4); any
+// other value means FoxPro 2.5 and selects the *_0B system tables.
+inline constexpr std::uint8_t kFoxPro20VersionByte = 0x0A;
+
+struct DecompileContext {
+  // Inputs, set by the caller before a pre-pass.
+  Vocabulary* Words = nullptr;         // keyword tables and styling
+  const OutputStyle* Style = nullptr;  // read at every rendered line
+  SpillList* Lines = nullptr;          // the LineIndex (one 5-byte entry per line)
+  std::FILE* Units = nullptr;          // temporary file of 14-byte UnitSummary records
+  ListFile* List = nullptr;            // the run's list file (may be closed)
+  NamedMemory* Memory = nullptr;       // PC_Tabl, ProList, Pr_Memo, ClaList, NamTabl
+  std::uint8_t Version = kVersionUnknown;  // VersionCode of the component
+  std::uint8_t VersionByte = 0;        // header version byte (FoxPro 2: byte 4)
+  std::int32_t LineLimit = kNoLineLimit;  // -1 none; previews pass 18 or 25
+
+  // Display modes of the viewer: record bytes in hex between two 0xFE bytes
+  // before the statement, or (both set) instead of it. A pre-pass clears
+  // ShowCodeBytes.
+  bool ShowCodeBytes = false;
+  bool CodeBytesOnly = false;
+
+  // Outputs of the pre-pass, for the caller's file record.
+  bool ModuleDebug = false;         // the module carries debugging information
+  std::uint32_t SourceStamp = 0;    // DOS time (low word) and date (high word)
+  bool StampValid = false;
+};
+
+// Appends one 14-byte UnitSummary record (little-endian: u32 first line,
+// u32 name position, u16 code length, u16 name count, u8 kind, u8 flags).
+// False when there is no file or the write fails.
+bool AppendUnitSummary(std::FILE* file, const UnitSummary& unit);
+// Reads record i back; false when it is not there.
+bool ReadUnitSummary(std::FILE* file, std::uint32_t i, UnitSummary& out);
+
+}  // namespace kavex

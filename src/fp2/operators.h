@@ -1,0 +1,35 @@
+// Operator texts of compiled FoxPro expressions, indexed by operator code.
+// Codes 0, 7 and 19 have no operator of their own; 2 and 3 are the
+// parentheses, which the renderers write through their own token.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace kavex {
+
+inline constexpr std::size_t kOperatorCount = 21;
+
+inline constexpr std::array<std::string_view, kOperatorCount> kOperatorTexts = {
+    "***", "$",  "(",   ")",  "*",  "**", "+",  "***", "-",  ".and.", ".not.",
+    ".or.", "/", "<",   "<=", "<>", "=",  ">",  ">=",  "***", "==",
+};
+
+// The text of an operator code; "***" for a code outside 0..20.
+inline std::string_view OperatorText(unsigned code) {
+  return code < kOperatorCount ? kOperatorTexts[code] : kOperatorTexts[0];
+}
+
+// Operator codes with a meaning of their own in the renderers.
+inline constexpr std::uint8_t kOpParentheses = 3;
+inline constexpr std::uint8_t kOpPower = 5;
+inline constexpr std::uint8_t kOpNot = 10;
+inline constexpr std::uint8_t kOpNotEqual = 15;
+
+// True for the codes that combine two operands: 1, 2, 4, 5, 6, 8, 9, 11-18, 20.
+inline bool IsBinaryOperator(unsigned code) {
+  return code >= 1 && code <= 20 && code != 3 && code != 7 && code != 10 && code != 19;
+}
+
+}  // namespace kavex
