@@ -1,0 +1,232 @@
+// The keyword layer: the 27 keyword tables of every FoxBASE+/FoxPro/Visual
+// FoxPro generation, held in one keyword block, with lookup and styling
+// (abbreviation, version alternatives, two-word keywords, synonyms, case).
+//
+// Block layout (all numbers little-endian):
+//   4 bytes   length L of the word list (low 16 bits used)
+//   L bytes   zero-terminated words; offset 0 holds "#"
+//   27 times  16-byte zero-padded table name, 4-byte data length n (low 16
+//             bits used), n bytes of entries of width keyWidth + 2:
+//               entry 0      0xFF then keyWidth-1 zeros, 16-bit count N
+//               entries 1..N key bytes (ascending, unique), 16-bit word offset
+//               entry N+1    keyWidth bytes 0xFF, offset 0
+//   1 byte    '*' where the next name would begin (the stored block carries
+//             8 zero bytes after it)
+//
+// Every text returned here is a std::string_view that is also zero-terminated
+// (view.data()[view.size()] == 0). It points into the loaded block, into a
+// constant, or into one of the Vocabulary's three work buffers (miss text,
+// trim buffer, case buffer); the next call that uses the same buffer
+// overwrites it, so callers copy what they keep. Lookups never allocate.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "options/settings.h"
+
+namespace kavex {
+
+// The tables in the order the block holds them and the loader expects them.
+enum class KeywordTable : std::uint8_t {
+  kKeyWordS,      // command words by command code, all generations
+  kKeyWrdFB,      // FoxBASE+ clause words, SET arguments and function names
+  kKeyWrdFP1,     // FoxPro 1.0 clause words
+  kSetArgFP1,     // FoxPro 1.0 SET arguments
+  kSysVarFP1,     // FoxPro 1.0 system variables
+  kSysFunFP1,     // FoxPro 1.0 and 2 one-byte function codes
+  kSetArgFP2,     // FoxPro 2 SET arguments
+  kSysOptFP2_0A,  // FoxPro 2.0 system menu names
+  kSysOptFP2_0B,  // FoxPro 2.5 system menu names
+  kSysVarFP2_0A,  // FoxPro 2.0 system variables
+  kSysVarFP2_0B,  // FoxPro 2.5 system variables
+  kSysFunFP2_,    // FoxPro 2 functions 0xEA00-0xEAF5 by the second byte
+  kSysFunSQL,     // SQL functions 0xEAF6-0xEAFE by the second byte
+  kKeyW1_FP2,     // FoxPro 2 clause words by clause code
+  kKeyW2_FP2,     // FoxPro 2 clause words, two-byte key
+  kKeyW3_FP2,     // FoxPro 2 clause words, three-byte key
+  kKeyW4_FP2,     // FoxPro 2 clause words, four-byte key
+  kSetArgVFP,     // Visual FoxPro SET arguments
+  kSysVarVFP,     // Visual FoxPro system variables
+  kSysOptVFP_30,  // Visual FoxPro 3.0 system menu names
+  kSysOptVFP_50,  // Visual FoxPro 5.0 and 6.0 system menu names
+  kSysFunVFP,     // Visual FoxPro one-byte function codes
+  kSysFunVFP_,    // Visual FoxPro functions 0xEA00-0xEAF5 by the second byte
+  kKeyW1_VFP,     // Visual FoxPro clause words by clause code
+  kKeyW2_VFP,     // Visual FoxPro clause words, two-byte key
+  kKeyW3_VFP,     // Visual FoxPro clause words, three-byte key
+  kKeyW4_VFP,     // Visual FoxPro clause words, four-byte key
+};
+
+inline constexpr std::size_t kKeywordTableCount = 27;
+inline constexpr std::size_t kKeywordNameField = 16;  // name field of a table record
+inline constexpr std::size_t kMaxKeyWidth = 4;
+
+// Generations (VersionCode of the module being decompiled).
+inline constexpr std::uint8_t kVersionFoxBase = 0x01;
+inline constexpr std::uint8_t kVersionFoxPro10 = 0x10;
+inline constexpr std::uint8_t kVersionFoxPro20 = 0x20;
+inline constexpr std::uint8_t kVersionFoxPro25 = 0x25;
+inline constexpr std::uint8_t kVersionVfp30 = 0x30;
+inline constexpr std::uint8_t kVersionVfp50 = 0x50;
+inline constexpr std::uint8_t kVersionVfp60 = 0x60;
+inline constexpr std::uint8_t kVersionUnknown = 0xFF;
+
+// The name a table record carries ("KeyWordS", "SysFunVFP_", ...).
+std::string_view KeywordTableName(KeywordTable table);
+// Key width in bytes: 2, 3, 4 for KeyW2/KeyW3/KeyW4 of each generation, else 1.
+int KeywordKeyWidth(KeywordTable table);
+inline std::size_t KeywordEntryWidth(KeywordTable table) {
+  return static_cast<std::size_t>(KeywordKeyWidth(table)) + 2;
+}
+inline KeywordTable KeywordTableAt(std::size_t index) {
+  return static_cast<KeywordTable>(index);
+}
+
+// The keyword block exactly as carried in the program (and as FOXWORDS.MEM
+// holds it), including the 8 zero bytes after the closing '*'.
+std::span<const std::uint8_t> EmbeddedKeywordBlock();
+
+// One table's data inside a loaded block: entries 0 .. count+1 of
+// entryWidth bytes each (header, count entries, trailer).
+struct KeywordTableView {
+  int keyWidth = 1;
+  std::uint16_t count = 0;             // N from the header entry
+  std::span<const std::uint8_t> data;  // the whole table data, n bytes
+
+  std::size_t EntryWidth() const { return static_cast<std::size_t>(keyWidth) + 2; }
+  // Key bytes of entry i (1 .. count for real entries).
+  std::span<const std::uint8_t> Key(std::size_t i) const {
+    return data.subspan(i * EntryWidth(), static_cast<std::size_t>(keyWidth));
+  }
+  std::uint16_t WordOffset(std::size_t i) const;
+};
+
+// How LoadKeywordTables ended.
+enum class KeywordSource { kEmbedded, kFile };
+
+struct KeywordLoadReport {
+  KeywordSource source = KeywordSource::kEmbedded;
+  std::string filePath;  // the FOXWORDS.MEM looked for
+  bool fileFound = false;
+  // Lines shown to the user, each without its "\r\n": table-name mismatches
+  // ("<name read> | <expected name>") and the reason a damaged file was
+  // set aside.
+  std::vector<std::string> messages;
+};
+
+// Called once per message line ("\r\n" included) while a file is loaded; the
+// interactive entry prints it and waits for a key.
+using KeywordNotice = std::function<void(std::string_view line)>;
+
+// The keyword layer's whole state: the loaded block, the 27 table views, the
+// current generation, the output style it styles by, and the three work
+// buffers. A new Vocabulary is ready at once with the embedded block.
+class Vocabulary {
+ public:
+  static constexpr std::size_t kStyleBufferSize = 256;  // trim and case buffers
+  static constexpr std::size_t kMissBufferSize = 16;    // "!_err=0x%02X_?" with 4 digits
+
+  // Uses the embedded block; `style` must outlive the Vocabulary (the options
+  // may change it at any time, the next word reflects that).
+  explicit Vocabulary(const OutputStyle& style, std::uint8_t versionCode = kVersionUnknown);
+  // An all-zero output style (upper case, full words, no synonyms).
+  Vocabulary();
+
+  // Reads FOXWORDS.MEM from the folder of `programPath` when it exists, else
+  // keeps (or returns to) the embedded block. Name mismatches are reported
+  // and loading goes on; a damaged or truncated file is reported and the
+  // embedded block is used instead.
+  KeywordLoadReport LoadKeywordTables(const std::string& programPath,
+                                      const KeywordNotice& notice = {});
+  // Loads a block held in memory with the same checks and messages. Returns
+  // false (and keeps the previous block) when it is damaged; the reason is
+  // the last message.
+  bool LoadBlock(std::span<const std::uint8_t> block, std::vector<std::string>& messages,
+                 const KeywordNotice& notice = {});
+  void UseEmbeddedBlock();
+
+  void SetVersion(std::uint8_t versionCode) { version_ = versionCode; }
+  std::uint8_t Version() const { return version_; }
+  void SetStyle(const OutputStyle& style) { style_ = &style; }
+  const OutputStyle& Style() const { return *style_; }
+
+  // The stored word for the low byte of `code` in a one-byte table; on a
+  // miss "!_err=0x%02X_?" with the whole 16-bit code, in the miss buffer.
+  std::string_view LookupWord(KeywordTable table, std::uint16_t code);
+  // The stored word for a key of the table's width, or nothing (a found word
+  // may be empty). Binary search over entries 1 .. N.
+  std::optional<std::string_view> LookupKey(KeywordTable table,
+                                            std::span<const std::uint8_t> key) const;
+  std::optional<std::string_view> LookupWord2(KeywordTable table, std::uint8_t k1,
+                                              std::uint8_t k2) const;
+  std::optional<std::string_view> LookupWord3(KeywordTable table, std::uint8_t k1, std::uint8_t k2,
+                                              std::uint8_t k3) const;
+  std::optional<std::string_view> LookupWord4(KeywordTable table, std::uint8_t k1, std::uint8_t k2,
+                                              std::uint8_t k3, std::uint8_t k4) const;
+
+  // Resolves the marks of a stored word ('|' abbreviation point or version
+  // alternatives, '^' space of a two-word keyword, leading '!' never
+  // trimmed); trim 1 abbreviates, any other value keeps full words. Result
+  // in the trim buffer. `word` may itself lie in the trim buffer.
+  std::string_view ApplyTrim(int trim, std::string_view word);
+  // Letter case: 0 upper, 1 lower, 2/3/4 lower with the first/second/third
+  // character upper, other values unchanged; a word starting with '*' is
+  // never changed. Result in the case buffer. `word` may lie in it.
+  std::string_view ApplyCase(int style, std::string_view word);
+
+  // Command word with the synonym options (0x15 DIMENSION/DECLARE, 0x16
+  // DIRECTORY/DIR, 0x23 GOTO/GO, 0x43 RUN/"!", 0x85 ENDFOR/NEXT), trimmed by
+  // CommandTrim, cased by CommandCase.
+  std::string_view CommandWord(std::uint16_t code);
+  // A clause word text trimmed by ClauseTrim and cased by ClauseCase.
+  std::string_view ClauseWord(std::string_view word);
+  // SET argument by the current generation's table; "error" (unstyled) for
+  // an unknown generation.
+  std::string_view SetArgWord(std::uint16_t code);
+  // Function name: the table by code range and generation; "*error*" for
+  // an impossible combination. Codes below 0xEA00 are trimmed by
+  // FunctionTrim, two-byte codes only have their marks resolved.
+  std::string_view FunctionWord(std::uint16_t code);
+  // A name cased by VariableCase.
+  std::string_view VariableWord(std::string_view name);
+
+  // Inspection of the loaded block (tests, information screens).
+  std::span<const std::uint8_t> WordList() const;
+  // The zero-terminated word at `offset`; empty when offset is outside.
+  std::string_view WordAt(std::uint16_t offset) const;
+  KeywordTableView Table(KeywordTable table) const;
+  bool UsingEmbeddedBlock() const { return embedded_; }
+
+ private:
+  static std::size_t Index(KeywordTable table) { return static_cast<std::size_t>(table); }
+  std::string_view MissText(std::uint16_t code);
+  std::string_view Styled(int trim, int caseStyle, std::string_view word);
+
+  const OutputStyle* style_;
+  std::uint8_t version_;
+  bool embedded_ = true;
+  // KeyWords: the word list followed by every table's data, names and
+  // lengths left out.
+  std::vector<std::uint8_t> keyWords_;
+  std::size_t wordListLength_ = 0;
+  // Offsets into keyWords_, so that a copied Vocabulary stays valid.
+  struct TableSlot {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    std::uint16_t count = 0;
+  };
+  std::array<TableSlot, kKeywordTableCount> tables_{};
+  std::array<char, kMissBufferSize> missBuffer_{};
+  std::array<char, kStyleBufferSize> trimBuffer_{};
+  std::array<char, kStyleBufferSize> caseBuffer_{};
+};
+
+}  // namespace kavex
