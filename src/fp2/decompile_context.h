@@ -10,24 +10,16 @@
 #include <cstdio>
 
 #include "startup/line_provider.h"
+#include "vocab/keywords.h"
 
 namespace kavex {
 
-class Vocabulary;
 class SpillList;
 class ListFile;
 class NamedMemory;
-struct OutputStyle;
 
-// Generation bytes of a file (VersionCode).
-inline constexpr std::uint8_t kVersionFoxBase = 0x01;
-inline constexpr std::uint8_t kVersionFoxPro10 = 0x10;
-inline constexpr std::uint8_t kVersionFoxPro20 = 0x20;
-inline constexpr std::uint8_t kVersionFoxPro25 = 0x25;
-inline constexpr std::uint8_t kVersionVfp30 = 0x30;
-inline constexpr std::uint8_t kVersionVfp50 = 0x50;
-inline constexpr std::uint8_t kVersionVfp60 = 0x60;
-inline constexpr std::uint8_t kVersionUnknown = 0xFF;
+// VersionCode values (kVersionFoxBase .. kVersionUnknown) come from
+// vocab/keywords.h, which also keys the generation-dependent words.
 
 // The FoxPro 2 header version byte of a FoxPro 2.0 container (byte 4); any
 // other value means FoxPro 2.5 and selects the *_0B system tables.
@@ -35,7 +27,9 @@ inline constexpr std::uint8_t kFoxPro20VersionByte = 0x0A;
 
 struct DecompileContext {
   // Inputs, set by the caller before a pre-pass.
-  Vocabulary* Words = nullptr;         // keyword tables and styling
+  // Keyword tables and styling. The pre-pass sets the vocabulary's version
+  // and style from the two fields below, so they stay in step.
+  Vocabulary* Words = nullptr;
   const OutputStyle* Style = nullptr;  // read at every rendered line
   SpillList* Lines = nullptr;          // the LineIndex (one 5-byte entry per line)
   std::FILE* Units = nullptr;          // temporary file of 14-byte UnitSummary records
