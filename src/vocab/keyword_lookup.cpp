@@ -1,0 +1,70 @@
+// Binary search of the keyword tables over entries 1 .. N (the header and
+// trailer entries are never compared), keys compared as unsigned bytes,
+// first byte first.
+#include <cstdio>
+
+#include "vocab/keywords.h"
+
+namespace kavex {
+namespace {
+
+int CompareKey(std::span<const std::uint8_t> entryKey, std::span<const std::uint8_t> key) {
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (entryKey[i] != key[i]) return entryKey[i] < key[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string_view> Vocabulary::LookupKey(KeywordTable table,
+                                                      std::span<const std::uint8_t> key) const {
+  const KeywordTableView view = Table(table);
+  if (key.size() != static_cast<std::size_t>(view.keyWidth)) return std::nullopt;
+  int lo = 1;
+  int hi = view.count;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int order = CompareKey(view.Key(static_cast<std::size_t>(mid)), key);
+    if (order == 0) return WordAt(view.WordOffset(static_cast<std::size_t>(mid)));
+    if (order > 0) {
+      hi = mid - 1;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view Vocabulary::MissText(std::uint16_t code) {
+  int n = std::snprintf(missBuffer_.data(), missBuffer_.size(), "!_err=0x%02X_?",
+                        static_cast<unsigned>(code));
+  return {missBuffer_.data(), static_cast<std::size_t>(n)};
+}
+
+std::string_view Vocabulary::LookupWord(KeywordTable table, std::uint16_t code) {
+  const std::uint8_t key[1] = {static_cast<std::uint8_t>(code & 0xFF)};
+  if (auto word = LookupKey(table, key)) return *word;
+  return MissText(code);
+}
+
+std::optional<std::string_view> Vocabulary::LookupWord2(KeywordTable table, std::uint8_t k1,
+                                                        std::uint8_t k2) const {
+  const std::uint8_t key[2] = {k1, k2};
+  return LookupKey(table, key);
+}
+
+std::optional<std::string_view> Vocabulary::LookupWord3(KeywordTable table, std::uint8_t k1,
+                                                        std::uint8_t k2, std::uint8_t k3) const {
+  const std::uint8_t key[3] = {k1, k2, k3};
+  return LookupKey(table, key);
+}
+
+std::optional<std::string_view> Vocabulary::LookupWord4(KeywordTable table, std::uint8_t k1,
+                                                        std::uint8_t k2, std::uint8_t k3,
+                                                        std::uint8_t k4) const {
+  const std::uint8_t key[4] = {k1, k2, k3, k4};
+  return LookupKey(table, key);
+}
+
+}  // namespace kavex

@@ -1,0 +1,203 @@
+// Styling of keyword-table words for output: marks resolved and optional
+// abbreviation (trim buffer), letter case (case buffer), command synonyms,
+// and the table choice of SET arguments and functions by generation.
+#include <algorithm>
+#include <cstring>
+
+#include "vocab/keywords.h"
+
+namespace kavex {
+namespace {
+
+constexpr std::string_view kSetArgError = "error";
+constexpr std::string_view kFunctionError = "*error*";
+constexpr std::uint16_t kTwoByteFunctions = 0xEA00;
+constexpr std::uint16_t kSqlFunctions = 0xEAF6;
+
+// Copies at most size-1 characters (stopping at a zero byte) into buffer;
+// `word` may overlap it. Returns the length.
+std::size_t CopyIn(std::span<char> buffer, std::string_view word) {
+  std::size_t n = std::min(word.size(), buffer.size() - 1);
+  std::memmove(buffer.data(), word.data(), n);
+  buffer[n] = 0;
+  return std::strlen(buffer.data());
+}
+
+// The second alternative holds for FoxPro 2.5 and Visual FoxPro 5.0 and up
+// (unknown files included), the first for the generations before.
+bool TakesSecondAlternative(std::uint8_t version) {
+  return version == kVersionFoxPro25 || version >= kVersionVfp50;
+}
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+struct Synonym {
+  std::uint16_t code;
+  std::int16_t OutputStyle::*option;
+  std::string_view word;     // option value 0 (and out-of-range values)
+  std::string_view synonym;  // option value 1
+};
+
+constexpr Synonym kSynonyms[] = {
+    {0x15, &OutputStyle::ArrayWord, "DIMENSION", "DECLARE"},
+    {0x16, &OutputStyle::DirWord, "DIRECTORY", "DIR"},
+    {0x23, &OutputStyle::GotoWord, "GOTO", "GO"},
+    {0x43, &OutputStyle::RunWord, "RUN", "!"},
+    {0x85, &OutputStyle::EndForWord, "ENDFOR", "NEXT"},
+};
+
+}  // namespace
+
+std::string_view Vocabulary::ApplyTrim(int trim, std::string_view word) {
+  char* text = trimBuffer_.data();
+  std::size_t length = CopyIn(trimBuffer_, word);
+  if (text[0] == '!') return {text, length};
+  char* bar = static_cast<char*>(std::memchr(text, '|', length));
+  if (bar == text) {
+    // "|OLD|NEW": alternatives by generation, taken as they stand.
+    char* first = text + 1;
+    char* second = static_cast<char*>(std::memchr(first, '|', length - 1));
+    char* from = first;
+    std::size_t n = length - 1;
+    if (second != nullptr) {
+      if (TakesSecondAlternative(version_)) {
+        from = second + 1;
+        n = static_cast<std::size_t>(text + length - from);
+      } else {
+        n = static_cast<std::size_t>(second - first);
+      }
+    }
+    std::memmove(text, from, n);
+    text[n] = 0;
+    return {text, n};
+  }
+  std::size_t cutAt = length;  // no abbreviation point
+  if (bar != nullptr) {
+    cutAt = static_cast<std::size_t>(bar - text);
+    std::memmove(bar, bar + 1, length - cutAt);  // moves the terminator too
+    --length;
+  }
+  std::size_t lastWord = 0;
+  if (char* caret = static_cast<char*>(std::memchr(text, '^', length))) {
+    *caret = ' ';
+    lastWord = static_cast<std::size_t>(caret - text) + 1;
+  }
+  if (trim == 1) {
+    std::size_t keep = cutAt;
+    if (bar == nullptr) {
+      const bool no = length >= lastWord + 2 && Upper(text[lastWord]) == 'N' &&
+                      Upper(text[lastWord + 1]) == 'O';
+      keep = lastWord + (no ? 5 : 4);
+    }
+    if (keep < length) {
+      length = keep;
+      text[length] = 0;
+    }
+  }
+  return {text, length};
+}
+
+std::string_view Vocabulary::ApplyCase(int style, std::string_view word) {
+  char* text = caseBuffer_.data();
+  const std::size_t length = CopyIn(caseBuffer_, word);
+  if (text[0] == '*' || style < 0 || style > 4) return {text, length};
+  for (std::size_t i = 0; i < length; ++i) {
+    text[i] = style == 0 ? Upper(text[i]) : Lower(text[i]);
+  }
+  if (style >= 2) {
+    const auto capital = static_cast<std::size_t>(style - 2);
+    if (capital < length) text[capital] = Upper(text[capital]);
+  }
+  return {text, length};
+}
+
+std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view word) {
+  return ApplyCase(caseStyle, ApplyTrim(trim, word));
+}
+
+std::string_view Vocabulary::CommandWord(std::uint16_t code) {
+  std::string_view word;
+  bool found = false;
+  for (const Synonym& s : kSynonyms) {
+    if (s.code == code) {
+      word = style_->*s.option == 1 ? s.synonym : s.word;
+      found = true;
+      break;
+    }
+  }
+  if (!found) word = LookupWord(KeywordTable::kKeyWordS, code);
+  return Styled(style_->CommandTrim, style_->CommandCase, word);
+}
+
+std::string_view Vocabulary::ClauseWord(std::string_view word) {
+  return Styled(style_->ClauseTrim, style_->ClauseCase, word);
+}
+
+std::string_view Vocabulary::SetArgWord(std::uint16_t code) {
+  KeywordTable table;
+  switch (version_) {
+    case kVersionFoxBase:
+      table = KeywordTable::kKeyWrdFB;
+      break;
+    case kVersionFoxPro10:
+      table = KeywordTable::kSetArgFP1;
+      break;
+    case kVersionFoxPro20:
+    case kVersionFoxPro25:
+      table = KeywordTable::kSetArgFP2;
+      break;
+    case kVersionVfp30:
+    case kVersionVfp50:
+    case kVersionVfp60:
+      table = KeywordTable::kSetArgVFP;
+      break;
+    default:
+      return kSetArgError;
+  }
+  return Styled(style_->SetArgTrim, style_->SetArgCase, LookupWord(table, code));
+}
+
+namespace {
+
+// The function table for a code and generation; false for a combination no
+// generation has.
+bool FunctionTable(std::uint16_t code, std::uint8_t version, KeywordTable& table) {
+  const bool vfp = version == kVersionVfp30 || version == kVersionVfp50 || version == kVersionVfp60;
+  const bool fp2 = version == kVersionFoxPro20 || version == kVersionFoxPro25;
+  if (code >= kSqlFunctions) {
+    table = KeywordTable::kSysFunSQL;
+  } else if (code >= kTwoByteFunctions) {
+    if (!fp2 && !vfp) return false;
+    table = fp2 ? KeywordTable::kSysFunFP2_ : KeywordTable::kSysFunVFP_;
+  } else if (version == kVersionFoxBase) {
+    table = KeywordTable::kKeyWrdFB;
+  } else if (version == kVersionFoxPro10 || fp2) {
+    table = KeywordTable::kSysFunFP1;
+  } else if (vfp) {
+    table = KeywordTable::kSysFunVFP;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view Vocabulary::FunctionWord(std::uint16_t code) {
+  KeywordTable table;
+  if (!FunctionTable(code, version_, table)) return kFunctionError;
+  // Two-byte codes only have their marks resolved, never abbreviated.
+  const int trim = code < kTwoByteFunctions ? style_->FunctionTrim : 0;
+  return Styled(trim, style_->FunctionCase, LookupWord(table, code));
+}
+
+std::string_view Vocabulary::VariableWord(std::string_view name) {
+  return ApplyCase(style_->VariableCase, name);
+}
+
+}  // namespace kavex
