@@ -44,7 +44,7 @@ class SpillList {
   std::uint32_t capacity_;
   std::FILE* file_;
   std::uint32_t count_ = 0;
-  bool fileAtEnd_ = true;  // the file position is where the next record goes
+  mutable bool fileAtEnd_ = true;  // the file position is where the next record goes
 };
 
 }  // namespace kavex

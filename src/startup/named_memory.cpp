@@ -1,0 +1,119 @@
+#include "startup/named_memory.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace kavex {
+namespace {
+
+std::int64_t SystemAvailable() {
+  long pages = ::sysconf(_SC_AVPHYS_PAGES);
+  long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0x7FFFFFFF;
+  return static_cast<std::int64_t>(pages) * pageSize;
+}
+
+// The figures of the dialog and the report are 32-bit.
+std::int32_t Clamp32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+NamedMemory::NamedMemory(std::int64_t budget) : budget_(budget) {}
+
+NamedMemory::~NamedMemory() = default;
+
+std::int64_t NamedMemory::Available() const {
+  if (budget_ < 0) return SystemAvailable();
+  return budget_ - used_;
+}
+
+std::uint8_t* NamedMemory::Take(std::int32_t size, std::string_view name) {
+  std::int64_t free = Available();
+  std::int64_t need = static_cast<std::int64_t>(size) + kBlockOverhead;
+  if (size < 0 || need > free) Fail(size);
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[need]);
+  if (!bytes) Fail(size);
+  std::memset(bytes.get(), 0, kBlockOverhead);
+  std::memcpy(bytes.get(), name.data(), std::min(name.size(), kBlockNameField - 1));
+  std::uint8_t* caller = bytes.get() + kBlockNameField;
+  blocks_.emplace(caller, Block{std::move(bytes), size});
+  used_ += need;
+  std::int64_t left = free - need;
+  if (left < lowWater_) lowWater_ = Clamp32(left);
+  return caller;
+}
+
+void NamedMemory::Free(void* block) {
+  if (!block) return;
+  auto it = blocks_.find(static_cast<const std::uint8_t*>(block));
+  if (it == blocks_.end()) return;  // not ours or already freed: leave it alone
+  used_ -= static_cast<std::int64_t>(it->second.Size) + kBlockOverhead;
+  blocks_.erase(it);
+}
+
+std::uint8_t* NamedMemory::Renew(void* old, std::int32_t size, std::string_view name) {
+  Free(old);
+  return Take(size, name);
+}
+
+std::int32_t NamedMemory::SizeOf(const void* block) const {
+  auto it = blocks_.find(static_cast<const std::uint8_t*>(block));
+  return it == blocks_.end() ? -1 : it->second.Size;
+}
+
+std::string NamedMemory::FailureText(const MemoryFailure& failure) {
+  char line[160];
+  std::snprintf(line, sizeof line, " no memory for %s; need=%li, free=%li ...",
+                failure.Subject.c_str(), static_cast<long>(failure.Need),
+                static_cast<long>(Clamp32(failure.Free)));
+  return line;
+}
+
+void NamedMemory::Fail(std::int64_t size) {
+  MemoryFailure failure{subject_, size, Available()};
+  MemoryFailureAnswer answer = dialog_ ? dialog_(failure) : MemoryFailureAnswer::kEnd;
+  if (answer == MemoryFailureAnswer::kIgnore && AnalysisRunning()) throw AnalysisAbandoned();
+  throw MemoryErrorExit();
+}
+
+std::string NamedMemory::HeapReport(std::uint32_t stackSegment, std::uint32_t stackNow,
+                                    std::uint32_t stackMin) const {
+  std::string out;
+  char line[200];
+  std::snprintf(line, sizeof line, "Stack - SEG=%04X  OFF:act=%04X min=%04X \r\n\n",
+                stackSegment, stackNow, stackMin);
+  out += line;
+  out += "Heap -\r\n   Size   Status \r\n   ----   ------ \r\n";
+  for (const auto& [caller, block] : blocks_) {
+    // The first 43 bytes of the block: name field, then the caller's data.
+    char copy[44] = {};
+    std::size_t have = std::min<std::size_t>(43, kBlockNameField + block.Size + kBlockSlack);
+    std::memcpy(copy, block.Bytes.get(), have);
+    for (std::size_t i = 0; i < 43; ++i) {
+      if (static_cast<unsigned char>(copy[i]) < 0x20) copy[i] = ' ';
+    }
+    std::snprintf(line, sizeof line, "%7lu    %s   %p %-20.20s %i %-20.20s \r\n",
+                  static_cast<unsigned long>(block.Size), "used",
+                  static_cast<const void*>(caller), copy, 0, copy + 21);
+    out += line;
+  }
+  std::snprintf(line, sizeof line, "   ------------- \r\n%7lu...free \r\n   ------------- \r\n",
+                static_cast<unsigned long>(std::max<std::int64_t>(0, Clamp32(Available()))));
+  out += line;
+  return out;
+}
+
+std::string NamedMemory::StatusLine(std::uint32_t deepestStack, std::uint32_t stackNow) const {
+  char line[80];
+  std::snprintf(line, sizeof line, " %04X/%04X %li/%li ", deepestStack, stackNow,
+                static_cast<long>(lowWater_), static_cast<long>(Clamp32(Available())));
+  return line;
+}
+
+}  // namespace kavex

@@ -1,0 +1,54 @@
+#include "startup/spill_list.h"
+
+#include <cstring>
+
+namespace kavex {
+
+void SpillList::Reset() {
+  count_ = 0;
+  if (file_) std::rewind(file_);
+  fileAtEnd_ = true;
+}
+
+bool SpillList::Append(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
+  std::uint8_t rec[kSpillRecordSize] = {
+      static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first >> 8),
+      static_cast<std::uint8_t>(second), static_cast<std::uint8_t>(second >> 8), third};
+  std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
+  if (at + kSpillRecordSize <= capacity_) {
+    std::memcpy(memory_ + at, rec, kSpillRecordSize);
+  } else {
+    if (!file_) return false;
+    // A Get in between may have moved the file position; records go in order.
+    if (!fileAtEnd_) {
+      if (std::fseek(file_, static_cast<long>(at - capacity_), SEEK_SET) != 0) return false;
+      fileAtEnd_ = true;
+    }
+    if (std::fwrite(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) return false;
+  }
+  ++count_;
+  return true;
+}
+
+bool SpillList::Get(std::uint32_t i, SpillRecord& out) const {
+  out = {};
+  if (i >= count_) return false;
+  std::uint8_t rec[kSpillRecordSize];
+  std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
+  if (at + kSpillRecordSize <= capacity_) {
+    std::memcpy(rec, memory_ + at, kSpillRecordSize);
+  } else {
+    fileAtEnd_ = false;
+    if (std::fflush(file_) != 0 ||
+        std::fseek(file_, static_cast<long>(at - capacity_), SEEK_SET) != 0 ||
+        std::fread(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) {
+      return false;
+    }
+  }
+  out.First = static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
+  out.Second = static_cast<std::uint16_t>(rec[2] | (rec[3] << 8));
+  out.Third = rec[4];
+  return true;
+}
+
+}  // namespace kavex

@@ -1,0 +1,80 @@
+#include "startup/spill_list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kavex {
+namespace {
+
+class SpillListTest : public ::testing::Test {
+ protected:
+  SpillListTest() : memory_(kSpillMemoryBytes), file_(std::tmpfile()),
+                    list_(memory_.data(), kSpillMemoryBytes, file_) {}
+  ~SpillListTest() override { std::fclose(file_); }
+
+  long FileSize() {
+    std::fflush(file_);
+    std::fseek(file_, 0, SEEK_END);
+    return std::ftell(file_);
+  }
+  void Fill(std::uint32_t n, std::uint16_t salt) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      ASSERT_TRUE(list_.Append(static_cast<std::uint16_t>(i + salt), static_cast<std::uint16_t>(i * 3),
+                               static_cast<std::uint8_t>(i)));
+    }
+  }
+
+  std::vector<std::uint8_t> memory_;
+  std::FILE* file_;
+  SpillList list_;
+};
+
+TEST_F(SpillListTest, Record1999IsLastInMemoryAnd2000FirstInFile) {
+  Fill(2000, 0);
+  EXPECT_EQ(FileSize(), 0);
+  EXPECT_TRUE(list_.InMemory(1999));
+  EXPECT_FALSE(list_.InMemory(2000));
+  Fill(1, 7);  // record 2000
+  EXPECT_EQ(FileSize(), 5);
+  SpillRecord r = list_.Get(1999);
+  EXPECT_EQ(r.First, 1999);
+  EXPECT_EQ(r.Second, 1999 * 3);
+  EXPECT_EQ(r.Third, static_cast<std::uint8_t>(1999));
+  // Little-endian bytes at 5 * 1999 of the memory part.
+  EXPECT_EQ(memory_[9995], 1999 & 0xFF);
+  EXPECT_EQ(memory_[9996], 1999 >> 8);
+  EXPECT_EQ(list_.Get(2000).First, 7);
+}
+
+TEST_F(SpillListTest, ReadsAndAppendsInterleave) {
+  Fill(2100, 0);
+  for (std::uint32_t i = 2100; i < 2200; ++i) {
+    EXPECT_EQ(list_.Get(2050).First, 2050);
+    ASSERT_TRUE(list_.Append(static_cast<std::uint16_t>(i), 0, 0));
+  }
+  for (std::uint32_t i = 0; i < 2200; i += 37) EXPECT_EQ(list_.Get(i).First, i) << i;
+  EXPECT_EQ(FileSize(), 200 * 5);
+}
+
+TEST_F(SpillListTest, ResetOverwritesTheFileFromItsStart) {
+  Fill(3000, 0);
+  list_.Reset();
+  EXPECT_EQ(list_.Count(), 0u);
+  Fill(2010, 500);
+  EXPECT_EQ(list_.Get(2005).First, 2005 + 500);
+  SpillRecord stale;
+  EXPECT_FALSE(list_.Get(2500, stale));  // an earlier list's record is not read
+  EXPECT_EQ(stale.First, 0);
+}
+
+TEST_F(SpillListTest, IndexBeyondCountFails) {
+  SpillRecord r;
+  EXPECT_FALSE(list_.Get(0, r));
+  Fill(1, 0);
+  EXPECT_TRUE(list_.Get(0, r));
+  EXPECT_FALSE(list_.Get(1, r));
+}
+
+}  // namespace
+}  // namespace kavex
