@@ -8,6 +8,7 @@
 namespace kavex {
 namespace {
 
+// clang-format off
 constexpr KeywordSourceEntry kEntries[] = {
     {{0x02, 0xCD}, "FUNCTION"},
     {{0x02, 0xCF}, "PICTURE"},
@@ -361,6 +362,7 @@ constexpr KeywordSourceEntry kEntries[] = {
     {{0x90, 0xCC}, "LIBRARY"},
     {{0x93, 0xE3}, "REINDEX"},
 };
+// clang-format on
 
 }  // namespace
 

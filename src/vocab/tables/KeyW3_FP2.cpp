@@ -8,6 +8,7 @@
 namespace kavex {
 namespace {
 
+// clang-format off
 constexpr KeywordSourceEntry kEntries[] = {
     {{0x04, 0x34, 0xD1}, "TAB"},
     {{0x04, 0x34, 0xE0}, "SIZE"},
@@ -161,6 +162,7 @@ constexpr KeywordSourceEntry kEntries[] = {
     {{0x87, 0x2C, 0xDC}, "SAME"},
     {{0x8C, 0x2C, 0xE0}, "SIZE"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 namespace kavex {
 namespace {
 
+// clang-format off
 constexpr KeywordSourceEntry kEntries[] = {
     {{0x04, 0x1C, 0xCF}, "SHADOW"},
     {{0x04, 0x28, 0xBF}, "LEFT"},
@@ -298,6 +299,7 @@ constexpr KeywordSourceEntry kEntries[] = {
     {{0x97, 0x4F, 0xC3}, "OF"},
     {{0xA0, 0xC2, 0xC8}, "RECOVER"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -8,10 +8,19 @@
 namespace kavex {
 namespace {
 
+// clang-format off
 constexpr KeywordSourceEntry kEntries[] = {
-    {{0xF6}, "ANY"}, {{0xF7}, "ALL"},   {{0xF8}, "IN"},  {{0xF9}, "EXISTS"}, {{0xFA}, "SUM"},
-    {{0xFB}, "AVG"}, {{0xFC}, "COUNT"}, {{0xFD}, "MIN"}, {{0xFE}, "MAX"},
+    {{0xF6}, "ANY"},
+    {{0xF7}, "ALL"},
+    {{0xF8}, "IN"},
+    {{0xF9}, "EXISTS"},
+    {{0xFA}, "SUM"},
+    {{0xFB}, "AVG"},
+    {{0xFC}, "COUNT"},
+    {{0xFD}, "MIN"},
+    {{0xFE}, "MAX"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 namespace kavex {
 namespace {
 
+// clang-format off
 constexpr KeywordSourceEntry kEntries[] = {
     {{0x00}, "PRMPAD"},
     {{0x01}, "PRMBAR"},
@@ -233,6 +234,7 @@ constexpr KeywordSourceEntry kEntries[] = {
     {{0xE2}, "CREATEOBJECTEX"},
     {{0xE3}, "COMARRAY"},
 };
+// clang-format on
 
 }  // namespace
 

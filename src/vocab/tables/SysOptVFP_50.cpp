@@ -8,6 +8,7 @@
 namespace kavex {
 namespace {
 
+// clang-format off
 constexpr KeywordSourceEntry kEntries[] = {
     {{0x00}, "_MFIRST"},
     {{0x01}, "_MLAST"},
@@ -264,6 +265,7 @@ constexpr KeywordSourceEntry kEntries[] = {
     {{0xFD}, "_MTL_COVERAGE"},
     {{0xFE}, "_MTI_RUNACTIVEDOC"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,0 +1,149 @@
+// Dates, date-times, currency, folded fractions and colour pairs as source
+// text. Day numbers are Julian day numbers of the proleptic Gregorian
+// calendar (2451545 = 2000-01-01).
+#include "vocab/literals.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace kavex {
+namespace {
+
+// Julian day number of 1970-01-01; the civil conversions count from there.
+constexpr std::int64_t kUnixEpochDay = 2440588;
+constexpr double kMaxExactInteger = 9007199254740992.0;  // 2^53
+
+// The integer part of a day number; 0 (no date) for values that are not
+// finite numbers a double holds exactly as an integer.
+std::int64_t DayOf(double dayNumber) {
+  if (!std::isfinite(dayNumber) || std::fabs(dayNumber) >= kMaxExactInteger) return 0;
+  return static_cast<std::int64_t>(dayNumber);  // truncation: the integer part
+}
+
+void AppendFormatted(LiteralText& out, const char* format, long long a, long long b, long long c) {
+  char buffer[LiteralText::kCapacity + 1];
+  std::snprintf(buffer, sizeof buffer, format, a, b, c);
+  out.Append(buffer);
+}
+
+enum class FieldOrder { kMdy, kDmy, kYmd };
+
+struct DateForm {
+  char separator;
+  FieldOrder order;
+};
+
+// Separator and field order of a DateStyle (-1, the compact form, apart).
+DateForm FormOf(std::int16_t dateStyle) {
+  switch (dateStyle) {
+    case kDateAnsi:
+      return {'.', FieldOrder::kYmd};
+    case kDateBritish:
+    case kDateFrench:
+    case kDateDmy:
+      return {'/', FieldOrder::kDmy};
+    case kDateGerman:
+      return {'.', FieldOrder::kDmy};
+    case kDateItalian:
+      return {'-', FieldOrder::kDmy};
+    case kDateJapan:
+    case kDateYmd:
+      return {'/', FieldOrder::kYmd};
+    case kDateUsa:
+      return {'-', FieldOrder::kMdy};
+    default:  // AMERICAN, MDY and values outside the known range
+      return {'/', FieldOrder::kMdy};
+  }
+}
+
+}  // namespace
+
+void LiteralText::Append(std::string_view s) {
+  std::size_t n = std::min(s.size(), kCapacity - length_);
+  std::memcpy(text_.data() + length_, s.data(), n);
+  length_ += n;
+  text_[length_] = 0;
+}
+
+void LiteralText::Append(char c) {
+  Append(std::string_view(&c, 1));
+}
+
+CivilDate CivilFromDayNumber(std::int64_t dayNumber) {
+  const std::int64_t z = dayNumber - kUnixEpochDay + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const auto day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const auto month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+// Linear in the day, so a day past its month's end runs into the next month
+// (2001-02-29 is 2001-03-01).
+std::int64_t DayNumberFromCivil(std::int64_t year, int month, int day) {
+  const std::int64_t y = year - (month <= 2 ? 1 : 0);
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t mp = month > 2 ? month - 3 : month + 9;
+  const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468 + kUnixEpochDay;
+}
+
+LiteralText FormatDate(double dayNumber, std::int16_t dateStyle, std::uint8_t versionCode) {
+  LiteralText out;
+  const std::int64_t day = DayOf(dayNumber);
+  if (day == 0) {
+    out.Append("{}");
+    return out;
+  }
+  const CivilDate date = CivilFromDayNumber(day);
+  const long long y = date.year, m = date.month, d = date.day;
+  if (versionCode == 0x60) {
+    AppendFormatted(out, "{^%04lld-%02lld-%02lld}", y, m, d);
+    return out;
+  }
+  if (dateStyle == kDateCompact) {
+    AppendFormatted(out, "%04lld%02lld%02lld", y, m, d);
+    return out;
+  }
+  const DateForm form = FormOf(dateStyle);
+  char format[] = "{%02lld/%02lld/%02lld}";
+  format[6] = format[12] = form.separator;
+  switch (form.order) {
+    case FieldOrder::kMdy:
+      AppendFormatted(out, format, m, d, y);
+      break;
+    case FieldOrder::kDmy:
+      AppendFormatted(out, format, d, m, y);
+      break;
+    case FieldOrder::kYmd:
+      AppendFormatted(out, format, y, m, d);
+      break;
+  }
+  return out;
+}
+
+LiteralText FormatDateTime(double dateTime, std::int16_t dateStyle, std::uint8_t versionCode) {
+  LiteralText out;
+  if (DayOf(dateTime) == kTimeOnlyDay) {
+    out.Append('{');
+  } else {
+    const LiteralText date = FormatDate(dateTime, dateStyle, versionCode);
+    std::string_view text = date.View();
+    if (!text.empty() && text.back() == '}') text.remove_suffix(1);
+    out.Append(text);
+    out.Append(' ');
+  }
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(dateTime);
+  const auto seconds = static_cast<long long>((bits & 0x7FFFFFFFu) / kTimeUnitsPerSecond);
+  AppendFormatted(out, "%02lld:%02lld:%02lld}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return out;
+}
+
+}  // namespace kavex
