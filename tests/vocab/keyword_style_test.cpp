@@ -1,0 +1,275 @@
+// Styling of keyword words: marks, abbreviation, version alternatives, case,
+// synonyms and the table choice of SET arguments and functions.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vocab/keywords.h"
+
+namespace kavex {
+namespace {
+
+struct TrimCase {
+  int trim;
+  std::uint8_t version;
+  const char* word;
+  const char* expected;
+};
+
+TEST(ApplyTrim, ResolvesMarksAndAbbreviates) {
+  const TrimCase cases[] = {
+      {1, 0x25, "HELPFI|LTER", "HELPFI"},
+      {0, 0x25, "HELPFI|LTER", "HELPFILTER"},
+      {1, 0x25, "LOCAL|", "LOCAL"},
+      {0, 0x25, "LOCAL|", "LOCAL"},
+      {1, 0x25, "CLASSL|IB", "CLASSL"},
+      {1, 0x25, "NOAPPEND", "NOAPP"},
+      {1, 0x25, "noappend", "noapp"},
+      {1, 0x25, "APPEND", "APPE"},
+      {0, 0x25, "APPEND", "APPEND"},
+      {2, 0x25, "APPEND", "APPEND"},  // only the value 1 abbreviates
+      {-1, 0x25, "APPEND", "APPEND"},
+      {1, 0x25, "NO", "NO"},
+      {1, 0x25, "NOTE", "NOTE"},
+      {1, 0x25, "ON", "ON"},
+      {1, 0x25, "TO^REFERENCE", "TO REFE"},
+      {0, 0x25, "TO^REFERENCE", "TO REFERENCE"},
+      {1, 0x25, "GROUP^BY", "GROUP BY"},
+      {1, 0x25, "FOR^EACH", "FOR EACH"},
+      {1, 0x25, "WITH^CDX", "WITH CDX"},
+      {1, 0x25, "X^NOWAIT", "X NOWAI"},
+      {1, 0x25, "!", "!"},
+      {1, 0x25, "!_err=0x30_?", "!_err=0x30_?"},
+      {1, 0x25, "!NO|TRIM^X", "!NO|TRIM^X"},
+      {1, 0x25, "", ""},
+      {1, 0x25, "*", "*"},
+      {1, 0x20, "|FILL|SIZE", "FILL"},
+      {0, 0x20, "|FILL|SIZE", "FILL"},
+      {1, 0x30, "|FILL|SIZE", "FILL"},
+      {0, 0x01, "|FILL|SIZE", "FILL"},
+      {0, 0x10, "|FILL|SIZE", "FILL"},
+      {1, 0x25, "|FILL|SIZE", "SIZE"},
+      {0, 0x50, "|FILL|SIZE", "SIZE"},
+      {1, 0x60, "|FILL|SIZE", "SIZE"},
+      {0, 0xFF, "|FILL|SIZE", "SIZE"},
+      {1, 0x60, "|SDF|DATABASE", "DATABASE"},  // alternatives are never abbreviated
+      {1, 0x30, "|ADDTABLETOENV|CREATEBINARY", "ADDTABLETOENV"},
+      {1, 0x50, "|ADDRELATIONTOENV|DODEFAULT", "DODEFAULT"},
+      {1, 0x20, "|ONLY", "ONLY"},
+      {1, 0x20, "|A^B|C^D", "A^B"},  // no '^' handling in alternatives
+      {1, 0x20, "|", ""},
+  };
+  Vocabulary vocabulary;
+  for (const TrimCase& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " trim " + std::to_string(c.trim) + " version " +
+                 std::to_string(c.version));
+    vocabulary.SetVersion(c.version);
+    std::string_view out = vocabulary.ApplyTrim(c.trim, c.word);
+    EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(out.data()[out.size()], '\0');
+  }
+}
+
+TEST(ApplyTrim, KeepsAtMost255Characters) {
+  Vocabulary vocabulary;
+  std::string longWord(300, 'A');
+  EXPECT_EQ(vocabulary.ApplyTrim(0, longWord), std::string(255, 'A'));
+}
+
+TEST(ApplyTrim, AcceptsAWordInItsOwnBuffer) {
+  Vocabulary vocabulary;
+  std::string_view first = vocabulary.ApplyTrim(0, "NOAPPEND");
+  EXPECT_EQ(vocabulary.ApplyTrim(1, first), "NOAPP");
+  // A resolved word has lost its marks: its last word is now the whole text.
+  std::string_view resolved = vocabulary.ApplyTrim(0, "TO^REFERENCE");
+  EXPECT_EQ(vocabulary.ApplyTrim(1, resolved), "TO R");
+}
+
+struct CaseCase {
+  int style;
+  const char* word;
+  const char* expected;
+};
+
+TEST(ApplyCase, ChangesOnlyAsciiLettersByStyle) {
+  const CaseCase cases[] = {
+      {0, "group by", "GROUP BY"},
+      {1, "GROUP BY", "group by"},
+      {2, "GROUP BY", "Group by"},
+      {3, "LCNAME", "lCname"},
+      {4, "LCNAME", "lcName"},
+      {3, "*error*", "*error*"},
+      {0, "*error*", "*error*"},
+      {5, "MiXed", "MiXed"},
+      {-1, "MiXed", "MiXed"},
+      {2, "", ""},
+      {4, "AB", "ab"},
+      {2, "_mfile", "_mfile"},
+      {0, "_m_**ed", "_M_**ED"},
+      {1, "!_ERR=0x3A_?", "!_err=0x3a_?"},
+      {0, "\x8e\x84x", "\x8e\x84X"},
+      {2, "ddeAdvise", "Ddeadvise"},
+  };
+  Vocabulary vocabulary;
+  for (const CaseCase& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " style " + std::to_string(c.style));
+    std::string_view out = vocabulary.ApplyCase(c.style, c.word);
+    EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(out.data()[out.size()], '\0');
+  }
+}
+
+TEST(ApplyCase, KeepsAtMost255Characters) {
+  Vocabulary vocabulary;
+  EXPECT_EQ(vocabulary.ApplyCase(1, std::string(256, 'Q')), std::string(255, 'q'));
+}
+
+class StyledWords : public ::testing::Test {
+ protected:
+  OutputStyle style;
+  Vocabulary vocabulary{style, kVersionFoxPro25};
+};
+
+struct CommandCase {
+  std::int16_t OutputStyle::*option;  // nullptr: no synonym option set
+  std::int16_t value;
+  std::int16_t trim;
+  std::int16_t caseStyle;
+  std::uint16_t code;
+  const char* expected;
+};
+
+TEST_F(StyledWords, CommandWordTakesSynonymsTrimAndCase) {
+  const CommandCase cases[] = {
+      {&OutputStyle::ArrayWord, 0, 0, 0, 0x15, "DIMENSION"},
+      {&OutputStyle::ArrayWord, 1, 0, 0, 0x15, "DECLARE"},
+      {&OutputStyle::ArrayWord, 2, 0, 0, 0x15, "DIMENSION"},
+      {&OutputStyle::ArrayWord, 1, 1, 2, 0x15, "Decl"},
+      {&OutputStyle::DirWord, 0, 0, 0, 0x16, "DIRECTORY"},
+      {&OutputStyle::DirWord, 1, 0, 1, 0x16, "dir"},
+      {&OutputStyle::GotoWord, 0, 0, 0, 0x23, "GOTO"},
+      {&OutputStyle::GotoWord, 1, 0, 0, 0x23, "GO"},
+      {&OutputStyle::RunWord, 0, 1, 0, 0x43, "RUN"},
+      {&OutputStyle::RunWord, 1, 0, 0, 0x43, "!"},
+      {&OutputStyle::RunWord, 1, 1, 1, 0x43, "!"},
+      {&OutputStyle::EndForWord, 0, 0, 0, 0x85, "ENDFOR"},
+      {&OutputStyle::EndForWord, 1, 0, 2, 0x85, "Next"},
+      {nullptr, 0, 0, 0, 0x06, "APPEND"},
+      {nullptr, 0, 1, 2, 0x06, "Appe"},
+      {nullptr, 0, 1, 0, 0xAE, "LOCAL"},
+      {nullptr, 0, 0, 2, 0xB5, "For each"},
+      {nullptr, 0, 1, 0, 0xB5, "FOR EACH"},
+      {nullptr, 0, 1, 1, 0x84, "for"},
+      {nullptr, 0, 0, 1, 0x30, "!_err=0x30_?"},
+      {nullptr, 0, 0, 0, 0x30, "!_ERR=0X30_?"},  // only '*' protects from case
+      {nullptr, 0, 1, 1, 0x30, "!_err=0x30_?"},
+      {nullptr, 0, 0, 0, 0x54, ""},
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + " option " + std::to_string(c.value) +
+                 " trim " + std::to_string(c.trim) + " case " + std::to_string(c.caseStyle));
+    style = OutputStyle{};
+    if (c.option != nullptr) style.*c.option = c.value;
+    style.CommandTrim = c.trim;
+    style.CommandCase = c.caseStyle;
+    EXPECT_EQ(vocabulary.CommandWord(c.code), c.expected);
+  }
+}
+
+TEST_F(StyledWords, ClauseWordUsesClauseTrimAndCase) {
+  style.ClauseTrim = 1;
+  style.ClauseCase = 2;
+  EXPECT_EQ(vocabulary.ClauseWord("GROUP^BY"), "Group by");
+  EXPECT_EQ(vocabulary.ClauseWord("NOAPPEND"), "Noapp");
+  style.ClauseTrim = 0;
+  style.ClauseCase = 1;
+  EXPECT_EQ(vocabulary.ClauseWord("TO^REFERENCE"), "to reference");
+  style.CommandCase = 0;  // other word classes do not leak in
+  EXPECT_EQ(vocabulary.ClauseWord("*"), "*");
+}
+
+TEST_F(StyledWords, VariableWordUsesVariableCase) {
+  style.VariableCase = 4;
+  EXPECT_EQ(vocabulary.VariableWord("LCNAME"), "lcName");
+  style.VariableCase = 3;
+  EXPECT_EQ(vocabulary.VariableWord("TCFILE"), "tCfile");
+  style.VariableCase = 0;
+  EXPECT_EQ(vocabulary.VariableWord("m.x"), "M.X");
+}
+
+struct GenerationCase {
+  std::uint8_t version;
+  std::uint16_t code;
+  const char* expected;
+};
+
+TEST_F(StyledWords, SetArgWordChoosesTheTableByGeneration) {
+  const GenerationCase cases[] = {
+      {0x01, 0x16, "ALTERNATE"},  {0x10, 0x14, "ENCRYPT"},      {0x20, 0x14, "ENCRYPTION"},
+      {0x25, 0x14, "ENCRYPTION"}, {0x30, 0x14, "ENCRYPTION"},   {0x60, 0x63, "HELPFILTER"},
+      {0x50, 0x7F, "DATABASE"},   {0x01, 0x01, "!_ERR=0X01_?"}, {0x15, 0x14, "error"},
+      {0xFF, 0x14, "error"},
+  };
+  for (const GenerationCase& c : cases) {
+    SCOPED_TRACE("version " + std::to_string(c.version) + " code " + std::to_string(c.code));
+    vocabulary.SetVersion(c.version);
+    EXPECT_EQ(vocabulary.SetArgWord(c.code), c.expected);
+  }
+}
+
+TEST_F(StyledWords, SetArgWordUsesSetArgTrimAndCase) {
+  vocabulary.SetVersion(kVersionVfp60);
+  style.SetArgTrim = 1;
+  style.SetArgCase = 1;
+  EXPECT_EQ(vocabulary.SetArgWord(0x63), "helpfi");
+  EXPECT_EQ(vocabulary.SetArgWord(0x14), "encr");
+  vocabulary.SetVersion(kVersionUnknown);
+  EXPECT_EQ(vocabulary.SetArgWord(0x14), "error");  // neither trimmed nor cased
+}
+
+TEST_F(StyledWords, FunctionWordChoosesTheTableByCodeAndGeneration) {
+  const GenerationCase cases[] = {
+      {0x01, 0xEAFD, "MIN"},          {0x10, 0xEAFD, "MIN"},
+      {0x20, 0xEAFD, "MIN"},          {0x25, 0xEAFD, "MIN"},
+      {0x30, 0xEAFD, "MIN"},          {0x50, 0xEAFD, "MIN"},
+      {0x60, 0xEAFD, "MIN"},          {0xFF, 0xEAFD, "MIN"},
+      {0x20, 0xEAF6, "ANY"},          {0x20, 0xEAFF, "!_ERR=0XEAFF_?"},
+      {0x01, 0x21, "CDOW"},           {0x10, 0x28, "DIFFERENCE"},
+      {0x25, 0x28, "DIFFERENCE"},     {0x30, 0x28, "DISKSPACE"},
+      {0x60, 0x28, "DISKSPACE"},      {0xFF, 0x28, "*error*"},
+      {0x20, 0xEA00, "PRMPAD"},       {0x30, 0xEA00, "PRMPAD"},
+      {0x25, 0xEA29, "DDEADVISE"},    {0x10, 0xEA00, "*error*"},
+      {0x01, 0xEAF5, "*error*"},      {0x30, 0xEAA0, "ADDTABLETOENV"},
+      {0x50, 0xEAA0, "CREATEBINARY"}, {0x20, 0xEAF5, "!_ERR=0XEAF5_?"},
+      {0x30, 0x2D, "!_ERR=0X2D_?"},
+  };
+  for (const GenerationCase& c : cases) {
+    SCOPED_TRACE("version " + std::to_string(c.version) + " code " + std::to_string(c.code));
+    vocabulary.SetVersion(c.version);
+    EXPECT_EQ(vocabulary.FunctionWord(c.code), c.expected);
+  }
+}
+
+TEST_F(StyledWords, FunctionWordTrimsOnlyOneByteCodes) {
+  style.FunctionTrim = 1;
+  style.FunctionCase = 2;
+  vocabulary.SetVersion(kVersionFoxPro20);
+  EXPECT_EQ(vocabulary.FunctionWord(0x28), "Diff");
+  EXPECT_EQ(vocabulary.FunctionWord(0xEA00), "Prmpad");
+  EXPECT_EQ(vocabulary.FunctionWord(0xEAF9), "Exists");
+  vocabulary.SetVersion(kVersionUnknown);
+  EXPECT_EQ(vocabulary.FunctionWord(0x28), "*error*");
+}
+
+TEST_F(StyledWords, StyleChangesShowInTheNextWord) {
+  EXPECT_EQ(vocabulary.CommandWord(0x06), "APPEND");
+  style.CommandCase = 1;
+  EXPECT_EQ(vocabulary.CommandWord(0x06), "append");
+  OutputStyle other;
+  other.CommandCase = 2;
+  vocabulary.SetStyle(other);
+  EXPECT_EQ(vocabulary.CommandWord(0x06), "Append");
+}
+
+}  // namespace
+}  // namespace kavex
