@@ -60,6 +60,14 @@ int RunBatchMode(Session& s) {
   return result.ExitStatus();
 }
 
+// The allocator's one-line dialog. Without a terminal nobody can answer, so
+// the running analysis is abandoned (as with Esc) and the batch goes on.
+MemoryFailureAnswer MemoryDialog(const MemoryFailure& failure) {
+  std::cout << "\n" << NamedMemory::FailureText(failure) << "   <Esc> == Ignore\n" << std::flush;
+  int key = WaitForKeyIfTerminal();
+  return (key < 0 || key == 27) ? MemoryFailureAnswer::kIgnore : MemoryFailureAnswer::kEnd;
+}
+
 int RunInteractive() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::cerr << "kavex: the full-screen interface needs a terminal; for batch work give a mode "
@@ -87,11 +95,19 @@ int Run(int argc, char** argv) {
                              s.Config.DefaultOutputDir, IsDirectory);
   if (s.Line.Mode == RunMode::kInteractive) return RunInteractive();
 
+  s.Memory.SetFailureDialog(MemoryDialog);
   if (!s.TakeWorkAreas()) return kExitFailure;
   if (s.Line.ListFile && !s.List.Open(std::string(kListFileName))) {
     std::cerr << "kavex: cannot create " << kListFileName << ": " << std::strerror(errno) << "\n";
   }
-  int status = RunBatchMode(s);
+  int status = kExitFailure;
+  try {
+    status = RunBatchMode(s);
+  } catch (const MemoryErrorExit&) {
+    std::string report = s.Memory.HeapReport();
+    std::erase(report, '\r');
+    std::cout << "\n" << report << "\n...memory allocation error\n";
+  }
   s.List.Finish();
   s.ConfigFile.Write(s.Config);
   return status;

@@ -76,6 +76,13 @@ class ByteReader {
     Advance(n);
     return out;
   }
+  // "take bytes": copies n bytes to dst and advances; a short source fills
+  // the rest with zeros and sets the overrun flag.
+  bool TakeBytes(std::uint8_t* dst, std::size_t n) {
+    Bytes got = Span(n);
+    for (std::size_t i = 0; i < n; ++i) dst[i] = i < got.size() ? got[i] : 0;
+    return got.size() == n;
+  }
   // A zero-terminated text of at most max bytes; the terminator is consumed.
   std::string CString(std::size_t max) {
     std::string s;
@@ -106,6 +113,9 @@ class ByteReader {
   std::size_t pos_;
   bool overrun_ = false;
 };
+
+// The decompilers take their bytes from a code cursor over a loaded buffer.
+using CodeCursor = ByteReader;
 
 inline std::string_view AsText(Bytes b) {
   return {reinterpret_cast<const char*>(b.data()), b.size()};

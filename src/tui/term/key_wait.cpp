@@ -5,18 +5,19 @@
 
 namespace kavex {
 
-void WaitForKeyIfTerminal() {
-  if (!::isatty(STDIN_FILENO)) return;
+int WaitForKeyIfTerminal() {
+  if (!::isatty(STDIN_FILENO)) return -1;
   termios saved {};
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return -1;
   termios raw = saved;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  char c;
-  [[maybe_unused]] ssize_t got = ::read(STDIN_FILENO, &c, 1);
+  unsigned char c = 0;
+  ssize_t got = ::read(STDIN_FILENO, &c, 1);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return got == 1 ? c : -1;
 }
 
 }  // namespace kavex

@@ -3,8 +3,9 @@
 
 namespace kavex {
 
-// Waits for one key when standard input is a terminal; returns at once
-// otherwise. The terminal mode is restored before returning.
-void WaitForKeyIfTerminal();
+// Waits for one key when standard input is a terminal and returns its first
+// byte (27 for Esc); returns -1 at once otherwise. The terminal mode is
+// restored before returning.
+int WaitForKeyIfTerminal();
 
 }  // namespace kavex

@@ -1,0 +1,64 @@
+#include "startup/byte_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "startup/random_input.h"
+
+namespace kavex {
+namespace {
+
+TEST(ByteReader, LittleAndBigEndianReads) {
+  const std::vector<std::uint8_t> bytes = {0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xAB, 0xCD};
+  ByteReader r(bytes);
+  EXPECT_EQ(r.U16(), 0x1234);
+  EXPECT_EQ(r.U32(), 0x12345678u);
+  EXPECT_EQ(r.U16Be(), 0xABCD);
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_FALSE(r.Overrun());
+  EXPECT_EQ(Be32(bytes, 4), 0x3412ABCDu);
+}
+
+TEST(ByteReader, ReadsPastTheEndGiveZeroAndFlag) {
+  const std::vector<std::uint8_t> bytes = {1, 2, 3};
+  ByteReader r(bytes);
+  EXPECT_EQ(r.U16(), 0x0201);
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_TRUE(r.Overrun());
+  EXPECT_EQ(r.U8(), 0);
+  EXPECT_EQ(r.Remaining(), 0u);
+}
+
+TEST(ByteReader, TakeBytesPadsAShortSource) {
+  const std::vector<std::uint8_t> bytes = {9, 8};
+  CodeCursor cursor(bytes);
+  std::uint8_t dst[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  EXPECT_FALSE(cursor.TakeBytes(dst, 4));
+  EXPECT_EQ(dst[0], 9);
+  EXPECT_EQ(dst[1], 8);
+  EXPECT_EQ(dst[2], 0);
+  EXPECT_EQ(dst[3], 0);
+}
+
+TEST(ByteReader, CStringStopsAtTerminatorOrLimit) {
+  const std::vector<std::uint8_t> bytes = {'A', 'B', 0, 'C', 'D', 'E'};
+  ByteReader r(bytes);
+  EXPECT_EQ(r.CString(10), "AB");
+  EXPECT_EQ(r.CString(2), "CD");
+  EXPECT_EQ(r.Pos(), 5u);
+}
+
+TEST(SubInput, LooksLikeAFileAndIsClippedToItsParent) {
+  MemoryInput file({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  SubInput inner(file, 2, 6);       // bytes 2..7
+  SubInput nested(inner, 3, 100);   // bytes 5..7 of the file
+  EXPECT_EQ(nested.Size(), 3u);
+  EXPECT_EQ(nested.ReadVector(0, 10), (std::vector<std::uint8_t>{5, 6, 7}));
+  EXPECT_TRUE(nested.ReadVector(3, 1).empty());
+  SubInput beyond(file, 50, 5);
+  EXPECT_EQ(beyond.Size(), 0u);
+}
+
+}  // namespace
+}  // namespace kavex
