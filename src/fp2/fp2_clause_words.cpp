@@ -1,0 +1,109 @@
+// Clause codes to words: the special forms of some command families, then
+// the most specific keyword table that knows the key.
+#include <cstdio>
+#include <optional>
+
+#include "fp2/fp2_module.h"
+#include "fp2/fp2_renderer.h"
+#include "startup/list_file.h"
+
+namespace kavex {
+namespace {
+
+// In BROWSE FIELDS, some clause codes end the field list.
+void EndBrowseFields(TokenCursor& cur, ClauseState& st, std::uint8_t token) {
+  if (st.State != fp2cmd::kBrowse || st.First != 17) return;
+  std::uint8_t next = cur.Peek();
+  bool ends = ((token == 202 || token == 204 || token == 207 || token == 212) && next != 16) ||
+              (token == 214 && next != fp2tok::kByte && next != kTokExpr);
+  if (ends) st.First = st.Last = 0;
+}
+
+// Special forms that write their own text; true when the token is done.
+bool SpecialForm(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
+  if (token == 212 && (st.State == fp2cmd::kAt || st.State == fp2cmd::kModify)) {
+    RenderRange(env, cur, st);
+    return true;
+  }
+  if (token == 22 && (st.State == fp2cmd::kGoto || st.State == fp2cmd::kSkip)) {
+    st.Trailing += ' ';
+    st.Trailing += env.Words.ClauseWord("IN");
+    st.Trailing += ' ';
+    std::uint8_t b = cur.U8();
+    st.Trailing += RenderFp2Expr(env, cur);
+    (void)b;
+    return true;
+  }
+  if (token == 2 && st.State == fp2cmd::kCalculate) {
+    st.First = 2;
+    return true;
+  }
+  if (token == 40 && (st.State == fp2cmd::kAverage || st.State == fp2cmd::kSum ||
+                      st.State == fp2cmd::kCalculate)) {
+    RenderToList(env, cur, st);
+    return true;
+  }
+  return false;
+}
+
+// Words of special forms that then go the general way.
+std::optional<std::string> SpecialWord(const ClauseState& st, std::uint8_t token) {
+  if (st.State == fp2cmd::kAt && st.First == 209 && token == 223) return "VERB";
+  if (st.State == fp2cmd::kUse && st.Counter == 1 && token == 201) return "EXCLUSIVE";
+  if (st.State == fp2cmd::kDefine && st.First == 6 && (st.Last == 45 || st.Last == 203) &&
+      token == 6)
+    return "";
+  return std::nullopt;
+}
+
+std::string TableWord(Fp2Env& env, const ClauseState& st, std::uint8_t token) {
+  auto b = [](int v) { return static_cast<std::uint8_t>(v); };
+  Vocabulary& w = env.Words;
+  std::optional<std::string_view> word;
+  if (st.State != 0 && st.Last != 0)
+    word = w.LookupWord4(KeywordTable::kKeyW4_FP2, b(st.State), b(st.First), b(st.Last), token);
+  if (!word && st.State != 0)
+    word = w.LookupWord3(KeywordTable::kKeyW3_FP2, b(st.State), b(st.First), token);
+  if (!word) word = w.LookupWord2(KeywordTable::kKeyW2_FP2, b(st.State), token);
+  if (word) return std::string(*word);
+  return std::string(w.LookupWord(KeywordTable::kKeyW1_FP2, token));
+}
+
+void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {
+  char context[32];
+  std::snprintf(context, sizeof context, "-[%02X %02X %02X %02X] ", st.State & 0xFF,
+                st.First & 0xFF, st.Last & 0xFF, token);
+  st.Line += context;
+  ListFile* list = env.Context.List;
+  if (!list || !list->IsOpen()) return;
+  std::string command(env.Words.CommandWord(static_cast<std::uint16_t>(st.State)));
+  std::string first(st.State == fp2cmd::kSet
+                        ? env.Words.SetArgWord(static_cast<std::uint16_t>(st.First))
+                        : env.Words.LookupWord(KeywordTable::kKeyW1_FP2,
+                                               static_cast<std::uint16_t>(st.First)));
+  char head[40];
+  std::snprintf(head, sizeof head, "FP%02X-[%02X %02X %02X %02X] ", env.Context.Version,
+                st.State & 0xFF, st.First & 0xFF, st.Last & 0xFF, token);
+  list->ListWrite(std::string(head) + command + " " + first + " \r\n");
+}
+
+}  // namespace
+
+void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
+  EndBrowseFields(cur, st, token);
+  if (SpecialForm(env, cur, st, token)) return;
+  std::optional<std::string> special = SpecialWord(st, token);
+  std::string word = special ? *special : TableWord(env, st, token);
+  if (word.empty() || word[0] != ')') AppendSpace(st.Line);
+  st.Line += env.Words.ClauseWord(word);
+  if (!word.empty() && word[0] == '!') ReportUnknown(env, st, token);
+  if (st.First == 0) st.First = token;
+  st.Last = token;
+  if (st.State == fp2cmd::kBrowse && token == 17) st.First = 17;
+  if (st.State == fp2cmd::kSet && st.First == 96 && st.Last == 203 && cur.Peek() == kTokExpr) {
+    st.Line += ' ';
+    st.Line += env.Words.ClauseWord("TO");
+  }
+}
+
+}  // namespace kavex

@@ -1,0 +1,192 @@
+// The clause loop of a FoxPro 2 statement: names, constants, strings and
+// expressions, and the clause codes turned into words.
+#include <cstdio>
+
+#include "fp2/fp2_module.h"
+#include "fp2/fp2_renderer.h"
+#include "vocab/literals.h"
+
+namespace kavex {
+namespace {
+
+constexpr int kSayGetSum = 415;  // 206 SAY + 209 GET
+
+}  // namespace
+
+void RenderAliasRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
+  AppendSpace(out);
+  out += TokenName(env, cur);
+  out += AliasSeparator(env.Style);
+  if (cur.U8() == 212) out += "*";
+  else out += TokenName(env, cur);
+}
+
+void RenderWorkAreaRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
+  AppendSpace(out);
+  out += static_cast<char>(cur.U8() + 64);
+  out += MemvarSeparator(env.Style);
+  cur.U8();
+  out += TokenName(env, cur);
+}
+
+// An array with subscripts: "(" ... ")" closed by 3, or "[" ... "]" by 22.
+void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
+  AppendSpace(out);
+  out += TokenName(env, cur);
+  std::size_t open = out.size();
+  out += "(";
+  for (;;) {
+    cur.PullBack();
+    std::uint8_t b = cur.U8();
+    if (b == kTokEndRecord) {
+      cur.Back();
+      return;
+    }
+    if (b == 3) {
+      out += ")";
+      return;
+    }
+    if (b == 22) {
+      out[open] = '[';
+      out += "]";
+      return;
+    }
+    if (b == fp2tok::kComma) out += ",";
+    if (b == kTokExpr) {
+      AppendSpaceOrParen(out);
+      out += RenderFp2Expr(env, cur);
+    }
+  }
+}
+
+namespace {
+
+void SmallNumber(TokenCursor& cur, ClauseState& st) {
+  cur.U8();
+  std::uint8_t value = cur.U8();
+  bool shown = st.Last == 22 || (st.Last != 17 && st.State != fp2cmd::kDisplay &&
+                                 st.State != fp2cmd::kList);
+  if (!shown) return;
+  if (st.Color) {
+    st.Line += ' ';
+    st.Line += ColorPairText(value).View();
+    return;
+  }
+  char buf[8];
+  std::snprintf(buf, sizeof buf, " %i", value);
+  st.Line += buf;
+}
+
+bool QuotedByContext(const ClauseState& st) {
+  if (st.Last == 44) return true;
+  if (st.First == 44 && st.Last != 18 && st.Last != 21 && st.Last != 40) return true;
+  if (st.State == fp2cmd::kRelease && st.Last == 208) return true;
+  return st.Color;
+}
+
+// Strings outside expressions are names (files, windows, menus) written
+// bare, except where the context wants a quoted name.
+void StringToken(TokenCursor& cur, ClauseState& st) {
+  std::uint16_t n = cur.U16();
+  std::string text = cur.Text(n);
+  if (st.State == fp2cmd::kBackslash || st.State == fp2cmd::kBackslash2 ||
+      st.State == fp2cmd::kHelp) {
+    st.Line += text;
+  } else if (QuotedByContext(st)) {
+    st.Line += " '" + text + "'";
+  } else {
+    if (!text.empty() && text[0] != ' ') st.Line += ' ';
+    st.Line += text;
+  }
+  if (st.State == fp2cmd::kOn && st.First == 204) cur.Seek(cur.End());
+}
+
+void SayGetSegment(ClauseState& st, std::uint8_t token) {
+  if (st.State != fp2cmd::kAt) return;
+  if (st.First == 0) {
+    st.First = token;
+  } else if (st.First == kSayGetSum - token) {
+    st.First = token;
+    st.Line += st.Trailing;
+    st.Trailing.clear();
+  }
+}
+
+void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t) {
+  switch (t) {
+    case fp2tok::kComma:
+      if (st.State == fp2cmd::kSet && st.First == 120 && st.Last == 212 &&
+          cur.Peek() == kTokEndRecord)
+        return;
+      st.Line += ",";
+      return;
+    case 13: RenderColorClause(env, cur, st); return;
+    case 66:
+      AppendSpace(st.Line);
+      st.Line += RenderRgb(env, cur);
+      return;
+    case fp2tok::kFixed: {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, " %5.3f", cur.S32() / 65536.0);
+      st.Line += buf;
+      return;
+    }
+    case fp2tok::kSubQuery:
+      AppendSpace(st.Line);
+      st.Line += RenderFp2Select(env, cur);
+      return;
+    case fp2tok::kSysOpt:
+      AppendSpace(st.Line);
+      st.Line += SysOptName(env, cur);
+      return;
+    case fp2tok::kSysVar:
+      AppendSpace(st.Line);
+      st.Line += SysVarName(env, cur);
+      return;
+    case fp2tok::kAlias: RenderAliasRef(env, cur, st.Line); return;
+    case fp2tok::kWorkArea: RenderWorkAreaRef(env, cur, st.Line); return;
+    case fp2tok::kArray: RenderArrayRef(env, cur, st.Line); return;
+    case fp2tok::kName:
+      AppendSpaceOrParen(st.Line);
+      st.Line += TokenName(env, cur);
+      return;
+    case fp2tok::kByte: SmallNumber(cur, st); return;
+    case fp2tok::kWord: cur.Skip(3); return;
+    case fp2tok::kString: StringToken(cur, st); return;
+    case kTokExpr:
+      if (st.State == fp2cmd::kReturn) {
+        st.Trailing += ' ';
+        st.Trailing += RenderFp2Expr(env, cur);
+      } else {
+        AppendSpaceOrParen(st.Line);
+        st.Line += RenderFp2Expr(env, cur);
+      }
+      return;
+    case 52:
+    case 206:
+    case 209:
+      SayGetSegment(st, t);
+      ResolveClauseWord(env, cur, st, t);
+      return;
+    default: ResolveClauseWord(env, cur, st, t); return;
+  }
+}
+
+}  // namespace
+
+void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
+  for (;;) {
+    cur.PullBack();
+    if (cur.AtOrPastEnd()) return;
+    std::uint8_t t = cur.U8();
+    if (t == kTokEndRecord) return;
+    ClauseToken(env, cur, st, t);
+    if (st.State == fp2cmd::kUse) {
+      if (st.Last == 208) st.First = 208;
+      if (st.Last == 22 && st.Counter == 2) st.Counter = 0;
+    }
+    ++st.Counter;
+  }
+}
+
+}  // namespace kavex

@@ -1,0 +1,407 @@
+// RenderFp2Expr: an operand stack over the postfix token stream. Operands
+// are pushed, operators combine the top ones, function codes close the
+// innermost argument list opened by token 70. Parentheses come only from
+// their own token (3), never from precedence.
+#include "fp2/fp2_expr.h"
+
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "fp2/fp2_module.h"
+#include "fp2/operators.h"
+#include "vocab/literals.h"
+
+namespace kavex {
+namespace {
+
+constexpr std::size_t kMaxOperands = 127;
+constexpr std::size_t kMaxArgLists = 128;
+
+template <typename... Args>
+std::string Format(const char* fmt, Args... args) {
+  char buf[128];
+  int n = std::snprintf(buf, sizeof buf, fmt, args...);
+  return std::string(buf, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buf - 1));
+}
+
+int Pick(std::int16_t value, int count) { return value >= 0 && value < count ? value : 0; }
+
+class ExprMachine {
+ public:
+  ExprMachine(Fp2Env& env, TokenCursor& cursor) : env_(env), cur_(cursor) {}
+
+  std::string RunExpression();
+  std::string RunSingle(std::uint8_t token);
+
+ private:
+  // False when the expression must stop (an error text was set).
+  bool Step(std::uint8_t token);
+  void Push(std::string text);
+  std::string Pop();
+  std::string& Top();
+  std::string Finish();
+
+  void Binary(std::uint8_t code);
+  void Not();
+  void ArgList();
+  void SubQuery();
+  void Alias();
+  void WorkArea();
+  void Number();
+  void LongInt();
+  bool Function(std::uint16_t code);
+  void ArrayElement();
+  std::string FunctionName(std::uint16_t code);
+  std::string CloseList(const std::string& name, std::uint16_t code, std::string_view sep);
+  std::string Like(const std::vector<std::string>& args);
+  std::string Modulus(const std::vector<std::string>& args);
+  std::string Styled(std::string_view word);
+
+  Fp2Env& env_;
+  TokenCursor& cur_;
+  std::vector<std::string> stack_;
+  std::vector<std::size_t> lists_;
+  std::string prefix_;
+  std::string error_;
+};
+
+void ExprMachine::Push(std::string text) {
+  if (stack_.size() >= kMaxOperands) {
+    stack_.back() = std::move(text);
+    return;
+  }
+  stack_.push_back(std::move(text));
+}
+
+std::string ExprMachine::Pop() {
+  if (stack_.empty()) return {};
+  std::string s = std::move(stack_.back());
+  stack_.pop_back();
+  while (!lists_.empty() && lists_.back() >= stack_.size()) lists_.pop_back();
+  return s;
+}
+
+std::string& ExprMachine::Top() {
+  if (stack_.empty()) stack_.emplace_back();
+  return stack_.back();
+}
+
+std::string ExprMachine::Styled(std::string_view word) {
+  return std::string(env_.Words.ApplyCase(env_.Style.ClauseCase, word));
+}
+
+void ExprMachine::Binary(std::uint8_t code) {
+  std::string right = Pop();
+  std::string left = Pop();
+  std::string op;
+  if (code == kOpPower) {
+    static constexpr std::array<std::string_view, 2> kPower = {"**", "^"};
+    op = kPower[Pick(env_.Style.PowerOp, 2)];
+  } else if (code == kOpNotEqual) {
+    static constexpr std::array<std::string_view, 3> kNotEqual = {"<>", "!=", "#"};
+    op = kNotEqual[Pick(env_.Style.NotEqualOp, 3)];
+  } else {
+    op = LogicalOpText(env_, Styled(OperatorText(code)));
+  }
+  Push(left + op + right);
+}
+
+void ExprMachine::Not() {
+  static constexpr std::array<std::string_view, 3> kNot = {".NOT.", "NOT ", "!"};
+  std::string word = LogicalOpText(env_, Styled(kNot[Pick(env_.Style.NotOp, 3)]));
+  std::string top = Pop();
+  Push(word + top);
+}
+
+void ExprMachine::ArgList() {
+  Push("*()");
+  lists_.push_back(stack_.size() - 1);
+  if (lists_.size() > kMaxArgLists) lists_.erase(lists_.begin());
+  std::uint8_t next = cur_.Peek();
+  if (next == 19 || next == 21) {
+    cur_.U8();
+    Top() = "$";
+    lists_.pop_back();
+  } else if (next == 4) {
+    cur_.U8();
+    Push("*");
+  }
+}
+
+void ExprMachine::SubQuery() {
+  Push("*()");
+  std::size_t at = stack_.size() - 1;
+  lists_.push_back(at);
+  std::string select = RenderFp2Select(env_, cur_);
+  Push(select);
+  std::uint8_t next = cur_.Peek();
+  if (next >= 1 && next <= 20 && stack_.size() == at + 2) {
+    stack_[at] = "(" + select + ")";
+    stack_.pop_back();
+  }
+}
+
+void ExprMachine::Alias() {
+  std::string text = prefix_ + TokenName(env_, cur_) + std::string(AliasSeparator(env_.Style));
+  prefix_.clear();
+  std::uint8_t b = cur_.U8();
+  if (b == 212) text += "*";
+  if (b == fp2tok::kArray || b == fp2tok::kName) text += TokenName(env_, cur_);
+  Push(text);
+}
+
+void ExprMachine::WorkArea() {
+  std::uint8_t area = cur_.U8();
+  cur_.U8();
+  std::string text = prefix_ + static_cast<char>(area + 64) +
+                     std::string(MemvarSeparator(env_.Style)) + TokenName(env_, cur_);
+  prefix_.clear();
+  Push(text);
+}
+
+void ExprMachine::Number() {
+  int width = cur_.U8();
+  int decimals = cur_.U8();
+  double v = cur_.F64();
+  if (cur_.Peek() != fp2tok::kFolded) {
+    Push(Format("%0*.*f", v < 0 ? width - 1 : width, decimals, v));
+    return;
+  }
+  cur_.U8();
+  if (cur_.Peek() != 0) {
+    Fraction f = FractionOf(v);
+    if (f.found) {
+      Push(Format("(%i.0/%i)", f.numerator, f.denominator));
+      return;
+    }
+  }
+  std::string g = Format("%-32.15G", v);
+  std::size_t space = g.find(' ');
+  if (space != std::string::npos) g.resize(space);
+  Push("(" + g + ")");
+}
+
+void ExprMachine::LongInt() {
+  std::uint8_t type = cur_.U8();
+  std::int32_t v = cur_.S32();
+  if (type == 10 && env_.Style.LineNoForm == 0 && v >= 1 && v <= 32767) {
+    std::string word(env_.Words.ApplyTrim(env_.Style.FunctionTrim, "LINENO"));
+    Push(std::string(env_.Words.ApplyCase(env_.Style.FunctionCase, word)) + "()");
+    return;
+  }
+  Push(Format("%li", static_cast<long>(v)));
+}
+
+std::string ExprMachine::FunctionName(std::uint16_t code) {
+  if (code == kFuncCdx) return env_.Style.CdxForm == 1 ? "MDX" : "CDX";
+  return std::string(env_.Words.FunctionWord(code));
+}
+
+std::string ExprMachine::Like(const std::vector<std::string>& args) {
+  auto word = [this](std::string_view w) { return std::string(env_.Words.ClauseWord(w)); };
+  std::string text = (args.empty() ? std::string() : args[0]) + " ";
+  if (cur_.Peek() == 10) {
+    cur_.U8();
+    text += word("NOT") + " ";
+  }
+  text += word("LIKE") + " " + (args.size() > 1 ? args[1] : std::string()) + " ";
+  if (args.size() > 2) text += word("ESCAPE") + " " + args[2] + " ";
+  return text;
+}
+
+std::string ExprMachine::Modulus(const std::vector<std::string>& args) {
+  auto wrap = [](const std::string& a) {
+    bool hasOp = a.find_first_of("+-*/%^") != std::string::npos;
+    return hasOp && !IsParenthesized(a) ? "(" + a + ")" : a;
+  };
+  std::string text = wrap(args.empty() ? std::string() : args[0]) + "%" +
+                     wrap(args.size() > 1 ? args[1] : std::string());
+  std::uint8_t next = cur_.Peek();
+  return next == kOpParentheses || next == kTokEndExpr ? text : "(" + text + ")";
+}
+
+std::string ExprMachine::CloseList(const std::string& name, std::uint16_t code,
+                                   std::string_view sep) {
+  std::size_t at = lists_.back();
+  lists_.pop_back();
+  std::vector<std::string> args(stack_.begin() + static_cast<std::ptrdiff_t>(at) + 1, stack_.end());
+  stack_.resize(at + 1);
+  if (code == kFuncLookup || code == kFuncObjNum || code == kFuncIsBlank)
+    for (std::string& a : args)
+      if (!a.empty() && a[0] == '@') a.erase(0, 1);
+  if (code == kFuncLike && env_.Command == fp2cmd::kSelectSql) return Like(args);
+  if (code == kFuncMod && env_.Style.ModulusOp == 1) return Modulus(args);
+  std::string text = name + "(";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool joined = code > 0xEAF0 && a.size() >= 2 && static_cast<std::uint8_t>(a[0]) == 0xEA &&
+                  static_cast<std::uint8_t>(a[1]) == 0xFF;
+    text += joined ? a.substr(2) : a;
+    if (!joined && i + 1 < args.size()) text += sep;
+  }
+  return text + ")";
+}
+
+bool ExprMachine::Function(std::uint16_t code) {
+  std::string name = FunctionName(code);
+  bool select = env_.Command == fp2cmd::kSelectSql;
+  if (select && code == kFuncSqlPrefix) {
+    Push(std::string("\xEA\xFF") + name + " ");
+    return true;
+  }
+  if (lists_.empty()) {
+    error_ = Format("(%04X-ERROR)", code);
+    return false;
+  }
+  std::string text = CloseList(name, code, ", ");
+  stack_.back() = text;
+  if (select && code == kFuncIn) Binary(0);  // 0xF8 read again as an operator
+  return true;
+}
+
+void ExprMachine::ArrayElement() {
+  std::string name = prefix_ + TokenName(env_, cur_);
+  prefix_.clear();
+  if (lists_.empty()) {
+    Push(name + "()");
+    return;
+  }
+  std::string text = CloseList(name, 0, ",");
+  stack_.back() = text;
+}
+
+bool ExprMachine::Step(std::uint8_t t) {
+  using namespace fp2tok;
+  switch (t) {
+    case kTokExpr: {
+      ExprMachine nested(env_, cur_);
+      Push(nested.RunExpression());
+      return true;
+    }
+    case kOpParentheses: Top() = "(" + Top() + ")"; return true;
+    case kOpNot: Not(); return true;
+    case kMinus: Top() = "-" + Top(); return true;
+    case kPlus: Top() = "+" + Top(); return true;
+    case kFalse: Push(".F."); return true;
+    case kTrue: Push(".T."); return true;
+    case kByRef: {
+      std::uint8_t next = cur_.Peek();
+      if (next >= kAlias && next <= kName) prefix_ = "@";
+      else Push(Format("@?%i?", next));
+      return true;
+    }
+    case kArgList: ArgList(); return true;
+    case kStrip: {
+      std::string top = Pop();
+      std::string inner = top.size() >= 2 ? top.substr(1, top.size() - 2) : std::string();
+      if (stack_.empty()) Push(inner);
+      else stack_.back() = inner;
+      return true;
+    }
+    case kFolded:
+    case kIgnored: return true;
+    case 240: case 241: case 242: case 243: cur_.Skip(2); return true;
+    case kFixed: Push(Format(" %5.3f", cur_.S32() / 65536.0)); return true;
+    case kSubQuery: SubQuery(); return true;
+    case kLongInt: LongInt(); return true;
+    case kSysOpt: Push(SysOptName(env_, cur_)); return true;
+    case kSysVar: Push(SysVarName(env_, cur_)); return true;
+    case kDate:
+      Push(std::string(FormatDate(cur_.F64(), env_.Style.DateStyle, env_.Context.Version).View()));
+      return true;
+    case kAlias: Alias(); return true;
+    case kWorkArea: WorkArea(); return true;
+    case kArray: ArrayElement(); return true;
+    case kName: Push(prefix_ + TokenName(env_, cur_)); prefix_.clear(); return true;
+    case kByte: {
+      int width = cur_.U8();
+      Push(Format("%0*i", width, cur_.U8()));
+      return true;
+    }
+    case kWord: {
+      int width = cur_.U8();
+      Push(Format("%0*i", width, cur_.S16()));
+      return true;
+    }
+    case kNumber: Number(); return true;
+    case kString: {
+      std::uint16_t n = cur_.U16();
+      Push(QuoteString(cur_.Text(n), env_.Style.QuoteOrder));
+      return true;
+    }
+    case kExtFunction: {
+      std::uint8_t b = cur_.U8();
+      if (b == 25) return true;
+      return Function(static_cast<std::uint16_t>(0xEA00 + b));
+    }
+    case 0: prefix_.clear(); return true;
+    default:
+      if (IsBinaryOperator(t)) {
+        Binary(t);
+        return true;
+      }
+      return Function(t);
+  }
+}
+
+std::string ExprMachine::Finish() {
+  if (!error_.empty()) return error_;
+  std::string text;
+  for (std::size_t i = 0; i < stack_.size(); ++i) {
+    if (i > 0) text += "?";
+    text += stack_[i];
+  }
+  return text;
+}
+
+std::string ExprMachine::RunExpression() {
+  for (;;) {
+    cur_.PullBack();
+    std::uint8_t t = cur_.U8();
+    if (t == kTokEndExpr) break;
+    if (t == kTokEndRecord) {
+      cur_.Back();
+      cur_.PullBack();
+      break;
+    }
+    if (!Step(t)) {
+      // The rest of this expression is passed over up to its end token.
+      int depth = 0;
+      for (;;) {
+        cur_.PullBack();
+        std::uint8_t b = cur_.Peek();
+        if (b == kTokEndRecord) break;
+        cur_.U8();
+        if (b == kTokExpr) ++depth;
+        if (b == kTokEndExpr && depth-- == 0) break;
+      }
+      break;
+    }
+  }
+  return Finish();
+}
+
+std::string ExprMachine::RunSingle(std::uint8_t token) {
+  if (token == kTokEndRecord || token == kTokEndExpr) return {};
+  if (!Step(token)) return error_;
+  return stack_.empty() ? std::string() : stack_.back();
+}
+
+}  // namespace
+
+std::string RenderFp2Expr(Fp2Env& env, TokenCursor& cursor) {
+  cursor.Back();
+  cursor.PullBack();
+  std::uint8_t token = cursor.U8();
+  ExprMachine machine(env, cursor);
+  if (token == kTokExpr) return machine.RunExpression();
+  if (token == kTokEndRecord) {
+    cursor.Back();
+    cursor.PullBack();
+    return {};
+  }
+  return machine.RunSingle(token);
+}
+
+}  // namespace kavex

@@ -1,0 +1,100 @@
+// The helpers the FoxPro 2 renderers share: names by index, system tables,
+// logical operator words, delimiters and reference separators.
+#include <array>
+#include <cstdio>
+
+#include "fp2/fp2_expr.h"
+#include "fp2/fp2_module.h"
+
+namespace kavex {
+namespace {
+
+// The six delimiter orders of QuoteOrder, three pairs each.
+constexpr std::array<std::array<std::string_view, 3>, 6> kQuoteOrders = {{
+    {"''", "\"\"", "[]"},
+    {"''", "[]", "\"\""},
+    {"\"\"", "''", "[]"},
+    {"\"\"", "[]", "''"},
+    {"[]", "''", "\"\""},
+    {"[]", "\"\"", "''"},
+}};
+
+int QuoteIndex(int order) { return order >= 0 && order < 6 ? order : 0; }
+
+}  // namespace
+
+std::string_view QuotePair(int quoteOrder, int which) {
+  return kQuoteOrders[QuoteIndex(quoteOrder)][which >= 0 && which < 3 ? which : 0];
+}
+
+std::string QuoteString(std::string_view text, int quoteOrder) {
+  const auto& pairs = kQuoteOrders[QuoteIndex(quoteOrder)];
+  std::string_view pair = pairs[2];
+  for (int i = 0; i < 2; ++i) {
+    if (text.find(pairs[i][1]) == std::string_view::npos) {
+      pair = pairs[i];
+      break;
+    }
+  }
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += pair[0];
+  out += text;
+  out += pair[1];
+  return out;
+}
+
+std::string_view AliasSeparator(const OutputStyle& style) {
+  return style.AliasRef == 1 ? "->" : ".";
+}
+std::string_view MemvarSeparator(const OutputStyle& style) {
+  return style.MemvarRef == 1 ? "->" : ".";
+}
+
+std::string TokenName(Fp2Env& env, TokenCursor& cursor) {
+  std::uint16_t index = cursor.U16();
+  if (!env.Module.HasName(index)) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "!_name=0x%04X_?", index);
+    return buf;
+  }
+  return std::string(env.Module.NameAt(index));
+}
+
+static bool FoxPro20(const Fp2Env& env) {
+  return env.Context.VersionByte == kFoxPro20VersionByte;
+}
+
+std::string SysVarName(Fp2Env& env, TokenCursor& cursor) {
+  KeywordTable table = FoxPro20(env) ? KeywordTable::kSysVarFP2_0A : KeywordTable::kSysVarFP2_0B;
+  return std::string(env.Words.LookupWord(table, cursor.U8()));
+}
+
+std::string SysOptName(Fp2Env& env, TokenCursor& cursor) {
+  KeywordTable table = FoxPro20(env) ? KeywordTable::kSysOptFP2_0A : KeywordTable::kSysOptFP2_0B;
+  return std::string(env.Words.LookupWord(table, cursor.U8()));
+}
+
+std::string LogicalOpText(const Fp2Env& env, std::string_view word) {
+  if (word.empty() || word[0] != '.') return std::string(word);
+  if (env.Style.AndOrOp == 1 || env.Command == fp2cmd::kSelectSql) {
+    std::string plain(word);
+    plain[0] = ' ';
+    if (plain.size() > 3 && plain[3] == '.') plain[3] = ' ';
+    else if (plain.size() > 4 && plain[4] == '.') plain[4] = ' ';
+    return plain;
+  }
+  return " " + std::string(word) + " ";
+}
+
+bool IsParenthesized(std::string_view text) {
+  if (text.empty() || text[0] != '(') return false;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && --depth == 0) return i + 1 == text.size();
+  }
+  return false;
+}
+
+}  // namespace kavex

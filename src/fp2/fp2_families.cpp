@@ -1,0 +1,178 @@
+// Clause forms of particular command families: the SET argument, the TO
+// list of AVERAGE/SUM/CALCULATE, RANGE, COLOR and RGB.
+#include <cstdio>
+
+#include "fp2/fp2_module.h"
+#include "fp2/fp2_renderer.h"
+#include "vocab/literals.h"
+
+namespace kavex {
+namespace {
+
+constexpr std::uint8_t kSetColor = 7;
+constexpr std::uint8_t kSetVolume = 103;
+constexpr std::uint8_t kSetKey = 120;
+constexpr int kMaxRgbCommas = 5;
+
+std::string Word(Fp2Env& env, std::string_view w) { return std::string(env.Words.ClauseWord(w)); }
+
+// SET KEY TO ... IN: one operand into the trailing part.
+void SetKeyOperand(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
+  std::uint8_t b = cur.Peek();
+  if (b == fp2tok::kName) {
+    cur.U8();
+    st.Trailing += TokenName(env, cur);
+  } else if (b == fp2tok::kByte) {
+    cur.U8();
+    cur.U8();
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%i", cur.U8());
+    st.Trailing += buf;
+  } else if (b == kTokExpr) {
+    cur.U8();
+    st.Trailing += RenderFp2Expr(env, cur);
+  }
+}
+
+}  // namespace
+
+void RenderSetArgument(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
+  if (cur.Peek() == kTokEndRecord) return;
+  std::uint8_t a = cur.U8();
+  if (a == kSetColor) st.Color = true;
+  st.Line += ' ';
+  st.Line += env.Words.SetArgWord(a);
+  st.First = st.Last = a;
+  if (a == kSetVolume) {
+    st.Line += ' ';
+    std::uint8_t t = cur.U8();
+    if (t == fp2tok::kString) {
+      std::uint16_t n = cur.U16();
+      st.Line += cur.Text(n);
+    } else {
+      st.Line += RenderFp2Expr(env, cur);
+    }
+    st.Line += ' ' + Word(env, "TO");
+  } else if (a == kSetKey && cur.Peek() == 40 && cur.Peek(1) == 22) {
+    st.Line += ' ' + Word(env, "TO") + ' ';
+    st.Trailing += ' ' + Word(env, "IN") + ' ';
+    cur.Skip(2);
+    SetKeyOperand(env, cur, st);
+  }
+}
+
+void RenderToList(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
+  std::string& out = st.Trailing;
+  out += ' ' + Word(env, "TO");
+  if (cur.Peek() == 4) {
+    cur.U8();
+    out += ' ' + Word(env, "ARRAY");
+  }
+  for (;;) {
+    cur.PullBack();
+    std::uint8_t b = cur.Peek();
+    if (b == fp2tok::kComma) {
+      cur.U8();
+      out += ",";
+      continue;
+    }
+    if (b != fp2tok::kSysVar && b != fp2tok::kAlias && b != fp2tok::kWorkArea &&
+        b != fp2tok::kArray && b != fp2tok::kName)
+      return;
+    cur.U8();
+    switch (b) {
+      case fp2tok::kSysVar: out += ' ' + SysVarName(env, cur); break;
+      case fp2tok::kAlias: RenderAliasRef(env, cur, out); break;
+      case fp2tok::kWorkArea: RenderWorkAreaRef(env, cur, out); break;
+      case fp2tok::kArray: RenderArrayRef(env, cur, out); break;
+      default: out += ' ' + TokenName(env, cur); break;
+    }
+  }
+}
+
+}  // namespace kavex
+
+namespace kavex {
+
+void RenderRange(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
+  st.Line += ' ' + Word(env, "RANGE") + ' ';
+  if (cur.Peek() == kTokExpr) {
+    cur.U8();
+    st.Line += RenderFp2Expr(env, cur);
+  }
+  if (cur.Peek() == fp2tok::kComma && cur.Peek(1) == kTokExpr) {
+    cur.Skip(2);
+    st.Line += ",";
+    st.Line += RenderFp2Expr(env, cur);
+  }
+}
+
+std::string RenderRgb(Fp2Env& env, TokenCursor& cur) {
+  std::string text = Word(env, "RGB") + "(";
+  int commas = 0;
+  for (;;) {
+    cur.PullBack();
+    std::uint8_t b = cur.Peek();
+    if (b == kTokExpr) {
+      cur.U8();
+      text += RenderFp2Expr(env, cur);
+    } else if (b == fp2tok::kComma && commas < kMaxRgbCommas) {
+      cur.U8();
+      ++commas;
+      text += ",";
+    } else {
+      break;
+    }
+  }
+  return text + ")";
+}
+
+void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
+  st.Color = true;
+  std::string& out = st.Trailing;
+  out += ' ' + Word(env, "COLOR") + ' ';
+  for (;;) {
+    cur.PullBack();
+    std::uint8_t b = cur.Peek();
+    switch (b) {
+      case fp2tok::kComma:
+        cur.U8();
+        out += ",";
+        break;
+      case 66:
+        cur.U8();
+        out += RenderRgb(env, cur);
+        break;
+      case 215:
+        cur.Skip(2);
+        out += Word(env, "SET") + ' ' + TokenName(env, cur);
+        return;
+      case 217:
+        cur.U8();
+        out += Word(env, "SCHEME") + ' ';
+        break;
+      case fp2tok::kByte: {
+        cur.Skip(2);
+        out += ColorPairText(cur.U8()).View();
+        if (cur.Peek() != fp2tok::kComma) out += ' ';
+        break;
+      }
+      case fp2tok::kString: {
+        cur.U8();
+        std::uint16_t n = cur.U16();
+        std::string_view pair = QuotePair(env.Style.QuoteOrder, 0);
+        out += pair[0];
+        out += cur.Text(n);
+        out += pair[1];
+        break;
+      }
+      case kTokExpr:
+        cur.U8();
+        out += RenderFp2Expr(env, cur);
+        break;
+      default: return;
+    }
+  }
+}
+
+}  // namespace kavex

@@ -1,0 +1,127 @@
+// RenderFp2Line: one LineIndex entry to one line of source. The procedure is
+// reloaded into Pr_Memo only when the line belongs to another one.
+#include <cstdio>
+
+#include "fp2/fp2_module.h"
+#include "fp2/fp2_renderer.h"
+#include "startup/spill_list.h"
+
+namespace kavex {
+namespace {
+
+constexpr std::string_view kCorrupted = "corrupted";
+
+std::string Hex(const char* fmt, unsigned a, unsigned b = 0) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, fmt, a, b);
+  return buf;
+}
+
+int NormalisedState(std::uint8_t command) {
+  switch (command) {
+    case fp2cmd::kPrint2: return fp2cmd::kPrint;
+    case fp2cmd::kEdit:
+    case fp2cmd::kChange: return fp2cmd::kBrowse;
+    case fp2cmd::kOn2: return fp2cmd::kOn;
+    default: return command;
+  }
+}
+
+}  // namespace
+
+void AppendSpace(std::string& text) {
+  if (text.empty() || text.back() != ' ') text += ' ';
+}
+
+void AppendSpaceOrParen(std::string& text) {
+  if (text.empty() || (text.back() != ' ' && text.back() != '(')) text += ' ';
+}
+
+std::string_view Fp2Renderer::RenderLine(std::uint32_t n) {
+  DecompileContext& ctx = module_.Context();
+  if (n >= module_.LineCount() || !ctx.Lines) return kEndOfLines;
+  SpillRecord e = ctx.Lines->Get(n);
+  if (static_cast<std::int32_t>(e.First) != module_.LoadedProcedure()) {
+    if (!module_.LoadProcedure(e.First)) {
+      module_.ForgetLoadedProcedure();
+      return kCorrupted;
+    }
+  }
+  module_.ApplyNameCase();
+  line_ = e.Second == 0 ? HeaderLine(e.First, e.Third) : StatementLine(e.Second, e.Third);
+  if (line_.size() >= kLineBufferSize) line_.resize(kLineBufferSize - 1);
+  return line_;
+}
+
+std::string Fp2Renderer::HeaderLine(std::uint32_t k, std::uint8_t kind) {
+  Vocabulary& words = *module_.Context().Words;
+  const OutputStyle& style = *module_.Context().Style;
+  std::string word(words.ApplyTrim(style.CommandTrim, kind == kKindProcedure ? "PROCEDURE" : "FUNCTION"));
+  std::string text(words.ApplyCase(style.CommandCase, word));
+  text += ' ';
+  text += words.VariableWord(module_.ProcedureName(k));
+  return text;
+}
+
+std::string Fp2Renderer::CodeBytes(std::uint32_t r, std::uint32_t terminator) const {
+  std::string text;
+  for (std::uint32_t i = r + 2; i <= terminator; ++i) text += Hex("%02X ", module_.Memo()[i]);
+  return text;
+}
+
+std::string Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
+  DecompileContext& ctx = module_.Context();
+  Vocabulary& words = *ctx.Words;
+  const OutputStyle& style = *ctx.Style;
+  const std::uint8_t* memo = module_.Memo();
+  const std::uint32_t codeEnd = 2 + module_.CodeLength();
+  if (r + 3 > codeEnd) return std::string(kCorrupted);
+  std::uint32_t length = memo[r] | (memo[r + 1] << 8);
+  std::uint32_t terminator = r + (length < 3 ? 3 : length) - 1;
+  if (terminator >= codeEnd) terminator = codeEnd - 1;
+  std::uint8_t command = memo[r + 2];
+
+  if (ctx.ShowCodeBytes && ctx.CodeBytesOnly) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%04X %04X: %-12s ... ", r - 2, length,
+                  std::string(words.CommandWord(command)).c_str());
+    return head + CodeBytes(r, terminator) + '\xFE';
+  }
+  if (command == fp2cmd::kEndProc) return "*";
+
+  ClauseState st;
+  st.Command = command;
+  if (ctx.ShowCodeBytes) st.Line = '\xFE' + CodeBytes(r, terminator) + '\xFE';
+  std::string indent(static_cast<std::size_t>(level) *
+                         static_cast<std::size_t>(style.IndentWidth > 0 ? style.IndentWidth : 0),
+                     ' ');
+  TokenCursor cur(memo, r + 3, terminator);
+  Fp2Env env{module_, ctx, words, style, command};
+
+  if (command == fp2cmd::kText) {
+    // A text record ending in 0xFE carries four bytes before the
+    // terminator that are not text.
+    std::uint32_t end = terminator;
+    if (memo[terminator] == 0xFE) end = terminator >= r + 7 ? terminator - 4 : r + 3;
+    if (end < r + 3) end = r + 3;
+    st.Line += ' ' + indent;
+    st.Line.append(reinterpret_cast<const char*>(memo + r + 3), end - (r + 3));
+    return st.Line;
+  }
+  if (command == fp2cmd::kRawText) {
+    std::uint16_t n = cur.U16();
+    return st.Line + cur.Text(n);
+  }
+  st.Line += ' ' + indent;
+  std::string word(words.CommandWord(command));
+  st.Line += word;
+  st.State = !word.empty() && word[0] == '*' ? 1 : NormalisedState(command);
+  if (command == fp2cmd::kPrint || command == fp2cmd::kPrint2) cur.Skip(3);
+  if (command == fp2cmd::kSet) RenderSetArgument(env, cur, st);
+  st.Counter = 1;
+  RenderClauses(env, cur, st);
+  if (st.Trailing.size() >= kTrailingBufferSize) st.Trailing.resize(kTrailingBufferSize - 1);
+  return st.Line + st.Trailing;
+}
+
+}  // namespace kavex

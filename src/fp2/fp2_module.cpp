@@ -1,0 +1,139 @@
+#include "fp2/fp2_module.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fp2/fp2_renderer.h"
+#include "startup/byte_reader.h"
+#include "startup/spill_list.h"
+
+namespace kavex {
+
+Fp2Module::Fp2Module(DecompileContext& context)
+    : context_(context), renderer_(std::make_unique<Fp2Renderer>(*this)) {}
+
+Fp2Module::~Fp2Module() {
+  if (context_.Lines == ownLines_.get()) context_.Lines = nullptr;
+  if (context_.Words == ownWords_.get()) context_.Words = nullptr;
+  if (context_.Style == ownStyle_.get()) context_.Style = nullptr;
+  ownLines_.reset();
+  if (ownSpillFile_) std::fclose(ownSpillFile_);
+}
+
+NamedMemory& Fp2Module::Memory() {
+  if (context_.Memory) return *context_.Memory;
+  if (!ownMemory_) ownMemory_ = std::make_unique<NamedMemory>();
+  return *ownMemory_;
+}
+
+void Fp2Module::BindContext() {
+  if (!context_.Style) {
+    if (!ownStyle_) ownStyle_ = std::make_unique<OutputStyle>();
+    context_.Style = ownStyle_.get();
+  }
+  if (!context_.Words) {
+    if (!ownWords_) ownWords_ = std::make_unique<Vocabulary>(*context_.Style);
+    context_.Words = ownWords_.get();
+  }
+  if (!context_.Lines) {
+    if (!ownLines_) {
+      ownSpillFile_ = std::tmpfile();
+      ownLineMemory_ = std::make_unique<std::uint8_t[]>(kSpillMemoryBytes);
+      ownLines_ = std::make_unique<SpillList>(ownLineMemory_.get(), kSpillMemoryBytes, ownSpillFile_);
+    }
+    context_.Lines = ownLines_.get();
+  }
+  context_.Words->SetStyle(*context_.Style);
+  context_.Words->SetVersion(context_.Version);
+}
+
+void Fp2Module::Reset() {
+  memo_.Reset();
+  proList_.Reset();
+  pcTabl_.Reset();
+  memoSize_ = codeLength_ = nameCount_ = 0;
+  procCount_ = lineCount_ = 0;
+  ForgetLoadedProcedure();
+  if (context_.Lines) context_.Lines->Reset();
+}
+
+void Fp2Module::RejectHeader() {
+  Reset();
+  context_.LineLimit = kNoLineLimit;
+  throw AnalysisAbandoned();
+}
+
+std::int32_t Fp2Module::NamePosition(std::uint32_t k) const {
+  if (!pcTabl_.Data() || k > procCount_ + 1) return -1;
+  return static_cast<std::int32_t>(
+      Le32(Bytes(pcTabl_.Data() + k * kPcTablEntrySize, kPcTablEntrySize), 0));
+}
+
+std::int32_t Fp2Module::CodePosition(std::uint32_t k) const {
+  if (!pcTabl_.Data() || k > procCount_ + 1) return static_cast<std::int32_t>(moduleSize_);
+  return static_cast<std::int32_t>(
+      Le32(Bytes(pcTabl_.Data() + k * kPcTablEntrySize, kPcTablEntrySize), 4));
+}
+
+std::string Fp2Module::ProcedureName(std::uint32_t k) const {
+  std::int32_t at = NamePosition(k);
+  std::uint32_t room = (procCount_ + 3) * kProListSlotSize;
+  if (at < 0 || static_cast<std::uint32_t>(at) + 2 > room) return {};
+  const std::uint8_t* p = proList_.Data() + at;
+  std::uint32_t len = std::min<std::uint32_t>(Le16(Bytes(p, 2), 0), room - at - 2);
+  std::string name(reinterpret_cast<const char*>(p + 2), len);
+  std::size_t nul = name.find('\0');
+  if (nul != std::string::npos) name.resize(nul);
+  return name;
+}
+
+bool Fp2Module::LoadProcedure(std::uint32_t k) {
+  codeLength_ = nameCount_ = 0;
+  loaded_ = static_cast<std::int32_t>(k);
+  nameCase_ = -1;
+  std::int32_t pos = CodePosition(k);
+  if (!input_ || pos < 0 || static_cast<std::uint64_t>(pos) >= moduleSize_ || memoSize_ < 2)
+    return false;
+  std::uint8_t* memo = memo_.Data();
+  std::memset(memo, 0, memoSize_);
+  std::size_t got = input_->ReadAt(static_cast<std::uint64_t>(pos), std::span(memo, memoSize_));
+  if (got < 2) return true;
+  std::uint32_t length = Le16(Bytes(memo, 2), 0);
+  // The code and the name table must lie in the loaded bytes; a block that
+  // claims more is cut to what was read (its end record is then missing).
+  codeLength_ = std::min<std::uint32_t>(length, static_cast<std::uint32_t>(got) - 2);
+  std::uint32_t namesAt = 2 + codeLength_;
+  if (codeLength_ == length && namesAt + 2 <= got) {
+    std::uint32_t count = Le16(Bytes(memo + namesAt, 2), 0);
+    std::uint32_t room = (static_cast<std::uint32_t>(got) - namesAt - 2) / kFp2NameSize;
+    nameCount_ = std::min(count, room);
+  }
+  return true;
+}
+
+std::string_view Fp2Module::NameAt(std::uint32_t i) const {
+  if (i >= nameCount_) return {};
+  const char* p = reinterpret_cast<const char*>(memo_.Data() + 4 + codeLength_ + i * kFp2NameSize);
+  std::size_t len = 0;
+  while (len < kFp2NameSize && p[len] != 0) ++len;
+  return {p, len};
+}
+
+void Fp2Module::ApplyNameCase() {
+  std::int16_t wanted = context_.Style ? context_.Style->VariableCase : 0;
+  if (nameCase_ == wanted) return;
+  std::uint8_t* table = memo_.Data() + 4 + codeLength_;
+  for (std::uint32_t i = 0; i < nameCount_; ++i) {
+    std::uint8_t* entry = table + i * kFp2NameSize;
+    if (entry[0] == 0) continue;
+    std::string name(NameAt(i));
+    std::string cased(context_.Words->VariableWord(name));
+    std::memset(entry, 0, kFp2NameSize);
+    std::memcpy(entry, cased.data(), std::min<std::size_t>(cased.size(), kFp2NameSize));
+  }
+  nameCase_ = wanted;
+}
+
+std::string_view Fp2Module::Line(std::uint32_t n) { return renderer_->RenderLine(n); }
+
+}  // namespace kavex

@@ -1,0 +1,73 @@
+// RenderFp2Line and its parts. A statement is written as its command word,
+// then its clauses token by token, then a trailing part that collects the
+// clauses the compiler stores before tokens the source writes first (COLOR,
+// TO lists, IN alias, the value of RETURN).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fp2/fp2_expr.h"
+#include "fp2/token_cursor.h"
+
+namespace kavex {
+
+class Fp2Module;
+
+inline constexpr std::size_t kLineBufferSize = 8192;
+inline constexpr std::size_t kTrailingBufferSize = 1024;
+
+// The clause context of one statement.
+struct ClauseState {
+  std::uint8_t Command = 0;
+  int State = 0;    // the command code normalised for table keys
+  int First = 0;    // first clause code (0 until one is resolved)
+  int Last = 0;     // last clause code
+  int Counter = 1;  // raised after every token
+  bool Color = false;
+  std::string Line;
+  std::string Trailing;
+};
+
+// Appends a space unless the text already ends with one.
+void AppendSpace(std::string& text);
+// Appends a space unless the text ends with a space or "(".
+void AppendSpaceOrParen(std::string& text);
+
+// A space, then ALIAS.FIELD (or ALIAS.*); a work-area letter and name; an
+// array with its subscripts.
+void RenderAliasRef(Fp2Env& env, TokenCursor& cur, std::string& out);
+void RenderWorkAreaRef(Fp2Env& env, TokenCursor& cur, std::string& out);
+void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out);
+// The statement's clause loop: tokens from the cursor up to the record end.
+void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st);
+// Clause keyword resolution for one token (special forms, then the tables).
+void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token);
+// The COLOR clause (token 13), collected in the trailing part.
+void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st);
+// "RGB(" with up to five comma-separated expressions and ")"; the byte that
+// ended the list is left at the cursor.
+std::string RenderRgb(Fp2Env& env, TokenCursor& cur);
+// The SET argument and the SET forms that precede the clause loop.
+void RenderSetArgument(Fp2Env& env, TokenCursor& cur, ClauseState& st);
+// The TO list of AVERAGE, SUM and CALCULATE, into the trailing part.
+void RenderToList(Fp2Env& env, TokenCursor& cur, ClauseState& st);
+// RANGE of @ ... GET and MODIFY.
+void RenderRange(Fp2Env& env, TokenCursor& cur, ClauseState& st);
+
+class Fp2Renderer {
+ public:
+  explicit Fp2Renderer(Fp2Module& module) : module_(module) {}
+  std::string_view RenderLine(std::uint32_t n);
+
+ private:
+  std::string HeaderLine(std::uint32_t k, std::uint8_t kind);
+  std::string StatementLine(std::uint32_t r, std::uint8_t level);
+  std::string CodeBytes(std::uint32_t r, std::uint32_t terminator) const;
+
+  Fp2Module& module_;
+  std::string line_;
+};
+
+}  // namespace kavex

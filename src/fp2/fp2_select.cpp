@@ -1,0 +1,113 @@
+// RenderFp2Select: the length-prefixed token block of an SQL SELECT (the
+// body of command 111, or a sub-query inside an expression). Clause words
+// come from KeyW2_FP2 with the state 111, then KeyW1_FP2.
+#include <cstdio>
+
+#include "fp2/fp2_expr.h"
+#include "fp2/fp2_module.h"
+
+namespace kavex {
+namespace {
+
+void Space(std::string& out) { out += ' '; }
+
+void SelectArray(Fp2Env& env, TokenCursor& cur, std::string& out) {
+  Space(out);
+  out += TokenName(env, cur);
+  std::size_t open = out.size();
+  out += "(";
+  for (;;) {
+    cur.PullBack();
+    std::uint8_t b = cur.U8();
+    if (b == kTokEndRecord) {
+      cur.Back();
+      break;
+    }
+    if (b == 3) {
+      out += ")";
+      break;
+    }
+    if (b == 22) {
+      out[open] = '[';
+      out += "]";
+      break;
+    }
+    if (b == fp2tok::kComma) out += ",";
+    if (b == kTokExpr) {
+      Space(out);
+      out += RenderFp2Expr(env, cur);
+    }
+  }
+}
+
+std::string ClauseText(Fp2Env& env, std::uint8_t token) {
+  auto word = env.Words.LookupWord2(KeywordTable::kKeyW2_FP2, fp2cmd::kSelectSql, token);
+  std::string stored = word ? std::string(*word)
+                            : std::string(env.Words.LookupWord(KeywordTable::kKeyW1_FP2, token));
+  return std::string(env.Words.ClauseWord(stored));
+}
+
+}  // namespace
+
+std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
+  std::uint16_t length = cur.U16();
+  std::uint32_t end = cur.Pos() + length;
+  std::string out;
+  while (cur.Pos() < end) {
+    cur.PullBack();
+    std::uint8_t t = cur.U8();
+    if (t == fp2tok::kExtFunction || t == kTokEndRecord) {
+      cur.Back();
+      break;
+    }
+    switch (t) {
+      case 0: out += env.Words.ClauseWord("SELECT"); break;
+      case 3: Space(out); out += env.Words.ClauseWord("ALL"); break;
+      case fp2tok::kComma: out += ","; break;
+      case fp2tok::kSubQuery:
+        Space(out);
+        out += "(" + RenderFp2Select(env, cur) + ")";
+        break;
+      case fp2tok::kSysOpt: break;
+      case fp2tok::kSysVar: Space(out); out += SysVarName(env, cur); break;
+      case fp2tok::kAlias: {
+        Space(out);
+        out += TokenName(env, cur);
+        out += AliasSeparator(env.Style);
+        if (cur.U8() == 212) out += "*";
+        else out += TokenName(env, cur);
+        break;
+      }
+      case fp2tok::kWorkArea: {
+        Space(out);
+        std::uint8_t area = cur.U8();
+        cur.U8();
+        out += static_cast<char>(area + 64);
+        out += MemvarSeparator(env.Style);
+        out += TokenName(env, cur);
+        break;
+      }
+      case fp2tok::kArray: SelectArray(env, cur, out); break;
+      case fp2tok::kName: Space(out); out += TokenName(env, cur); break;
+      case fp2tok::kByte: {
+        cur.U8();
+        char buf[8];
+        std::snprintf(buf, sizeof buf, " %i", cur.U8());
+        out += buf;
+        break;
+      }
+      case fp2tok::kWord: cur.Skip(3); break;
+      case fp2tok::kString: {
+        std::uint16_t n = cur.U16();
+        Space(out);
+        out += cur.Text(n);
+        break;
+      }
+      case kTokExpr: Space(out); out += RenderFp2Expr(env, cur); break;
+      default: Space(out); out += ClauseText(env, t); break;
+    }
+  }
+  return out;
+}
+
+}  // namespace kavex

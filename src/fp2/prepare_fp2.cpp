@@ -1,0 +1,231 @@
+// PrepareFp2: header check, PC_Tabl / ProList / Pr_Memo, and the line walk
+// that gives every statement its LineIndex entry and indent level.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+
+#include "fp2/fp2_module.h"
+#include "startup/byte_reader.h"
+#include "startup/spill_list.h"
+
+namespace kavex {
+namespace {
+
+constexpr std::uint8_t kEndRecord[3] = {0x03, 0x00, 0x55};
+constexpr std::uint32_t kMaxKindScanRecord = 2047;
+
+bool IsRecordEnd(std::uint8_t b) { return b == 0xFE || b == 0x0A || b == 0x55; }
+
+struct Fp2Header {
+  std::uint16_t ProcCount = 0;
+  std::int32_t MainPosition = 0;
+  std::int32_t ProcTablePosition = 0;
+  std::int32_t DebugPosition = 0;
+  std::uint32_t Stamp = 0;
+};
+
+bool ReadHeader(const RandomInput& input, Fp2Header& h) {
+  std::array<std::uint8_t, kFp2HeaderSize> raw{};
+  if (!input.ReadExact(0, raw)) return false;
+  Bytes b(raw);
+  h.ProcCount = Le16(b, 0);
+  h.MainPosition = static_cast<std::int32_t>(Le32(b, 2));
+  h.ProcTablePosition = static_cast<std::int32_t>(Le32(b, 6));
+  h.DebugPosition = static_cast<std::int32_t>(Le32(b, 10));
+  h.Stamp = Le32(b, 22);
+  return true;
+}
+
+// The text of a text statement (command 1) starts with CASE and a blank.
+bool TextStartsWithCase(const std::uint8_t* memo, std::uint32_t from, std::uint32_t end) {
+  while (from < end && memo[from] <= 32) ++from;
+  if (end - from < 5) return false;
+  static constexpr char kWord[] = "CASE";
+  for (int i = 0; i < 4; ++i)
+    if (std::toupper(memo[from + i]) != kWord[i]) return false;
+  return std::isspace(memo[from + 4]) != 0;
+}
+
+}  // namespace
+
+// Kind scan: a RETURN whose first token opens an expression makes the
+// procedure a FUNCTION. The walk stops at the end record, at an implausible
+// length or at the first record without a proper terminator.
+static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
+  std::uint32_t p = 2;
+  while (p + 2 <= codeEnd) {
+    std::uint32_t len = memo[p] | (memo[p + 1] << 8);
+    if (len < 4 || len > kMaxKindScanRecord || p + len > codeEnd) break;
+    std::uint8_t last = memo[p + len - 1];
+    if (last != 0xFE && last != 0x0A) break;
+    if (memo[p + 2] == fp2cmd::kReturn && memo[p + 3] == 0xFC) return kKindFunction;
+    p += len;
+  }
+  return kKindProcedure;
+}
+
+// Appends one line per statement of the loaded procedure k.
+static void WalkLines(Fp2Module& module, std::uint32_t k) {
+  SpillList& lines = *module.Context().Lines;
+  const std::uint8_t* memo = module.Memo();
+  const std::uint32_t codeEnd = 2 + module.CodeLength();
+  int level = 0;
+  auto lower = [&level](int by) { level = std::max(0, level - by); };
+  auto append = [&](std::uint32_t at) {
+    lines.Append(static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(at),
+                 static_cast<std::uint8_t>(std::min(level, 255)));
+  };
+  std::uint32_t p = 2;
+  while (p + 3 <= codeEnd) {
+    std::uint32_t len = memo[p] | (memo[p + 1] << 8);
+    std::uint8_t cmd = memo[p + 2];
+    bool fits = len >= 3 && p + len <= codeEnd;
+    std::uint8_t last = fits ? memo[p + len - 1] : 0;
+    if (!fits || !IsRecordEnd(last)) {
+      std::uint32_t q = p + 3;
+      while (q < codeEnd && !IsRecordEnd(memo[q])) ++q;
+      p = q + 1;
+      continue;
+    }
+    std::uint8_t next = len > 3 ? memo[p + 3] : 0;
+    switch (cmd) {
+      case fp2cmd::kEndCase:
+        lower(2);
+        append(p);
+        break;
+      case fp2cmd::kCase:
+      case fp2cmd::kElse:
+      case fp2cmd::kOtherwise:
+        lower(1);
+        append(p);
+        ++level;
+        break;
+      case fp2cmd::kEndDo:
+      case fp2cmd::kEndIf:
+      case fp2cmd::kEndScan:
+      case fp2cmd::kEndFor:
+        lower(1);
+        append(p);
+        break;
+      case fp2cmd::kIf:
+      case fp2cmd::kScan:
+      case fp2cmd::kFor:
+        append(p);
+        ++level;
+        break;
+      case fp2cmd::kDo:
+        append(p);
+        if (next == 0x2B) level += 1;
+        if (next == 0xC9) level += 2;
+        break;
+      case fp2cmd::kText:
+        // A CASE whose expression held a macro is kept as text. The level
+        // of such a line at level 0 is floored at 0 like the other rules.
+        if (last == 0xFE && len >= 8 && TextStartsWithCase(memo, p + 3, p + len - 5)) {
+          lower(1);
+          append(p);
+          ++level;
+        } else {
+          append(p);
+        }
+        break;
+      default:
+        append(p);
+        break;
+    }
+    if (cmd == fp2cmd::kEndProc && p + len == codeEnd) break;
+    p += len;
+  }
+}
+
+int PrepareFp2(Fp2Module& module, const RandomInput& input) {
+  DecompileContext& ctx = module.Context();
+  module.BindContext();
+  ctx.ShowCodeBytes = false;
+  module.Reset();
+  module.input_ = &input;
+  module.moduleSize_ = input.Size();
+  const std::uint64_t size = module.moduleSize_;
+  const std::int64_t sizeS = static_cast<std::int64_t>(std::min<std::uint64_t>(size, 0x7FFFFFFF));
+
+  Fp2Header h;
+  if (!ReadHeader(input, h)) module.RejectHeader();
+  ctx.SourceStamp = h.Stamp;
+  ctx.StampValid = true;
+  ctx.ModuleDebug = h.DebugPosition > 0;
+  if (h.MainPosition != static_cast<std::int32_t>(kFp2HeaderSize) || h.ProcTablePosition < 0 ||
+      h.ProcTablePosition > sizeS)
+    module.RejectHeader();
+
+  NamedMemory& memory = module.Memory();
+  const std::uint32_t n = h.ProcCount;
+  module.procCount_ = n;
+  module.pcTabl_ = BlockHandle(memory, static_cast<std::int32_t>((n + 3) * kPcTablEntrySize), "PC_Tabl");
+  module.proList_ = BlockHandle(memory, static_cast<std::int32_t>((n + 3) * kProListSlotSize), "ProList");
+  std::uint8_t* pc = module.pcTabl_.Data();
+  std::uint8_t* pl = module.proList_.Data();
+  std::memset(pc, 0, (n + 3) * kPcTablEntrySize);
+  std::memset(pl, 0, (n + 3) * kProListSlotSize);
+  auto setEntry = [pc](std::uint32_t k, std::int32_t name, std::int32_t code) {
+    PutLe32(pc + k * kPcTablEntrySize, static_cast<std::uint32_t>(name));
+    PutLe32(pc + k * kPcTablEntrySize + 4, static_cast<std::uint32_t>(code));
+  };
+  setEntry(0, 0, static_cast<std::int32_t>(kFp2HeaderSize));
+  PutLe16(pl, 6);
+  std::memcpy(pl + 2, "*main", 6);
+  std::uint32_t free = 8;
+
+  std::vector<std::uint8_t> table =
+      input.ReadVector(static_cast<std::uint64_t>(h.ProcTablePosition), n * kFp2ProcEntrySize);
+  table.resize(n * kFp2ProcEntrySize, 0);
+  for (std::uint32_t k = 1; k <= n; ++k) {
+    const std::uint8_t* e = table.data() + (k - 1) * kFp2ProcEntrySize;
+    std::int32_t pos = static_cast<std::int32_t>(Le32(Bytes(e, kFp2ProcEntrySize), 11));
+    if (pos < 0 || pos > sizeS) pos = static_cast<std::int32_t>(sizeS);
+    setEntry(k, static_cast<std::int32_t>(free), pos);
+    PutLe16(pl + free, 10);
+    std::memcpy(pl + free + 2, e, 10);
+    pl[free + 12] = 0;
+    free += kProListSlotSize;
+  }
+  setEntry(n + 1, -1, h.ProcTablePosition != 0 ? h.ProcTablePosition : static_cast<std::int32_t>(sizeS));
+
+  std::int64_t most = 0;
+  for (std::uint32_t k = 0; k <= n; ++k) {
+    std::int64_t span = static_cast<std::int64_t>(module.CodePosition(k + 1)) - module.CodePosition(k);
+    if (most < span) most = span + 20;
+  }
+  most = std::clamp<std::int64_t>(most, 0, sizeS);
+  module.memoSize_ = static_cast<std::uint32_t>(most);
+  module.memo_ = BlockHandle(memory, static_cast<std::int32_t>(module.memoSize_), "Pr_Memo");
+
+  SpillList& lines = *ctx.Lines;
+  for (std::uint32_t k = 0; k <= n; ++k) {
+    if (ctx.LineLimit >= 2 && lines.Count() > static_cast<std::uint32_t>(ctx.LineLimit)) break;
+    std::int32_t pos = module.CodePosition(k);
+    if (pos < 0 || pos > sizeS) continue;
+    UnitSummary unit;
+    unit.FirstLine = lines.Count();
+    unit.NamePosition = static_cast<std::uint32_t>(module.NamePosition(k));
+    bool usable = module.LoadProcedure(k);
+    std::uint32_t codeEnd = 2 + module.CodeLength();
+    usable = usable && module.CodeLength() >= 3 && codeEnd <= module.MemoSize() &&
+             std::memcmp(module.Memo() + codeEnd - 3, kEndRecord, 3) == 0;
+    std::uint8_t kind = usable ? ScanKind(module.Memo(), codeEnd) : kKindProcedure;
+    unit.CodeLength = static_cast<std::uint16_t>(module.CodeLength());
+    unit.NameCount = static_cast<std::uint16_t>(module.NameCount());
+    unit.Kind = kind;
+    AppendUnitSummary(ctx.Units, unit);
+    if (k > 0) lines.Append(static_cast<std::uint16_t>(k), 0, kind);
+    if (usable) WalkLines(module, k);
+  }
+  module.lineCount_ = lines.Count();
+  module.ForgetLoadedProcedure();
+  UnitSummary last;
+  last.FirstLine = module.lineCount_;
+  AppendUnitSummary(ctx.Units, last);
+  return 1;
+}
+
+}  // namespace kavex

@@ -1,0 +1,79 @@
+// The token cursor over one line record in Pr_Memo. The record's terminator
+// (its last byte) bounds every read: any byte at or behind it reads as 0xFE,
+// the end-of-record token, so a loop over tokens always ends there, whatever
+// the stored terminator (0xFE or 0x0A) and however the tokens are damaged.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace kavex {
+
+inline constexpr std::uint8_t kTokEndRecord = 0xFE;
+inline constexpr std::uint8_t kTokEndExpr = 0xFD;
+inline constexpr std::uint8_t kTokExpr = 0xFC;
+
+class TokenCursor {
+ public:
+  TokenCursor(const std::uint8_t* data, std::uint32_t pos, std::uint32_t end)
+      : data_(data), pos_(pos), end_(end) {}
+
+  std::uint32_t Pos() const { return pos_; }
+  std::uint32_t End() const { return end_; }
+  void Seek(std::uint32_t pos) { pos_ = pos; }
+  // Steps back one byte (onto the token just read).
+  void Back() {
+    if (pos_ > 0) --pos_;
+  }
+  bool Passed() const { return pos_ > end_; }
+  bool AtOrPastEnd() const { return pos_ >= end_; }
+  // Before each token: a cursor that has run past the terminator is pulled
+  // back onto it.
+  void PullBack() {
+    if (pos_ > end_) pos_ = end_;
+  }
+
+  std::uint8_t U8() {
+    std::uint8_t b = At(pos_);
+    if (pos_ <= end_) ++pos_;
+    return b;
+  }
+  std::uint8_t Peek(std::uint32_t ahead = 0) const { return At(pos_ + ahead); }
+  std::uint16_t U16() {
+    std::uint16_t lo = U8();
+    return static_cast<std::uint16_t>(lo | (U8() << 8));
+  }
+  std::int16_t S16() { return static_cast<std::int16_t>(U16()); }
+  std::int32_t S32() {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(U8()) << (8 * i);
+    return static_cast<std::int32_t>(v);
+  }
+  double F64() {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(U8()) << (8 * i);
+    return std::bit_cast<double>(v);
+  }
+  void Skip(std::uint32_t n) {
+    for (std::uint32_t i = 0; i < n; ++i) U8();
+  }
+  // n stored bytes, cut so that they stop before the terminator.
+  std::string Text(std::uint32_t n) {
+    std::uint32_t room = pos_ < end_ ? end_ - pos_ : 0;
+    std::uint32_t take = n < room ? n : room;
+    std::string s(reinterpret_cast<const char*>(data_ + pos_), take);
+    pos_ += take;
+    return s;
+  }
+
+ private:
+  std::uint8_t At(std::uint32_t i) const { return i < end_ ? data_[i] : kTokEndRecord; }
+
+  const std::uint8_t* data_;
+  std::uint32_t pos_;
+  std::uint32_t end_;
+};
+
+}  // namespace kavex

@@ -1,0 +1,38 @@
+// KAVEX_FP2_DUMP=<file> prints the decompiled program components of one
+// FoxPro 2 file (a debugging aid; skipped when the variable is not set).
+#include <cstdlib>
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+#include "container_reader.h"
+#include "fp2_harness.h"
+#include "support/corpus.h"
+
+namespace kavex::test::fp2 {
+namespace {
+
+TEST(Fp2CorpusDump, PrintsOneFile) {
+  const char* path = std::getenv("KAVEX_FP2_DUMP");
+  if (!path) GTEST_SKIP() << "set KAVEX_FP2_DUMP to a FoxPro 2 file";
+  std::vector<unsigned char> file = ReadWholeFile(path);
+  ContainerInfo info = ReadContainer(file);
+  ASSERT_TRUE(info.Valid);
+  for (const ContainerEntry& e : info.Entries) {
+    if (e.Kind != 0) continue;
+    std::cout << "** " << e.Name << "\n";
+    Fp2Harness h(info.Version, info.VersionByte);
+    const char* indent = std::getenv("KAVEX_FP2_INDENT");
+    h.Style.IndentWidth = static_cast<std::int16_t>(indent ? std::atoi(indent) : 3);
+    Code module(file.begin() + static_cast<std::ptrdiff_t>(info.Base + e.Start),
+                file.begin() + static_cast<std::ptrdiff_t>(info.Base + e.Start + e.Length));
+    if (!h.Prepare(module)) {
+      std::cout << "<rejected>\n";
+      continue;
+    }
+    for (const std::string& line : h.Lines()) std::cout << line << "\n";
+  }
+}
+
+}  // namespace
+}  // namespace kavex::test::fp2

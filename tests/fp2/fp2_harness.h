@@ -1,0 +1,59 @@
+// Runs the FoxPro 2 pre-pass and renderer over bytes in memory.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fp2/decompile_context.h"
+#include "fp2/fp2_module.h"
+#include "fp2_fixture.h"
+#include "options/settings.h"
+#include "startup/list_file.h"
+#include "startup/named_memory.h"
+#include "startup/random_input.h"
+#include "startup/spill_list.h"
+#include "vocab/keywords.h"
+
+namespace kavex::test::fp2 {
+
+class Fp2Harness {
+ public:
+  explicit Fp2Harness(std::uint8_t version = kVersionFoxPro25, std::uint8_t versionByte = 0x0C);
+  ~Fp2Harness();
+  Fp2Harness(const Fp2Harness&) = delete;
+  Fp2Harness& operator=(const Fp2Harness&) = delete;
+
+  // Runs PrepareFp2 over the module bytes; false when it was abandoned.
+  bool Prepare(const Code& module);
+  bool Prepare(const ModuleSpec& spec) { return Prepare(BuildModule(spec)); }
+  std::vector<std::string> Lines();
+  std::string Line(std::uint32_t n) { return std::string(module_->Line(n)); }
+  std::vector<LineEntry> Entries() const;
+  std::vector<UnitSummary> Units() const;
+
+  OutputStyle Style;
+  DecompileContext Context;
+  Fp2Module& Module() { return *module_; }
+
+ private:
+  NamedMemory memory_;
+  Vocabulary words_;
+  std::vector<std::uint8_t> tmpBuf_;
+  std::FILE* spillFile_ = nullptr;
+  std::FILE* unitFile_ = nullptr;
+  std::unique_ptr<SpillList> lines_;
+  std::unique_ptr<MemoryInput> input_;
+  std::unique_ptr<Fp2Module> module_;
+};
+
+// The lines of the main program of one statement list, rendered.
+std::vector<std::string> RenderMain(const std::vector<Stmt>& body,
+                                    const std::vector<std::string>& names,
+                                    const OutputStyle& style = {});
+// The line of a single statement.
+std::string RenderOne(const Stmt& s, const std::vector<std::string>& names = {},
+                      const OutputStyle& style = {});
+
+}  // namespace kavex::test::fp2
