@@ -9,6 +9,7 @@ namespace kavex {
 namespace {
 
 constexpr std::size_t kMaxDateText = 32;
+constexpr std::uint64_t kTimeBitsMask = 0x7FFFFFFF;
 
 // A small scanf-like reader: literals must match exactly, a number skips
 // leading blanks, takes an optional sign and at most `width` characters.
@@ -129,14 +130,17 @@ double ParseDate(std::string_view text, std::int16_t dateStyle) {
   FieldScanner scan(timePart);
   scan.Number(hours) && scan.Literal(':') && scan.Number(minutes) && scan.Literal(':') &&
       scan.Number(seconds);
-  // The time of day, in units of 1/24,855 s, replaces the low 32 bits of
-  // the day number's bit pattern.
+  // The time of day, in units of 1/24,855 s, replaces the low 31 bits of
+  // the day number's bit pattern: for day numbers from 2^21 to 2^22 - 1 those
+  // hold the day fraction x 2^31, while bit 31 is the day's lowest bit and
+  // must stay (replacing 32 bits would turn every odd day into the day
+  // before). A full day is below 2^31 units.
   const std::uint64_t units =
       (static_cast<std::uint64_t>(static_cast<std::int64_t>(hours) * 3600 +
                                   static_cast<std::int64_t>(minutes) * 60 + seconds) *
        kTimeUnitsPerSecond) &
-      0xFFFFFFFFu;
-  const std::uint64_t bits = (std::bit_cast<std::uint64_t>(day) & ~0xFFFFFFFFull) | units;
+      kTimeBitsMask;
+  const std::uint64_t bits = (std::bit_cast<std::uint64_t>(day) & ~kTimeBitsMask) | units;
   return std::bit_cast<double>(bits);
 }
 

@@ -113,19 +113,16 @@ LiteralText FormatDate(double dayNumber, std::int16_t dateStyle, std::uint8_t ve
     return out;
   }
   const DateForm form = FormOf(dateStyle);
-  char format[] = "{%02lld/%02lld/%02lld}";
-  format[6] = format[12] = form.separator;
-  switch (form.order) {
-    case FieldOrder::kMdy:
-      AppendFormatted(out, format, m, d, y);
-      break;
-    case FieldOrder::kDmy:
-      AppendFormatted(out, format, d, m, y);
-      break;
-    case FieldOrder::kYmd:
-      AppendFormatted(out, format, y, m, d);
-      break;
+  long long fields[3] = {m, d, y};
+  if (form.order == FieldOrder::kDmy) {
+    fields[0] = d, fields[1] = m, fields[2] = y;
+  } else if (form.order == FieldOrder::kYmd) {
+    fields[0] = y, fields[1] = m, fields[2] = d;
   }
+  char buffer[LiteralText::kCapacity + 1];
+  std::snprintf(buffer, sizeof buffer, "{%02lld%c%02lld%c%02lld}", fields[0], form.separator,
+                fields[1], form.separator, fields[2]);
+  out.Append(buffer);
   return out;
 }
 
