@@ -45,6 +45,20 @@ std::string DateTimeText(Bytes field, std::int16_t style, std::uint8_t version) 
                        static_cast<int>(inHour / 60), static_cast<int>(inHour % 60));
 }
 
+// The day number of a date-time text. A date-time constant keeps the time
+// in the low 31 bits of the double, but its lowest day bit sits at bit 31,
+// which the time replaces; so the day is read from the date part alone.
+std::uint32_t DayOfDateTimeText(std::string_view text, std::int16_t style) {
+  std::string_view datePart = text;
+  if (text.find(':') != std::string_view::npos) {
+    std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) return 0;  // a time without a date
+    datePart = text.substr(0, blank);
+  }
+  double day = ParseDate(datePart, style);
+  return std::isfinite(day) ? static_cast<std::uint32_t>(static_cast<std::int32_t>(day)) : 0;
+}
+
 }  // namespace
 
 Bytes Table::FieldBytes(int field) const {
@@ -174,8 +188,7 @@ void Table::StoreValue(int field, std::string_view text) {
     case 'T': {
       double x = ParseDate(text, options_.DateStyle);
       auto bits = std::bit_cast<std::uint64_t>(x);
-      double whole = std::isfinite(x) ? std::floor(x) : 0;
-      PutLe32(value.data(), static_cast<std::uint32_t>(static_cast<std::int32_t>(whole)));
+      PutLe32(value.data(), DayOfDateTimeText(text, options_.DateStyle));
       PutLe32(value.data() + 4,
               static_cast<std::uint32_t>((bits & 0x7FFFFFFF) / kTimeUnitsPerSecond * 1000));
       valueSize = 8;

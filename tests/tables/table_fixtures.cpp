@@ -80,7 +80,9 @@ ByteVector TableBuilder::Build() const {
   return out;
 }
 
-ByteVector Text(const std::string& s) { return ByteVector(s.begin(), s.end()); }
+ByteVector Text(const std::string& s) {
+  return ByteVector(s.begin(), s.end());
+}
 
 ByteVector Le32Bytes(std::uint32_t v) {
   ByteVector out(4);
@@ -95,7 +97,9 @@ ByteVector Le64Bytes(std::uint64_t v) {
   return out;
 }
 
-ByteVector DoubleBytes(double v) { return Le64Bytes(std::bit_cast<std::uint64_t>(v)); }
+ByteVector DoubleBytes(double v) {
+  return Le64Bytes(std::bit_cast<std::uint64_t>(v));
+}
 
 ByteVector DateTimeBytes(std::uint32_t day, std::uint32_t ms) {
   ByteVector out = Le32Bytes(day);

@@ -5,7 +5,9 @@
 namespace kavex::test {
 namespace {
 
-std::vector<FieldSpec> TwoFields() { return {{"NAME", 'C', 10}, {"AMOUNT", 'N', 8, 2}}; }
+std::vector<FieldSpec> TwoFields() {
+  return {{"NAME", 'C', 10}, {"AMOUNT", 'N', 8, 2}};
+}
 
 TEST(OpenTable, AcceptsEveryTableType) {
   const std::uint8_t types[] = {0x02, 0x03, 0x30, 0x43, 0x63, 0x83, 0x8B, 0xCB, 0xF5, 0xFB};
