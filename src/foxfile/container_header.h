@@ -16,8 +16,8 @@ inline constexpr std::uint32_t kFp20EntrySize = 26;
 inline constexpr std::uint32_t kFp25EntrySize = 17;
 inline constexpr std::uint32_t kVfpEntrySize = 25;
 
-inline constexpr std::uint8_t kFp20VersionByte = 0x0A;  // FoxPro 2 header byte 4
-inline constexpr std::uint8_t kFp25VersionByte = 0x0C;  // written for FoxPro 2.5
+inline constexpr std::uint8_t kFp20VersionByte = 0x0A;   // FoxPro 2 header byte 4
+inline constexpr std::uint8_t kFp25VersionByte = 0x0C;   // written for FoxPro 2.5
 inline constexpr std::uint8_t kVfp50VersionByte = 0x1F;  // Visual FoxPro header byte 3
 inline constexpr std::uint8_t kVfp60VersionByte = 0x20;
 
@@ -26,9 +26,9 @@ std::uint16_t FoxHeaderCrc(Bytes bytes);
 
 // The fields of a container header, whichever generation wrote it.
 struct ContainerHeader {
-  std::uint8_t Marker = 0xFF;       // byte 2: 0xFD and 0xFF plain, others encrypted
-  std::uint8_t CodePageByte = 0xFF; // FoxPro 2 byte 3
-  std::uint8_t VersionByte = 0;     // FoxPro 2 byte 4, Visual FoxPro byte 3
+  std::uint8_t Marker = 0xFF;        // byte 2: 0xFD and 0xFF plain, others encrypted
+  std::uint8_t CodePageByte = 0xFF;  // FoxPro 2 byte 3
+  std::uint8_t VersionByte = 0;      // FoxPro 2 byte 4, Visual FoxPro byte 3
   std::uint16_t Count = 0;
   std::uint16_t MainIndex = 0;
   std::uint32_t DirectoryOffset = 0;

@@ -40,9 +40,9 @@ inline constexpr std::uint32_t kFp2HeaderSize = 42;
 inline constexpr std::uint32_t kVfpHeaderSize = 41;
 
 // Values of FoxFileInfo::Encrypted.
-inline constexpr std::uint8_t kPlain = 0;
-inline constexpr std::uint8_t kEncrypted = 1;         // shown as "encr"
-inline constexpr std::uint8_t kEncryptedVariant = 2;  // shown as "ENCR"
+inline constexpr std::uint8_t kEncryptNone = 0;
+inline constexpr std::uint8_t kEncryptMark = 1;     // shown as "encr"
+inline constexpr std::uint8_t kEncryptVariant = 2;  // shown as "ENCR"
 
 enum class OpenMode : std::uint8_t {
   kReadWrite = 0,  // viewing, decompiling, splitting: read and write when possible
@@ -54,11 +54,11 @@ enum class SeekOrigin : std::uint8_t { kStart, kCurrent, kEnd };
 // One entry of the ComponentDirectory.
 struct ComponentEntry {
   std::uint8_t Kind = kKindProgram;
-  std::string ShortName;        // 8.3 name (for a single file: the file's own name)
-  std::string LongName;         // Visual FoxPro: the name in the name area; else ShortName
-  std::uint32_t Start = 0;      // from ContainerBase
-  std::uint32_t Length = 0;     // next entry's start minus this start (clipped to the data)
-  std::uint32_t NameOffset = 0; // into the name area (FoxPro 2.5, Visual FoxPro)
+  std::string ShortName;         // 8.3 name (for a single file: the file's own name)
+  std::string LongName;          // Visual FoxPro: the name in the name area; else ShortName
+  std::uint32_t Start = 0;       // from ContainerBase
+  std::uint32_t Length = 0;      // next entry's start minus this start (clipped to the data)
+  std::uint32_t NameOffset = 0;  // into the name area (FoxPro 2.5, Visual FoxPro)
   // Position of this entry in the container's own directory (file order), so
   // the stored entry bytes can be found again after the sort by start.
   std::uint16_t FileIndex = 0;
@@ -69,35 +69,35 @@ using ComponentDirectory = std::vector<ComponentEntry>;
 
 // Everything known about the open input; copied as a whole by save/restore.
 struct FoxFileInfo {
-  std::string FileShortName;     // the host file's own name (Linux has long names only)
+  std::string FileShortName;        // the host file's own name (Linux has long names only)
   std::uint64_t ContainerBase = 0;  // 0, or the container's offset inside an executable
   std::uint64_t DataLength = 0;     // bytes of the container (or the whole file)
   std::uint32_t DirectoryOffset = 0;
   std::uint32_t NameAreaOffset = 0;  // end of the components
   std::uint32_t NameAreaLength = 0;
-  std::uint32_t ComponentStart = 0;   // of the current component, from ContainerBase
+  std::uint32_t ComponentStart = 0;  // of the current component, from ContainerBase
   std::uint32_t ComponentLength = 0;
-  std::uint32_t NameOffset = 0;       // of the current component
+  std::uint32_t NameOffset = 0;                    // of the current component
   std::array<std::uint32_t, 3> DecompilerWords{};  // kept for the decompilers
   std::uint32_t AnalysedLines = 0;                 // kept for the decompilers
   std::int32_t LineLimit = kNoLineLimit;           // set by AnalyseComponent
-  std::uint16_t ComponentCount = 0;  // 1 for single modules and unknown files
+  std::uint16_t ComponentCount = 0;                // 1 for single modules and unknown files
   std::uint16_t MainIndex = 0;
   std::uint16_t CurrentIndex = 0;
-  std::int32_t AnalysedIndex = -1;   // the component analysed last, -1 none
+  std::int32_t AnalysedIndex = -1;                 // the component analysed last, -1 none
   std::array<std::uint16_t, 8> DecompilerState{};  // kept for the decompilers
 
   // Flags.
   std::uint8_t Kind = kKindProgram;        // of the current component
   std::uint8_t Version = kVersionUnknown;  // VersionCode
-  std::uint8_t VersionByte = 0;   // header byte: FoxPro 2 byte 4, Visual FoxPro byte 3
-  std::uint8_t CodePageByte = 0;  // FoxPro 2 header byte 3 (255 minus the code page mark)
-  std::uint8_t Encrypted = kPlain;
-  bool Debug = false;             // set by the decompilers
+  std::uint8_t VersionByte = 0;            // header byte: FoxPro 2 byte 4, Visual FoxPro byte 3
+  std::uint8_t CodePageByte = 0;           // FoxPro 2 header byte 3 (255 minus the code page mark)
+  std::uint8_t Encrypted = kEncryptNone;
+  bool Debug = false;  // set by the decompilers
   // Set for encrypted containers whose scrambled header hides the exact
   // generation: the description then names only the family.
   bool GenerationUncertain = false;
-  bool Damaged = false;           // accepted although the structure check failed
+  bool Damaged = false;  // accepted although the structure check failed
 
   std::string ComponentShortName;
   std::string ComponentLongName;
@@ -144,14 +144,15 @@ struct AnalyserTable {
 // the damage question is answered "reject", Esc is never pressed.
 struct FoxFileHooks {
   bool Interactive = false;
-  std::function<void(std::string_view)> Message;           // PutInf
+  std::function<void(std::string_view)> Message;          // PutInf
   std::function<bool(std::string_view)> AskIgnoreDamage;  // true: Enter pressed
-  std::function<bool()> EscapePressed;                     // KeyOrShiftPressed
-  std::function<void(std::string_view)> ProgressTitle;     // "analysing: NAME"
-  std::function<void(std::string_view)> ProgressOpen;      // ProgressBox with a title
+  std::function<bool()> EscapePressed;                    // KeyOrShiftPressed
+  std::function<void(std::string_view)> ProgressTitle;    // "analysing: NAME"
+  std::function<void(std::string_view)> ProgressOpen;     // ProgressBox with a title
   std::function<void(std::uint64_t, std::uint64_t)> ProgressUpdate;
   std::function<void()> ProgressClose;
   std::function<void(std::string_view)> PrintLine;  // a plain line of a batch run
+  std::function<void(std::string_view)> TopLine;    // the description line; empty clears it
 };
 
 // The explicit state of the file layer: the current file state, the seams and
@@ -161,11 +162,11 @@ class FoxFileContext {
   FoxFileInfo Current;  // the current file state
   FoxFileHooks Hooks;
   AnalyserTable Analysers;
-  NamedMemory* Memory = nullptr;       // optional: subject and analysis bracket
-  SpillList* LineIndex = nullptr;      // optional: reset before every analysis
-  std::FILE* UnitSummaries = nullptr;  // optional: emptied before every analysis
-  std::shared_ptr<LineProvider> Lines;          // installed by the analysis
-  std::shared_ptr<CodeListProvider> CodeList;   // installed by the analysis
+  NamedMemory* Memory = nullptr;               // optional: subject and analysis bracket
+  SpillList* LineIndex = nullptr;              // optional: reset before every analysis
+  std::FILE* UnitSummaries = nullptr;          // optional: emptied before every analysis
+  std::shared_ptr<LineProvider> Lines;         // installed by the analysis
+  std::shared_ptr<CodeListProvider> CodeList;  // installed by the analysis
 };
 
 // What AnalyseComponent did with the component.

@@ -48,8 +48,10 @@ std::string_view SplitStatusText(SplitStatus status);
 // True when a batch run counts the file as handled (exit status 0).
 bool SplitSucceeded(SplitStatus status);
 
-// Splits inputPath into outputDir (created files never leave it). Restores
-// the caller's current file state before it returns.
+// Splits inputPath into outputDir (created files never leave it, never
+// follow a symbolic link and never replace the input). Prints the component
+// names, "*" at the end and, for any status but kDone, its text through
+// fox.Hooks.PrintLine. Restores the caller's current file state.
 SplitResult SplitContainer(FoxFileContext& fox, const std::string& inputPath,
                            const std::string& outputDir, const SplitOptions& options);
 

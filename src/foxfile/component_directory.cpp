@@ -1,0 +1,207 @@
+#include "foxfile/component_directory.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "startup/byte_reader.h"
+
+namespace kavex {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+constexpr std::size_t kLongNameMax = 255;
+constexpr std::size_t kShortNameField = 13;  // 12 characters and a terminator
+
+std::string ZeroTerminated(Bytes bytes, std::size_t max) {
+  ByteReader r(bytes);
+  return r.CString(max);
+}
+
+// Writes "~n" into the stem so that the stem keeps 8 characters at most:
+// from character 7 for one digit, 6 for two, 5 for three.
+void PutTildeNumber(std::string& stem, int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "~%i", number);
+  std::size_t at = number < 10 ? 6 : number < 100 ? 5 : 4;
+  std::string_view text(digits);
+  if (stem.size() < at + text.size()) stem.resize(at + text.size(), ' ');
+  stem.replace(at, text.size(), text);
+}
+
+}  // namespace
+
+std::string VfpShortName(std::string_view longName, bool several, std::string_view fileShortName,
+                         const std::vector<std::string>& earlier) {
+  std::string name;
+  for (char c : longName) {
+    if (static_cast<unsigned char>(c) > 0x20) name.push_back(c);
+  }
+  std::size_t dot = name.find('.');
+  std::string stem;
+  std::string extension;
+  if (dot == std::string::npos) {
+    stem = name;
+    extension = ".";
+  } else {
+    stem = name.substr(0, dot);
+    extension = name.substr(dot, 4);
+  }
+  // The cut point: the dot, or after 8 characters for a name without one.
+  std::size_t cut = dot == std::string::npos ? 8 : dot;
+  if (several && EqualsIgnoreCase(name, fileShortName)) {
+    stem += "~~~~~~~~";
+    cut = 9;
+  }
+  auto shortOf = [&](const std::string& s) {
+    return s.substr(0, std::min<std::size_t>(8, cut)) + extension;
+  };
+  if (cut <= 8) return shortOf(stem);
+  int number = 1;
+  PutTildeNumber(stem, number);
+  for (const std::string& other : earlier) {
+    if (EqualsIgnoreCase(shortOf(stem), other)) PutTildeNumber(stem, ++number);
+  }
+  return shortOf(stem);
+}
+
+std::string MainComponentName(std::string_view fileShortName) {
+  std::size_t dot = fileShortName.rfind('.');
+  std::string stem(fileShortName.substr(0, dot));
+  return stem + "._";
+}
+
+namespace {
+
+struct StoredEntry {
+  std::uint8_t Kind = 0;
+  std::uint32_t Start = 0;
+  std::uint32_t NameOffset = 0;
+  std::string Name;  // FoxPro 2.0: from the entry
+};
+
+StoredEntry ReadStoredEntry(Bytes directory, std::uint32_t index, const Identification& id) {
+  ByteReader r(directory, static_cast<std::size_t>(index) * id.EntrySize);
+  StoredEntry e;
+  e.Kind = r.U8();
+  e.Start = r.U32();
+  r.Skip(4);  // end = start + length; the length comes from the sorted starts
+  r.Skip(4);  // not used
+  if (id.EntrySize == kFp20EntrySize) {
+    e.Name = r.CString(kShortNameField);
+  } else {
+    e.NameOffset = r.U32();
+  }
+  return e;
+}
+
+std::string NameAreaText(const RandomInput& container, const Identification& id,
+                         std::uint32_t nameOffset, std::size_t max) {
+  std::uint64_t at = static_cast<std::uint64_t>(id.Header.NameAreaOffset) + nameOffset;
+  std::vector<std::uint8_t> bytes = container.ReadVector(at, max);
+  return ZeroTerminated(bytes, max);
+}
+
+bool IsBlank(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
+}
+
+void FillFromContainer(const RandomInput& container, const Identification& id,
+                       std::string_view fileShortName, ComponentDirectory& entries) {
+  const std::uint16_t count = id.Header.Count;
+  std::vector<std::uint8_t> directory = container.ReadVector(
+      id.Header.DirectoryOffset, static_cast<std::size_t>(count) * id.EntrySize);
+  std::vector<std::string> earlier;
+  const bool vfp = IsVisualFoxPro(id.Version);
+  for (std::uint16_t i = 0; i < count; ++i) {
+    StoredEntry stored = ReadStoredEntry(directory, i, id);
+    ComponentEntry e;
+    e.Kind = stored.Kind;
+    e.Start = stored.Start;
+    e.NameOffset = stored.NameOffset;
+    e.FileIndex = i;
+    if (vfp) {
+      e.LongName = NameAreaText(container, id, stored.NameOffset, kLongNameMax);
+      e.ShortName = VfpShortName(e.LongName, count > 1, fileShortName, earlier);
+    } else {
+      std::string name = id.EntrySize == kFp20EntrySize
+                             ? stored.Name
+                             : NameAreaText(container, id, stored.NameOffset, kShortNameField);
+      if (name.size() > kShortNameField - 1) name.resize(kShortNameField - 1);
+      e.ShortName = name;
+      e.LongName = name;
+    }
+    earlier.push_back(e.ShortName);
+    entries.push_back(std::move(e));
+  }
+}
+
+}  // namespace
+
+DirectoryResult BuildDirectory(const RandomInput& container, const Identification& id,
+                               std::string_view fileShortName, std::string_view fileLongName) {
+  DirectoryResult result;
+  ComponentDirectory& entries = result.Entries;
+  std::uint64_t endStart = id.DataLength;
+  if (id.Form == FileForm::kContainer) {
+    FillFromContainer(container, id, fileShortName, entries);
+    result.MainIndex = id.Header.MainIndex;
+    endStart = id.Header.NameAreaOffset;
+  } else {
+    ComponentEntry e;
+    e.Kind = id.Form == FileForm::kUnknown ? kKindNotWritten : kKindProgram;
+    entries.push_back(std::move(e));
+  }
+  const std::size_t count = entries.size();
+  if (result.MainIndex >= count) result.MainIndex = 0;
+
+  // Visual FoxPro keeps its own long names; elsewhere the long name is the
+  // short one, and an unknown file's is the file's long name.
+  const bool vfpNames = IsVisualFoxPro(id.Version) && id.Form == FileForm::kContainer;
+  ComponentEntry& main = entries[result.MainIndex];
+  if (count == 1) {
+    main.ShortName = std::string(fileShortName);
+  } else if (IsBlank(vfpNames ? main.LongName : main.ShortName)) {
+    main.ShortName = MainComponentName(fileShortName);
+  }
+  if (id.Form == FileForm::kUnknown) {
+    main.LongName = std::string(fileLongName);
+  } else if (!vfpNames || IsBlank(main.LongName)) {
+    main.LongName = main.ShortName;
+  }
+
+  // Sort by start; the main component keeps its identity through the sort.
+  const std::uint16_t mainFileIndex = entries[result.MainIndex].FileIndex;
+  std::stable_sort(
+      entries.begin(), entries.end(),
+      [](const ComponentEntry& a, const ComponentEntry& b) { return a.Start < b.Start; });
+  for (std::size_t i = 0; i < count; ++i) {
+    if (entries[i].FileIndex == mainFileIndex) result.MainIndex = static_cast<std::uint16_t>(i);
+  }
+
+  ComponentEntry end;
+  end.Kind = kKindEnd;
+  end.Start = static_cast<std::uint32_t>(std::min<std::uint64_t>(endStart, 0xFFFFFFFFu));
+  entries.push_back(end);
+
+  // Each length reaches to the next start, clipped to the data.
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint64_t start = entries[i].Start;
+    std::uint64_t next = std::min<std::uint64_t>(entries[i + 1].Start, id.DataLength);
+    entries[i].Length = next > start ? static_cast<std::uint32_t>(next - start) : 0;
+  }
+  return result;
+}
+
+}  // namespace kavex

@@ -1,0 +1,248 @@
+#include "foxfile/fox_identify.h"
+
+#include <array>
+#include <vector>
+
+namespace kavex {
+namespace {
+
+constexpr std::uint32_t kExeTrailer = 14;  // bytes after the container, the length included
+
+bool StartsFeF2(const RandomInput& file, std::uint64_t at) {
+  std::array<std::uint8_t, 2> b{};
+  return file.ReadExact(at, b) && b[0] == 0xFE && b[1] == 0xF2;
+}
+
+std::uint32_t Read32(const RandomInput& file, std::uint64_t at, bool bigEndian) {
+  std::array<std::uint8_t, 4> b{};
+  if (!file.ReadExact(at, b)) return 0;
+  return bigEndian ? Be32(b, 0) : Le32(b, 0);
+}
+
+// The length word at `end - 4` counts back from `end` to the container start.
+struct LengthTry {
+  bool Plausible = false;  // the length fits inside the file
+  ContainerLocation Location;
+};
+
+LengthTry TryLengthBefore(const RandomInput& file, std::uint64_t end, bool bigEndian) {
+  LengthTry t;
+  if (end < 4) return t;
+  std::uint32_t n = Read32(file, end - 4, bigEndian);
+  if (n < kExeTrailer || n > end) return t;
+  t.Plausible = true;
+  t.Location.Base = end - n;
+  t.Location.DataLength = n - kExeTrailer;
+  t.Location.Found = StartsFeF2(file, t.Location.Base);
+  return t;
+}
+
+}  // namespace
+
+ContainerLocation LocateContainer(const RandomInput& file) {
+  std::array<std::uint8_t, 2> magic{};
+  if (!file.ReadExact(0, magic)) return {};
+  if (magic[0] == 0xFE && magic[1] == 0xF2) return {true, 0, file.Size()};
+  if (magic[0] != 'M' || magic[1] != 'Z') return {};
+  // An executable with the container at its end; the second try allows one
+  // further block appended behind the container. Both tries are repeated
+  // with the lengths read most significant byte first.
+  for (bool bigEndian : {false, true}) {
+    LengthTry first = TryLengthBefore(file, file.Size(), bigEndian);
+    if (first.Location.Found) return first.Location;
+    if (!first.Plausible) continue;
+    LengthTry second = TryLengthBefore(file, first.Location.Base, bigEndian);
+    if (second.Location.Found) return second.Location;
+  }
+  return {};
+}
+
+namespace {
+
+struct RawEntry {
+  std::uint8_t Kind = 0;
+  std::int32_t Start = 0;
+  std::int32_t End = 0;
+};
+
+RawEntry ReadRawEntry(Bytes directory, std::uint32_t index, std::uint32_t entrySize) {
+  ByteReader r(directory, static_cast<std::size_t>(index) * entrySize);
+  RawEntry e;
+  e.Kind = r.U8();
+  e.Start = r.S32();
+  e.End = r.S32();
+  return e;
+}
+
+// A program module's header gives the main code block's position: 30 for
+// FoxPro 2 (32-bit at module offset 2), 37 for Visual FoxPro (at offset 4).
+bool ModuleHeaderSound(const RandomInput& container, std::uint32_t start, bool vfp,
+                       std::uint32_t& mainCode) {
+  std::array<std::uint8_t, 8> b{};
+  if (!container.ReadExact(start, b)) return false;
+  mainCode = vfp ? Le32(b, 4) : Le32(b, 2);
+  return mainCode == (vfp ? 37u : 30u);
+}
+
+// The main code block: a 16-bit length L, then L bytes ending 03 00 55.
+bool MainBlockEndsWell(const RandomInput& container, std::uint64_t blockAt) {
+  std::array<std::uint8_t, 2> len{};
+  if (!container.ReadExact(blockAt, len)) return false;
+  std::uint16_t l = Le16(len, 0);
+  if (l < 3) return false;
+  std::array<std::uint8_t, 3> tail{};
+  if (!container.ReadExact(blockAt + 2 + l - 3, tail)) return false;
+  return tail[0] == 0x03 && tail[1] == 0x00 && tail[2] == 0x55;
+}
+
+}  // namespace
+
+StructureVerdict CheckStructure(const RandomInput& container, const ContainerHeader& header,
+                                bool vfp, std::uint32_t entrySize) {
+  const std::uint32_t headerSize = vfp ? kVfpHeaderSize : kFp2HeaderSize;
+  if (header.Count == 0) return StructureVerdict::kRejected;
+  std::vector<std::uint8_t> directory = container.ReadVector(
+      header.DirectoryOffset, static_cast<std::size_t>(header.Count) * entrySize);
+  Bytes dir(directory);
+  if (ReadRawEntry(dir, 0, entrySize).Start != static_cast<std::int32_t>(headerSize)) {
+    return StructureVerdict::kRejected;
+  }
+  if (header.MainIndex >= header.Count ||
+      ReadRawEntry(dir, header.MainIndex, entrySize).Kind != kKindProgram) {
+    return StructureVerdict::kDamaged;
+  }
+  const std::uint64_t dataLength = container.Size();
+  for (std::uint32_t i = 0; i < header.Count; ++i) {
+    RawEntry e = ReadRawEntry(dir, i, entrySize);
+    if (e.Start < 0 || e.End < 0 || static_cast<std::uint64_t>(e.Start) > dataLength ||
+        static_cast<std::uint64_t>(e.End) > dataLength) {
+      return StructureVerdict::kDamaged;
+    }
+    if (e.Kind != kKindProgram) continue;
+    std::uint32_t mainCode = 0;
+    if (!ModuleHeaderSound(container, static_cast<std::uint32_t>(e.Start), vfp, mainCode)) {
+      return StructureVerdict::kRejected;
+    }
+    if (!MainBlockEndsWell(container, static_cast<std::uint64_t>(e.Start) + mainCode)) {
+      return StructureVerdict::kDamaged;
+    }
+  }
+  return StructureVerdict::kSound;
+}
+
+namespace {
+
+struct TryPlan {
+  std::uint8_t Version;
+  bool Vfp;
+};
+
+// The order of tries: Visual FoxPro 6.0, 5.0, 3.0, then FoxPro 2.x.
+constexpr std::array<TryPlan, 4> kTries{{
+    {kVersionVfp60, true},
+    {kVersionVfp50, true},
+    {kVersionVfp30, true},
+    {kVersionFoxPro25, false},  // FoxPro 2.0 or 2.5, told by the header
+}};
+
+std::uint8_t VfpVersionOf(std::uint8_t versionByte) {
+  if (versionByte == kVfp60VersionByte) return kVersionVfp60;
+  if (versionByte == kVfp50VersionByte) return kVersionVfp50;
+  return kVersionVfp30;
+}
+
+// FoxPro 2.0 writes 0xFF (no code page) and 0x0A; every other version byte is 2.5.
+std::uint8_t Fp2VersionOf(const ContainerHeader& h) {
+  if (h.VersionByte != kFp20VersionByte) return kVersionFoxPro25;
+  return h.CodePageByte == 0xFF ? kVersionFoxPro20 : kVersionUnknown;
+}
+
+// 0xFD and 0xFF are plain; 0xFE is the usual encrypted marker, the other
+// values (0xFA to 0xFC) a further variant.
+std::uint8_t EncryptionOf(std::uint8_t marker) {
+  if (marker == 0xFD || marker == 0xFF) return kEncryptNone;
+  return marker == 0xFE ? kEncryptMark : kEncryptVariant;
+}
+
+bool AcceptDamage(const FoxFileHooks& hooks) {
+  if (!hooks.Interactive || !hooks.AskIgnoreDamage) return false;
+  return hooks.AskIgnoreDamage(kDamageQuestion);
+}
+
+bool RunTry(const RandomInput& container, const TryPlan& plan, const FoxFileHooks& hooks,
+            Identification& id) {
+  std::vector<std::uint8_t> headerBytes = container.ReadVector(0, kFp2HeaderSize);
+  bool checksumOk = false;
+  ContainerHeader h =
+      plan.Vfp ? ReadVfpHeader(headerBytes, checksumOk) : ReadFp2Header(headerBytes, checksumOk);
+  if (!plan.Vfp && h.Marker < 0xFA) return false;
+  if (!checksumOk) return false;
+  std::uint8_t version = plan.Vfp ? VfpVersionOf(h.VersionByte) : Fp2VersionOf(h);
+  if (plan.Vfp && version != plan.Version) return false;
+  if (version == kVersionUnknown) return false;
+  std::uint32_t entrySize = plan.Vfp                      ? kVfpEntrySize
+                            : version == kVersionFoxPro20 ? kFp20EntrySize
+                                                          : kFp25EntrySize;
+  StructureVerdict verdict = CheckStructure(container, h, plan.Vfp, entrySize);
+  if (verdict == StructureVerdict::kRejected) return false;
+  if (verdict == StructureVerdict::kDamaged && !AcceptDamage(hooks)) return false;
+  id.Form = FileForm::kContainer;
+  id.Header = h;
+  id.HeaderSize = plan.Vfp ? kVfpHeaderSize : kFp2HeaderSize;
+  id.EntrySize = entrySize;
+  id.Version = version;
+  id.VersionByte = h.VersionByte;
+  id.CodePageByte = plan.Vfp ? 0 : h.CodePageByte;
+  id.Encrypted = EncryptionOf(h.Marker);
+  id.Damaged = verdict == StructureVerdict::kDamaged;
+  return true;
+}
+
+// Encrypted containers scramble their header behind the first bytes, so the
+// checksum fails: FoxPro 2 keeps FE F2 and an encrypted marker (the version
+// byte is lost, so 2.0 and 2.5 cannot be told apart), Visual FoxPro begins
+// FE F2 EE and hides its version byte as well.
+bool RecogniseEncrypted(const RandomInput& container, Identification& id) {
+  std::vector<std::uint8_t> b = container.ReadVector(0, 3);
+  if (b.size() < 3 || b[0] != 0xFE || b[1] != 0xF2) return false;
+  if (b[2] == 0xEE) {
+    id.Version = kVersionVfp60;
+    id.Encrypted = kEncryptMark;
+  } else if (b[2] >= 0xFA && EncryptionOf(b[2]) != kEncryptNone) {
+    id.Version = kVersionFoxPro25;
+    id.Encrypted = EncryptionOf(b[2]);
+  } else {
+    return false;
+  }
+  id.Form = FileForm::kEncryptedContainer;
+  id.GenerationUncertain = true;
+  return true;
+}
+
+}  // namespace
+
+Identification IdentifyFile(const RandomInput& file, const FoxFileHooks& hooks) {
+  Identification id;
+  ContainerLocation loc = LocateContainer(file);
+  if (loc.Found) {
+    SubInput container(file, loc.Base, loc.DataLength);
+    id.Base = loc.Base;
+    id.DataLength = container.Size();
+    for (const TryPlan& plan : kTries) {
+      if (RunTry(container, plan, hooks, id)) return id;
+    }
+    if (RecogniseEncrypted(container, id)) return id;
+  }
+  // Not a container: the whole file is the one component.
+  id = Identification{};
+  id.DataLength = file.Size();
+  std::vector<std::uint8_t> b = file.ReadVector(0, 2);
+  if (b.size() == 2 && (b[0] == 0xFB || b[0] == 0xFE) && (b[1] == 0x2A || b[1] == 0x2B)) {
+    id.Form = FileForm::kSingleModule;
+    id.Version = b[0] == 0xFB ? kVersionFoxBase : kVersionFoxPro10;
+    id.Encrypted = b[1] == 0x2A ? kEncryptMark : kEncryptNone;
+  }
+  return id;
+}
+
+}  // namespace kavex

@@ -1,0 +1,86 @@
+#include "foxfile/fox_input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace kavex {
+
+std::uint32_t DosDateTimeOf(std::int64_t unixSeconds) {
+  std::time_t t = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return 0;
+  int year = local.tm_year + 1900;
+  if (year < 1980) year = 1980;
+  if (year > 2107) year = 2107;
+  std::uint32_t date =
+      static_cast<std::uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  std::uint32_t time =
+      static_cast<std::uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  return (date << 16) | time;
+}
+
+std::shared_ptr<FoxInputFile> FoxInputFile::Open(const std::string& path, bool wantWrite) {
+  // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below.
+  int fd = -1;
+  bool writable = false;
+  if (wantWrite) {
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    writable = fd >= 0;
+  }
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int saved = S_ISDIR(st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+    ::close(fd);
+    errno = saved;
+    return nullptr;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::shared_ptr<FoxInputFile> file(new FoxInputFile());
+  file->fd_ = fd;
+  file->size_ = static_cast<std::uint64_t>(st.st_size);
+  file->writable_ = writable;
+  file->device_ = st.st_dev;
+  file->inode_ = st.st_ino;
+  file->dosDateTime_ = DosDateTimeOf(st.st_mtime);
+  return file;
+}
+
+FoxInputFile::~FoxInputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t FoxInputFile::ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const {
+  std::size_t done = 0;
+  while (done < dst.size() && pos + done < size_) {
+    std::size_t want = dst.size() - done;
+    if (pos + done + want > size_) want = static_cast<std::size_t>(size_ - pos - done);
+    ssize_t got = ::pread(fd_, dst.data() + done, want, static_cast<off_t>(pos + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+std::size_t FoxInputFile::WriteAt(std::uint64_t pos, std::span<const std::uint8_t> src) {
+  if (!writable_) return 0;
+  std::size_t done = 0;
+  while (done < src.size()) {
+    ssize_t put =
+        ::pwrite(fd_, src.data() + done, src.size() - done, static_cast<off_t>(pos + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  if (pos + done > size_) size_ = pos + done;
+  return done;
+}
+
+}  // namespace kavex

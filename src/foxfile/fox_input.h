@@ -1,0 +1,51 @@
+// The open input file of the file layer: random reads through pread and,
+// when the file could be opened for writing, writes through pwrite (table
+// editing writes fields back into the input).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "startup/random_input.h"
+
+namespace kavex {
+
+class FoxInputFile final : public RandomInput {
+ public:
+  // wantWrite: read and write, falling back to read only. Only regular files
+  // open. Empty pointer with errno set on failure.
+  static std::shared_ptr<FoxInputFile> Open(const std::string& path, bool wantWrite);
+  ~FoxInputFile() override;
+  FoxInputFile(const FoxInputFile&) = delete;
+  FoxInputFile& operator=(const FoxInputFile&) = delete;
+
+  std::uint64_t Size() const override { return size_; }
+  std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override;
+  // Bytes written (fewer on an error); 0 when the file is read only.
+  std::size_t WriteAt(std::uint64_t pos, std::span<const std::uint8_t> src);
+
+  bool Writable() const { return writable_; }
+  int Descriptor() const { return fd_; }
+  dev_t Device() const { return device_; }
+  ino_t Inode() const { return inode_; }
+  // The modification time in the DOS packed form (time low word, date high).
+  std::uint32_t DosDateTime() const { return dosDateTime_; }
+
+ private:
+  FoxInputFile() = default;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  bool writable_ = false;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::uint32_t dosDateTime_ = 0;
+};
+
+// Local time as DOS packed date and time (years before 1980 give 1980).
+std::uint32_t DosDateTimeOf(std::int64_t unixSeconds);
+
+}  // namespace kavex

@@ -1,0 +1,383 @@
+#include "foxfile/split_container.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "foxfile/container_header.h"
+#include "foxfile/fox_input.h"
+#include "foxfile/safe_output.h"
+
+namespace kavex {
+
+std::string_view SplitStatusText(SplitStatus status) {
+  switch (status) {
+    case SplitStatus::kDone:
+      return {};
+    case SplitStatus::kNotOpened:
+      return "cannot be opened";
+    case SplitStatus::kNotFoxFile:
+      return "not a Fox file, nothing to split";
+    case SplitStatus::kNothingToSplit:
+      return "a single module, nothing to split";
+    case SplitStatus::kEncrypted:
+      return "encrypted, cannot be decompiled";
+    case SplitStatus::kStopped:
+      return "stopped by Esc";
+    case SplitStatus::kOutputFailed:
+      return "output could not be written";
+  }
+  return {};
+}
+
+bool SplitSucceeded(SplitStatus status) {
+  return status != SplitStatus::kNotOpened && status != SplitStatus::kOutputFailed;
+}
+
+namespace {
+
+constexpr std::size_t kCopyPiece = 4096;
+
+// The name with its extension (from the last '.') replaced; appended when
+// the name has none.
+std::string ReplaceExtension(std::string_view name, std::string_view extension) {
+  std::size_t dot = name.rfind('.');
+  return std::string(name.substr(0, dot)) + std::string(extension);
+}
+
+std::string ExtensionPart(std::string_view name) {
+  std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
+}
+
+// A long name as the quoted argument of a rename line: no quote or control
+// character can end the argument early, and '%' is doubled so that it is not
+// taken for a variable.
+std::string BatchArgument(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || c == '"') continue;
+    if (c == '%') out.push_back('%');
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string RenameLine(std::string_view from, std::string_view to) {
+  char head[32];
+  std::snprintf(head, sizeof head, "rename %-12.12s ", std::string(from).c_str());
+  return std::string(head) + "\"" + BatchArgument(to) + "\"\r\n";
+}
+
+std::string ListLine(const FoxFileInfo& info, bool isMain) {
+  char head[32];
+  std::snprintf(head, sizeof head, "%-12.12s %c ", info.ComponentShortName.c_str(),
+                isMain ? 'M' : ' ');
+  std::string line(head);
+  if (IsVisualFoxPro(info.Version)) line += "\"" + info.ComponentLongName + "\"";
+  return line + "\r\n";
+}
+
+class SplitRun {
+ public:
+  SplitRun(FoxFileContext& fox, const std::string& inputPath, const std::string& outputDir,
+           const SplitOptions& options)
+      : fox_(fox), inputPath_(inputPath), outputDir_(outputDir), options_(options) {}
+
+  SplitResult Run();
+
+ private:
+  void Print(std::string_view text) const {
+    if (fox_.Hooks.PrintLine) fox_.Hooks.PrintLine(text);
+  }
+  void Top(std::string_view text) const {
+    if (fox_.Hooks.TopLine) fox_.Hooks.TopLine(text);
+  }
+  bool Escape() const { return fox_.Hooks.EscapePressed && fox_.Hooks.EscapePressed(); }
+  void CreateFailed(const std::string& name, int error) const;
+  int CreateOutput(const std::string& name) const;
+  bool NameChanged(const ComponentEntry& e) const {
+    std::string safe = SafeComponentName(e.LongName);
+    return !safe.empty() && safe != e.LongName;
+  }
+  bool CopyBytes(int fd, std::uint64_t at, std::uint64_t length);
+  bool WriteComponentFile(int fd);
+  bool WriteComponent(int fd);
+  void WriteSidecar(int fd, const std::string& text);
+  void SplitComponents();
+  void DecompileComponents();
+
+  FoxFileContext& fox_;
+  const std::string& inputPath_;
+  const std::string& outputDir_;
+  const SplitOptions& options_;
+  SplitResult result_;
+  std::unique_ptr<FoxFileInfo> record_;
+  OutputDirectory dir_;
+  std::optional<FileIdentity> inputId_;
+  int listFd_ = -1;
+  int batFd_ = -1;
+  bool sidecarFailed_ = false;
+};
+
+void SplitRun::CreateFailed(const std::string& name, int error) const {
+  if (!fox_.Hooks.Message) return;
+  char tail[64];
+  std::snprintf(tail, sizeof tail, " ... err:%i=", error);
+  fox_.Hooks.Message("cre- " + dir_.Join(name) + tail + std::strerror(error));
+}
+
+int SplitRun::CreateOutput(const std::string& name) const {
+  int fd = dir_.Create(name, inputId_);
+  if (fd < 0) CreateFailed(name, errno);
+  return fd;
+}
+
+bool SplitRun::CopyBytes(int fd, std::uint64_t at, std::uint64_t length) {
+  const FoxFileInfo& info = fox_.Current;
+  std::array<std::uint8_t, kCopyPiece> piece{};
+  while (length > 0) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyPiece));
+    std::size_t got = info.Input->ReadAt(info.ContainerBase + at, std::span(piece).first(want));
+    // Bytes the input no longer holds are written as zeros, so the sizes
+    // given in a written header stay true.
+    std::fill(piece.begin() + static_cast<std::ptrdiff_t>(got),
+              piece.begin() + static_cast<std::ptrdiff_t>(want), 0);
+    if (!WriteAll(fd, std::span<const std::uint8_t>(piece).first(want))) return false;
+    at += want;
+    length -= want;
+  }
+  return true;
+}
+
+// A program component as a one-component container: header, the
+// component's bytes, the container's whole name area, and the container's
+// directory entry with start = H and end = L + H.
+bool SplitRun::WriteComponentFile(int fd) {
+  const FoxFileInfo& info = fox_.Current;
+  const bool vfp = IsVisualFoxPro(info.Version);
+  const std::uint32_t h = vfp ? kVfpHeaderSize : kFp2HeaderSize;
+  const std::uint32_t entrySize = vfp                                ? kVfpEntrySize
+                                  : info.Version == kVersionFoxPro20 ? kFp20EntrySize
+                                                                     : kFp25EntrySize;
+  const std::uint32_t l = info.ComponentLength;
+  std::uint32_t a = 0;
+  if (info.NameAreaOffset < info.DataLength) {
+    a = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(info.NameAreaLength, info.DataLength - info.NameAreaOffset));
+  }
+  ContainerHeader header;
+  // A plain container's components are written plain; an encrypted one keeps
+  // its marker so the written file is not taken for plain code.
+  header.Marker = info.Encrypted == kEncryptNone   ? 0xFF
+                  : info.Encrypted == kEncryptMark ? 0xFE
+                                                   : 0xFC;
+  header.CodePageByte = 0xFF;
+  header.VersionByte =
+      vfp ? info.VersionByte
+          : (info.Version == kVersionFoxPro20 ? kFp20VersionByte : kFp25VersionByte);
+  header.Count = 1;
+  header.MainIndex = 0;
+  header.DirectoryOffset = l + a + h;
+  header.NameAreaOffset = l + h;
+  header.NameAreaLength = a;
+
+  const ComponentEntry& e = info.Directory[info.CurrentIndex];
+  std::vector<std::uint8_t> entry =
+      info.Input->ReadVector(info.ContainerBase + info.DirectoryOffset +
+                                 static_cast<std::uint64_t>(e.FileIndex) * entrySize,
+                             entrySize);
+  entry.resize(entrySize, 0);
+  PutLe32(&entry[1], h);
+  PutLe32(&entry[5], l + h);
+
+  bool ok = vfp ? WriteAll(fd, BuildVfpHeader(header)) : WriteAll(fd, BuildFp2Header(header));
+  ok = ok && CopyBytes(fd, info.ComponentStart, l);
+  ok = ok && CopyBytes(fd, info.NameAreaOffset, a);
+  return ok && WriteAll(fd, entry);
+}
+
+bool SplitRun::WriteComponent(int fd) {
+  const FoxFileInfo& info = fox_.Current;
+  const bool container = IsFoxPro2(info.Version) || IsVisualFoxPro(info.Version);
+  if (container && info.Kind == kKindProgram) return WriteComponentFile(fd);
+  return CopyBytes(fd, info.ComponentStart, info.ComponentLength);
+}
+
+void SplitRun::WriteSidecar(int fd, const std::string& text) {
+  if (fd >= 0 && !WriteAll(fd, text)) sidecarFailed_ = true;
+}
+
+void SplitRun::SplitComponents() {
+  FoxFileInfo& info = fox_.Current;
+  const std::string inputName = info.FileLongName;
+  if (info.Version >= kVersionFoxPro20 && info.Version != kVersionUnknown) {
+    std::string name = ReplaceExtension(inputName, ".lfn");
+    listFd_ = CreateOutput(name);
+    if (listFd_ < 0) sidecarFailed_ = true;
+  }
+  bool anyChanged = false;
+  for (std::size_t i = 0; i < info.ComponentCount; ++i) {
+    const ComponentEntry& e = info.Directory[i];
+    if (e.Kind != kKindNotWritten && NameChanged(e)) anyChanged = true;
+  }
+  if (anyChanged) {
+    batFd_ = CreateOutput(ReplaceExtension(inputName, ".bat"));
+    if (batFd_ < 0) sidecarFailed_ = true;
+  }
+
+  for (int i = 0; i < record_->ComponentCount; ++i) {
+    if (Escape()) {
+      result_.Status = SplitStatus::kStopped;
+      break;
+    }
+    SelectComponent(fox_, i);
+    const ComponentEntry entry = info.Directory[static_cast<std::size_t>(i)];
+    if (entry.Kind == kKindNotWritten) {
+      ++result_.Skipped;
+      continue;
+    }
+    if (!fox_.Hooks.Interactive) Print(info.ComponentLongName);
+    Top(DescribeFile(fox_));
+    std::string name = SafeComponentName(info.ComponentLongName);
+    if (name.empty()) {
+      ++result_.Skipped;
+      continue;
+    }
+    int fd = CreateOutput(name);
+    if (fd < 0) {
+      ++result_.Failed;
+      continue;
+    }
+    if (fox_.Hooks.ProgressUpdate) fox_.Hooks.ProgressUpdate(info.ComponentStart, info.DataLength);
+    if (NameChanged(entry)) WriteSidecar(batFd_, RenameLine(name, entry.LongName));
+    WriteSidecar(listFd_, ListLine(info, i == info.MainIndex));
+    bool ok = WriteComponent(fd);
+    if (::close(fd) != 0) ok = false;
+    if (ok) {
+      ++result_.Written;
+    } else {
+      ++result_.Failed;
+      CreateFailed(name, errno ? errno : EIO);
+    }
+    ReleaseDecompilerBuffers(fox_);
+  }
+  if (listFd_ >= 0 && ::close(listFd_) != 0) sidecarFailed_ = true;
+  listFd_ = -1;
+  if (fox_.Hooks.ProgressUpdate) fox_.Hooks.ProgressUpdate(info.DataLength, info.DataLength);
+  RestoreFileState(fox_, *record_);
+  Top({});
+  if (fox_.Hooks.ProgressClose) fox_.Hooks.ProgressClose();
+}
+
+void SplitRun::DecompileComponents() {
+  for (int i = 0; i < record_->ComponentCount; ++i) {
+    if (Escape()) {
+      result_.Status = SplitStatus::kStopped;
+      break;
+    }
+    SelectComponent(fox_, i);
+    const FoxFileInfo& info = fox_.Current;
+    // Kinds 2, 8 and 9 carry tables whose source memos are restored by the
+    // table layer; only program code is decompiled here.
+    if (info.Kind != kKindProgram) continue;
+    const ComponentEntry entry = info.Directory[static_cast<std::size_t>(i)];
+    std::string name = SafeComponentName(entry.LongName);
+    if (name.empty()) continue;
+    if (!fox_.Hooks.Interactive) Print(entry.LongName);
+    std::string outName = ReplaceExtension(name, options_.OutputExtension(ExtensionPart(name)));
+    if (NameChanged(entry)) {
+      WriteSidecar(
+          batFd_, RenameLine(outName,
+                             ReplaceExtension(entry.LongName, options_.OutputExtension(
+                                                                  ExtensionPart(entry.LongName)))));
+    }
+    // Created here first, so that a planted link or the input itself is
+    // refused before the decompiler opens the path.
+    int fd = CreateOutput(outName);
+    if (fd < 0) {
+      ++result_.Failed;
+    } else {
+      ::close(fd);
+      if (options_.DecompileFile(fox_, dir_.Join(name), dir_.Join(outName))) {
+        ++result_.Decompiled;
+      } else {
+        ++result_.Failed;
+      }
+    }
+    RestoreFileState(fox_, *record_);
+  }
+}
+
+SplitResult SplitRun::Run() {
+  record_ = OpenFoxFile(fox_, inputPath_, OpenMode::kReadOnly);
+  if (!record_) {
+    result_.Status = SplitStatus::kNotOpened;
+    return result_;
+  }
+  FoxFileInfo& info = fox_.Current;
+  if (info.Version == kVersionUnknown) {
+    result_.Status = SplitStatus::kNotFoxFile;
+  } else if (info.GenerationUncertain) {
+    result_.Status = SplitStatus::kEncrypted;  // the directory itself is scrambled
+  } else if (info.ContainerBase == 0 && info.ComponentCount == 1) {
+    result_.Status = SplitStatus::kNothingToSplit;
+  }
+  if (result_.Status != SplitStatus::kDone) {
+    CloseFoxFile(fox_, std::move(record_));
+    return result_;
+  }
+  if (info.Kind == kKindProgram) AnalyseComponent(fox_, *record_, info.MainIndex, kNoLineLimit);
+  SelectComponent(fox_, record_->MainIndex);
+  if (fox_.Hooks.ProgressOpen) fox_.Hooks.ProgressOpen(inputPath_);
+  Top(DescribeFile(fox_));
+  if (!dir_.Open(outputDir_)) {
+    CreateFailed("", errno);
+    result_.Status = SplitStatus::kOutputFailed;
+    if (fox_.Hooks.ProgressClose) fox_.Hooks.ProgressClose();
+    CloseFoxFile(fox_, std::move(record_));
+    return result_;
+  }
+  inputId_ = FileIdentity{fox_.Current.Input->Device(), fox_.Current.Input->Inode()};
+  SplitComponents();
+  const bool encrypted = record_->Encrypted != kEncryptNone;
+  if (options_.Decompile && options_.DecompileFile && options_.OutputExtension && !encrypted &&
+      result_.Status == SplitStatus::kDone) {
+    DecompileComponents();
+  }
+  CloseFoxFile(fox_, std::move(record_));
+  if (!fox_.Hooks.Interactive) Print("*");
+  if (batFd_ >= 0 && ::close(batFd_) != 0) sidecarFailed_ = true;
+  batFd_ = -1;
+  if (result_.Status == SplitStatus::kDone) {
+    if (result_.Failed > 0 || sidecarFailed_) {
+      result_.Status = SplitStatus::kOutputFailed;
+    } else if (encrypted) {
+      result_.Status = SplitStatus::kEncrypted;
+    }
+  }
+  return result_;
+}
+
+}  // namespace
+
+SplitResult SplitContainer(FoxFileContext& fox, const std::string& inputPath,
+                           const std::string& outputDir, const SplitOptions& options) {
+  FoxFileInfo saved = fox.Current;
+  SplitResult result = SplitRun(fox, inputPath, outputDir, options).Run();
+  if (result.Status != SplitStatus::kDone && fox.Hooks.PrintLine) {
+    fox.Hooks.PrintLine(SplitStatusText(result.Status));
+  }
+  fox.Current = saved;
+  return result;
+}
+
+}  // namespace kavex
