@@ -88,8 +88,10 @@ LiteralText FormatDateTime(double dateTime, std::int16_t dateStyle, std::uint8_t
 // A date text in the form of `dateStyle` (at most 32 characters are looked
 // at), optionally followed by a blank and "h:m:s", or a bare "{h:m:s}".
 // Returns the day number (0 when it does not parse or is out of range;
-// years below 10 are 2000+, 10..99 are 1900+), or a date-time constant when a
-// time was read.
+// years below 10 are 2000+, 10..99 are 1900+; a day is only compared with
+// 31, so {02/29/2001} is 2001-03-01), or, when a time was read, a date-time
+// constant: the time of day x 24,855 in the low 31 bits of the day number's
+// bit pattern, as FormatDateTime reads it.
 double ParseDate(std::string_view text, std::int16_t dateStyle);
 
 // "$", "-" for a negative value (which also takes one place of the width),
