@@ -1,0 +1,203 @@
+// Clause rules that move or reword clauses, and the clause keyword lookup
+// through the four Visual FoxPro clause tables.
+#include <cstdio>
+
+#include "options/settings.h"
+#include "startup/list_file.h"
+#include "vfp/vfp_expr.h"
+#include "vfp/vfp_module.h"
+#include "vfp/vfp_statement.h"
+#include "vocab/keywords.h"
+
+namespace kavex {
+
+namespace {
+
+std::string Word(Vocabulary& words, std::string_view w) { return std::string(words.ClauseWord(w)); }
+
+}  // namespace
+
+// The next operand at the cursor (one token or chain, or a whole 0xFC
+// expression).
+std::string VfpStatement::Operand() { return RenderVfpExpr(env_, cur_); }
+
+// TO targets of SCATTER, SORT, TOTAL, SUM, AVERAGE, CALCULATE: names, member
+// chains, calls, texts and expressions separated by ", ".
+std::string VfpStatement::TargetList() {
+  const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
+  const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
+  std::string s;
+  for (;;) {
+    std::uint8_t t = cur_.Peek();
+    switch (t) {
+      case 0x07: cur_.Next(); s += ", "; continue;
+      case 0xF7: cur_.Next(); s += Name(cur_.U16()); continue;
+      case 0xE1:
+        cur_.Next();
+        s += std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8())) + ".";
+        continue;
+      case 0xE2: cur_.Next(); s += "."; continue;
+      case 0xE5: cur_.Next(); s += ArgList(cur_.U16()) + "."; continue;
+      case 0xED:
+        cur_.Next();
+        s += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
+        continue;
+      case 0xF4: cur_.Next(); s += Name(cur_.U16()) + alias; continue;
+      case 0xF5:
+        cur_.Next();
+        s += static_cast<char>(cur_.U8() + 64);
+        s += memvar;
+        continue;
+      case 0xF6: cur_.Next(); s += ArgList(cur_.U16()); continue;
+      case 0xFB: cur_.Next(); s += cur_.Text(cur_.U16()); continue;
+      case 0xFC: s += RenderVfpExpr(env_, cur_); continue;
+      default: return s;
+    }
+  }
+}
+
+bool VfpStatement::ClauseRule(std::uint8_t k) {
+  Vocabulary& w = env_.Words;
+  if (position_ == 2 && q_ == 0x2C &&
+      ((c_ == 0x40 && k == 0x15) || (c_ == 0x44 && k == 0x28) || (c_ == 0x87 && k == 0x16))) {
+    tail_ += " " + Word(w, k == 0x15 ? "FROM" : (k == 0x28 ? "TO" : "IN")) + " ";
+    if (k != 0x16 && cur_.Peek() == 0xFB) {
+      cur_.Next();
+      tail_ += cur_.Text(cur_.U16());
+    } else {
+      if (cur_.Peek() == 0x1B) {
+        cur_.Next();
+        tail_ += Word(w, "MEMO") + " ";
+      }
+      tail_ += Operand();
+    }
+    return true;
+  }
+  if (c_ == 0x47 && f_ == 0x7E && k == 0x02) {
+    tail_ += " " + Word(w, "ALIAS") + " " + Operand();
+    return true;
+  }
+  if (c_ == 0x47 && f_ == 0x7E && k == 0x01) {
+    line_ += tail_;
+    tail_.clear();
+    return false;
+  }
+  if (c_ == 0x09 && f_ == 0x11) {
+    std::uint8_t next = cur_.Peek();
+    bool ends = ((k == 0xBD || k == 0xBF || k == 0xC2 || k == 0xC7) && next != 0x10) ||
+                (k == 0xC9 && next != 0xF8 && next != 0xFC);
+    if (ends) f_ = q_ = 0;
+    return false;
+  }
+  if (k == 0xC7 && (c_ == 0x04 || c_ == 0x2F)) {
+    line_ += " " + Word(w, "RANGE") + " ";
+    if (cur_.Peek() == 0xFC) line_ += RenderVfpExpr(env_, cur_);
+    if (cur_.Peek() == 0x07 && cur_.Peek(1) == 0xFC) {
+      cur_.Next();
+      line_ += "," + RenderVfpExpr(env_, cur_);
+    }
+    return true;
+  }
+  if (k == 0x16 && (c_ == 0x23 || c_ == 0x3E || c_ == 0x48 || c_ == 0x51)) {
+    q_ = 0x16;
+    position_ = 0;
+    tail_ += " " + Word(w, "IN") + " ";
+    if (cur_.Peek() == 0xF8 && cur_.Peek(1) == 1 && cur_.Peek(2) >= 1 && cur_.Peek(2) <= 10) {
+      cur_.Next(), cur_.Next();
+      tail_ += static_cast<char>(cur_.U8() + 64);
+    } else if (cur_.Peek() == 0xF9) {
+      cur_.Next();
+      cur_.U8();
+      tail_ += std::to_string(cur_.U16());
+    } else {
+      tail_ += Operand();
+    }
+    return true;
+  }
+  if (k == 0x02 && c_ == 0x7D) {
+    f_ = 0x02;
+    return true;
+  }
+  if (k == 0x28 && c_ == 0x42) {
+    splitAt_ = line_.size();
+    returnSplit_ = true;
+    return false;
+  }
+  bool sumLike = c_ == 0x08 || c_ == 0x4B || c_ == 0x7D;
+  if (k == 0x28 && (sumLike || c_ == 0x5E || c_ == 0x49 || c_ == 0x4E)) {
+    if (sumLike) splitAt_ = line_.size();
+    tail_ += " " + Word(w, "TO");
+    if (cur_.Peek() == 0x04) {
+      cur_.Next();
+      tail_ += " " + Word(w, "ARRAY");
+    }
+    tail_ += " " + TargetList();
+    return true;
+  }
+  if (c_ == 0x04 && (k == 0x34 || k == 0xC1 || k == 0xC4)) {
+    if (f_ != 0 && f_ + k == 389) {
+      f_ = k;
+      line_ += tail_;
+      tail_.clear();
+    }
+    return false;
+  }
+  if (c_ == 0x31 && f_ == 0xBC && position_ > 1 && k == 0xBC && cur_.Peek() == 0xFB) {
+    Keyword(k);
+    cur_.Next();
+    line_ += " " + Word(w, "MENU") + " " + std::string(cur_.Text(cur_.U16()));
+    if (cur_.Peek() == 0xFE) line_ += " ";
+    return true;
+  }
+  if (c_ == 0x47 && f_ == 0x60 && k == 0xBE) {
+    Keyword(k);
+    if (cur_.Peek() == 0x07 && cur_.Peek(1) == 0xFE) cur_.Next();
+    if (cur_.Peek() != 0xFE) line_ += " " + Word(w, "TO");
+    q_ = 0;
+    return true;
+  }
+  return false;
+}
+
+void VfpStatement::Keyword(std::uint8_t k) {
+  Vocabulary& w = env_.Words;
+  std::string word;
+  if (c_ == 0x04 && f_ == 0xC4 && k == 0xD2) {
+    word = w.ClauseWord("VERB");
+  } else if (c_ == 0x51 && position_ == 1 && k == 0xBC) {
+    word = w.ClauseWord("EXCLUSIVE");
+  } else {
+    std::optional<std::string_view> found;
+    if (f_ && q_) found = w.LookupWord4(KeywordTable::kKeyW4_VFP, c_, f_, q_, k);
+    if (!found && f_) found = w.LookupWord3(KeywordTable::kKeyW3_VFP, c_, f_, k);
+    if (!found) found = w.LookupWord2(KeywordTable::kKeyW2_VFP, c_, k);
+    std::string stored = found ? std::string(*found)
+                               : std::string(w.LookupWord(KeywordTable::kKeyW1_VFP, k));
+    // The miss text is a marker and keeps its own letters.
+    word = !stored.empty() && stored[0] == '!' && !found ? stored
+                                                          : std::string(w.ClauseWord(stored));
+  }
+  if (word.empty() || word[0] != ')') line_ += ' ';
+  line_ += word;
+  if (!word.empty() && word[0] == '!') {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "-[%02X %02X %02X %02X] ", c_, f_, q_, k);
+    line_ += buf;
+    if (env_.List) {
+      std::string commandWord(w.CommandWord(command_));
+      std::string fWord(c_ == 0x47 ? w.SetArgWord(f_)
+                                   : w.LookupWord(KeywordTable::kKeyW1_VFP, f_));
+      char head[64];
+      std::snprintf(head, sizeof head, "VFP%02X-[%02X %02X %02X %02X] ", env_.Version, c_, f_, q_,
+                    k);
+      env_.List->ListWrite(std::string(head) + commandWord + " " + fWord + "\r\n");
+    }
+  }
+  bool keepFields = c_ == 0x09 && q_ == 0x11;
+  q_ = k;
+  if (f_ == 0) f_ = k;
+  if (c_ == 0x51 && k == 0xC3) f_ = 0xC3;
+  if (keepFields) f_ = 0x11;
+}
+
+}  // namespace kavex

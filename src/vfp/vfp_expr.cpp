@@ -1,0 +1,312 @@
+#include "vfp/vfp_expr.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "fp2/operators.h"
+#include "options/settings.h"
+#include "vfp/vfp_sql.h"
+#include "vocab/keywords.h"
+#include "vocab/literals.h"
+
+namespace kavex {
+
+namespace {
+
+constexpr std::size_t kMaxText = kMaxLineText;
+
+bool IsBinaryToken(std::uint8_t t) {
+  return t == 0x01 || (t >= 0x04 && t <= 0x06) || t == 0x08 || t == 0x09 ||
+         (t >= 0x0B && t <= 0x12) || t == 0x14;
+}
+
+double DoubleFrom(std::uint64_t bits) {
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+}  // namespace
+
+std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
+  VfpExprRenderer renderer(env, cursor, nesting);
+  return renderer.Render();
+}
+
+std::string VfpExprRenderer::Render() {
+  if (cur_.Peek() == 0xFC) {
+    cur_.Next();
+    while (error_.empty()) {
+      if (cur_.Peek() == 0xFE) break;  // the record's end is left for the caller
+      if (!Step(cur_.Next(), false)) break;
+    }
+  } else {
+    Step(cur_.Next(), true);
+  }
+  if (!error_.empty()) return error_;
+  return Finish();
+}
+
+// Texts that did not reduce to one are joined with "?" so the damage shows.
+std::string VfpExprRenderer::Finish() {
+  std::string out;
+  for (std::size_t i = 0; i < stack_.size(); ++i) {
+    if (i) out += '?';
+    out += stack_[i];
+  }
+  if (out.size() > kMaxText) out.resize(kMaxText);
+  return out;
+}
+
+void VfpExprRenderer::Push(std::string text) {
+  if (text.size() > kMaxText) text.resize(kMaxText);
+  if (stack_.size() >= kExprStackDepth) {
+    stack_.back() = std::move(text);
+    return;
+  }
+  stack_.push_back(std::move(text));
+}
+
+std::string VfpExprRenderer::Pop() {
+  if (stack_.empty()) return {};
+  std::string t = std::move(stack_.back());
+  stack_.pop_back();
+  while (!marks_.empty() && marks_.back() >= stack_.size()) marks_.pop_back();
+  return t;
+}
+
+std::string& VfpExprRenderer::Top() {
+  if (stack_.empty()) stack_.emplace_back();
+  return stack_.back();
+}
+
+bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
+  const OutputStyle& style = env_.Style;
+  char buf[300];
+  switch (t) {
+    case 0x00: case 0xCC: case 0xDF: case 0xEB:
+      return true;
+    case 0xF0: case 0xF1: case 0xF2: case 0xF3:
+      cur_.U16();
+      return true;
+    case 0x02:
+      if (InsideSelect() && cur_.Pos() >= 3 && cur_.At(cur_.Pos() - 3) == 0xEA) {
+        std::string right = Pop();
+        std::string left = Pop();
+        Push(left + " " + right);
+      } else {
+        Binary(t);
+      }
+      return true;
+    case 0x03:
+      Top() = "(" + Top() + ")";
+      return true;
+    case 0x0A:
+    case 0x63:
+      Unary(t);
+      return true;
+    case 0x18: case 0xE1: case 0xE2: case 0xE3: case 0xF4: case 0xF5: case 0xE5:
+      return Chain(t, single);
+    case 0x2D: Push(".F."); return true;
+    case 0x61: Push(".T."); return true;
+    case 0xE4: Push(".NULL."); return true;
+    case 0xDB: Push(" "); return true;
+    case 0xCA: {
+      std::string top = Pop();
+      std::string inner = top.size() >= 2 ? top.substr(1, top.size() - 2) : std::string();
+      Top() = inner;
+      return true;
+    }
+    case 0xD9:
+    case 0xFB: {
+      std::uint16_t n = cur_.U16();
+      Push(QuoteVfpString(cur_.Text(n), t == 0xD9, style.QuoteOrder, env_.Version));
+      return true;
+    }
+    case 0xF8: {
+      int w = cur_.U8();
+      int v = cur_.U8();
+      std::snprintf(buf, sizeof buf, "%0*d", w, v);
+      Push(buf);
+      return true;
+    }
+    case 0xF9: {
+      int w = cur_.U8();
+      int v = static_cast<std::int16_t>(cur_.U16());
+      std::snprintf(buf, sizeof buf, "%0*d", w, v);
+      Push(v >= 1 && v <= 255 ? "(" + std::string(buf) + ")" : std::string(buf));
+      return true;
+    }
+    case 0xE9: {
+      int kind = cur_.U8();
+      std::int32_t v = static_cast<std::int32_t>(cur_.U32());
+      if (kind == 10 && style.LineNoForm == 0 && v >= 1 && v <= 32767) {
+        std::string word(env_.Words.ApplyTrim(style.FunctionTrim, "LINENO"));
+        Push(std::string(env_.Words.ApplyCase(style.FunctionCase, word)) + "()");
+      } else {
+        Push(std::to_string(v));
+      }
+      return true;
+    }
+    case 0xFA: {
+      int w = cur_.U8();
+      int d = cur_.U8();
+      double x = DoubleFrom(cur_.U64());
+      bool folded = cur_.Peek() == 0xCC;
+      bool ends = folded && (cur_.Peek(1) == 0xFD || cur_.Peek(1) == 0x03);
+      Push(FormatVfpNumber(w, d, x, folded, ends));
+      return true;
+    }
+    case 0xE7: {
+      std::int32_t v = static_cast<std::int32_t>(cur_.U32());
+      std::snprintf(buf, sizeof buf, " %5.3f", v / 65536.0);
+      Push(buf);
+      return true;
+    }
+    case 0xDE: {
+      int w = cur_.U8();
+      int d = cur_.U8();
+      std::int64_t v = static_cast<std::int64_t>(cur_.U64());
+      Push(std::string(FormatCurrency(w, d, v).View()));
+      return true;
+    }
+    case 0xEE:
+      Push(std::string(FormatDate(DoubleFrom(cur_.U64()), style.DateStyle, env_.Version).View()));
+      return true;
+    case 0xE6:
+      Push(std::string(
+          FormatDateTime(DoubleFrom(cur_.U64()), style.DateStyle, env_.Version).View()));
+      return true;
+    case 0xE0:
+    case 0xF7:
+      Push(Name());
+      return true;
+    case 0xED:
+      Push(SystemVariable(cur_.U8()));
+      return true;
+    case 0xEC:
+      Push(SystemOption(cur_.U8()));
+      return true;
+    case 0xF6:
+      Push(UserCall(single));
+      return true;
+    case 0x43:
+      OpenArguments();
+      return true;
+    case 0xE8:
+      Subquery();
+      return true;
+    case 0xFC:
+      if (nesting_ >= kExprNestingLimit) return true;
+      cur_.StepBack();
+      Push(RenderVfpExpr(env_, cur_, nesting_ + 1));
+      return true;
+    case 0xFD:
+      return false;
+    case 0xFE:
+      if (!cur_.AtEnd()) cur_.StepBack();
+      return false;
+    case 0xEA: {
+      std::uint8_t x = cur_.U8();
+      if (x == 0x19) return true;
+      return Function(static_cast<std::uint16_t>(0xEA00 | x));
+    }
+    default:
+      if (IsBinaryToken(t)) {
+        Binary(t);
+        return true;
+      }
+      return Function(t);
+  }
+}
+
+std::string VfpExprRenderer::Spaced(std::string_view word) {
+  if (word.empty() || word[0] != '.') return std::string(word);
+  if (env_.Style.AndOrOp == 1 || InsideSelect()) {
+    std::string s(word);
+    for (char& c : s) {
+      if (c == '.') c = ' ';
+    }
+    return s;
+  }
+  return " " + std::string(word) + " ";
+}
+
+std::string VfpExprRenderer::OperatorWord(std::uint8_t op) {
+  if (op == kOpPower) return env_.Style.PowerOp == 1 ? "^" : "**";
+  if (op == kOpNotEqual) {
+    if (env_.Style.NotEqualOp == 1) return "!=";
+    if (env_.Style.NotEqualOp == 2) return "#";
+    return "<>";
+  }
+  return Spaced(env_.Words.ClauseWord(OperatorText(op)));
+}
+
+void VfpExprRenderer::Binary(std::uint8_t op) {
+  std::string right = Pop();
+  std::string left = Pop();
+  Push(left + OperatorWord(op) + right);
+}
+
+void VfpExprRenderer::Unary(std::uint8_t op) {
+  if (op == 0x63) {
+    Top() = "-" + Top();
+    return;
+  }
+  static constexpr std::string_view kNotWords[] = {".NOT.", "NOT ", "!"};
+  int form = env_.Style.NotOp >= 0 && env_.Style.NotOp <= 2 ? env_.Style.NotOp : 0;
+  std::string word = Spaced(env_.Words.ApplyCase(env_.Style.ClauseCase, kNotWords[form]));
+  Top() = word + Top();
+}
+
+std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quoteOrder,
+                           std::uint8_t version) {
+  if (doubleQuoteToken && text.find('"') == std::string_view::npos) {
+    return "\"" + std::string(text) + "\"";
+  }
+  static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
+                                             "\"\"[]''", "[]''\"\"", "[]\"\"''"};
+  int order = version == 0x50 || version == 0x60 ? 1 : quoteOrder;
+  if (order < 0 || order > 5) order = 0;
+  const char* pairs = kOrders[order];
+  int pick = 2;
+  for (int k = 0; k < 2; ++k) {
+    if (text.find(pairs[2 * k + 1]) == std::string_view::npos) {
+      pick = k;
+      break;
+    }
+  }
+  return std::string(1, pairs[2 * pick]) + std::string(text) + pairs[2 * pick + 1];
+}
+
+std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds) {
+  char buf[400];
+  if (!folded) {
+    if (value < 0) --width;
+    std::snprintf(buf, sizeof buf, "%0.14E", value);
+    double rounded = std::strtod(buf, nullptr);
+    std::uint64_t bits;
+    std::memcpy(&bits, &rounded, sizeof bits);
+    bits |= 1;
+    std::memcpy(&rounded, &bits, sizeof bits);
+    if (width < 0) width = 0;
+    if (width > 64) width = 64;
+    if (decimals > 30) decimals = 30;
+    std::snprintf(buf, sizeof buf, "%0*.*f", width, decimals, rounded);
+    return buf;
+  }
+  if (foldEnds) {
+    Fraction f = FractionOf(value);
+    if (f.found && f.denominator != 1) {
+      std::snprintf(buf, sizeof buf, "%i/%i", f.numerator, f.denominator);
+      return buf;
+    }
+  }
+  std::snprintf(buf, sizeof buf, "%-32.15G", value);
+  std::string s(buf);
+  std::size_t blank = s.find(' ');
+  if (blank != std::string::npos) s.resize(blank);
+  return "(" + s + ")";
+}
+
+}  // namespace kavex

@@ -1,0 +1,74 @@
+// RenderVfpExpr: Visual FoxPro postfix expression byte code back to infix
+// source text. Operands push texts on a bounded stack, operators combine
+// them; parentheses are tokens of their own, so no precedence is needed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vfp/vfp_render_env.h"
+
+namespace kavex {
+
+inline constexpr std::size_t kExprStackDepth = 127;
+inline constexpr int kExprNestingLimit = 64;
+
+// The cursor stands at the first byte of the operand: 0xFC renders tokens
+// up to 0xFD (or the record's 0xFE, left unread); any other byte renders one
+// operand (a token, or a chain of member tokens ending in a name). On return
+// the cursor is just past the last token used.
+std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting = 0);
+
+// A string constant in delimiters: 0xD9 strings in double quotes when they
+// hold none; otherwise the QuoteOrder order (always order 1 for 5.0/6.0).
+std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quoteOrder,
+                           std::uint8_t version);
+
+// Number constant 0xFA (width, decimals, value) as written; `folded` when
+// 0xCC follows and `foldEnds` when the byte after it is 0xFD or 0x03.
+std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds);
+
+class VfpExprRenderer {
+ public:
+  VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, int nesting)
+      : env_(env), cur_(cursor), nesting_(nesting) {}
+  std::string Render();
+
+ private:
+  bool Step(std::uint8_t token, bool single);  // false: the expression is over
+  void Push(std::string text);
+  std::string Pop();
+  std::string& Top();
+  void Binary(std::uint8_t op);
+  void Unary(std::uint8_t op);
+  bool Chain(std::uint8_t token, bool single);
+  bool Function(std::uint16_t code);
+  std::string UserCall(bool single);
+  void OpenArguments();
+  void Subquery();
+  std::string SystemVariable(std::uint8_t code);
+  std::string SystemOption(std::uint8_t code);
+  void SelectLike();
+  void Modulus();
+  std::string OperatorWord(std::uint8_t op);
+  std::string Spaced(std::string_view word);
+  // The texts pushed since the innermost open list's mark, joined; the mark
+  // and the arguments leave the stack and the list is closed.
+  std::string ArgumentList(std::string_view separator, bool dropAt);
+  std::vector<std::string> TakeArguments();
+  void OpenList(std::string markText);
+  std::string Name() { return std::string(UnitNameOf(env_, cur_.U16())); }
+  std::string Finish();
+  bool InsideSelect() const { return env_.Command == 0x6F; }
+
+  VfpRenderEnv& env_;
+  RecordCursor& cur_;
+  int nesting_;
+  std::vector<std::string> stack_;
+  std::vector<std::size_t> marks_;  // stack positions of open argument lists
+  std::string error_;               // set when a function has no list open
+};
+
+}  // namespace kavex

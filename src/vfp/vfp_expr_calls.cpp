@@ -1,0 +1,206 @@
+// Calls, argument lists and member chains of Visual FoxPro expressions.
+#include <cstdio>
+
+#include "options/settings.h"
+#include "vfp/vfp_expr.h"
+#include "vfp/vfp_sql.h"
+#include "vocab/keywords.h"
+
+namespace kavex {
+
+namespace {
+
+// A prefix text (a SELECT word such as ALL before its operand) carries these
+// two bytes so the argument join can tell it from an argument.
+constexpr std::string_view kPrefixMark = "\xEA\xFF";
+
+bool ContinuesChain(std::uint8_t t) {
+  return t == 0x18 || t == 0xE1 || t == 0xE2 || t == 0xE3 || t == 0xF4 || t == 0xF5 || t == 0xE5;
+}
+
+// One whole parenthesised group: "(" whose matching ")" is the last character.
+bool WholeGroup(const std::string& s) {
+  if (s.size() < 2 || s.front() != '(' || s.back() != ')') return false;
+  int depth = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '(') ++depth;
+    if (s[i] == ')' && --depth == 0) return i + 1 == s.size();
+  }
+  return false;
+}
+
+}  // namespace
+
+void VfpExprRenderer::OpenList(std::string markText) {
+  Push(std::move(markText));
+  marks_.push_back(stack_.size() - 1);
+}
+
+std::vector<std::string> VfpExprRenderer::TakeArguments() {
+  std::vector<std::string> args;
+  if (marks_.empty()) return args;
+  std::size_t mark = marks_.back();
+  marks_.pop_back();
+  if (mark >= stack_.size()) return args;
+  for (std::size_t i = mark + 1; i < stack_.size(); ++i) args.push_back(std::move(stack_[i]));
+  stack_.resize(mark);
+  return args;
+}
+
+std::string VfpExprRenderer::ArgumentList(std::string_view separator, bool dropAt) {
+  std::vector<std::string> args = TakeArguments();
+  std::string out;
+  bool joinNext = true;  // no separator before the first argument or after a prefix
+  for (std::string& a : args) {
+    if (dropAt && !a.empty() && a[0] == '@') a.erase(0, 1);
+    bool prefix = a.compare(0, kPrefixMark.size(), kPrefixMark) == 0;
+    if (prefix) a.erase(0, kPrefixMark.size());
+    if (!joinNext) out += separator;
+    out += a;
+    joinNext = prefix;
+  }
+  return out;
+}
+
+void VfpExprRenderer::OpenArguments() {
+  std::uint8_t next = cur_.Peek();
+  if (next == 0x13 || next == 0x15) {
+    cur_.Next();
+    Push("$");
+    return;
+  }
+  OpenList("*()");
+  if (next == 0x04) {
+    cur_.Next();
+    Push("*");
+  }
+}
+
+std::string VfpExprRenderer::UserCall(bool single) {
+  std::string name = Name();
+  if (single || marks_.empty()) return name + "()";
+  return name + "(" + ArgumentList(",", false) + ")";
+}
+
+std::string VfpExprRenderer::SystemVariable(std::uint8_t code) {
+  return std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, code));
+}
+
+std::string VfpExprRenderer::SystemOption(std::uint8_t code) {
+  KeywordTable table =
+      env_.Version == 0x30 ? KeywordTable::kSysOptVFP_30 : KeywordTable::kSysOptVFP_50;
+  return std::string(env_.Words.LookupWord(table, code));
+}
+
+// A SELECT used as an operand: a list is opened so that what follows can
+// take it as an argument; before an operator it becomes one parenthesised
+// operand instead.
+void VfpExprRenderer::Subquery() {
+  OpenList("*()");
+  std::string text = RenderVfpSubquery(env_, cur_);
+  std::uint8_t next = cur_.Peek();
+  if (next >= 1 && next <= 20) {
+    stack_[marks_.back()] = "(" + text + ")";
+    return;
+  }
+  Push(std::move(text));
+}
+
+bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
+  const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
+  const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
+  std::string s;
+  std::uint8_t t = token;
+  for (;;) {
+    switch (t) {
+      case 0x18: s += "@"; break;
+      case 0xE1: s += SystemVariable(cur_.U8()) + "."; break;
+      case 0xE2: s += "."; break;
+      case 0xE3: s += Name() + "::"; break;
+      case 0xF4:
+        s += Name() + alias;
+        if (cur_.Peek() == 0xC7) {
+          cur_.Next();
+          Push(s + "*");
+          return true;
+        }
+        break;
+      case 0xF5: s += static_cast<char>(cur_.U8() + 64); s += memvar; break;
+      case 0xE5: {
+        std::string name = Name();
+        s += name + "(" + ArgumentList(",", false) + ").";
+        break;
+      }
+    }
+    if (s.size() > kMaxLineText) s.resize(kMaxLineText);
+    t = cur_.Next();
+    if (ContinuesChain(t)) continue;
+    switch (t) {
+      case 0xE0: case 0xF7: Push(s + Name()); return true;
+      case 0xED: Push(s + SystemVariable(cur_.U8())); return true;
+      case 0xEC: Push(s + SystemOption(cur_.U8())); return true;
+      case 0xF6: Push(s + UserCall(single)); return true;
+      default: return Step(t, single);
+    }
+  }
+}
+
+bool VfpExprRenderer::Function(std::uint16_t code) {
+  std::string name = code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX")
+                                  : std::string(env_.Words.FunctionWord(code));
+  if (InsideSelect() && (code & 0xFF) == 0xFF) {
+    Push(std::string(kPrefixMark) + name + " ");
+    return true;
+  }
+  if (marks_.empty()) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "(%04X-ERROR)", code);
+    error_ = buf;
+    return false;
+  }
+  if (InsideSelect() && code == 0xCF) {
+    SelectLike();
+    return true;
+  }
+  if (code == 0x47 && env_.Style.ModulusOp == 1) {
+    Modulus();
+    return true;
+  }
+  bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
+  Push(name + "(" + ArgumentList(", ", dropAt) + ")");
+  if (InsideSelect() && code == 0xEAF8) {
+    // IN joins its left operand with a blank instead of an operator.
+    std::string right = Pop();
+    std::string left = Pop();
+    Push(left + " " + right);
+  }
+  return true;
+}
+
+void VfpExprRenderer::SelectLike() {
+  std::vector<std::string> a = TakeArguments();
+  a.resize(std::max<std::size_t>(a.size(), 2));
+  std::string s = a[0] + " ";
+  if (cur_.Peek() == 0x0A) {
+    cur_.Next();
+    s += std::string(env_.Words.ClauseWord("NOT")) + " ";
+  }
+  s += std::string(env_.Words.ClauseWord("LIKE")) + " " + a[1] + " ";
+  if (a.size() > 2) s += std::string(env_.Words.ClauseWord("ESCAPE")) + " " + a[2] + " ";
+  Push(s);
+}
+
+void VfpExprRenderer::Modulus() {
+  std::vector<std::string> a = TakeArguments();
+  a.resize(std::max<std::size_t>(a.size(), 2));
+  auto wrap = [](const std::string& s) {
+    bool hasOp = s.find_first_of("+-*/%^") != std::string::npos;
+    return hasOp && !WholeGroup(s) ? "(" + s + ")" : s;
+  };
+  std::string s = wrap(a[0]) + "%" + wrap(a[1]);
+  std::uint8_t next = cur_.Peek();
+  if (next != 0x03 && next != 0xFD) s = "(" + s + ")";
+  Push(s);
+}
+
+}  // namespace kavex

@@ -1,0 +1,208 @@
+#include "vfp/vfp_module.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fp2/decompile_context.h"
+#include "options/settings.h"
+#include "vocab/keywords.h"
+
+namespace kavex {
+
+namespace {
+constexpr std::string_view kMissingName = " *** ";
+constexpr std::size_t kNameLimit = 255;
+}  // namespace
+
+VfpModule::VfpModule(DecompileContext& context, const RandomInput& module)
+    : context_(context), module_(module), moduleSize_(module.Size()) {
+  memory_ = context_.Memory;
+  if (!memory_) {
+    ownMemory_ = std::make_unique<NamedMemory>();
+    memory_ = ownMemory_.get();
+  }
+  lines_ = context_.Lines;
+  if (!lines_) {
+    ownTmpBuf_ = std::make_unique<std::uint8_t[]>(kSpillMemoryBytes);
+    ownSpillFile_ = std::tmpfile();
+    ownLines_ = std::make_unique<SpillList>(ownTmpBuf_.get(), kSpillMemoryBytes, ownSpillFile_);
+    lines_ = ownLines_.get();
+  }
+}
+
+VfpModule::~VfpModule() {
+  pcTabl_.Reset();
+  proList_.Reset();
+  claList_.Reset();
+  prMemo_.Reset();
+  namTabl_.Reset();
+  ownLines_.reset();
+  if (ownSpillFile_) std::fclose(ownSpillFile_);
+}
+
+Vocabulary& VfpModule::Words() {
+  if (context_.Words) return *context_.Words;
+  if (!ownWords_) ownWords_ = std::make_unique<Vocabulary>(ownStyle_, context_.Version);
+  return *ownWords_;
+}
+
+const OutputStyle& VfpModule::Style() const {
+  return context_.Style ? *context_.Style : ownStyle_;
+}
+
+std::uint32_t VfpModule::LineCount() const { return lines_->Count(); }
+
+std::uint32_t VfpModule::PcDirOffset(std::uint32_t unit) const {
+  if (unit >= pcCount_) return 0xFFFFFFFFu;
+  return Le32(Bytes(pcTabl_.Data(), pcTabl_.Size()), unit * kPcEntrySize);
+}
+
+std::uint32_t VfpModule::PcCodePosition(std::uint32_t unit) const {
+  if (unit >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
+  return Le32(Bytes(pcTabl_.Data(), pcTabl_.Size()), unit * kPcEntrySize + 4);
+}
+
+std::uint8_t VfpModule::PcFlags(std::uint32_t unit) const {
+  if (unit >= pcCount_) return 0;
+  return pcTabl_.Data()[unit * kPcEntrySize + 8];
+}
+
+void VfpModule::SetPc(std::uint32_t unit, std::uint32_t dirOffset, std::uint32_t code,
+                      std::uint8_t flags) {
+  if (unit >= pcCount_) return;
+  std::uint8_t* p = pcTabl_.Data() + unit * kPcEntrySize;
+  PutLe32(p, dirOffset);
+  PutLe32(p + 4, code);
+  p[8] = flags;
+}
+
+// Bit 7 of the PC_Tabl flags shows the unit has been laid out; the laid-out
+// state itself is kept apart, so that a directory flags byte with bit 7 set
+// cannot pass for it.
+void VfpModule::MarkLaidOut(std::uint32_t unit) {
+  if (unit >= pcCount_) return;
+  laidOut_[unit] = true;
+  pcTabl_.Data()[unit * kPcEntrySize + 8] |= 0x80;
+}
+
+bool VfpModule::LaidOut(std::uint32_t unit) const { return unit < pcCount_ && laidOut_[unit]; }
+
+bool VfpModule::IsClassUnit(std::uint32_t unit) const {
+  std::uint32_t p = header_.ProcedureCount;
+  return unit >= p + 2 && unit < p + 2 + header_.ClassCount;
+}
+
+std::uint32_t VfpModule::NextCodePosition(std::uint32_t unit) const {
+  if (unit + 1 >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
+  return PcCodePosition(unit + 1);
+}
+
+VfpUnitFacts VfpModule::UnitFacts(std::uint32_t unit) {
+  VfpUnitFacts facts;
+  facts.Code = PcCodePosition(unit);
+  if (unit == 0) {
+    facts.Name = "*main";
+    return facts;
+  }
+  std::uint32_t offset = PcDirOffset(unit);
+  if (IsClassUnit(unit)) {
+    facts.IsClass = true;
+    if (offset >= claListHeld_) return facts;
+    ByteReader r(Bytes(claList_.Data(), claListHeld_), offset);
+    VfpClassEntry e = ParseClassEntry(r, longEntries_);
+    facts.Name = e.Name;
+    facts.Parent = e.Parent;
+    facts.OleFlag = e.OleFlag;
+    return facts;
+  }
+  if (unit > procsRead_) return facts;
+  Bytes source(proList_.Data(), proListHeld_);
+  std::size_t at = offset;
+  if (offset > kProListWindowFrom) {
+    // Entries far into the directory are fetched again through a 999-byte
+    // window, so that a cut copy of a big directory still names them.
+    std::uint8_t* window = window_.data();
+    if (proList_.Size() >= static_cast<std::int32_t>(kProListWindowAt + kProListWindowSize)) {
+      window = proList_.Data() + kProListWindowAt;
+    }
+    std::span<std::uint8_t> dst(window, kProListWindowSize);
+    std::size_t got = module_.ReadAt(std::uint64_t(header_.ProcedureDir) + offset - kMainEntrySize,
+                                     dst);
+    source = Bytes(window, got);
+    at = 0;
+  }
+  if (at >= source.size()) return facts;
+  ByteReader r(source, at);
+  VfpProcEntry e = ParseProcEntry(r, longEntries_);
+  facts.Name = e.Name;
+  facts.Flags = e.Flags;
+  return facts;
+}
+
+void VfpModule::ResetLoaded() {
+  loadedUnit_ = -1;
+  namesCase_ = -1;
+  unitRead_ = 0;
+  unitCode_ = 0;
+  unitNames_ = 0;
+  nameArea_ = 0;
+}
+
+bool VfpModule::LoadUnit(std::uint32_t unit) {
+  ResetLoaded();
+  if (!prMemo_.Data()) return false;
+  std::uint64_t pos = PcCodePosition(unit);
+  std::uint64_t next = NextCodePosition(unit);
+  std::uint64_t span = 0;
+  if (pos < moduleSize_) span = next > pos ? next - pos : moduleSize_ - pos;
+  span = std::min<std::uint64_t>({span, moduleSize_ - std::min(pos, moduleSize_), prMemoSize_});
+  std::span<std::uint8_t> dst(prMemo_.Data(), static_cast<std::size_t>(span));
+  unitRead_ = static_cast<std::uint32_t>(module_.ReadAt(pos, dst));
+  loadedUnit_ = static_cast<std::int32_t>(unit);
+  if (unitRead_ < 2) return false;
+  Bytes bytes = UnitBytes();
+  unitCode_ = Le16(bytes, 0);
+  std::uint64_t countAt = 2ull + unitCode_;
+  unitNames_ = countAt + 2 <= unitRead_ ? Le16(bytes, countAt) : 0;
+  nameArea_ = static_cast<std::uint32_t>(countAt + 2);
+  if (unitNames_ + 1u > namTablEntries_) {
+    namTablEntries_ = unitNames_ + 1u;
+    namTabl_ = BlockHandle(*memory_, static_cast<std::int32_t>(4 * namTablEntries_), "NamTabl");
+  }
+  std::uint64_t offset = 0;
+  for (std::uint32_t i = 0; i < unitNames_; ++i) {
+    PutLe32(namTabl_.Data() + 4 * i, static_cast<std::uint32_t>(offset));
+    std::uint64_t at = nameArea_ + offset;
+    std::uint16_t length = at + 2 <= unitRead_ ? Le16(bytes, at) : 0;
+    offset += 2ull + length;
+    if (offset > 0xFFFFFFFFull) offset = 0xFFFFFFFFull;
+  }
+  return true;
+}
+
+std::string_view VfpModule::UnitName(std::uint32_t i) const {
+  if (i >= unitNames_) return kMissingName;
+  std::uint64_t at = std::uint64_t(nameArea_) + Le32(Bytes(namTabl_.Data(), namTabl_.Size()), 4 * i);
+  if (at + 2 > unitRead_) return {};
+  std::uint64_t length = Le16(UnitBytes(), at);
+  length = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
+  return {reinterpret_cast<const char*>(prMemo_.Data() + at + 2), static_cast<std::size_t>(length)};
+}
+
+// The names of a unit are put in VariableCase in place, once per load and
+// whenever the option changes.
+void VfpModule::ConvertNameCase() {
+  int style = Style().VariableCase;
+  if (style == namesCase_) return;
+  for (std::uint32_t i = 0; i < unitNames_; ++i) {
+    std::string_view name = UnitName(i);
+    if (name.empty() || name[0] == 0) continue;
+    std::string_view cased = Words().ApplyCase(style, name);
+    std::uint8_t* dst =
+        prMemo_.Data() + (name.data() - reinterpret_cast<const char*>(prMemo_.Data()));
+    std::memcpy(dst, cased.data(), std::min(cased.size(), name.size()));
+  }
+  namesCase_ = style;
+}
+
+}  // namespace kavex

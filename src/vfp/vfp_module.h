@@ -1,0 +1,187 @@
+// A Visual FoxPro module prepared for rendering: the work blocks PC_Tabl,
+// ProList, ClaList, Pr_Memo and NamTabl, the pre-pass PrepareVfp that lays
+// the module out as a LineIndex, and RenderVfpLine, the LineProvider that
+// turns one LineIndex entry into one line of source text.
+//
+// Only one unit's code (a procedure, a method or a class block) is held in
+// Pr_Memo at a time; the renderer reloads it when a line of another unit is
+// asked for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "options/settings.h"
+#include "startup/line_provider.h"
+#include "startup/named_memory.h"
+#include "startup/random_input.h"
+#include "startup/spill_list.h"
+#include "vfp/vfp_layout.h"
+
+namespace kavex {
+
+struct DecompileContext;
+class Vocabulary;
+
+inline constexpr std::uint32_t kProListCap = 32000;
+inline constexpr std::uint32_t kProListWindowFrom = 30000;  // entries past this offset
+inline constexpr std::uint32_t kProListWindowAt = 31000;
+inline constexpr std::uint32_t kProListWindowSize = 999;
+inline constexpr std::uint32_t kBlockExtra = 21;
+inline constexpr std::uint32_t kPcEntrySize = 9;
+inline constexpr std::uint32_t kMainEntrySize = 16;
+inline constexpr std::uint32_t kNamTablStart = 1025;
+inline constexpr std::uint32_t kPreviewProcedures = 11;
+inline constexpr std::uint64_t kProgressModuleSize = 499999;
+
+// One unit's directory facts as the renderer needs them.
+struct VfpUnitFacts {
+  std::string_view Name;    // procedure name, or class name
+  std::string_view Parent;  // classes only
+  std::uint32_t Code = 0;
+  std::uint16_t Flags = 0;
+  std::uint16_t OleFlag = 0;
+  bool IsClass = false;
+};
+
+class VfpModule final : public LineProvider {
+ public:
+  // Progress of a large module: units done of P + K. Returning false stops
+  // the pre-pass as Esc does.
+  using ProgressFn = std::function<bool(std::uint32_t done, std::uint32_t total)>;
+
+  // `module` spans the component (position 0 is the module header).
+  VfpModule(DecompileContext& context, const RandomInput& module);
+  ~VfpModule() override;
+  VfpModule(const VfpModule&) = delete;
+  VfpModule& operator=(const VfpModule&) = delete;
+
+  // PrepareVfp: 1 when the module is laid out, 0 when it stopped at the
+  // LineLimit (or the progress seam stopped it). A header that is not valid
+  // empties the LineIndex and throws AnalysisAbandoned.
+  int Prepare();
+  void SetProgress(ProgressFn progress) { progress_ = std::move(progress); }
+
+  // RenderVfpLine.
+  std::uint32_t LineCount() const override;
+  std::string_view Line(std::uint32_t n) override;
+
+  const VfpHeader& Header() const { return header_; }
+  std::uint32_t ProcedureCount() const { return header_.ProcedureCount; }
+  std::uint32_t ClassCount() const { return header_.ClassCount; }
+  std::uint32_t PrMemoSize() const { return prMemoSize_; }
+  std::uint32_t ProListSize() const { return static_cast<std::uint32_t>(proList_.Size()); }
+  // Index of PC_Tabl: 0 main, 1..P procedures, P+1 end, P+2..P+K+1 classes.
+  std::uint32_t UnitCount() const { return pcCount_; }
+  std::uint32_t PcCodePosition(std::uint32_t unit) const;
+  std::uint32_t PcDirOffset(std::uint32_t unit) const;
+  std::uint8_t PcFlags(std::uint32_t unit) const;
+  bool IsClassUnit(std::uint32_t unit) const;
+  // The directory entry of a unit (names point into ProList/ClaList or the
+  // window and stay valid until the next call).
+  VfpUnitFacts UnitFacts(std::uint32_t unit);
+
+  // The loaded unit (for the renderers): Pr_Memo bytes read, its code
+  // length and names.
+  Bytes UnitBytes() const { return {prMemo_.Data(), unitRead_}; }
+  std::uint32_t UnitCodeLength() const { return unitCode_; }
+  std::uint16_t UnitNameCount() const { return unitNames_; }
+  // Name i of the loaded unit, at most 255 characters; " *** " when i is
+  // at or beyond the name count.
+  std::string_view UnitName(std::uint32_t i) const;
+  // Loads a unit into Pr_Memo and fills NamTabl; false when nothing usable
+  // could be read.
+  bool LoadUnit(std::uint32_t unit);
+  std::int32_t LoadedUnit() const { return loadedUnit_; }
+
+  DecompileContext& Context() { return context_; }
+  // The keyword layer and style in use (the context's, or a plain default
+  // when the context has none).
+  Vocabulary& Words();
+  const OutputStyle& Style() const;
+
+ private:
+  // Pre-pass parts (vfp_prepass.cpp).
+  void TakeTables();
+  void ReadProcedureDirectory();
+  void ReadClassDirectory();
+  void SizePrMemo();
+  void WalkOutput();
+  void LayoutUnit(std::uint32_t unit, std::uint8_t methodCode);
+  void WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int startLevel);
+  void LayoutClass(std::uint32_t classIndex);
+  bool Append(std::uint32_t unit, std::uint32_t offset, std::uint8_t levelOrKind);
+  void AppendSummary(std::uint32_t unit, std::uint16_t codeLength, std::uint16_t names,
+                     std::int8_t kind, std::uint8_t flags);
+  bool Stopped() const { return stopped_; }
+  void ReportProgress();
+
+  // Blocks (vfp_module.cpp).
+  void SetPc(std::uint32_t unit, std::uint32_t dirOffset, std::uint32_t code, std::uint8_t flags);
+  void MarkLaidOut(std::uint32_t unit);
+  bool LaidOut(std::uint32_t unit) const;
+  std::uint32_t NextCodePosition(std::uint32_t unit) const;
+  void ConvertNameCase();
+  void ResetLoaded();
+
+  // Rendering (vfp_unit_lines.cpp).
+  std::string_view RenderEntry(const SpillRecord& entry);
+  void RenderClassHeader(std::uint32_t unit);
+  void RenderUnitHeader(std::uint32_t unit, std::uint8_t kind);
+  void RenderEndRecord(std::uint8_t kind);
+
+  DecompileContext& context_;
+  const RandomInput& module_;
+  std::uint64_t moduleSize_ = 0;
+  VfpHeader header_;
+  bool longEntries_ = false;
+
+  std::unique_ptr<Vocabulary> ownWords_;
+  OutputStyle ownStyle_;
+  std::unique_ptr<NamedMemory> ownMemory_;
+  NamedMemory* memory_ = nullptr;
+  std::unique_ptr<std::uint8_t[]> ownTmpBuf_;
+  std::FILE* ownSpillFile_ = nullptr;
+  std::unique_ptr<SpillList> ownLines_;
+  SpillList* lines_ = nullptr;
+
+  BlockHandle pcTabl_;
+  std::uint32_t pcCount_ = 0;
+  std::uint32_t procsRead_ = 0;  // procedure entries read (11 at most in a preview)
+  std::vector<bool> laidOut_;
+  BlockHandle proList_;
+  std::uint32_t proListHeld_ = 0;
+  BlockHandle claList_;
+  std::uint32_t claListHeld_ = 0;
+  std::array<std::uint8_t, kProListWindowSize> window_{};
+  BlockHandle prMemo_;
+  std::uint32_t prMemoSize_ = 0;
+  BlockHandle namTabl_;
+  std::uint32_t namTablEntries_ = 0;
+
+  // The unit in Pr_Memo.
+  std::int32_t loadedUnit_ = -1;
+  std::int32_t namesCase_ = -1;  // VariableCase the names were converted to
+  std::uint32_t unitRead_ = 0;
+  std::uint32_t unitCode_ = 0;
+  std::uint16_t unitNames_ = 0;
+  std::uint32_t nameArea_ = 0;  // Pr_Memo offset of the first name's length word
+
+  // Pre-pass state.
+  bool stopped_ = false;
+  std::uint32_t unitsDone_ = 0;
+  bool showProgress_ = false;
+  ProgressFn progress_;
+
+  std::string line_;
+};
+
+// PrepareVfp as a free operation (the analysis dispatch calls it).
+inline int PrepareVfp(VfpModule& module) { return module.Prepare(); }
+
+}  // namespace kavex

@@ -1,0 +1,346 @@
+// PrepareVfp: header check, directories, work blocks, and the layout of the
+// module's units as one LineIndex entry per output line.
+#include <algorithm>
+#include <array>
+
+#include "fp2/decompile_context.h"
+#include "vfp/vfp_module.h"
+
+namespace kavex {
+
+namespace {
+
+// Bytes of one directory entry read from the module at `pos` (the length
+// words are read first, so a long name is never guessed at).
+std::vector<std::uint8_t> ReadEntryBytes(const RandomInput& in, std::uint64_t pos, bool isClass,
+                                         bool longEntries) {
+  std::vector<std::uint8_t> bytes = in.ReadVector(pos, 2);
+  if (bytes.size() < 2) return bytes;
+  std::uint64_t size = 2ull + Le16(bytes, 0);
+  if (isClass) {
+    std::vector<std::uint8_t> parent = in.ReadVector(pos + size, 2);
+    std::uint64_t b = parent.size() == 2 ? Le16(parent, 0) : 0;
+    size += 2 + b + 4 + (longEntries ? 2 : 0);
+  } else {
+    size += 4 + 2 + (longEntries ? 2 : 0);
+  }
+  return in.ReadVector(pos, static_cast<std::size_t>(size));
+}
+
+bool OpensLevelAfter(std::uint8_t command) {
+  switch (command) {
+    case 0x0C: case 0x1B: case 0x25: case 0x32: case 0x7E: case 0x84: case 0xA6: case 0xB5:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int LevelDropBefore(std::uint8_t command) {
+  switch (command) {
+    case 0x0C: case 0x1B: case 0x1D: case 0x1E: case 0x32: case 0x7F: case 0x85: case 0xA7:
+    case 0xB6:
+      return 1;
+    case 0x1C:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+// A source-text record whose text starts with CASE and a white-space
+// character (leading bytes up to 32 skipped).
+bool TextStartsWithCase(Bytes record) {
+  std::size_t at = 3;
+  while (at < record.size() && record[at] <= 32) ++at;
+  if (at + 5 > record.size()) return false;
+  static constexpr std::string_view kCase = "CASE";
+  for (std::size_t k = 0; k < 4; ++k) {
+    char c = static_cast<char>(record[at + k]);
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != kCase[k]) return false;
+  }
+  std::uint8_t after = record[at + 4];
+  return after == ' ' || after == '\t' || after == '\r' || after == '\n';
+}
+
+constexpr int kMaxLevel = 200;
+
+}  // namespace
+
+int VfpModule::Prepare() {
+  lines_->Reset();
+  ResetLoaded();
+  stopped_ = false;
+  unitsDone_ = 0;
+  std::array<std::uint8_t, kVfpHeaderSize> head{};
+  std::size_t got = module_.ReadAt(0, head);
+  if (got < head.size() || !ParseVfpHeader(head, header_) ||
+      !VfpHeaderValid(header_, moduleSize_)) {
+    lines_->Reset();
+    context_.LineLimit = kNoLineLimit;
+    ResetLoaded();
+    throw AnalysisAbandoned();
+  }
+  context_.ModuleDebug = header_.Debug > 0;
+  context_.SourceStamp = header_.TimeStamp;
+  context_.StampValid = true;
+  longEntries_ = VfpLongEntries(context_.Version);
+  showProgress_ = moduleSize_ > kProgressModuleSize && context_.LineLimit == kNoLineLimit;
+
+  TakeTables();
+  ReadProcedureDirectory();
+  ReadClassDirectory();
+  SizePrMemo();
+  WalkOutput();
+  ResetLoaded();
+  if (stopped_) {
+    context_.ShowCodeBytes = false;
+    return 0;
+  }
+  UnitSummary last;
+  last.FirstLine = lines_->Count();
+  if (context_.Units) AppendUnitSummary(context_.Units, last);
+  context_.LineLimit = static_cast<std::int32_t>(lines_->Count());
+  return 1;
+}
+
+void VfpModule::TakeTables() {
+  pcCount_ = std::uint32_t(header_.ProcedureCount) + header_.ClassCount + 3;
+  pcTabl_ = BlockHandle(*memory_, static_cast<std::int32_t>(pcCount_ * kPcEntrySize), "PC_Tabl");
+  std::fill_n(pcTabl_.Data(), pcCount_ * kPcEntrySize, 0);
+  laidOut_.assign(pcCount_, false);
+  namTablEntries_ = kNamTablStart;
+  namTabl_ = BlockHandle(*memory_, 4104, "NamTabl");
+}
+
+void VfpModule::ReadProcedureDirectory() {
+  std::uint32_t p = header_.ProcedureCount;
+  procsRead_ = p;
+  if (context_.LineLimit > 1) procsRead_ = std::min(p, kPreviewProcedures);
+  std::uint64_t dirBytes = 0;
+  for (std::uint32_t i = 1; i <= procsRead_; ++i) {
+    std::uint64_t pos = std::uint64_t(header_.ProcedureDir) + dirBytes;
+    std::vector<std::uint8_t> bytes = ReadEntryBytes(module_, pos, false, longEntries_);
+    ByteReader r(bytes);
+    VfpProcEntry e = ParseProcEntry(r, longEntries_);
+    SetPc(i, static_cast<std::uint32_t>(std::min<std::uint64_t>(kMainEntrySize + dirBytes,
+                                                                0xFFFFFFFEu)),
+          e.Code, static_cast<std::uint8_t>(e.Flags));
+    dirBytes += e.Size;
+  }
+  std::uint32_t end = header_.ProcedureDir;
+  if (end == 0) end = header_.ClassDir;
+  if (end == 0) end = header_.CodeEnd;
+  if (end == 0) end = static_cast<std::uint32_t>(moduleSize_);
+  SetPc(p + 1, 0xFFFFFFFFu, end, 0);
+
+  std::uint64_t total = std::min<std::uint64_t>(kMainEntrySize + dirBytes, kProListCap);
+  proList_ = BlockHandle(*memory_, static_cast<std::int32_t>(total + kBlockExtra), "ProList");
+  std::uint8_t* list = proList_.Data();
+  std::fill_n(list, total + kBlockExtra, 0);
+  PutLe16(list, 6);
+  std::copy_n("*main", 6, list + 2);
+  PutLe32(list + 8, kVfpMainCodePosition);
+  std::span<std::uint8_t> rest(list + kMainEntrySize, static_cast<std::size_t>(total - kMainEntrySize));
+  proListHeld_ = kMainEntrySize +
+                 static_cast<std::uint32_t>(module_.ReadAt(header_.ProcedureDir, rest));
+  SetPc(0, 0, kVfpMainCodePosition, 0);
+}
+
+void VfpModule::ReadClassDirectory() {
+  std::uint32_t first = std::uint32_t(header_.ProcedureCount) + 2;
+  std::uint64_t dirBytes = 0;
+  for (std::uint32_t j = 0; j < header_.ClassCount; ++j) {
+    std::uint64_t pos = std::uint64_t(header_.ClassDir) + dirBytes;
+    std::vector<std::uint8_t> bytes = ReadEntryBytes(module_, pos, true, longEntries_);
+    ByteReader r(bytes);
+    VfpClassEntry e = ParseClassEntry(r, longEntries_);
+    SetPc(first + j, static_cast<std::uint32_t>(std::min<std::uint64_t>(dirBytes, 0xFFFFFFFEu)),
+          e.Code, 0);
+    dirBytes += e.Size;
+  }
+  std::uint32_t end = header_.ClassDir;
+  if (end == 0) end = header_.CodeEnd;
+  if (end == 0) end = static_cast<std::uint32_t>(moduleSize_);
+  SetPc(first + header_.ClassCount, 0xFFFFFFFFu, end, 0);
+
+  std::uint64_t room = moduleSize_ - std::min<std::uint64_t>(header_.ClassDir, moduleSize_);
+  std::uint64_t held = std::min(dirBytes, room);
+  claList_ = BlockHandle(*memory_, static_cast<std::int32_t>(held + kBlockExtra), "ClaList");
+  std::fill_n(claList_.Data(), held + kBlockExtra, 0);
+  std::span<std::uint8_t> dst(claList_.Data(), static_cast<std::size_t>(held));
+  claListHeld_ = static_cast<std::uint32_t>(module_.ReadAt(header_.ClassDir, dst));
+}
+
+// Pr_Memo holds the largest span between one unit's code and the next; a
+// damaged position never makes it larger than the module itself.
+void VfpModule::SizePrMemo() {
+  std::int64_t size = 32;
+  auto consider = [&](std::uint32_t unit) {
+    std::int64_t d = std::int64_t(PcCodePosition(unit + 1)) - std::int64_t(PcCodePosition(unit));
+    if (d > size) size = d + 32;
+  };
+  std::uint32_t p = header_.ProcedureCount;
+  for (std::uint32_t j = 0; j < header_.ClassCount; ++j) consider(p + 2 + j);
+  for (std::uint32_t i = 0; i <= p; ++i) consider(i);
+  size = std::min<std::int64_t>(size, static_cast<std::int64_t>(moduleSize_) + 32);
+  prMemoSize_ = static_cast<std::uint32_t>(size);
+  prMemo_ = BlockHandle(*memory_, static_cast<std::int32_t>(prMemoSize_), "Pr_Memo");
+}
+
+void VfpModule::WalkOutput() {
+  std::uint32_t classBase = std::uint32_t(header_.ProcedureCount) + 2;
+  auto nextClass = [&]() -> std::int64_t {
+    for (std::uint32_t j = 0; j < header_.ClassCount; ++j) {
+      if (!LaidOut(classBase + j)) return j;
+    }
+    return -1;
+  };
+  std::uint32_t i = 0;
+  while (i <= procsRead_ && !stopped_) {
+    if (LaidOut(i)) {
+      ++i;
+      continue;
+    }
+    if (PcFlags(i) == 0) {
+      LayoutUnit(i, 0);
+      ++i;
+      continue;
+    }
+    std::int64_t c = nextClass();
+    if (c < 0) break;
+    LayoutClass(static_cast<std::uint32_t>(c));
+  }
+  for (std::int64_t c = nextClass(); c >= 0 && !stopped_; c = nextClass()) {
+    LayoutClass(static_cast<std::uint32_t>(c));
+  }
+}
+
+void VfpModule::LayoutUnit(std::uint32_t unit, std::uint8_t methodCode) {
+  MarkLaidOut(unit);
+  std::uint16_t flags = UnitFacts(unit).Flags;
+  LoadUnit(unit);
+  std::uint32_t usable = unitRead_ >= 2 ? std::min<std::uint32_t>(unitCode_, unitRead_ - 2) : 0;
+  int kind = ScanUnitKind(UnitBytes(), usable);
+  AppendSummary(unit, static_cast<std::uint16_t>(unitCode_), unitNames_, static_cast<std::int8_t>(kind),
+                static_cast<std::uint8_t>(flags));
+  std::uint8_t kindByte = methodCode ? MethodKindByte(methodCode, kind)
+                                     : (kind == 1 ? kKindProcedure : kKindFunction);
+  if (unit != 0) {
+    Append(unit, kHeaderOffset, kindByte);
+  } else if (unitCode_ == 3) {
+    Append(0, kSeparatorOffset, 0);
+    ReportProgress();
+    return;
+  }
+  WalkUnitRecords(unit, kindByte, methodCode ? 1 : 0);
+  Append(unit, kSeparatorOffset, 0);
+  ReportProgress();
+}
+
+void VfpModule::WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int level) {
+  Bytes b = UnitBytes();
+  std::uint64_t end = std::min<std::uint64_t>(2ull + unitCode_, unitRead_);
+  std::uint64_t at = 2;
+  while (at + 3 <= end && !stopped_) {
+    std::uint16_t length = Le16(b, at);
+    std::uint8_t command = b[at + 2];
+    if (length < 3 || at + length > end) {
+      // A damaged record: one line that renders as "corrupted", then stop,
+      // since the records after it cannot be found.
+      Append(unit, static_cast<std::uint32_t>(at), static_cast<std::uint8_t>(level));
+      break;
+    }
+    Bytes record = b.subspan(at, length);
+    bool textOpens = command == kVfpCmdText && record[length - 1] == kVfpRecordEnd;
+    level = std::max(0, level - LevelDropBefore(command));
+    if (textOpens && TextStartsWithCase(record)) level = std::max(0, level - 1);
+    std::uint8_t stored = command == kVfpCmdEndProc ? kindByte : static_cast<std::uint8_t>(level);
+    Append(unit, static_cast<std::uint32_t>(at), stored);
+    if (OpensLevelAfter(command) || textOpens) ++level;
+    if (command == 0x18 && length > 3) {
+      if (record[3] == 0x2B) level += 1;
+      if (record[3] == 0x48) level += 2;
+    }
+    level = std::min(level, kMaxLevel);
+    at += length;
+    if (command == kVfpCmdEndProc && at == end) break;
+  }
+}
+
+void VfpModule::LayoutClass(std::uint32_t classIndex) {
+  std::uint32_t unit = std::uint32_t(header_.ProcedureCount) + 2 + classIndex;
+  MarkLaidOut(unit);
+  std::uint64_t pos = PcCodePosition(unit);
+  std::vector<std::uint8_t> word = module_.ReadVector(pos, 2);
+  std::uint16_t length = word.size() == 2 ? Le16(word, 0) : 0;
+  std::vector<std::uint8_t> count = module_.ReadVector(pos + 2 + length, 2);
+  std::uint16_t names = count.size() == 2 ? Le16(count, 0) : 0;
+  AppendSummary(unit, length, names, 0, 0);
+  Append(unit, kHeaderOffset, kKindClass);
+  std::uint64_t end = std::min<std::uint64_t>(2ull + length, moduleSize_ - std::min(pos, moduleSize_));
+  std::uint64_t at = 2;
+  bool previousMethod = false;
+  while (at + 3 <= end && !stopped_) {
+    std::vector<std::uint8_t> head = module_.ReadVector(pos + at, 7);
+    if (head.size() < 3) break;
+    std::uint16_t recordLength = Le16(head, 0);
+    std::uint8_t command = head[2];
+    if (recordLength < 3 || at + recordLength > end) {
+      Append(unit, static_cast<std::uint32_t>(at), 0);
+      break;
+    }
+    if (IsMethodCode(command)) {
+      if (!previousMethod) Append(unit, kSeparatorOffset, 0);
+      std::uint32_t procedure = head.size() == 7 && recordLength >= 7 ? Le16(head, 5) : 0;
+      if (procedure >= 1 && procedure <= procsRead_ && !LaidOut(procedure)) {
+        LayoutUnit(procedure, command);
+      }
+      previousMethod = true;
+    } else {
+      Append(unit, static_cast<std::uint32_t>(at), 0);
+      previousMethod = false;
+      if (command == kVfpCmdEndProc) break;
+    }
+    at += recordLength;
+  }
+  Append(unit, kSeparatorOffset, 0);
+  ReportProgress();
+}
+
+bool VfpModule::Append(std::uint32_t unit, std::uint32_t offset, std::uint8_t levelOrKind) {
+  if (stopped_) return false;
+  if (!lines_->Append(static_cast<std::uint16_t>(unit), static_cast<std::uint16_t>(offset),
+                      levelOrKind)) {
+    stopped_ = true;
+    return false;
+  }
+  if (context_.LineLimit > 1 && lines_->Count() > static_cast<std::uint32_t>(context_.LineLimit)) {
+    stopped_ = true;
+  }
+  return true;
+}
+
+void VfpModule::AppendSummary(std::uint32_t unit, std::uint16_t codeLength, std::uint16_t names,
+                              std::int8_t kind, std::uint8_t flags) {
+  if (!context_.Units || stopped_) return;
+  UnitSummary s;
+  s.FirstLine = lines_->Count();
+  s.NamePosition = PcDirOffset(unit);
+  s.CodeLength = codeLength;
+  s.NameCount = names;
+  s.Kind = static_cast<std::uint8_t>(kind);
+  s.Flags = flags;
+  AppendUnitSummary(context_.Units, s);
+}
+
+void VfpModule::ReportProgress() {
+  ++unitsDone_;
+  if (!showProgress_ || !progress_ || stopped_) return;
+  if (!progress_(unitsDone_, std::uint32_t(header_.ProcedureCount) + header_.ClassCount)) {
+    stopped_ = true;
+  }
+}
+
+}  // namespace kavex

@@ -1,0 +1,100 @@
+// What the Visual FoxPro statement and expression renderers read: the unit
+// loaded in Pr_Memo with its names, the keyword layer, the output style, the
+// generation and the list file, and a read cursor over one line record that
+// never goes past the record's last byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "startup/byte_reader.h"
+
+namespace kavex {
+
+class Vocabulary;
+class ListFile;
+class VfpModule;
+struct OutputStyle;
+
+inline constexpr std::size_t kMaxLineText = 8000;
+
+struct VfpRenderEnv {
+  VfpModule& Module;
+  Vocabulary& Words;
+  const OutputStyle& Style;
+  std::uint8_t Version = 0x50;
+  ListFile* List = nullptr;
+  std::uint8_t Command = 0;  // the statement's command code (0x6F: inside SELECT)
+};
+
+// Name i of the loaded unit (" *** " beyond the name count).
+std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i);
+
+// A cursor over the bytes of one record inside the unit. At or past the
+// record's last byte every read gives 0xFE and the cursor stays there, so
+// that no token is read beyond the record and every loop ends.
+class RecordCursor {
+ public:
+  RecordCursor(Bytes unit, std::size_t pos, std::size_t last)
+      : unit_(unit), pos_(pos), last_(last < unit.size() ? last : (unit.empty() ? 0 : unit.size() - 1)) {}
+
+  std::size_t Pos() const { return pos_; }
+  std::size_t Last() const { return last_; }
+  bool AtEnd() const { return pos_ >= last_; }
+  void Seek(std::size_t pos) { pos_ = pos < last_ ? pos : last_; }
+  void StepBack() { if (pos_ > 0) --pos_; }
+
+  std::uint8_t Peek(std::size_t ahead = 0) const {
+    std::size_t at = pos_ + ahead;
+    return at < last_ && !unit_.empty() ? unit_[at] : 0xFE;
+  }
+  std::uint8_t Next() {
+    if (pos_ >= last_ || unit_.empty()) {
+      pos_ = last_;
+      return 0xFE;
+    }
+    return unit_[pos_++];
+  }
+  // Byte at an absolute position of the unit (0 outside).
+  std::uint8_t At(std::size_t pos) const { return pos < unit_.size() ? unit_[pos] : 0; }
+  std::uint16_t U16() {
+    std::uint16_t lo = NextRaw();
+    return static_cast<std::uint16_t>(lo | (NextRaw() << 8));
+  }
+  std::uint32_t U32() {
+    std::uint32_t lo = U16();
+    return lo | (static_cast<std::uint32_t>(U16()) << 16);
+  }
+  std::uint64_t U64() {
+    std::uint64_t lo = U32();
+    return lo | (static_cast<std::uint64_t>(U32()) << 32);
+  }
+  std::uint8_t U8() { return NextRaw(); }
+  // n counted bytes, cut at the record's last byte.
+  std::string_view Text(std::size_t n) {
+    std::size_t room = pos_ < last_ ? last_ - pos_ : 0;
+    std::size_t take = n < room ? n : room;
+    std::string_view s(reinterpret_cast<const char*>(unit_.data()) + pos_, take);
+    pos_ += take;
+    return s;
+  }
+  Bytes Unit() const { return unit_; }
+
+ private:
+  // Operand bytes: zero once the record is used up.
+  std::uint8_t NextRaw() {
+    if (pos_ >= last_ || unit_.empty()) {
+      pos_ = last_;
+      return 0;
+    }
+    return unit_[pos_++];
+  }
+
+  Bytes unit_;
+  std::size_t pos_;
+  std::size_t last_;
+};
+
+}  // namespace kavex

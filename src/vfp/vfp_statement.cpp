@@ -1,0 +1,336 @@
+#include "vfp/vfp_statement.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "options/settings.h"
+#include "vfp/vfp_expr.h"
+#include "vfp/vfp_layout.h"
+#include "vfp/vfp_module.h"
+#include "vfp/vfp_sql.h"
+#include "vocab/keywords.h"
+#include "vocab/literals.h"
+
+namespace kavex {
+
+namespace {
+
+constexpr std::string_view kCorrupted = "corrupted";
+
+// A 0xF9 operand of these commands is a jump distance, not source text.
+bool IsBlockCommand(std::uint8_t c) {
+  switch (c) {
+    case 0x0C: case 0x18: case 0x1B: case 0x1C: case 0x1D: case 0x1E: case 0x25: case 0x32:
+    case 0x76: case 0x7E: case 0x7F: case 0x84: case 0x85: case 0xA6: case 0xA7: case 0xB5:
+    case 0xB6:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::uint8_t NormalisedCommand(std::uint8_t c) {
+  if (c == 0x03) return 0x02;
+  if (c == 0x19 || c == 0x0D) return 0x09;
+  if (c == 0x7B) return 0x31;
+  return c;
+}
+
+}  // namespace
+
+std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i) {
+  return env.Module.UnitName(i);
+}
+
+VfpStatement::VfpStatement(VfpRenderEnv& env, std::size_t offset, int level)
+    : env_(env), offset_(offset), level_(level), cur_(env.Module.UnitBytes(), offset, offset) {}
+
+std::string VfpStatement::Render(bool showCodeBytes, bool codeBytesOnly) {
+  Bytes unit = env_.Module.UnitBytes();
+  std::size_t length = offset_ + 2 <= unit.size() ? Le16(unit, offset_) : 0;
+  if (length < 3 || offset_ + length > unit.size()) return std::string(kCorrupted);
+  cur_ = RecordCursor(unit, offset_ + 3, offset_ + length - 1);
+  command_ = unit[offset_ + 2];
+  env_.Command = command_;
+  std::string prefix;
+  if (showCodeBytes) {
+    prefix = CodeBytesPrefix(codeBytesOnly);
+    if (codeBytesOnly || prefix.size() > 2000) return prefix;
+  }
+  int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
+  if (command_ == 0xD9 || command_ == 0xFB) {
+    RenderVerbatim();
+    return prefix + line_;
+  }
+  line_ = " " + std::string(static_cast<std::size_t>(indent), ' ');
+  if (command_ == kVfpCmdText || command_ == 0xB4) {
+    RenderText(command_);
+  } else if (command_ == 0x6F && (env_.Version == 0x50 || env_.Version == 0x60)) {
+    line_ += env_.Words.CommandWord(command_);
+    line_ += " " + RenderVfpSelectStatement(env_, cur_);
+  } else {
+    line_ += env_.Words.CommandWord(command_);
+    commandEnd_ = line_.size();
+    if (command_ == 0x02 || command_ == 0x03) {
+      cur_.Next(), cur_.Next(), cur_.Next();
+    }
+    c_ = NormalisedCommand(command_);
+    if (c_ == 0x49 || c_ == 0x4E) {
+      sortLike_ = true;
+      tail_ = line_;
+      line_.clear();
+      commandEnd_ = 0;
+    }
+    if (c_ == 0x47) SetPrefix();
+    RenderClauses();
+    FinishLine();
+  }
+  if (line_.size() > kMaxLineText) line_.resize(kMaxLineText);
+  return prefix + line_;
+}
+
+// Source text the compiler kept: the bytes after the command byte, less the
+// last byte, and less the four bytes (a jump) before a final 0xFE.
+void VfpStatement::RenderText(std::uint8_t) {
+  Bytes unit = env_.Module.UnitBytes();
+  std::size_t last = cur_.Last();
+  std::size_t end = last;
+  if (unit[last] == kVfpRecordEnd) end = last >= offset_ + 7 ? last - 4 : offset_ + 3;
+  std::size_t from = offset_ + 3;
+  if (end > from) line_.append(reinterpret_cast<const char*>(unit.data()) + from, end - from);
+}
+
+void VfpStatement::RenderVerbatim() {
+  std::uint16_t n = cur_.U16();
+  line_ = std::string(cur_.Text(n));
+}
+
+void VfpStatement::RenderClauses() {
+  while (!endOfRecord_ && line_.size() < kMaxLineText && tail_.size() < kMaxLineText) {
+    if (cur_.Peek() == kVfpRecordEnd) break;
+    std::uint8_t t = cur_.Next();
+    ++position_;
+    std::uint8_t itemCode = afterComma_ ? listCode_ : lastToken_;
+    if (t == 0x07) {
+      if (!(c_ == 0x47 && q_ == 0xC7 && cur_.Peek() == kVfpRecordEnd)) line_ += ",";
+      afterComma_ = true;
+      continue;
+    }
+    if (t == 0xFB) {
+      TextArgument(itemCode);
+    } else {
+      ClauseToken(t);
+    }
+    listCode_ = itemCode;
+    lastToken_ = t;
+    afterComma_ = false;
+  }
+}
+
+void VfpStatement::Blank() {
+  if (line_.empty() || (line_.back() != ' ' && line_.back() != '.')) line_ += ' ';
+}
+
+void VfpStatement::BlankUnlessAfter(std::string_view chars) {
+  if (line_.empty() || chars.find(line_.back()) == std::string_view::npos) line_ += ' ';
+}
+
+std::string VfpStatement::Name(std::uint16_t i) const { return std::string(UnitNameOf(env_, i)); }
+
+std::string VfpStatement::Expression() {
+  cur_.StepBack();
+  return RenderVfpExpr(env_, cur_);
+}
+
+std::string VfpStatement::ArgList(std::uint16_t name) {
+  std::string args;
+  char close = ')';
+  for (;;) {
+    std::uint8_t t = cur_.Peek();
+    if (t == kVfpRecordEnd) break;
+    cur_.Next();
+    if (t == 0x03) break;
+    if (t == 0x16) {
+      close = ']';
+      break;
+    }
+    if (t == 0xFC) {
+      args += Expression();
+    } else if (t == 0x07) {
+      args += ", ";
+    }
+  }
+  return Name(name) + (close == ')' ? "(" : "[") + args + close;
+}
+
+std::string VfpStatement::RgbList() {
+  std::string s = std::string(env_.Words.ClauseWord("RGB")) + "(";
+  for (int i = 0; i < 6 && cur_.Peek() == 0xFC; ++i) {
+    cur_.Next();
+    s += Expression();
+    if (cur_.Peek() != 0x07) break;
+    cur_.Next();
+    s += ",";
+  }
+  return s + ")";
+}
+
+void VfpStatement::ColorClause() {
+  tail_ += " " + std::string(env_.Words.ClauseWord("COLOR")) + " ";
+  bool saved = colour_;
+  colour_ = true;
+  for (bool more = true; more;) {
+    switch (cur_.Peek()) {
+      case 0x07: cur_.Next(); tail_ += ","; break;
+      case 0x42: cur_.Next(); tail_ += RgbList(); break;
+      case 0x4E: cur_.Next(); tail_ += std::string(env_.Words.ClauseWord("SCHEME")) + " "; break;
+      case 0xCA:
+        cur_.Next();
+        tail_ += std::string(env_.Words.ClauseWord("SET")) + " ";
+        if (cur_.Peek() == 0xFC) tail_ += RenderVfpExpr(env_, cur_);
+        more = false;
+        break;
+      case 0xF8: {
+        cur_.Next();
+        cur_.U8();
+        tail_ += ColorPairText(cur_.U8()).View();
+        if (cur_.Peek() != 0x07) tail_ += " ";
+        break;
+      }
+      case 0xFB: {
+        cur_.Next();
+        std::string_view text = cur_.Text(cur_.U16());
+        std::string q = QuoteVfpString("", false, env_.Style.QuoteOrder, env_.Version);
+        tail_ += q.substr(0, 1) + std::string(text) + q.substr(1, 1);
+        break;
+      }
+      case 0xFC: tail_ += RenderVfpExpr(env_, cur_); break;
+      default: more = false; break;
+    }
+  }
+  colour_ = saved;
+}
+
+bool VfpStatement::ClauseToken(std::uint8_t t) {
+  char buf[64];
+  const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
+  const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
+  switch (t) {
+    case 0x0D: ColorClause(); return true;
+    case 0x42: Blank(); line_ += RgbList(); return true;
+    case 0xD9: {
+      std::string_view text = cur_.Text(cur_.U16());
+      line_ += " \"" + std::string(text) + "\"";
+      return true;
+    }
+    case 0xDF: return true;
+    case 0xE1:
+      Blank();
+      line_ += std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8())) + ".";
+      return true;
+    case 0xE2: BlankUnlessAfter(" "); line_ += "."; return true;
+    case 0xE3: {
+      Blank();
+      line_ += Name(cur_.U16()) + "::";
+      if (cur_.Peek() == 0xF4) {
+        cur_.Next();
+        return ClauseToken(0xF4) || true;
+      }
+      if (cur_.Peek() == 0xF7) {
+        cur_.Next();
+        std::uint16_t j = cur_.U16();
+        line_ += Name(j);
+        if (cur_.Peek() == 0xF7 && cur_.Peek(1) == (j & 0xFF) && cur_.Peek(2) == (j >> 8)) {
+          cur_.Next(), cur_.Next(), cur_.Next();
+        }
+      }
+      return true;
+    }
+    case 0xE4: BlankUnlessAfter(" "); line_ += ".NULL."; return true;
+    case 0xE5: Blank(); line_ += ArgList(cur_.U16()) + "."; return true;
+    case 0xE7:
+      std::snprintf(buf, sizeof buf, " %5.3f", static_cast<std::int32_t>(cur_.U32()) / 65536.0);
+      line_ += buf;
+      return true;
+    case 0xE8: BlankUnlessAfter(" "); line_ += RenderVfpSubquery(env_, cur_); return true;
+    case 0xEC: {
+      BlankUnlessAfter(" ");
+      KeywordTable table =
+          env_.Version == 0x30 ? KeywordTable::kSysOptVFP_30 : KeywordTable::kSysOptVFP_50;
+      line_ += env_.Words.LookupWord(table, cur_.U8());
+      return true;
+    }
+    case 0xED:
+      Blank();
+      line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
+      return true;
+    case 0xF4:
+      Blank();
+      line_ += Name(cur_.U16()) + alias;
+      while (cur_.Peek() == 0xF4) {
+        cur_.Next();
+        line_ += Name(cur_.U16()) + alias;
+      }
+      if (cur_.Peek() == 0xC7) {
+        cur_.Next();
+        line_ += "*";
+      }
+      return true;
+    case 0xF5:
+      Blank();
+      line_ += static_cast<char>(cur_.U8() + 64);
+      line_ += memvar;
+      return true;
+    case 0xF6: Blank(); line_ += ArgList(cur_.U16()); return true;
+    case 0xF7: BlankUnlessAfter(" (."); line_ += Name(cur_.U16()); return true;
+    case 0xF8: {
+      int w = cur_.U8();
+      int v = cur_.U8();
+      if ((q_ == 0x11 || c_ == 0x17 || c_ == 0x2B) && q_ != 0x16) return true;
+      if (colour_) {
+        BlankUnlessAfter(" ");
+        line_ += ColorPairText(static_cast<std::uint8_t>(v)).View();
+        return true;
+      }
+      bool area = v >= 1 && v <= 10 && w == 1 &&
+                  (c_ == 0x46 || (c_ == 0x47 && (f_ == 0x2D || f_ == 0x4E)) || q_ == 0x16 ||
+                   (c_ == 0x29 && f_ == 0xD1));
+      if (area) {
+        std::snprintf(buf, sizeof buf, " %c", v + 64);
+      } else {
+        std::snprintf(buf, sizeof buf, " %i", v);
+      }
+      line_ += buf;
+      return true;
+    }
+    case 0xF9: {
+      cur_.U8();
+      unsigned v = cur_.U16();
+      if (IsBlockCommand(c_)) return true;
+      std::snprintf(buf, sizeof buf, " %u", v);
+      line_ += buf;
+      return true;
+    }
+    case 0xFC: BlankUnlessAfter(" ("); line_ += Expression(); return true;
+    default:
+      if (!ClauseRule(t)) Keyword(t);
+      return true;
+  }
+}
+
+// Splits put the clauses the compiler stores after a TO list (or after
+// RETURN's TO) back before it; SORT and TOTAL start with their tail.
+void VfpStatement::FinishLine() {
+  if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
+    std::string head = line_.substr(0, commandEnd_);
+    std::string before = line_.substr(commandEnd_, splitAt_ - commandEnd_);
+    std::string after = line_.substr(splitAt_);
+    line_ = head + after + tail_ + (returnSplit_ ? " " : "") + before;
+  } else if (sortLike_) {
+    line_ = tail_ + line_;
+  } else {
+    line_ += tail_;
+  }
+}
+
+}  // namespace kavex

@@ -1,0 +1,72 @@
+// The text of one Visual FoxPro line record: the command keyword, then the
+// clauses that follow it with their keywords, arguments, quoting and order,
+// and a tail of clauses the compiler stores before tokens the source writes
+// first. Unit headers and footers are written by VfpModule itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vfp/vfp_render_env.h"
+
+namespace kavex {
+
+// Statement text of the record at `offset` of the loaded unit (without
+// indentation and display prefix; the caller adds them).
+class VfpStatement {
+ public:
+  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level);
+  // The whole line: leading blank, indentation, text (and the display
+  // prefixes when the viewer asks for them).
+  std::string Render(bool showCodeBytes, bool codeBytesOnly);
+
+ private:
+  // vfp_statement.cpp
+  void RenderText(std::uint8_t command);
+  void RenderVerbatim();
+  void RenderClauses();
+  bool ClauseToken(std::uint8_t token);
+  void FinishLine();
+  void Blank();                      // a blank unless the text ends in ' ' or '.'
+  void BlankUnlessAfter(std::string_view chars);
+  std::string ArgList(std::uint16_t name);  // RenderArgList
+  std::string Expression();                 // RenderVfpExpr at the cursor
+  std::string Name(std::uint16_t i) const;
+  std::string RgbList();
+  void ColorClause();
+  // vfp_set_command.cpp
+  void SetPrefix();
+  // vfp_clause_rules.cpp
+  bool ClauseRule(std::uint8_t k);
+  void Keyword(std::uint8_t k);
+  std::string TargetList();
+  std::string Operand();
+  // vfp_text_args.cpp
+  void TextArgument(std::uint8_t itemCode);
+  // vfp_code_bytes.cpp
+  std::string CodeBytesPrefix(bool only);
+
+  VfpRenderEnv& env_;
+  std::size_t offset_;
+  int level_;
+  RecordCursor cur_;
+  std::uint8_t command_ = 0;  // as stored
+  std::uint8_t c_ = 0;        // normalised for the clause tables
+  std::uint8_t f_ = 0;        // first clause code
+  std::uint8_t q_ = 0;        // previous clause code
+  int position_ = 0;          // clause position, 1 for the first token
+  bool colour_ = false;
+  std::uint8_t lastToken_ = 0;  // last token, commas not counted
+  std::uint8_t listCode_ = 0;   // the code the item before a comma used
+  bool afterComma_ = false;
+  bool sortLike_ = false;  // SORT/TOTAL: tail first
+  bool returnSplit_ = false;
+  std::size_t commandEnd_ = 0;   // end of the command word in line_
+  std::size_t splitAt_ = std::string::npos;
+  bool endOfRecord_ = false;     // a rule used up the record
+  std::string line_;
+  std::string tail_;
+};
+
+}  // namespace kavex
