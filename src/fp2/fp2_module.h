@@ -26,7 +26,7 @@
 
 namespace kavex {
 
-inline constexpr std::uint32_t kFp2HeaderSize = 30;
+inline constexpr std::uint32_t kFp2ModuleHeaderSize = 30;
 inline constexpr std::uint32_t kFp2ProcEntrySize = 15;
 inline constexpr std::uint32_t kFp2NameSize = 10;
 inline constexpr std::uint32_t kPcTablEntrySize = 9;

@@ -26,7 +26,7 @@ struct Fp2Header {
 };
 
 bool ReadHeader(const RandomInput& input, Fp2Header& h) {
-  std::array<std::uint8_t, kFp2HeaderSize> raw{};
+  std::array<std::uint8_t, kFp2ModuleHeaderSize> raw{};
   if (!input.ReadExact(0, raw)) return false;
   Bytes b(raw);
   h.ProcCount = Le16(b, 0);
@@ -154,7 +154,7 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
   ctx.SourceStamp = h.Stamp;
   ctx.StampValid = true;
   ctx.ModuleDebug = h.DebugPosition > 0;
-  if (h.MainPosition != static_cast<std::int32_t>(kFp2HeaderSize) || h.ProcTablePosition < 0 ||
+  if (h.MainPosition != static_cast<std::int32_t>(kFp2ModuleHeaderSize) || h.ProcTablePosition < 0 ||
       h.ProcTablePosition > sizeS)
     module.RejectHeader();
 
@@ -171,7 +171,7 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
     PutLe32(pc + k * kPcTablEntrySize, static_cast<std::uint32_t>(name));
     PutLe32(pc + k * kPcTablEntrySize + 4, static_cast<std::uint32_t>(code));
   };
-  setEntry(0, 0, static_cast<std::int32_t>(kFp2HeaderSize));
+  setEntry(0, 0, static_cast<std::int32_t>(kFp2ModuleHeaderSize));
   PutLe16(pl, 6);
   std::memcpy(pl + 2, "*main", 6);
   std::uint32_t free = 8;

@@ -1,0 +1,207 @@
+#include "foxfile/source_writer.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace kavex {
+namespace {
+
+constexpr std::size_t kSearchLeftFrom = 73;
+constexpr std::size_t kSearchRightFrom = 74;
+constexpr std::size_t kMaxCut = 40;
+
+bool StartsWithNoCase(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
+  return true;
+}
+
+bool EqualsNoCase(std::string_view text, std::string_view word) {
+  return text.size() == word.size() && StartsWithNoCase(text, word);
+}
+
+// A '+' that joins a key label (ALT+, CTRL+, SHIFT+) is no break point.
+bool IsKeyLabelPlus(const std::string& line, std::size_t at) {
+  if (line[at] != '+') return false;
+  for (std::string_view label : {"ALT", "CTRL", "SHIFT"}) {
+    if (at >= label.size() &&
+        StartsWithNoCase(std::string_view(line).substr(at - label.size()), label))
+      return true;
+  }
+  return false;
+}
+
+char ClosingOf(char open) {
+  if (open == '[') return ']';
+  if (open == '{') return '}';
+  return open;
+}
+
+// Moves the break point off a quoted text that it would split.
+std::size_t KeepQuotesWhole(const std::string& line, std::size_t brk, std::size_t cut) {
+  for (std::size_t i = 0; i < brk && i < line.size(); ++i) {
+    char c = line[i];
+    if (c != '\'' && c != '"' && c != '[' && c != '{') continue;
+    if (i > 0 && IsNameChar(line[i - 1])) continue;
+    std::size_t close = line.find(ClosingOf(c), i + 1);
+    if (close == std::string::npos) close = line.size();
+    if (close >= brk) return i > cut ? i : close + 1;
+    i = close;
+  }
+  return brk;
+}
+
+// The break point of a line of 80 characters or more, or npos to write it
+// unbroken.
+std::size_t FindBreak(const std::string& line, std::size_t cut) {
+  std::size_t brk = kSearchLeftFrom;
+  while (brk > cut && !IsBreakChar(line[brk])) --brk;
+  if (brk <= cut || !IsBreakChar(line[brk]) || IsKeyLabelPlus(line, brk)) {
+    brk = kSearchRightFrom;
+    while (brk < line.size() && (!IsBreakChar(line[brk]) || IsKeyLabelPlus(line, brk))) ++brk;
+  }
+  if (brk >= line.size()) return std::string::npos;
+  brk = KeepQuotesWhole(line, brk, cut);
+  if (!(line[brk] == '(' && brk > 0 && line[brk - 1] == ' '))
+    while (brk < line.size() && IsBreakChar(line[brk])) ++brk;
+  // A break at or left of the continuation indent would not shorten the
+  // line; such a line is written whole.
+  if (brk >= line.size() || brk <= cut) return std::string::npos;
+  return brk;
+}
+
+class LineWriter {
+ public:
+  LineWriter(SourceSink& out, const SourceWriterOptions& options) : out_(out), options_(options) {}
+
+  bool Put(std::string_view text, std::string_view end) {
+    if (out_.Write(text) < text.size() || out_.Write(end) < end.size()) {
+      if (options_.Message) options_.Message(kWriteErrorText);
+      return false;
+    }
+    return true;
+  }
+
+  bool Line(std::string_view text);
+
+ private:
+  std::size_t Cut(const std::string& line, std::size_t p) const;
+
+  SourceSink& out_;
+  const SourceWriterOptions& options_;
+  bool inText_ = false;
+};
+
+std::size_t LineWriter::Cut(const std::string& line, std::size_t p) const {
+  std::size_t ind = 0;
+  while (ind < line.size() && line[ind] == ' ') ++ind;
+  if (options_.ComponentKind == 0) {
+    while (p < line.size() && IsNameChar(line[p])) ++p;
+    while (p < line.size() && IsBreakChar(line[p])) ++p;
+  } else {
+    int width = options_.Style ? options_.Style->IndentWidth : 0;
+    p += static_cast<std::size_t>(width > 0 ? width : 0);
+  }
+  return p > kMaxCut ? ind + 1 : p;
+}
+
+bool LineWriter::Line(std::string_view text) {
+  bool breaking = options_.Style && options_.Style->ContinuationLines != 0;
+  if (!breaking) return Put(text, "\r\n");
+  std::string line(text);
+  std::size_t p = line.find_first_not_of(' ');
+  if (p == std::string::npos) p = line.size();
+  std::string_view rest = std::string_view(line).substr(p);
+  if (EqualsNoCase(rest, "TEXT")) inText_ = true;
+  else if (inText_ && StartsWithNoCase(rest, "ENDT") && rest.size() < 8) inText_ = false;
+  bool whole = inText_ || line.size() < kBreakColumn || (p < line.size() && line[p] == '\\') ||
+               rest.find('&') != std::string_view::npos || StartsWithNoCase(rest, "ON ") ||
+               StartsWithNoCase(rest, "SET ");
+  if (whole) return Put(line, "\r\n");
+  std::size_t cut = Cut(line, p);
+  while (line.size() >= kBreakColumn) {
+    std::size_t brk = FindBreak(line, cut);
+    if (brk == std::string::npos) break;
+    if (!Put(std::string_view(line).substr(0, brk), " ;\r\n")) return false;
+    line = std::string(cut, ' ') + line.substr(brk);
+  }
+  return Put(line, "\r\n");
+}
+
+}  // namespace
+
+std::string_view OutputExtension(std::string_view extension) {
+  struct Pair {
+    std::string_view In, Out;
+  };
+  static constexpr Pair kMap[] = {
+      {".FXP", ".prg"}, {".FOX", ".prg"}, {".MPX", ".mpr"},
+      {".QPX", ".qpr"}, {".SPX", ".spr"}, {".PRX", ".fmt"},
+  };
+  std::string_view head = extension.substr(0, 4);
+  for (const Pair& p : kMap)
+    if (EqualsNoCase(head, p.In)) return p.Out;
+  return ".ref";
+}
+
+std::string OutputNameFor(std::string_view fileName) {
+  std::size_t slash = fileName.find_last_of('/');
+  std::size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ||
+      dot == (slash == std::string_view::npos ? 0 : slash + 1))
+    return std::string(fileName) + ".ref";
+  return std::string(fileName.substr(0, dot)) + std::string(OutputExtension(fileName.substr(dot)));
+}
+
+std::size_t FdSink::Write(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+bool IsBreakChar(char c) {
+  return c != 0 && std::strchr(" ,+-*/$<>#!=", c) != nullptr;
+}
+
+bool IsNameChar(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return std::isalnum(u) || c == '_' || c == '.' || c == '@' || c == '?' || c == '\\' || u >= 0x80;
+}
+
+LineSpan ParseLineRange(std::string_view range, std::uint32_t count) {
+  LineSpan span{0, count};
+  if (range.empty() || range[0] != '#') return span;
+  std::string text(range);
+  long first = 0, last = 0;
+  int got = std::sscanf(text.c_str(), "#%li-%li", &first, &last);
+  if (got < 1) return span;
+  span.First = first - 1 > 0 ? static_cast<std::uint32_t>(std::min<long>(first - 1, count)) : 0;
+  if (got == 2) span.Last = last < 0 ? 0 : static_cast<std::uint32_t>(std::min<long>(last, count));
+  if (span.Last < span.First) span.Last = span.First;
+  return span;
+}
+
+bool WriteSource(SourceSink& out, LineProvider& lines, std::string_view title,
+                 std::uint32_t count, const SourceWriterOptions& options) {
+  LineSpan span = ParseLineRange(options.LineRange, count);
+  if (options.ProgressOpen) options.ProgressOpen(title);
+  LineWriter writer(out, options);
+  for (std::uint32_t i = span.First; i < span.Last; ++i) {
+    if (options.ProgressUpdate) options.ProgressUpdate(i, count);
+    if (!writer.Line(lines.Line(i))) return false;
+  }
+  if (options.ProgressUpdate) options.ProgressUpdate(count, count);
+  return true;
+}
+
+}  // namespace kavex

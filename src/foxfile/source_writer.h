@@ -1,0 +1,74 @@
+// Writing rebuilt source: the output extension, and WriteSource, which asks
+// the installed LineProvider for each line and writes it with CR LF, breaking
+// lines of 80 characters or more into " ;" continuation lines when asked to.
+// TEXT ... ENDTEXT blocks, ON and SET lines, macro lines and lines starting
+// with '\' are never broken; quoted strings and key labels such as CTRL+F10
+// are never split.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "options/settings.h"
+#include "startup/line_provider.h"
+
+namespace kavex {
+
+inline constexpr std::string_view kWriteErrorText = "write error!  disk full?";
+inline constexpr std::size_t kBreakColumn = 80;  // lines this long or longer are broken
+
+// The output extension for an input extension (from its '.', compared
+// case-blind over 4 characters): .FXP/.FOX .prg, .MPX .mpr, .QPX .qpr,
+// .SPX .spr, .PRX .fmt, anything else .ref.
+std::string_view OutputExtension(std::string_view extension);
+// A file name with its extension replaced by OutputExtension (".ref"
+// appended to a name without one).
+std::string OutputNameFor(std::string_view fileName);
+
+// Where WriteSource writes. Write returns how many bytes were written.
+class SourceSink {
+ public:
+  virtual ~SourceSink() = default;
+  virtual std::size_t Write(std::string_view bytes) = 0;
+};
+
+// A sink over an open file descriptor (write(2), retried on EINTR).
+class FdSink final : public SourceSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  std::size_t Write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+};
+
+struct SourceWriterOptions {
+  const OutputStyle* Style = nullptr;             // ContinuationLines, IndentWidth
+  std::string LineRange;                          // "#first-last" (1-based) or empty
+  std::uint8_t ComponentKind = 0;                 // 0 program code
+  std::function<void(std::string_view)> Message;  // PutInf
+  std::function<void(std::string_view)> ProgressOpen;
+  std::function<void(std::uint64_t, std::uint64_t)> ProgressUpdate;
+};
+
+// The lines [first, last) a LineRange selects out of count lines.
+struct LineSpan {
+  std::uint32_t First = 0;
+  std::uint32_t Last = 0;
+};
+LineSpan ParseLineRange(std::string_view range, std::uint32_t count);
+
+// Writes lines 0 .. count - 1 (or the LineRange) of `lines`. Returns false
+// after a short write, which is told through Message as
+// "write error!  disk full?"; what was written stays.
+bool WriteSource(SourceSink& out, LineProvider& lines, std::string_view title, std::uint32_t count,
+                 const SourceWriterOptions& options);
+
+// Character classes of the line breaking.
+bool IsBreakChar(char c);
+bool IsNameChar(char c);
+
+}  // namespace kavex
