@@ -123,11 +123,13 @@ class Fp2Module final : public LineProvider {
 
  private:
   friend int PrepareFp2(Fp2Module& module, const RandomInput& input);
+  friend int PrepareFp2(Fp2Module& module, std::shared_ptr<const RandomInput> input);
   void Reset();
   void RejectHeader();
 
   DecompileContext& context_;
   const RandomInput* input_ = nullptr;
+  std::shared_ptr<const RandomInput> ownedInput_;  // kept while the lines are rendered
   std::uint64_t moduleSize_ = 0;
   std::uint32_t procCount_ = 0;
   std::uint32_t lineCount_ = 0;
@@ -155,5 +157,7 @@ class Fp2Module final : public LineProvider {
 // short for its header) empties the LineIndex, clears the LineLimit and
 // throws AnalysisAbandoned: the caller shows the component as unknown.
 int PrepareFp2(Fp2Module& module, const RandomInput& input);
+// The same, keeping the input alive for as long as the module renders.
+int PrepareFp2(Fp2Module& module, std::shared_ptr<const RandomInput> input);
 
 }  // namespace kavex

@@ -228,4 +228,10 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
   return 1;
 }
 
+int PrepareFp2(Fp2Module& module, std::shared_ptr<const RandomInput> input) {
+  if (!input) module.RejectHeader();
+  module.ownedInput_ = input;
+  return PrepareFp2(module, *module.ownedInput_);
+}
+
 }  // namespace kavex

@@ -1,0 +1,114 @@
+#include "foxfile/decompile_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "fp2/decompile_context.h"
+#include "fp2/fp2_module.h"
+
+namespace kavex {
+namespace {
+
+// The output descriptor: '+' at the end opens the existing file for
+// appending (creating it when it is missing); otherwise the file is created
+// or truncated.
+int OpenOutput(const std::string& output) {
+  if (!output.empty() && output.back() == '+') {
+    std::string path = output.substr(0, output.size() - 1);
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) ::lseek(fd, 0, SEEK_END);
+    return fd;
+  }
+  return ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+void Tell(const FoxFileContext& fox, std::string_view text) {
+  if (fox.Hooks.TopLine) fox.Hooks.TopLine(text);
+}
+
+}  // namespace
+
+std::string ComponentHeaderBlock(std::string_view longName) {
+  return "**\r\n** " + std::string(longName) + "\r\n**\r\n";
+}
+
+DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
+                              const std::string& output, const SourceWriterOptions& options) {
+  std::unique_ptr<FoxFileInfo> record = OpenFoxFile(fox, input, OpenMode::kReadWrite);
+  if (!record) return DecompileResult::kNotOpened;
+  const int count = fox.Current.ComponentCount;
+  const bool container = count > 1;
+  if (container) {
+    if (fox.Current.Version == kVersionUnknown) {
+      CloseFoxFile(fox, std::move(record));
+      return DecompileResult::kNotFox;
+    }
+    const int main = fox.Current.MainIndex;
+    if (main < static_cast<int>(fox.Current.Directory.size()) &&
+        fox.Current.Directory[main].Kind == kKindProgram)
+      AnalyseComponent(fox, *record, main, kNoLineLimit);
+  }
+  Tell(fox, DescribeFile(fox));
+
+  int fd = OpenOutput(output);
+  if (fd < 0) {
+    CloseFoxFile(fox, std::move(record));
+    return DecompileResult::kNoOutput;
+  }
+  FdSink sink(fd);
+  DecompileResult result = DecompileResult::kWritten;
+  std::string title = output;
+  for (int i = 0; i < count; ++i) {
+    if (fox.Hooks.EscapePressed && fox.Hooks.EscapePressed()) break;
+    SelectComponent(fox, i);
+    if (container && fox.Current.Kind != kKindProgram) continue;
+    const ComponentEntry& entry = fox.Current.Directory[i];
+    bool header = container || fox.Current.ComponentLongName != fox.Current.ComponentShortName;
+    AnalyseOutcome outcome = AnalyseOutcome::kProgram;
+    if (fox.Current.AnalysedIndex != i) outcome = AnalyseComponent(fox, *record, i, kNoLineLimit);
+    Tell(fox, DescribeFile(fox));
+    if (outcome == AnalyseOutcome::kProgram && fox.Lines) {
+      if (header) {
+        std::string block = ComponentHeaderBlock(fox.Current.ComponentLongName);
+        if (sink.Write(block) < block.size()) {
+          if (options.Message) options.Message(kWriteErrorText);
+          result = DecompileResult::kWriteError;
+        }
+      }
+      SourceWriterOptions writer = options;
+      writer.ComponentKind = entry.Kind;
+      if (result != DecompileResult::kWriteError &&
+          !WriteSource(sink, *fox.Lines, title, fox.Lines->LineCount(), writer))
+        result = DecompileResult::kWriteError;
+    }
+    Tell(fox, {});
+    if (fox.Hooks.ProgressClose) fox.Hooks.ProgressClose();
+  }
+  ::close(fd);
+  CloseFoxFile(fox, std::move(record));
+  return result;
+}
+
+ComponentAnalyser MakeFp2Analyser(DecompileContext& context) {
+  return [&context](FoxFileContext& fox) -> int {
+    std::shared_ptr<const RandomInput> input = ComponentInput(fox);
+    if (!input) throw AnalysisAbandoned();
+    if (fox.LineIndex) context.Lines = fox.LineIndex;
+    if (fox.UnitSummaries) context.Units = fox.UnitSummaries;
+    if (fox.Memory) context.Memory = fox.Memory;
+    context.Version = fox.Current.Version;
+    context.VersionByte = fox.Current.VersionByte;
+    context.LineLimit = fox.Current.LineLimit;
+    auto module = std::make_shared<Fp2Module>(context);
+    fox.Lines.reset();
+    int status = PrepareFp2(*module, input);
+    fox.Current.Debug = context.ModuleDebug;
+    if (context.StampValid) fox.Current.FileDateTime = context.SourceStamp;
+    fox.Current.LineLimit = context.LineLimit;
+    fox.Lines = module;
+    return status;
+  };
+}
+
+}  // namespace kavex

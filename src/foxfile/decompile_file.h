@@ -1,0 +1,42 @@
+// DecompileFile: every program component of an input into one source file,
+// in directory order, each through the pre-pass of its generation and
+// WriteSource. An output path ending in '+' appends to an existing file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "foxfile/fox_file.h"
+#include "foxfile/source_writer.h"
+
+namespace kavex {
+
+struct DecompileContext;
+
+// "**\r\n** NAME\r\n**\r\n", written before a component's lines when the file
+// holds several components or the component's long name differs from its
+// short name.
+std::string ComponentHeaderBlock(std::string_view longName);
+
+enum class DecompileResult : std::uint8_t {
+  kWritten,      // the output was written (perhaps with nothing in it)
+  kNotOpened,    // the input could not be opened: nothing happened
+  kNotFox,       // a container of no known generation: nothing written
+  kNoOutput,     // the output file could not be created or opened
+  kWriteError,   // a short write ("write error!  disk full?")
+};
+
+// Decompiles `input` into `output`. Components whose analysis is not a
+// program pre-pass (data, encrypted code, abandoned analyses) add nothing.
+DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
+                              const std::string& output, const SourceWriterOptions& options);
+
+// The FoxPro 2 entry of the analyser table: runs PrepareFp2 over the current
+// component with the file's generation, version byte and LineLimit, writes
+// the debug flag and the source time stamp back into the file record, and
+// installs the module as the file's LineProvider. `context` supplies the
+// vocabulary, style, list file and viewer flags and must outlive every
+// analysis; its LineIndex and unit file are taken from `fox` when set.
+ComponentAnalyser MakeFp2Analyser(DecompileContext& context);
+
+}  // namespace kavex

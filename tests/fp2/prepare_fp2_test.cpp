@@ -1,0 +1,225 @@
+// The FoxPro 2 pre-pass: header checks, procedure kinds, indentation levels,
+// damage re-synchronisation, unit records and the line limit.
+#include <gtest/gtest.h>
+
+#include "fp2_harness.h"
+
+namespace kavex::test::fp2 {
+namespace {
+
+constexpr std::uint8_t kIf = 37, kElse = 27, kEndIf = 30, kDo = 24, kCase = 12,
+                       kOtherwise = 50, kEndCase = 28, kEndDo = 29, kStore = 0x4A, kReturn = 66,
+                       kText = 77, kEndText = 31, kFor = 132, kEndFor = 133, kScan = 126,
+                       kEndScan = 127;
+
+Stmt Plain() { return S(kStore, Expr(Int(1)) + B({0x28}) + Name(0)); }
+Stmt DoCase() { return S(kDo, B({0xC9})); }
+Stmt DoWhile() { return S(kDo, B({0x2B}) + Expr(Name(0))); }
+Stmt If() { return S(kIf, Expr(Name(0))); }
+
+struct LevelCase {
+  const char* Label;
+  std::vector<Stmt> Body;
+  std::vector<int> Levels;  // one per statement, then 0 for the end record
+};
+
+TEST(PrepareFp2, IndentLevelsFollowBlockCommands) {
+  const LevelCase cases[] = {
+      {"IF/ELSE/ENDIF", {If(), Plain(), S(kElse), Plain(), S(kEndIf)}, {0, 1, 0, 1, 0, 0}},
+      {"DO CASE nesting",
+       {DoCase(), S(kCase, Expr(Name(0))), Plain(), S(kOtherwise), Plain(), S(kEndCase)},
+       {0, 1, 2, 1, 2, 0, 0}},
+      {"IF inside a CASE body",
+       {DoCase(), S(kCase, Expr(Name(0))), If(), Plain(), S(kEndIf), S(kEndCase)},
+       {0, 1, 2, 3, 2, 0, 0}},
+      {"DO WHILE/ENDDO", {DoWhile(), Plain(), S(kEndDo)}, {0, 1, 0, 0}},
+      {"FOR and SCAN", {S(kFor), S(kScan), Plain(), S(kEndScan), S(kEndFor)}, {0, 1, 2, 1, 0, 0}},
+      {"ENDIF without IF stays at 0", {S(kEndIf), S(kEndCase), Plain()}, {0, 0, 0, 0}},
+      {"TEXT, ENDTEXT and RETURN keep the level",
+       {If(), S(kText), S(kEndText), S(kReturn), S(kEndIf)}, {0, 1, 1, 1, 0, 0}},
+      {"a CASE kept as text", {DoCase(), TextStmt("CASE &x"), Plain(), S(kEndCase)},
+       {0, 1, 2, 0, 0}},
+      {"a text statement not starting with CASE", {If(), TextStmt("CASEX &y"), S(kEndIf)},
+       {0, 1, 0, 0}},
+  };
+  for (const LevelCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    Fp2Harness h;
+    ModuleSpec spec;
+    spec.Procs.push_back(Proc{"", c.Body, {"X"}, true});
+    ASSERT_TRUE(h.Prepare(spec));
+    std::vector<LineEntry> entries = h.Entries();
+    ASSERT_EQ(entries.size(), c.Levels.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(entries[i].Procedure, 0);
+      EXPECT_EQ(entries[i].LevelOrKind, c.Levels[i]) << "line " << i;
+    }
+  }
+}
+
+TEST(PrepareFp2, MainHasNoHeaderLineAndProceduresDo) {
+  Fp2Harness h;
+  ModuleSpec spec;
+  spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+  spec.Procs.push_back(Proc{"ONE", {S(kReturn)}, {}, true});
+  spec.Procs.push_back(Proc{"TWO", {S(kReturn, Expr(Int(1)))}, {}, true});
+  ASSERT_TRUE(h.Prepare(spec));
+  std::vector<LineEntry> e = h.Entries();
+  ASSERT_EQ(e.size(), 8u);
+  EXPECT_EQ(e[0].Position, 2);  // first record of every procedure at 2
+  EXPECT_EQ(e[2].Procedure, 1);
+  EXPECT_EQ(e[2].Position, 0);
+  EXPECT_EQ(e[2].LevelOrKind, kKindProcedure);
+  EXPECT_EQ(e[5].Procedure, 2);
+  EXPECT_EQ(e[5].Position, 0);
+  EXPECT_EQ(e[5].LevelOrKind, kKindFunction);
+  EXPECT_EQ(h.Lines(), (std::vector<std::string>{" STORE 1 TO X", "*", "PROCEDURE ONE", " RETURN",
+                                                  "*", "FUNCTION TWO", " RETURN 1", "*"}));
+}
+
+TEST(PrepareFp2, UnitSummariesCountLinesBeforeEachProcedure) {
+  Fp2Harness h;
+  ModuleSpec spec;
+  spec.Procs.push_back(Proc{"", {Plain(), Plain()}, {"X"}, true});
+  spec.Procs.push_back(Proc{"FN", {S(kReturn, Expr(Int(1)))}, {"A", "B"}, true});
+  ASSERT_TRUE(h.Prepare(spec));
+  std::vector<UnitSummary> u = h.Units();
+  ASSERT_EQ(u.size(), 3u);
+  EXPECT_EQ(u[0].FirstLine, 0u);
+  EXPECT_EQ(u[0].NamePosition, 0u);
+  EXPECT_EQ(u[0].Kind, kKindProcedure);
+  EXPECT_EQ(u[0].NameCount, 1);
+  EXPECT_EQ(u[1].FirstLine, 3u);
+  EXPECT_EQ(u[1].NamePosition, 8u);
+  EXPECT_EQ(u[1].Kind, kKindFunction);
+  EXPECT_EQ(u[1].NameCount, 2);
+  EXPECT_EQ(u[1].CodeLength, BuildRecord(S(kReturn, Expr(Int(1)))).size() + 3);
+  EXPECT_EQ(u[2].FirstLine, 6u);
+}
+
+TEST(PrepareFp2, ReturnAfterDamageDoesNotMakeAFunction) {
+  Fp2Harness h;
+  ModuleSpec spec;
+  spec.Procs.push_back(Proc{"", {}, {}, true});
+  Stmt damaged = S(kStore, Expr(Int(1)), 0x33);  // last byte neither FE nor 0A
+  spec.Procs.push_back(Proc{"P", {damaged, S(kReturn, Expr(Int(1)))}, {}, true});
+  ASSERT_TRUE(h.Prepare(spec));
+  EXPECT_EQ(h.Entries()[1].LevelOrKind, kKindProcedure);
+}
+
+TEST(PrepareFp2, DamagedRecordIsSkippedAndTheWalkResynchronises) {
+  // The damaged record's bytes hold an 0xFE inside; the walk resumes after it.
+  Stmt damaged;
+  damaged.Raw = B({0x08, 0x00, 0x4A, 0x11, 0xFE, 0x06, 0x00, 0x33});
+  std::vector<std::string> lines =
+      RenderMain({damaged, S(0x53), Plain()}, {"X"});  // 0x53 ZAP
+  // After the 0xFE at offset 4 the walk reads "06 00 33 ..." as a record of
+  // length 6 whose last byte is not a terminator: skipped again, then ZAP.
+  EXPECT_EQ(lines.back(), "*");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " STORE 1 TO X"), lines.end());
+  for (const std::string& l : lines) EXPECT_EQ(l.find("!_err"), std::string::npos) << l;
+}
+
+TEST(PrepareFp2, ModuleWithoutProceduresAndZeroTableEndsAtTheModuleSize) {
+  Fp2Harness h;
+  ModuleSpec spec;
+  spec.ZeroTablePosition = true;
+  spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+  ASSERT_TRUE(h.Prepare(spec));
+  EXPECT_EQ(h.Lines(), (std::vector<std::string>{" STORE 1 TO X", "*"}));
+  EXPECT_EQ(h.Module().CodePosition(1), static_cast<std::int32_t>(BuildModule(spec).size()));
+}
+
+TEST(PrepareFp2, HeaderRejects) {
+  struct Case {
+    const char* Label;
+    ModuleSpec Spec;
+    std::size_t Cut = 0;  // truncate the module to this many bytes when set
+  };
+  ModuleSpec base;
+  base.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+  ModuleSpec mainAt31 = base;
+  mainAt31.MainPosition = 31;
+  ModuleSpec negativeTable = base;
+  negativeTable.TablePosition = -1;
+  ModuleSpec tableBeyond = base;
+  tableBeyond.TablePosition = 100000;
+  const Case cases[] = {
+      {"main program not at 30", mainAt31},
+      {"procedure table negative", negativeTable},
+      {"procedure table beyond the module", tableBeyond},
+      {"module shorter than its header", base, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    Fp2Harness h;
+    h.Context.LineLimit = 25;
+    Code m = BuildModule(c.Spec);
+    if (c.Cut) m.resize(c.Cut);
+    EXPECT_FALSE(h.Prepare(m));
+    EXPECT_EQ(h.Module().LineCount(), 0u);
+    EXPECT_EQ(h.Context.LineLimit, kNoLineLimit);
+    EXPECT_EQ(h.Line(0), "*-eof");
+  }
+}
+
+TEST(PrepareFp2, ProcedureOutsideTheModuleRendersCorrupted) {
+  Fp2Harness h;
+  ModuleSpec spec;
+  spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+  spec.Procs.push_back(Proc{"LOST", {Plain()}, {"X"}, true});
+  spec.ProcPositions = {999999};
+  ASSERT_TRUE(h.Prepare(spec));
+  std::vector<std::string> lines = h.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], " STORE 1 TO X");
+  EXPECT_EQ(lines[2], "corrupted");
+  // Going back to the main program reloads it.
+  EXPECT_EQ(h.Line(0), " STORE 1 TO X");
+}
+
+TEST(PrepareFp2, CodeBlockWithoutEndRecordGetsOnlyItsHeader) {
+  Fp2Harness h;
+  ModuleSpec spec;
+  spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+  spec.Procs.push_back(Proc{"NOEND", {Plain(), Plain()}, {"X"}, false});
+  ASSERT_TRUE(h.Prepare(spec));
+  EXPECT_EQ(h.Lines(), (std::vector<std::string>{" STORE 1 TO X", "*", "PROCEDURE NOEND"}));
+}
+
+TEST(PrepareFp2, LineLimitStopsAtTheFirstProcedureBoundaryBeyondIt) {
+  struct Case {
+    std::int32_t Limit;
+    std::uint32_t Lines;
+  };
+  // Ten procedures of 3 lines each (header, statement, "*") after a main of 2.
+  const Case cases[] = {{25, 26}, {-1, 32}, {0, 32}, {1, 32}, {2, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Limit);
+    Fp2Harness h;
+    h.Context.LineLimit = c.Limit;
+    ModuleSpec spec;
+    spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+    for (int i = 0; i < 10; ++i) spec.Procs.push_back(Proc{"P" + std::to_string(i), {Plain()}, {"X"}, true});
+    ASSERT_TRUE(h.Prepare(spec));
+    EXPECT_EQ(h.Module().LineCount(), c.Lines);
+  }
+}
+
+TEST(PrepareFp2, TruncatedModulesNeverCrash) {
+  ModuleSpec spec;
+  spec.Procs.push_back(Proc{"", {If(), Plain(), S(kEndIf)}, {"X"}, true});
+  spec.Procs.push_back(Proc{"P", {S(kReturn, Expr(Bin(Name(0), 6, Int(2))))}, {"X"}, true});
+  Code full = BuildModule(spec);
+  for (std::size_t n = 0; n <= full.size(); ++n) {
+    SCOPED_TRACE(n);
+    Fp2Harness h;
+    Code cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
+    if (h.Prepare(cut)) {
+      for (std::uint32_t i = 0; i <= h.Module().LineCount(); ++i) (void)h.Line(i);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kavex::test::fp2
