@@ -100,6 +100,12 @@ int Run(int argc, char** argv) {
   if (s.Line.ListFile && !s.List.Open(std::string(kListFileName))) {
     std::cerr << "kavex: cannot create " << kListFileName << ": " << std::strerror(errno) << "\n";
   }
+  s.Words.LoadKeywordTables(s.ProgramFilesDir + "kavex", [](std::string_view line) {
+    std::string text(line);
+    std::erase(text, '\r');
+    std::cout << text << std::flush;
+    WaitForKeyIfTerminal();
+  });
   int status = kExitFailure;
   try {
     status = RunBatchMode(s);

@@ -12,6 +12,7 @@
 #include "startup/list_file.h"
 #include "startup/named_memory.h"
 #include "startup/spill_list.h"
+#include "vocab/keywords.h"
 
 namespace kavex {
 
@@ -34,6 +35,7 @@ struct Session {
   std::FILE* Temp[static_cast<int>(TempFile::kCount)] = {};
   std::unique_ptr<SpillList> Spill;
   ListFile List;
+  Vocabulary Words{Config.Style};
 
   Session() = default;
   ~Session();

@@ -105,7 +105,11 @@ std::string_view Vocabulary::ApplyTrim(int trim, std::string_view word) {
 std::string_view Vocabulary::ApplyCase(int style, std::string_view word) {
   char* text = caseBuffer_.data();
   const std::size_t length = CopyIn(caseBuffer_, word);
-  if (text[0] == '*' || style < 0 || style > 4) return {text, length};
+  // '*' words and the miss text keep their letters: the marker
+  // "!_err=0x%02X_?" must read the same in every output style.
+  if (text[0] == '*' || word.starts_with("!_err=") || style < 0 || style > 4) {
+    return {text, length};
+  }
   for (std::size_t i = 0; i < length; ++i) {
     text[i] = style == 0 ? Upper(text[i]) : Lower(text[i]);
   }

@@ -161,7 +161,7 @@ TEST_F(StyledWords, CommandWordTakesSynonymsTrimAndCase) {
       {nullptr, 0, 1, 0, 0xB5, "FOR EACH"},
       {nullptr, 0, 1, 1, 0x84, "for"},
       {nullptr, 0, 0, 1, 0x30, "!_err=0x30_?"},
-      {nullptr, 0, 0, 0, 0x30, "!_ERR=0X30_?"},  // only '*' protects from case
+      {nullptr, 0, 0, 0, 0x30, "!_err=0x30_?"},  // the miss text keeps its case
       {nullptr, 0, 1, 1, 0x30, "!_err=0x30_?"},
       {nullptr, 0, 0, 0, 0x54, ""},
   };
@@ -207,7 +207,7 @@ TEST_F(StyledWords, SetArgWordChoosesTheTableByGeneration) {
   const GenerationCase cases[] = {
       {0x01, 0x16, "ALTERNATE"},  {0x10, 0x14, "ENCRYPT"},      {0x20, 0x14, "ENCRYPTION"},
       {0x25, 0x14, "ENCRYPTION"}, {0x30, 0x14, "ENCRYPTION"},   {0x60, 0x63, "HELPFILTER"},
-      {0x50, 0x7F, "DATABASE"},   {0x01, 0x01, "!_ERR=0X01_?"}, {0x15, 0x14, "error"},
+      {0x50, 0x7F, "DATABASE"},   {0x01, 0x01, "!_err=0x01_?"}, {0x15, 0x14, "error"},
       {0xFF, 0x14, "error"},
   };
   for (const GenerationCase& c : cases) {
@@ -233,15 +233,15 @@ TEST_F(StyledWords, FunctionWordChoosesTheTableByCodeAndGeneration) {
       {0x20, 0xEAFD, "MIN"},          {0x25, 0xEAFD, "MIN"},
       {0x30, 0xEAFD, "MIN"},          {0x50, 0xEAFD, "MIN"},
       {0x60, 0xEAFD, "MIN"},          {0xFF, 0xEAFD, "MIN"},
-      {0x20, 0xEAF6, "ANY"},          {0x20, 0xEAFF, "!_ERR=0XEAFF_?"},
+      {0x20, 0xEAF6, "ANY"},          {0x20, 0xEAFF, "!_err=0xEAFF_?"},
       {0x01, 0x21, "CDOW"},           {0x10, 0x28, "DIFFERENCE"},
       {0x25, 0x28, "DIFFERENCE"},     {0x30, 0x28, "DISKSPACE"},
       {0x60, 0x28, "DISKSPACE"},      {0xFF, 0x28, "*error*"},
       {0x20, 0xEA00, "PRMPAD"},       {0x30, 0xEA00, "PRMPAD"},
       {0x25, 0xEA29, "DDEADVISE"},    {0x10, 0xEA00, "*error*"},
       {0x01, 0xEAF5, "*error*"},      {0x30, 0xEAA0, "ADDTABLETOENV"},
-      {0x50, 0xEAA0, "CREATEBINARY"}, {0x20, 0xEAF5, "!_ERR=0XEAF5_?"},
-      {0x30, 0x2D, "!_ERR=0X2D_?"},
+      {0x50, 0xEAA0, "CREATEBINARY"}, {0x20, 0xEAF5, "!_err=0xEAF5_?"},
+      {0x30, 0x2D, "!_err=0x2D_?"},
   };
   for (const GenerationCase& c : cases) {
     SCOPED_TRACE("version " + std::to_string(c.version) + " code " + std::to_string(c.code));
