@@ -128,7 +128,9 @@ void FillFromContainer(const RandomInput& container, const Identification& id,
     StoredEntry stored = ReadStoredEntry(directory, i, id);
     ComponentEntry e;
     e.Kind = stored.Kind;
-    e.Start = stored.Start;
+    // A start beyond the data (a damaged container accepted anyway) is
+    // pinned to the data's end, so the component reads as empty.
+    e.Start = static_cast<std::uint32_t>(std::min<std::uint64_t>(stored.Start, id.DataLength));
     e.NameOffset = stored.NameOffset;
     e.FileIndex = i;
     if (vfp) {

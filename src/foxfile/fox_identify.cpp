@@ -107,11 +107,20 @@ StructureVerdict CheckStructure(const RandomInput& container, const ContainerHea
   if (ReadRawEntry(dir, 0, entrySize).Start != static_cast<std::int32_t>(headerSize)) {
     return StructureVerdict::kRejected;
   }
+  // The directory and the name area must lie inside the data, or a copy cut
+  // short inside them would pass as sound.
+  const std::uint64_t dataLength = container.Size();
+  const std::uint64_t directoryEnd =
+      static_cast<std::uint64_t>(header.DirectoryOffset) + directory.size();
+  if (directory.size() < static_cast<std::size_t>(header.Count) * entrySize ||
+      directoryEnd > dataLength ||
+      static_cast<std::uint64_t>(header.NameAreaOffset) + header.NameAreaLength > dataLength) {
+    return StructureVerdict::kDamaged;
+  }
   if (header.MainIndex >= header.Count ||
       ReadRawEntry(dir, header.MainIndex, entrySize).Kind != kKindProgram) {
     return StructureVerdict::kDamaged;
   }
-  const std::uint64_t dataLength = container.Size();
   for (std::uint32_t i = 0; i < header.Count; ++i) {
     RawEntry e = ReadRawEntry(dir, i, entrySize);
     if (e.Start < 0 || e.End < 0 || static_cast<std::uint64_t>(e.Start) > dataLength ||

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "container_fixture.h"
+#include "fox_test_support.h"
+#include "foxfile/component_directory.h"
+#include "foxfile/fox_file.h"
+
+namespace kavex::test {
+namespace {
+
+struct ShortNameCase {
+  const char* LongName;
+  bool Several;
+  const char* FileName;
+  std::vector<std::string> Earlier;
+  const char* Expected;
+};
+
+TEST(VfpShortName, DerivedFromTheLongName) {
+  const ShortNameCase cases[] = {
+      {"customer maintenance.prg", true, "X.APP", {}, "custom~1.prg"},
+      {"customer maintenance2.prg", true, "X.APP", {"custom~1.prg"}, "custom~2.prg"},
+      {"CUSTOMERS.PRG", true, "X.APP", {"main.prg", "custom~1.prg"}, "CUSTOM~2.PRG"},
+      {"MYAPP.APP", true, "MYAPP.APP", {}, "MYAPP~~1.APP"},
+      {"myapp.app", true, "MYAPP.APP", {}, "myapp~~1.app"},
+      {"MYAPP.APP", false, "MYAPP.APP", {}, "MYAPP.APP"},
+      {"README", true, "X.APP", {}, "README."},
+      {"READMEFILE", true, "X.APP", {}, "READMEFI."},
+      {"main.prg", true, "X.APP", {}, "main.prg"},
+      {"page.html", true, "X.APP", {}, "page.htm"},
+      {"a\tb\x01"
+       "c.prg",
+       true,
+       "X.APP",
+       {},
+       "abc.prg"},
+      {"", true, "X.APP", {}, "."},
+      {"verylongname.prg",
+       true,
+       "X.APP",
+       {"verylo~1.prg", "verylo~2.prg", "verylo~3.prg", "verylo~4.prg", "verylo~5.prg",
+        "verylo~6.prg", "verylo~7.prg", "verylo~8.prg", "verylo~9.prg"},
+       "veryl~10.prg"},
+  };
+  for (const ShortNameCase& c : cases) {
+    SCOPED_TRACE(c.LongName);
+    EXPECT_EQ(VfpShortName(c.LongName, c.Several, c.FileName, c.Earlier), c.Expected);
+  }
+}
+
+TEST(VfpShortName, ThreeDigitNumbersStartAtCharacterFive) {
+  std::vector<std::string> earlier;
+  for (int i = 0; i < 99; ++i)
+    earlier.push_back(VfpShortName("verylongname.prg", true, "X", earlier));
+  EXPECT_EQ(earlier[8], "verylo~9.prg");
+  EXPECT_EQ(earlier[9], "veryl~10.prg");
+  EXPECT_EQ(earlier[98], "veryl~99.prg");
+  EXPECT_EQ(VfpShortName("verylongname.prg", true, "X", earlier), "very~100.prg");
+}
+
+TEST(MainComponentName, ExtensionBecomesDotUnderscore) {
+  EXPECT_EQ(MainComponentName("POS98.APP"), "POS98._");
+  EXPECT_EQ(MainComponentName("NOEXT"), "NOEXT._");
+}
+
+TEST(Directory, FoxPro20NamesComeFromTheEntries) {
+  ContainerSpec spec;
+  spec.Generation = FixtureGeneration::kFoxPro20;
+  spec.Components = {{0, "MAIN.FXP", Fp2Module()},
+                     {0, "REPORTS.FXP", Fp2Module({0x04, 0x00, 0x42, 0xFE})},
+                     {5, "CUSTOMER.FRX", DataBytes(77)}};
+  ByteVector bytes = BuildContainer(spec);
+  ScratchDir dir;
+  RecordingContext rc;
+  auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "SALES.APP", bytes), OpenMode::kReadOnly);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->Version, kVersionFoxPro20);
+  ASSERT_EQ(record->ComponentCount, 3);
+  const ComponentDirectory& d = record->Directory;
+  EXPECT_EQ(d[0].ShortName, "MAIN.FXP");
+  EXPECT_EQ(d[1].ShortName, "REPORTS.FXP");
+  EXPECT_EQ(d[2].ShortName, "CUSTOMER.FRX");
+  EXPECT_EQ(d[2].Kind, 5);
+  EXPECT_EQ(d[0].Start, 42u);
+  EXPECT_EQ(d[0].Length, Fp2Module().size());
+  EXPECT_EQ(d[2].Length, 77u);
+  EXPECT_EQ(d[3].Kind, kKindEnd);
+  EXPECT_EQ(d[3].Start, record->NameAreaOffset);
+  EXPECT_EQ(d[3].ShortName, "");
+}
+
+TEST(Directory, FoxPro25NamesComeFromTheNameArea) {
+  ContainerSpec spec;
+  spec.Generation = FixtureGeneration::kFoxPro25;
+  spec.Components = {{0, "MAIN.FXP", Fp2Module()}, {3, "MENU.MNX", DataBytes(10)}};
+  ScratchDir dir;
+  RecordingContext rc;
+  auto record =
+      OpenFoxFile(rc.Fox, WriteFixture(dir, "X.APP", BuildContainer(spec)), OpenMode::kReadOnly);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->Directory[0].ShortName, "MAIN.FXP");
+  EXPECT_EQ(record->Directory[1].ShortName, "MENU.MNX");
+  EXPECT_EQ(record->Directory[1].NameOffset, 13u);
+  EXPECT_EQ(rc.Fox.Current.ComponentLongName, "MAIN.FXP");
+  EXPECT_EQ(rc.Fox.Current.ComponentExtension, "FXP");
+}
+
+TEST(Directory, SortedByStartWithTheMainComponentFollowed) {
+  // Laid out main, menu, sub; stored in the order main, sub, menu with main
+  // index 1 (file order: sub). After the sort by start sub is entry 2.
+  ContainerSpec spec;
+  spec.Generation = FixtureGeneration::kFoxPro25;
+  spec.Components = {{0, "MAIN.FXP", Fp2Module()},
+                     {3, "MENU.MNX", DataBytes(10)},
+                     {0, "SUB.FXP", Fp2Module({0x04, 0x00, 0x42, 0xFE})}};
+  spec.DirectoryOrder = {0, 2, 1};
+  spec.MainIndex = 1;
+  ByteVector bytes = BuildContainer(spec);
+  ScratchDir dir;
+  RecordingContext rc;
+  auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "X.APP", bytes), OpenMode::kReadOnly);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->ComponentCount, 3);
+  EXPECT_EQ(record->Directory[0].ShortName, "MAIN.FXP");
+  EXPECT_EQ(record->Directory[1].ShortName, "MENU.MNX");
+  EXPECT_EQ(record->Directory[2].ShortName, "SUB.FXP");
+  EXPECT_EQ(record->MainIndex, 2);
+  EXPECT_EQ(rc.Fox.Current.CurrentIndex, 2);
+  EXPECT_EQ(rc.Fox.Current.ComponentShortName, "SUB.FXP");
+  EXPECT_EQ(record->Directory[2].FileIndex, 1);
+  EXPECT_EQ(record->Directory[1].Length, 10u);
+  EXPECT_EQ(record->Directory[0].Length, Fp2Module().size());
+}
+
+TEST(Directory, VfpLongAndShortNames) {
+  ContainerSpec spec;
+  spec.Generation = FixtureGeneration::kVfp60;
+  spec.Components = {{0, "main.prg", VfpModule()},
+                     {0, "customer maintenance.prg", VfpModule()},
+                     {0, "customer maintenance 2.prg", VfpModule()},
+                     {0, "MYAPP.APP", VfpModule()},
+                     {7, "README", DataBytes(5)}};
+  ScratchDir dir;
+  RecordingContext rc;
+  auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "MYAPP.APP", BuildContainer(spec)),
+                            OpenMode::kReadOnly);
+  ASSERT_TRUE(record);
+  const char* shortNames[] = {"main.prg", "custom~1.prg", "custom~2.prg", "MYAPP~~1.APP",
+                              "README."};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    SelectComponent(rc.Fox, i);
+    EXPECT_EQ(rc.Fox.Current.ComponentShortName, shortNames[i]);
+    EXPECT_EQ(rc.Fox.Current.ComponentLongName, spec.Components[static_cast<std::size_t>(i)].Name);
+  }
+  SelectComponent(rc.Fox, 1);
+  EXPECT_EQ(rc.Fox.Current.ComponentExtension, "PRG");
+  SelectComponent(rc.Fox, 4);
+  EXPECT_EQ(rc.Fox.Current.ComponentExtension, "");
+}
+
+TEST(Directory, BlankMainNameTakesTheFileName) {
+  for (FixtureGeneration g : {FixtureGeneration::kFoxPro25, FixtureGeneration::kVfp50}) {
+    SCOPED_TRACE(IsVfpFixture(g) ? "Visual FoxPro" : "FoxPro 2.5");
+    ContainerSpec spec;
+    spec.Generation = g;
+    spec.Components = {{3, "MENU.MNX", DataBytes(4)},
+                       {0, "   ", IsVfpFixture(g) ? VfpModule() : Fp2Module()}};
+    spec.MainIndex = 1;
+    ScratchDir dir;
+    RecordingContext rc;
+    auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "POS98.APP", BuildContainer(spec)),
+                              OpenMode::kReadOnly);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(rc.Fox.Current.CurrentIndex, 1);
+    EXPECT_EQ(rc.Fox.Current.ComponentShortName, "POS98._");
+    EXPECT_EQ(rc.Fox.Current.ComponentLongName, "POS98._");
+  }
+}
+
+TEST(Directory, SingleComponentTakesTheFileName) {
+  ContainerSpec spec;
+  spec.Generation = FixtureGeneration::kVfp60;
+  spec.Components = {{0, "gkc.fxp", VfpModule()}};
+  ScratchDir dir;
+  RecordingContext rc;
+  auto record =
+      OpenFoxFile(rc.Fox, WriteFixture(dir, "GKC.FXP", BuildContainer(spec)), OpenMode::kReadOnly);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->ComponentCount, 1);
+  EXPECT_EQ(rc.Fox.Current.ComponentShortName, "GKC.FXP");
+  EXPECT_EQ(rc.Fox.Current.ComponentLongName, "gkc.fxp");
+}
+
+TEST(Directory, LengthsAreClippedToTheData) {
+  // The name area offset of the header points before the last start; the
+  // last length would be negative and becomes 0.
+  ContainerSpec spec;
+  spec.Generation = FixtureGeneration::kFoxPro25;
+  spec.Components = {{0, "MAIN.FXP", Fp2Module()}, {3, "MENU.MNX", DataBytes(40)}};
+  ByteVector bytes = BuildContainer(spec);
+  PutLe32(&bytes[14], 50);
+  FixChecksum(bytes, false);
+  ScratchDir dir;
+  RecordingContext rc;
+  auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "X.APP", bytes), OpenMode::kReadOnly);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->Version, kVersionFoxPro25);
+  EXPECT_EQ(record->Directory[1].Length, 0u);
+  EXPECT_LE(record->Directory[0].Start + record->Directory[0].Length, record->DataLength);
+}
+
+}  // namespace
+}  // namespace kavex::test
