@@ -1,0 +1,276 @@
+// Module layout and pre-pass: header check, directories, output order,
+// kinds, levels, separators, unit records.
+#include <gtest/gtest.h>
+
+#include "vfp_fixture.h"
+#include "vfp_harness.h"
+
+namespace kavex::test {
+namespace {
+
+constexpr std::uint8_t kAssign = 0x54, kReturn = 0x42, kIf = 0x25, kEndIf = 0x1E, kDo = 0x18,
+                       kCase = 0x0C, kOtherwise = 0x32, kEndCase = 0x1C, kPublic = 0x37;
+
+// x = n, as the compiler stores it.
+ByteVec Assign(FixtureUnit& u, std::string_view name, std::uint8_t n) {
+  return Record(kAssign, Cat({NameTok(u.Name_(name)), Bytes8({0x10}), Expr({Num(n)})}));
+}
+
+ByteVec ReturnValue(FixtureUnit& u, std::string_view name) {
+  return Record(kReturn, Expr({NameTok(u.Name_(name))}));
+}
+
+OutputStyle Indented(int width) {
+  OutputStyle s;
+  s.IndentWidth = static_cast<std::int16_t>(width);
+  return s;
+}
+
+std::string Render(const VfpFixture& f, std::uint8_t version = 0x50, int indent = 3) {
+  VfpHarness h(version, Indented(indent));
+  EXPECT_EQ(h.Prepare(f.Build()), 1);
+  return h.Text();
+}
+
+TEST(VfpLayout, ModuleWithoutProceduresOrClassesHasOnlyMainLines) {
+  VfpFixture f;
+  f.Main().Add(Assign(f.Main(), "X", 1));
+  VfpHarness h(0x50, Indented(3));
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  EXPECT_EQ(h.Text(), " X = 1\nENDPROC\n*\n");
+  EXPECT_EQ(h.Module().ProListSize(), 16u + 21u);
+  EXPECT_EQ(h.Context().LineLimit, 3);
+}
+
+TEST(VfpLayout, MainOfCodeLengthThreeGivesOneStar) {
+  VfpFixture f;
+  f.AddProcedure("TAIL").Add(Assign(f.Main(), "X", 1));
+  VfpHarness h(0x50, Indented(3));
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  std::vector<std::string> lines = h.Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "*");
+  EXPECT_EQ(lines[1], "PROCEDURE TAIL");
+}
+
+TEST(VfpLayout, ReturnWithValueMakesFunction) {
+  VfpFixture f;
+  FixtureUnit& fn = f.AddProcedure("GETIT");
+  fn.Add(Assign(fn, "Y", 2)).Add(ReturnValue(fn, "Y"));
+  FixtureUnit& pr = f.AddProcedure("DOIT");
+  pr.Add(Record(kReturn));
+  EXPECT_EQ(Render(f), "*\nFUNCTION GETIT\n Y = 2\n RETURN Y\nENDFUNC\n*\n"
+                       "PROCEDURE DOIT\n RETURN\nENDPROC\n*\n");
+}
+
+TEST(VfpLayout, ClassWithPropertiesAndTwoMethods) {
+  VfpFixture f;
+  FixtureUnit& init = f.AddProcedure("Init", 1);
+  init.Add(Assign(init, "A", 1));
+  FixtureUnit& click = f.AddProcedure("Click", 1);
+  click.Add(Assign(click, "B", 2));
+  FixtureClass& c = f.AddClass("myform", "form", 1);
+  c.Body.Add(Assign(c.Body, "HEIGHT", 9));
+  c.Body.Add(MethodRecord(0xA2, 1)).Add(MethodRecord(0xA2, 2));
+  EXPECT_EQ(Render(f), "*\n"
+                       "DEFINE CLASS myform AS form OLEPUBLIC\n"
+                       " HEIGHT = 9\n"
+                       "*\n"
+                       "   PROCEDURE Init\n"
+                       "    A = 1\n"
+                       "   ENDPROC\n"
+                       "*\n"
+                       "   PROCEDURE Click\n"
+                       "    B = 2\n"
+                       "   ENDPROC\n"
+                       "*\n"
+                       "ENDDEFINE\n"
+                       "*\n");
+}
+
+TEST(VfpLayout, OlePublicOnlyForLaterGenerations) {
+  VfpFixture f(0x30);
+  FixtureClass& c = f.AddClass("srv", "custom", 1);
+  c.Body.Add(Assign(c.Body, "P", 1));
+  std::string text = Render(f, 0x30);
+  EXPECT_NE(text.find("DEFINE CLASS srv AS custom\n"), std::string::npos) << text;
+}
+
+TEST(VfpLayout, MethodFormsHeadersAndFooters) {
+  struct Case {
+    std::uint8_t code;
+    bool returnsValue;
+    const char* header;
+    const char* footer;
+  } cases[] = {
+      {0xA2, false, "   PROCEDURE M", "   ENDPROC"},
+      {0xA2, true, "   FUNCTION M", "   ENDFUNC"},
+      {0xA3, false, "   PROTECTED PROCEDURE M", "   ENDPROC"},
+      {0xA3, true, "   PROTECTED FUNCTION M", "   ENDFUNC"},
+      {0x9E, false, "   HIDDEN PROCEDURE M", "   ENDPROC"},
+      {0x9E, true, "   HIDDEN FUNCTION M", "   ENDFUNC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    VfpFixture f;
+    FixtureUnit& m = f.AddProcedure("M", 1);
+    if (c.returnsValue) m.Add(ReturnValue(m, "R"));
+    else m.Add(Record(kReturn));
+    f.AddClass("k", "custom").Body.Add(MethodRecord(c.code, 1));
+    VfpHarness h(0x50, Indented(3));
+    ASSERT_EQ(h.Prepare(f.Build()), 1);
+    std::vector<std::string> lines = h.Lines();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[3], c.header);
+    EXPECT_EQ(lines[5], c.footer);
+  }
+}
+
+TEST(VfpLayout, DoCaseLevels) {
+  VfpFixture f;
+  FixtureUnit& m = f.Main();
+  m.Add(Record(kDo, Bytes8({0x48})))
+      .Add(Record(kCase, Expr({NameTok(m.Name_("A"))})))
+      .Add(Assign(m, "X", 1))
+      .Add(Record(kOtherwise))
+      .Add(Assign(m, "X", 2))
+      .Add(Record(kEndCase));
+  EXPECT_EQ(Render(f, 0x50, 2), " DO CASE\n   CASE A\n     X = 1\n   OTHERWISE\n     X = 2\n"
+                                " ENDCASE\nENDPROC\n*\n");
+}
+
+TEST(VfpLayout, IfLevelsAndJumpDistanceHidden) {
+  VfpFixture f;
+  FixtureUnit& m = f.Main();
+  m.Add(Record(kIf, Cat({Expr({NameTok(m.Name_("A"))}), Bytes8({0xF9, 0x05, 0x20, 0x00})})))
+      .Add(Assign(m, "X", 1))
+      .Add(Record(kEndIf));
+  EXPECT_EQ(Render(f, 0x50, 2), " IF A\n   X = 1\n ENDIF\nENDPROC\n*\n");
+}
+
+TEST(VfpLayout, LinesPastTheEndAreEof) {
+  VfpFixture f;
+  f.Main().Add(Assign(f.Main(), "X", 1));
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  EXPECT_EQ(h.Module().Line(h.Module().LineCount()), "*-eof");
+  EXPECT_EQ(h.Module().Line(0xFFFFFFFFu), "*-eof");
+}
+
+TEST(VfpLayout, EntrySizesFollowTheGeneration) {
+  for (std::uint8_t version : {std::uint8_t{0x30}, std::uint8_t{0x50}, std::uint8_t{0x60}}) {
+    SCOPED_TRACE(version);
+    VfpFixture f(version);
+    f.AddProcedure("FIRST").Add(Record(kReturn));
+    f.AddProcedure("SECOND").Add(Record(kReturn));
+    std::string text = Render(f, version);
+    EXPECT_NE(text.find("PROCEDURE SECOND"), std::string::npos) << text;
+  }
+}
+
+TEST(VfpLayout, SixZeroModuleReadWithThreeZeroSizesMisplacesNames) {
+  VfpFixture f(0x60);
+  f.AddProcedure("FIRST").Add(Record(kReturn));
+  f.AddProcedure("SECOND").Add(Record(kReturn));
+  std::string text = Render(f, 0x30);
+  EXPECT_EQ(text.find("PROCEDURE SECOND"), std::string::npos) << text;
+}
+
+TEST(VfpLayout, InvalidHeadersAbandonTheAnalysis) {
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint8_t value;
+  } cases[] = {{"main code position 38", 4, 38},
+               {"procedure directory beyond the module", 11, 0x10},
+               {"class directory beyond the module", 15, 0x10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VfpFixture f;
+    f.Main().Add(Assign(f.Main(), "X", 1));
+    ByteVec bytes = f.Build();
+    bytes[c.at] = c.value;
+    VfpHarness h;
+    EXPECT_EQ(h.Prepare(bytes), -1);
+    EXPECT_EQ(h.Module().LineCount(), 0u);
+    EXPECT_EQ(h.Context().LineLimit, -1);
+  }
+  VfpHarness shortHeader;
+  EXPECT_EQ(shortHeader.Prepare(ByteVec(20, 0)), -1);
+}
+
+TEST(VfpLayout, UnitSummaryRecords) {
+  VfpFixture f;
+  f.Main().Add(Assign(f.Main(), "X", 1));
+  FixtureUnit& fn = f.AddProcedure("F1");
+  fn.Add(ReturnValue(fn, "Y"));
+  FixtureClass& c = f.AddClass("k", "custom");
+  c.Body.Add(Assign(c.Body, "P", 1));
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  std::vector<UnitSummary> units = h.Units();
+  ASSERT_EQ(units.size(), 4u);
+  EXPECT_EQ(units[0].FirstLine, 0u);
+  EXPECT_EQ(units[0].Kind, 1);
+  EXPECT_EQ(units[0].NamePosition, 0u);
+  EXPECT_EQ(units[1].FirstLine, 3u);
+  EXPECT_EQ(units[1].Kind, 0xFF);
+  EXPECT_EQ(units[1].NamePosition, 16u);
+  EXPECT_EQ(units[1].NameCount, 1u);
+  EXPECT_EQ(units[2].Kind, 0);
+  EXPECT_EQ(units[3].FirstLine, h.Module().LineCount());
+}
+
+TEST(VfpLayout, PreviewStopsAtTheLineLimit) {
+  VfpFixture f;
+  for (int i = 0; i < 10; ++i) f.Main().Add(Assign(f.Main(), "X", 1));
+  for (int p = 0; p < 20; ++p) f.AddProcedure("P" + std::to_string(p)).Add(Record(kReturn));
+  VfpHarness h;
+  h.Context().LineLimit = 5;
+  h.Context().ShowCodeBytes = true;
+  EXPECT_EQ(h.Prepare(f.Build()), 0);
+  EXPECT_EQ(h.Module().LineCount(), 6u);
+  EXPECT_FALSE(h.Context().ShowCodeBytes);
+}
+
+TEST(VfpLayout, ProgressSeamReportsUnitsAndCanStop) {
+  VfpFixture f;
+  for (int p = 0; p < 40; ++p) {
+    FixtureUnit& u = f.AddProcedure("P" + std::to_string(p));
+    for (int i = 0; i < 1900; ++i) u.Add(Record(kPublic, NameTok(u.Name_("V"))));
+  }
+  ByteVec bytes = f.Build();
+  ASSERT_GT(bytes.size(), 500000u);
+  std::uint32_t calls = 0;
+  VfpHarness h;
+  h.SetProgress([&](std::uint32_t done, std::uint32_t total) {
+    EXPECT_EQ(total, 40u);
+    ++calls;
+    return done < 5;
+  });
+  EXPECT_EQ(h.Prepare(bytes), 0);
+  EXPECT_EQ(calls, 5u);
+
+  // A small module or a preview shows no progress.
+  calls = 0;
+  VfpHarness preview;
+  preview.Context().LineLimit = 25;
+  preview.SetProgress([&](std::uint32_t, std::uint32_t) { return ++calls, true; });
+  preview.Prepare(bytes);
+  EXPECT_EQ(calls, 0u);
+}
+
+TEST(VfpLayout, NamesFollowVariableCase) {
+  VfpFixture f;
+  f.Main().Add(Assign(f.Main(), "LCNAME", 1));
+  OutputStyle style = Indented(0);
+  style.VariableCase = 4;
+  VfpHarness h(0x50, style);
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  EXPECT_EQ(h.Module().Line(0), " lcName = 1");
+  h.Style().VariableCase = 1;
+  EXPECT_EQ(h.Module().Line(0), " lcname = 1");
+}
+
+}  // namespace
+}  // namespace kavex::test
