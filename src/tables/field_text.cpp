@@ -62,7 +62,7 @@ std::uint32_t DayOfDateTimeText(std::string_view text, std::int16_t style) {
 }  // namespace
 
 Bytes Table::FieldBytes(int field) const {
-  FieldInfo f = Field(field);
+  const FieldInfo& f = Field(field);
   std::size_t length = RecordLength();
   if (f.Displacement >= length) return {};
   return Bytes(record_.Data() + f.Displacement,
@@ -79,8 +79,7 @@ bool Table::IsNull(int field) const {
   if (field < 0 || field >= fieldCount_ || nullFlagsField_ < 0 || field == nullFlagsField_ ||
       !Field(field).Nullable())
     return false;
-  int k = 0;
-  for (int i = 0; i < field; ++i) k += Field(i).Nullable() ? 1 : 0;
+  int k = nullOrdinal_[static_cast<std::size_t>(field)];
   Bytes flags = FieldBytes(nullFlagsField_);
   std::size_t at = static_cast<std::size_t>(k / 8);
   return at < flags.size() && (flags[at] >> (k % 8) & 1) != 0;
@@ -88,8 +87,7 @@ bool Table::IsNull(int field) const {
 
 void Table::SetNull(int field, bool null) {
   if (nullFlagsField_ < 0 || field == nullFlagsField_) return;
-  int k = 0;
-  for (int i = 0; i < field; ++i) k += Field(i).Nullable() ? 1 : 0;
+  int k = nullOrdinal_[static_cast<std::size_t>(field)];
   std::span<std::uint8_t> flags = MutableFieldBytes(nullFlagsField_);
   std::size_t at = static_cast<std::size_t>(k / 8);
   if (at >= flags.size()) return;
@@ -99,7 +97,7 @@ void Table::SetNull(int field, bool null) {
 }
 
 std::int64_t Table::MemoBlock(int field) const {
-  FieldInfo f = Field(field);
+  const FieldInfo& f = Field(field);
   if (f.Type != 'M' && f.Type != 'G') return 0;
   Bytes b = FieldBytes(field);
   // Visual FoxPro keeps the block number in binary, older tables as
@@ -115,7 +113,7 @@ std::int64_t Table::MemoBlock(int field) const {
 
 std::string Table::TextOf(int field) const {
   if (IsNull(field)) return std::string(kNullText);
-  FieldInfo f = Field(field);
+  const FieldInfo& f = Field(field);
   Bytes b = FieldBytes(field);
   switch (f.Type) {
     case 'M':
@@ -157,7 +155,7 @@ std::optional<std::string_view> Table::FieldText(int field) {
 }
 
 void Table::StoreValue(int field, std::string_view text) {
-  FieldInfo f = Field(field);
+  const FieldInfo& f = Field(field);
   std::span<std::uint8_t> out = MutableFieldBytes(field);
   std::array<std::uint8_t, 8> value{};
   std::size_t valueSize = 0;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "startup/line_provider.h"
 #include "startup/named_memory.h"
@@ -110,7 +111,7 @@ class Table {
   std::uint16_t RecordLength() const;
   Bytes Header() const { return {state_.Data(), kTableHeaderSize}; }
   int FieldCount() const { return fieldCount_; }
-  FieldInfo Field(int field) const;
+  const FieldInfo& Field(int field) const;
   MemoFormat Memo() const { return memoFormat_; }
   std::uint16_t MemoBlockSize() const { return memoBlockSize_; }
   bool HasMemoFile() const { return memo_.Input != nullptr; }
@@ -170,6 +171,7 @@ class Table {
   bool Load(TableSource& source);
   bool CheckLayout();
   void ReadFields();
+  FieldInfo DecodeField(int field) const;
   void OpenMemo(TableSource& source);
   Bytes FieldBytes(int field) const;
   std::span<std::uint8_t> MutableFieldBytes(int field);
@@ -197,6 +199,8 @@ class Table {
   std::uint16_t memoBlockSize_ = 0;
   int fieldCount_ = 0;
   int nullFlagsField_ = -1;
+  std::vector<FieldInfo> fieldInfo_;  // decoded from "DB_fld"
+  std::vector<int> nullOrdinal_;      // per field: how many nullable fields precede it
   std::uint32_t recordNumber_ = 0;
   std::uint32_t shownPosition_ = 0;
   std::uint32_t orderPosition_ = 0;

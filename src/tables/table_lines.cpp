@@ -23,7 +23,7 @@ std::string MemoMarker(char type, bool filled) {
 // A Visual FoxPro "TIMESTAMP" number is an MS-DOS date in its high 16 bits
 // and an MS-DOS time in its low 16 bits.
 std::string Table::TimestampText(int field) const {
-  FieldInfo f = Field(field);
+  const FieldInfo& f = Field(field);
   if (Type() != kVisualFoxProTable || f.Type != 'N' || f.Name != "TIMESTAMP") return {};
   std::string digits(AsText(FieldBytes(field)));
   unsigned long value = std::strtoul(digits.c_str(), nullptr, 10);
@@ -41,7 +41,7 @@ std::string_view Table::RecordLine(std::uint32_t position) {
   line_.assign(2, ' ');
   if (Record()[0] != ' ') line_[0] = kDeletedMark;
   for (int i = 0; i < fieldCount_; ++i) {
-    FieldInfo f = Field(i);
+    const FieldInfo& f = Field(i);
     std::string text =
         f.Type == 'M' || f.Type == 'G' ? MemoMarker(f.Type, MemoBlock(i) > 0) : TextOf(i);
     std::size_t width = f.ColumnWidth;
@@ -55,7 +55,7 @@ std::string_view Table::RecordLine(std::uint32_t position) {
 
 std::string_view Table::FieldLine(int field) {
   if (field < 0 || field >= fieldCount_) return kEndOfLines;
-  FieldInfo f = Field(field);
+  const FieldInfo& f = Field(field);
   char name[32];
   std::snprintf(name, sizeof name, "%11s  ", f.Name.c_str());
   line_ = name;
@@ -75,7 +75,7 @@ std::string_view Table::FieldLine(int field) {
 std::string_view Table::HeaderLine() {
   line_.assign(2, ' ');
   for (int i = 0; i < fieldCount_; ++i) {
-    FieldInfo f = Field(i);
+    const FieldInfo& f = Field(i);
     std::string name = f.Name;
     name.resize(std::max<std::size_t>(f.ColumnWidth, name.size()), ' ');
     line_ += name;

@@ -38,7 +38,7 @@ std::size_t CleanMemoText(std::uint8_t* data, std::size_t size, bool dbase3) {
 }  // namespace
 
 std::optional<MemoLocation> Table::LocateMemo(int field) const {
-  FieldInfo f = Field(field);
+  const FieldInfo& f = Field(field);
   if ((f.Type != 'M' && f.Type != 'G') || !memo_.Input || memoBlockSize_ == 0) return std::nullopt;
   auto block = static_cast<std::uint32_t>(MemoBlock(field));
   if (block == 0) return std::nullopt;
@@ -111,7 +111,7 @@ void Table::StoreMemoBlock(int field, std::uint32_t block) {
 }
 
 WriteStatus Table::AppendMemo(int field, Bytes data, std::uint32_t blockType) {
-  FieldInfo f = Field(field);
+  const FieldInfo& f = Field(field);
   if (f.Type != 'M' && f.Type != 'G')
     return Refuse(WriteStatus::kRefused, "no memo field " + std::to_string(field + 1));
   if (!recordValid_)

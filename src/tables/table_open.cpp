@@ -89,9 +89,14 @@ std::uint16_t Table::RecordLength() const {
   return Le16(Header(), 10);
 }
 
-FieldInfo Table::Field(int field) const {
+const FieldInfo& Table::Field(int field) const {
+  static const FieldInfo kNoField;
+  if (field < 0 || field >= static_cast<int>(fieldInfo_.size())) return kNoField;
+  return fieldInfo_[static_cast<std::size_t>(field)];
+}
+
+FieldInfo Table::DecodeField(int field) const {
   FieldInfo info;
-  if (field < 0 || field >= fieldCount_) return info;
   Bytes d(fields_.Data() + static_cast<std::size_t>(field) * kFieldDescriptorSize,
           kFieldDescriptorSize);
   ByteReader nameReader(d.first(11));
@@ -108,7 +113,7 @@ FieldInfo Table::Field(int field) const {
 
 int Table::FindField(std::string_view name, char type) const {
   for (int i = 0; i < fieldCount_; ++i) {
-    FieldInfo f = Field(i);
+    const FieldInfo& f = Field(i);
     if (f.Type == type && f.Name == name) return i;
   }
   return -1;
@@ -157,6 +162,12 @@ void Table::ReadFields() {
         DisplayWidthOf(static_cast<char>(d[11]), d[16], (d[18] & kNullableFlag) != 0);
     PutLe16(d + 28, width);
     PutLe16(d + 30, static_cast<std::uint16_t>(std::max<std::size_t>(width, nameLength) + 1));
+  }
+  int nullable = 0;
+  for (int i = 0; i < count; ++i) {
+    fieldInfo_.push_back(DecodeField(i));
+    nullOrdinal_.push_back(nullable);
+    if (fieldInfo_.back().Nullable()) ++nullable;
   }
   if (count > 0 && Field(count - 1).Type == '0') nullFlagsField_ = count - 1;
 }

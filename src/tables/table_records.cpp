@@ -88,7 +88,7 @@ int Table::AppendRecord() {
   std::vector<std::uint8_t> fresh(length + 1u, 0);
   fresh[0] = ' ';
   for (int i = 0; i < fieldCount_; ++i) {
-    FieldInfo f = Field(i);
+    const FieldInfo& f = Field(i);
     if (f.Type != 'C') continue;
     for (std::size_t b = f.Displacement; b < f.Displacement + f.Length && b < length; ++b)
       fresh[b] = ' ';
