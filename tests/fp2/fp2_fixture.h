@@ -31,7 +31,7 @@ Code Str(std::string_view text);                      // FB length text
 Code Int(int value, int width = 1);                   // F8 width value
 Code Word(int value, int width = 3);                  // F9 width value
 Code Num(double value, int width, int decimals);      // FA width decimals double
-Code Folded(double value, bool asFraction = true);    // FA ... E3 flag
+Code Folded(double value);  // FA ... E3: a constant the compiler computed
 Code Date(double dayNumber);                          // EE double
 Code LongInt(std::int32_t value, int type = 0);       // E9 type value
 Code Alias(std::uint16_t alias, std::uint16_t field); // F4 alias F7 field
@@ -152,8 +152,8 @@ inline Code Num(double value, int width, int decimals) {
   detail::PutDouble(c, value);
   return c;
 }
-inline Code Folded(double value, bool asFraction) {
-  return Num(value, 10, 4) + B({0xE3, asFraction ? 1 : 0});
+inline Code Folded(double value) {
+  return Num(value, 10, 4) + B({0xE3});
 }
 inline Code Date(double dayNumber) {
   Code c{0xEE};

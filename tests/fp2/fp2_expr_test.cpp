@@ -1,0 +1,215 @@
+// FoxPro 2 expressions: operators, the output-style options, quotes,
+// constants, names, functions and the damage texts.
+#include <gtest/gtest.h>
+
+#include "fp2/fp2_expr.h"
+#include "fp2_harness.h"
+
+namespace kavex::test::fp2 {
+namespace {
+
+constexpr std::uint8_t kEquals = 0x86;  // "=" command: "= expression"
+constexpr int kAdd = 6, kSub = 8, kMul = 4, kDiv = 12, kPow = 5, kAnd = 9, kOr = 11, kNot = 10,
+              kNe = 15, kEq = 16, kLt = 13, kParen = 3, kContains = 1, kExactEq = 20;
+constexpr std::uint16_t kUpper = 0x6A, kMod = 0x4A, kLookup = 0x8D, kStrFn = 0x5E, kDateFn = 0x24,
+                        kCdx = 142, kEof = 0x2C;
+
+const std::vector<std::string> kNames = {"A", "B", "C", "ARR", "CUST", "NAME"};
+
+// The text after "= " of a one-expression statement.
+std::string Render(const Code& tokens, const OutputStyle& style = {}) {
+  std::string line = RenderOne(S(kEquals, Expr(tokens)), kNames, style);
+  return line.rfind(" = ", 0) == 0 ? line.substr(3) : "<" + line + ">";
+}
+
+struct ExprCase {
+  const char* Label;
+  Code Tokens;
+  std::string Expected;
+};
+
+TEST(RenderFp2Expr, OperatorsAndParentheses) {
+  Code a = Name(0), b = Name(1), c = Name(2);
+  const ExprCase cases[] = {
+      {"a+b", Bin(a, kAdd, b), "A+B"},
+      {"(a+b)*c", Bin(Bin(a, kAdd, b) + B({kParen}), kMul, c), "(A+B)*C"},
+      {"a+b*c keeps no parentheses", Bin(a, kAdd, Bin(b, kMul, c)), "A+B*C"},
+      {"a-b/c", Bin(a, kSub, Bin(b, kDiv, c)), "A-B/C"},
+      {"a**2", Bin(a, kPow, Int(2)), "A**2"},
+      {"a<>b", Bin(a, kNe, b), "A<>B"},
+      {"a==b", Bin(a, kExactEq, b), "A==B"},
+      {"a$b", Bin(a, kContains, b), "A$B"},
+      {"a .AND. b", Bin(a, kAnd, b), "A .AND. B"},
+      {"a .OR. b<c", Bin(a, kOr, Bin(b, kLt, c)), "A .OR. B<C"},
+      {"NOT a", a + B({kNot}), " .NOT. A"},
+      {"unary minus", a + B({103}), "-A"},
+      {"unary plus", a + B({105}), "+A"},
+      {"logical constants", Bin(B({101}), kEq, B({47})), ".T.=.F."},
+      {"empty expression", Code{}, ""},
+      {"leftover operands joined with ?", a + b, "A?B"},
+  };
+  for (const ExprCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    EXPECT_EQ(Render(c.Tokens), c.Expected);
+  }
+}
+
+TEST(RenderFp2Expr, OutputStyleOperatorOptions) {
+  struct Case {
+    const char* Label;
+    Code Tokens;
+    void (*Set)(OutputStyle&);
+    std::string Expected;
+  };
+  Code a = Name(0), b = Name(1);
+  const Case cases[] = {
+      {"PowerOp ^", Bin(a, kPow, Int(2)), [](OutputStyle& s) { s.PowerOp = 1; }, "A^2"},
+      {"NotEqualOp !=", Bin(a, kNe, b), [](OutputStyle& s) { s.NotEqualOp = 1; }, "A!=B"},
+      {"NotEqualOp #", Bin(a, kNe, b), [](OutputStyle& s) { s.NotEqualOp = 2; }, "A#B"},
+      {"AndOrOp plain", Bin(a, kAnd, b), [](OutputStyle& s) { s.AndOrOp = 1; }, "A AND B"},
+      {"AndOrOp plain OR", Bin(a, kOr, b), [](OutputStyle& s) { s.AndOrOp = 1; }, "A OR B"},
+      {"NotOp dotted, plain and/or", a + B({kNot}), [](OutputStyle& s) { s.AndOrOp = 1; }, " NOT A"},
+      {"NotOp NOT", a + B({kNot}), [](OutputStyle& s) { s.NotOp = 1; }, "NOT A"},
+      {"NotOp !", a + B({kNot}), [](OutputStyle& s) { s.NotOp = 2; }, "!A"},
+      {"ClauseCase lower", Bin(a, kAnd, b), [](OutputStyle& s) { s.ClauseCase = 1; }, "A .and. B"},
+      {"out-of-range PowerOp", Bin(a, kPow, b), [](OutputStyle& s) { s.PowerOp = 7; }, "A**B"},
+      {"MOD as operator before an operator",
+       Bin(Call(kMod, {Bin(a, kAdd, Int(1)), b}), kAdd, Int(2)),
+       [](OutputStyle& s) { s.ModulusOp = 1; }, "((A+1)%B)+2"},
+      {"MOD as operator at the end", Call(kMod, {Bin(a, kAdd, Int(1)), b}),
+       [](OutputStyle& s) { s.ModulusOp = 1; }, "(A+1)%B"},
+      {"MOD as function", Call(kMod, {a, b}), [](OutputStyle&) {}, "MOD(A, B)"},
+      {"AliasRef ->", Alias(4, 5), [](OutputStyle& s) { s.AliasRef = 1; }, "CUST->NAME"},
+      {"MemvarRef ->", MemVar(0), [](OutputStyle& s) { s.MemvarRef = 1; }, "M->A"},
+      {"CdxForm MDX", Call(kCdx, {Int(1)}), [](OutputStyle& s) {
+         s.CdxForm = 1;
+         s.FunctionCase = 1;
+       }, "MDX(1)"},
+      {"FunctionCase lower", Call(kUpper, {a}), [](OutputStyle& s) { s.FunctionCase = 1; }, "upper(A)"},
+      {"LINENO as number", LongInt(12, 10), [](OutputStyle& s) { s.LineNoForm = 1; }, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    OutputStyle style;
+    c.Set(style);
+    EXPECT_EQ(Render(c.Tokens, style), c.Expected);
+  }
+}
+
+TEST(RenderFp2Expr, InSelectStatementsLogicalWordsArePlain) {
+  Fp2Harness h;
+  std::vector<std::uint8_t> rec = BuildRecord(S(111, Expr(Bin(Name(0), kAnd, Name(1)))));
+  TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
+  ModuleSpec spec;
+  spec.Procs.push_back(Proc{"", {}, kNames, true});
+  ASSERT_TRUE(h.Prepare(spec));
+  ASSERT_TRUE(h.Module().LoadProcedure(0));
+  Fp2Env env{h.Module(), h.Context, *h.Context.Words, h.Style, 111};
+  cur.U8();
+  EXPECT_EQ(RenderFp2Expr(env, cur), "A AND B");
+  EXPECT_EQ(cur.Pos(), rec.size() - 1);  // behind the 0xFD
+}
+
+TEST(RenderFp2Expr, Strings) {
+  struct Case {
+    const char* Label;
+    std::string Text;
+    int Order;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"default single quotes", "abc", 0, "'abc'"},
+      {"a single quote inside", "it's", 0, "\"it's\""},
+      {"both quotes inside", "a'b\"c", 0, "[a'b\"c]"},
+      {"order 2 prefers double quotes", "abc", 2, "\"abc\""},
+      {"order 4 prefers brackets", "abc", 4, "[abc]"},
+      {"order 4 with a bracket inside", "a]b", 4, "'a]b'"},
+      {"out-of-range order", "x", 9, "'x'"},
+      {"empty string", "", 0, "''"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    OutputStyle style;
+    style.QuoteOrder = static_cast<std::int16_t>(c.Order);
+    EXPECT_EQ(Render(Str(c.Text), style), c.Expected);
+  }
+}
+
+TEST(RenderFp2Expr, Constants) {
+  const ExprCase cases[] = {
+      {"small integer with width", Int(5, 2), "05"},
+      {"16-bit integer, signed", Word(-3, 1), "-3"},
+      {"numeric with decimals", Num(3.25, 4, 2), "3.25"},
+      {"negative numeric", Num(-1.5, 4, 1), "-1.5"},
+      {"folded 1/3", Folded(1.0 / 3.0), "(1.0/3)"},
+      {"folded, followed by a 0 byte", Folded(0.1) + B({0}), "(0.1)"},
+      {"folded, no fraction found", Folded(3.14159), "(3.14159)"},
+      {"fixed point", B({231}) + B({0x00, 0x80, 0x01, 0x00}), " 1.500"},
+      {"long integer", LongInt(70000), "70000"},
+      {"LINENO()", LongInt(12, 10), "LINENO()"},
+      {"line number 0 stays a number", LongInt(0, 10), "0"},
+      {"line number above 32767 stays a number", LongInt(40000, 10), "40000"},
+      {"date", Date(2451545), "{01/01/2000}"},
+      {"empty date", Date(0), "{}"},
+      {"system variable", SysVar(5), "_PAGENO"},
+      {"system menu name", SysOpt(2), "_MSYSMENU"},
+  };
+  for (const ExprCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    EXPECT_EQ(Render(c.Tokens), c.Expected);
+  }
+}
+
+TEST(RenderFp2Expr, NamesAndFunctions) {
+  const ExprCase cases[] = {
+      {"alias.field", Alias(4, 5), "CUST.NAME"},
+      {"alias.*", AliasAll(4), "CUST.*"},
+      {"m.name", MemVar(5), "M.NAME"},
+      {"by reference", B({24}) + Name(0), "@A"},
+      {"by reference not followed by a name", B({24}) + Int(1), "@?248??1"},
+      {"function with arguments", Call(kStrFn, {Name(0), Int(10), Int(2)}), "STR(A, 10, 2)"},
+      {"function without arguments", Call(kDateFn), "DATE()"},
+      {"nested functions", Call(kUpper, {Call(kStrFn, {Name(0)})}), "UPPER(STR(A))"},
+      {"array element", Element(3, {Name(0), Int(2)}), "ARR(A,2)"},
+      {"array without subscripts", Element(3, {}), "ARR()"},
+      {"LOOKUP drops the @ of its arguments", Call(kLookup, {B({24}) + Name(0), Name(1)}),
+       "LOOKUP(A, B)"},
+      {"COUNT(*) placeholder", B({70, 4}) + B({0xEA, 0xFC}), "COUNT(*)"},
+      {"$ print position", B({70, 19}), "$"},
+      {"name index beyond the table", Name(40), "!_name=0x0028_?"},
+      {"nested expression", Expr(Bin(Name(0), kAdd, Name(1))) + B({kParen}), "(A+B)"},
+      {"function without an argument list", Name(0) + B({kEof}), "(002C-ERROR)"},
+      {"extended code 25 is ignored", Name(0) + B({0xEA, 25}), "A"},
+  };
+  for (const ExprCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    EXPECT_EQ(Render(c.Tokens), c.Expected);
+  }
+}
+
+TEST(RenderFp2Expr, UnknownFunctionUsesTheMissText) {
+  EXPECT_EQ(Render(B({70, 0xA2})), "!_err=0xA2_?()");
+}
+
+TEST(RenderFp2Expr, StringCutAtTheRecordEnd) {
+  // A string that claims 40 bytes but the record ends after 3.
+  Code tokens = B({0xFB, 40, 0}) + B({'a', 'b', 'c'});
+  std::string line = RenderOne(S(kEquals, B({0xFC}) + tokens), kNames);
+  EXPECT_EQ(line, " = 'abc'");
+}
+
+TEST(LogicalHelpers, IsParenthesized) {
+  struct Case {
+    const char* Text;
+    bool Expected;
+  };
+  const Case cases[] = {{"(a)", true}, {"(a+b)*(c)", false}, {"((a))", true},
+                        {"a", false},  {"(a", false},        {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(IsParenthesized(c.Text), c.Expected);
+  }
+}
+
+}  // namespace
+}  // namespace kavex::test::fp2
