@@ -218,6 +218,8 @@ AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int in
   RestoreFileState(fox, record);
   ResetAnalysisLists(fox);
   fox.Current.LineLimit = lineLimit;
+  // The debug flag belongs to the module analysed; its pre-pass sets it again.
+  fox.Current.Debug = false;
   SelectComponent(fox, index);
   fox.Current.AnalysedIndex = fox.Current.CurrentIndex;
   if (fox.Hooks.ProgressTitle)
