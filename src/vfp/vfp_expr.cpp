@@ -36,7 +36,7 @@ std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) 
 std::string VfpExprRenderer::Render() {
   if (cur_.Peek() == 0xFC) {
     cur_.Next();
-    while (error_.empty()) {
+    for (;;) {
       if (cur_.Peek() == 0xFE) break;  // the record's end is left for the caller
       if (!Step(cur_.Next(), false)) break;
     }

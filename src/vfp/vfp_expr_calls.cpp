@@ -153,10 +153,14 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
     return true;
   }
   if (marks_.empty()) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "(%04X-ERROR)", code);
-    error_ = buf;
-    return false;
+    // The expression is lost; its remaining tokens are still read (and
+    // dropped) so that the statement does not take them for clauses.
+    if (error_.empty()) {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "(%04X-ERROR)", code);
+      error_ = buf;
+    }
+    return true;
   }
   if (InsideSelect() && code == 0xCF) {
     SelectLike();

@@ -1,0 +1,192 @@
+// Expressions, rendered through an assignment X = <expression>.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "vfp_fixture.h"
+#include "vfp_harness.h"
+
+namespace kavex::test {
+namespace {
+
+// Names 0..3 of the unit: X, A, B, C.
+ByteVec N(int i) { return NameTok(static_cast<std::uint16_t>(i)); }
+
+ByteVec Double(std::uint8_t token, double v, std::initializer_list<int> before = {}) {
+  ByteVec out{token};
+  for (int b : before) out.push_back(static_cast<std::uint8_t>(b));
+  std::uint8_t raw[8];
+  std::memcpy(raw, &v, 8);
+  out.insert(out.end(), raw, raw + 8);
+  return out;
+}
+
+ByteVec Str(std::uint8_t token, std::string_view s) {
+  ByteVec out = TextTok(s);
+  out[0] = token;
+  return out;
+}
+
+std::string RenderAssignment(const ByteVec& exprBody, const OutputStyle& style = {},
+                             std::uint8_t version = 0x50) {
+  VfpFixture f(version);
+  FixtureUnit& m = f.Main();
+  for (const char* n : {"X", "A", "B", "C"}) m.Name_(n);
+  ByteVec tokens = Cat({N(0), Bytes8({0x10, 0xFC}), exprBody, Bytes8({0xFD})});
+  m.Add(Record(0x54, tokens));
+  VfpHarness h(version, style);
+  if (h.Prepare(f.Build()) != 1) return "<not prepared>";
+  std::string line(h.Module().Line(0));
+  const std::string head = " X = ";
+  return line.compare(0, head.size(), head) == 0 ? line.substr(head.size()) : "<" + line + ">";
+}
+
+struct ExprCase {
+  const char* what;
+  ByteVec tokens;
+  const char* expected;
+};
+
+TEST(VfpExpr, OperandsAndOperators) {
+  const ExprCase cases[] = {
+      {"a+b*(c-1)", Cat({N(1), N(2), N(3), Num(1), Bytes8({0x08, 0x03, 0x04, 0x06})}),
+       "A+B*(C-1)"},
+      {"and with dots", Cat({N(1), N(2), Bytes8({0x09})}), "A .AND. B"},
+      {"or with dots", Cat({N(1), N(2), Bytes8({0x0B})}), "A .OR. B"},
+      {"comparison", Cat({N(1), N(2), Bytes8({0x0E})}), "A<=B"},
+      {"exact equal", Cat({N(1), N(2), Bytes8({0x14})}), "A==B"},
+      {"contained", Cat({N(1), N(2), Bytes8({0x01})}), "A$B"},
+      {"power", Cat({N(1), N(2), Bytes8({0x05})}), "A**B"},
+      {"not equal", Cat({N(1), N(2), Bytes8({0x0F})}), "A<>B"},
+      {"unary minus", Cat({N(1), Bytes8({0x63})}), "-A"},
+      {"not", Cat({N(1), Bytes8({0x0A})}), " .NOT. A"},
+      {"logical and null", Cat({Bytes8({0x61, 0x2D, 0x09, 0xE4, 0x0B})}), ".T. .AND. .F. .OR. .NULL."},
+      {"byte with width", Num(7, 3), "007"},
+      {"small u16 in parentheses", Bytes8({0xF9, 0x01, 0x05, 0x00}), "(5)"},
+      {"larger u16", Bytes8({0xF9, 0x01, 0x2C, 0x01}), "300"},
+      {"negative u16", Bytes8({0xF9, 0x01, 0xFF, 0xFF}), "-1"},
+      {"number", Double(0xFA, 10.5, {5, 2}), "10.50"},
+      {"folded third", Cat({Double(0xFA, 1.0 / 3.0, {11, 0}), Bytes8({0xCC})}), "1/3"},
+      {"folded before an operator",
+       Cat({Double(0xFA, 1.0 / 3.0, {11, 0}), Bytes8({0xCC}), N(1), Bytes8({0x06})}),
+       "(0.333333333333333)+A"},
+      {"fixed point", Bytes8({0xE7, 0x00, 0x80, 0x01, 0x00}), " 1.500"},
+      {"single blank", Bytes8({0xDB}), " "},
+      {"user call", Cat({Bytes8({0x43}), N(1), N(2), Bytes8({0xF6, 3, 0})}), "C(A,B)"},
+      {"memvar chain", Cat({Bytes8({0xF5, 13}), N(1)}), "M.A"},
+      {"alias chain", Cat({Bytes8({0xF4, 1, 0}), N(2)}), "A.B"},
+      {"alias star", Bytes8({0xF4, 1, 0, 0xC7}), "A.*"},
+      {"with member", Cat({Bytes8({0xE2}), N(2)}), ".B"},
+      {"by reference", Cat({Bytes8({0x18}), N(1)}), "@A"},
+      {"scope", Cat({Bytes8({0xE3, 1, 0}), N(2)}), "A::B"},
+      {"indexed member", Cat({Bytes8({0x43}), Num(1), Bytes8({0xE5, 1, 0}), N(2)}), "A(1).B"},
+      {"function without a list", Bytes8({0x3E}), "(003E-ERROR)"},
+      {"stack that does not reduce", Cat({N(1), N(2)}), "A?B"},
+      {"empty expression", {}, ""},
+      {"name beyond the table", NameTok(40), " *** "},
+  };
+  for (const ExprCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderAssignment(c.tokens), c.expected);
+  }
+}
+
+TEST(VfpExpr, OperatorStyles) {
+  struct StyleCase {
+    const char* what;
+    void (*set)(OutputStyle&);
+    ByteVec tokens;
+    const char* expected;
+  } cases[] = {
+      {"AND words", [](OutputStyle& s) { s.AndOrOp = 1; }, Cat({N(1), N(2), Bytes8({0x09})}),
+       "A AND B"},
+      {"lower case and", [](OutputStyle& s) { s.ClauseCase = 1; },
+       Cat({N(1), N(2), Bytes8({0x09})}), "A .and. B"},
+      {"not as bang", [](OutputStyle& s) { s.NotOp = 2; }, Cat({N(1), Bytes8({0x0A})}), "!A"},
+      {"not as word", [](OutputStyle& s) { s.NotOp = 1; }, Cat({N(1), Bytes8({0x0A})}), "NOT A"},
+      {"caret power", [](OutputStyle& s) { s.PowerOp = 1; }, Cat({N(1), N(2), Bytes8({0x05})}),
+       "A^B"},
+      {"bang equal", [](OutputStyle& s) { s.NotEqualOp = 1; }, Cat({N(1), N(2), Bytes8({0x0F})}),
+       "A!=B"},
+      {"hash", [](OutputStyle& s) { s.NotEqualOp = 2; }, Cat({N(1), N(2), Bytes8({0x0F})}), "A#B"},
+      {"arrow alias", [](OutputStyle& s) { s.AliasRef = 1; }, Cat({Bytes8({0xF4, 1, 0}), N(2)}),
+       "A->B"},
+      {"arrow memvar", [](OutputStyle& s) { s.MemvarRef = 1; }, Cat({Bytes8({0xF5, 13}), N(1)}),
+       "M->A"},
+  };
+  for (const StyleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OutputStyle style;
+    c.set(style);
+    EXPECT_EQ(RenderAssignment(c.tokens, style), c.expected);
+  }
+}
+
+TEST(VfpExpr, Strings) {
+  struct StringCase {
+    const char* what;
+    std::uint8_t token;
+    const char* text;
+    std::uint8_t version;
+    int quoteOrder;
+    const char* expected;
+  } cases[] = {
+      {"double-quote token", 0xD9, "abc", 0x50, 0, "\"abc\""},
+      {"double-quote token holding one", 0xD9, "a\"b", 0x50, 0, "'a\"b'"},
+      {"5.0 ignores the order", 0xFB, "abc", 0x50, 3, "'abc'"},
+      {"5.0 second pair", 0xFB, "it's", 0x50, 0, "[it's]"},
+      {"3.0 order 0, both quotes", 0xFB, "'\"", 0x30, 0, "['\"]"},
+      {"3.0 order 2", 0xFB, "abc", 0x30, 2, "\"abc\""},
+      {"3.0 order 4", 0xFB, "abc", 0x30, 4, "[abc]"},
+  };
+  for (const StringCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OutputStyle style;
+    style.QuoteOrder = static_cast<std::int16_t>(c.quoteOrder);
+    EXPECT_EQ(RenderAssignment(Str(c.token, c.text), style, c.version), c.expected);
+  }
+}
+
+TEST(VfpExpr, FunctionsByCode) {
+  Vocabulary words;
+  words.SetVersion(0x50);
+  std::string name(words.FunctionWord(0x3E));
+  EXPECT_EQ(RenderAssignment(Cat({Bytes8({0x43}), N(1), N(2), Bytes8({0x3E})})), name + "(A, B)");
+  std::string two(words.FunctionWord(0xEA09));
+  EXPECT_EQ(RenderAssignment(Cat({Bytes8({0x43, 0x18}), N(1), Bytes8({0xEA, 0x09})})),
+            two + "(A)");
+  // LOOKUP drops the by-reference mark of its arguments.
+  ByteVec lookup = Cat({Bytes8({0x43, 0x18}), N(1), Bytes8({0x18}), N(2), Bytes8({0x7E})});
+  EXPECT_EQ(RenderAssignment(lookup), "LOOKUP(A, B)");
+  ByteVec upper = Cat({Bytes8({0x43}), N(1), Bytes8({0xEA, 0x19})}); // 0xEA 0x19 is ignored
+  EXPECT_EQ(RenderAssignment(upper), "*()?A");
+  OutputStyle mod;
+  mod.ModulusOp = 1;
+  ByteVec modulus = Cat({Bytes8({0x43}), N(1), Num(1), Bytes8({0x06}), N(2), Bytes8({0x47})});
+  EXPECT_EQ(RenderAssignment(modulus, mod), "(A+1)%B");
+  ByteVec more = Cat({modulus, N(3), Bytes8({0x06})});
+  EXPECT_EQ(RenderAssignment(more, mod), "((A+1)%B)+C");
+  OutputStyle cdx;
+  cdx.CdxForm = 1;
+  EXPECT_EQ(RenderAssignment(Cat({Bytes8({0x43}), Num(1), Bytes8({0x7F})}), cdx), "MDX(1)");
+}
+
+TEST(VfpExpr, DateConstants) {
+  double day = 2451545.0;  // 2000-01-01
+  EXPECT_EQ(RenderAssignment(Double(0xEE, day), {}, 0x60), "{^2000-01-01}");
+  std::string five = RenderAssignment(Double(0xEE, day), {}, 0x50);
+  EXPECT_EQ(five, "{01/01/2000}");
+}
+
+TEST(VfpExpr, NestingIsBounded) {
+  ByteVec deep;
+  for (int i = 0; i < 500; ++i) deep.push_back(0xFC);
+  deep.push_back(0xF7);
+  deep.push_back(1);
+  deep.push_back(0);
+  std::string text = RenderAssignment(deep);
+  EXPECT_LT(text.size(), 8001u);
+}
+
+}  // namespace
+}  // namespace kavex::test
