@@ -71,10 +71,13 @@ std::string BatchArgument(std::string_view name) {
   return out;
 }
 
+// "rename %-12.12s \"%s\"": the written name is padded to 12 characters
+// but never cut (host names may be longer), and quoted when it holds a space.
 std::string RenameLine(std::string_view from, std::string_view to) {
-  char head[32];
-  std::snprintf(head, sizeof head, "rename %-12.12s ", std::string(from).c_str());
-  return std::string(head) + "\"" + BatchArgument(to) + "\"\r\n";
+  std::string source(from);
+  if (source.find(' ') != std::string::npos) source = "\"" + BatchArgument(source) + "\"";
+  if (source.size() < 12) source.resize(12, ' ');
+  return "rename " + source + " \"" + BatchArgument(to) + "\"\r\n";
 }
 
 std::string ListLine(const FoxFileInfo& info, bool isMain) {
