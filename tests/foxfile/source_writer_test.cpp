@@ -1,0 +1,165 @@
+// The source writer: output extensions, line ranges, continuation lines
+// and the disk-full stop.
+#include "foxfile/source_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kavex {
+namespace {
+
+class VectorLines final : public LineProvider {
+ public:
+  explicit VectorLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  std::uint32_t LineCount() const override { return static_cast<std::uint32_t>(lines_.size()); }
+  std::string_view Line(std::uint32_t n) override {
+    if (n >= lines_.size()) return kEndOfLines;
+    buffer_ = lines_[n];
+    return buffer_;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::string buffer_;
+};
+
+class StringSink final : public SourceSink {
+ public:
+  explicit StringSink(std::size_t room = std::string::npos) : room_(room) {}
+  std::size_t Write(std::string_view bytes) override {
+    std::size_t n = std::min(bytes.size(), room_ - text.size());
+    text.append(bytes.substr(0, n));
+    return n;
+  }
+  std::string text;
+
+ private:
+  std::size_t room_;
+};
+
+std::string Write(const std::vector<std::string>& lines, bool continuation,
+                  std::string range = {}, std::uint8_t kind = 0) {
+  OutputStyle style;
+  style.ContinuationLines = continuation ? 1 : 0;
+  style.IndentWidth = 3;
+  SourceWriterOptions options;
+  options.Style = &style;
+  options.LineRange = std::move(range);
+  options.ComponentKind = kind;
+  VectorLines provider(lines);
+  StringSink sink;
+  EXPECT_TRUE(WriteSource(sink, provider, "out.prg", provider.LineCount(), options));
+  return sink.text;
+}
+
+TEST(OutputExtension, MapsCompiledExtensions) {
+  struct Case {
+    const char* In;
+    const char* Out;
+  };
+  const Case cases[] = {{".FXP", ".prg"}, {".fxp", ".prg"}, {".FOX", ".prg"}, {".MPX", ".mpr"},
+                        {".QPX", ".qpr"}, {".SPX", ".spr"}, {".PRX", ".fmt"}, {".APP", ".ref"},
+                        {".EXE", ".ref"}, {".FXPX", ".prg"}, {"", ".ref"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.In);
+    EXPECT_EQ(OutputExtension(c.In), c.Out);
+  }
+  EXPECT_EQ(OutputNameFor("dir.x/MAIN.FXP"), "dir.x/MAIN.prg");
+  EXPECT_EQ(OutputNameFor("README"), "README.ref");
+  EXPECT_EQ(OutputNameFor("menu.mpx"), "menu.mpr");
+}
+
+TEST(LineRange, SelectsOneBasedInclusiveLines) {
+  struct Case {
+    const char* Range;
+    std::uint32_t First, Last;
+  };
+  const Case cases[] = {{"#5-9", 4, 9}, {"#0-3", 0, 3}, {"#5-99", 4, 20}, {"", 0, 20},
+                        {"5-9", 0, 20}, {"#7", 6, 20}, {"#9-5", 8, 8},  {"#30-40", 20, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Range);
+    LineSpan span = ParseLineRange(c.Range, 20);
+    EXPECT_EQ(span.First, c.First);
+    EXPECT_EQ(span.Last, c.Last);
+  }
+}
+
+TEST(WriteSource, WritesTheRangeWithCrLf) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 12; ++i) lines.push_back("L" + std::to_string(i));
+  EXPECT_EQ(Write(lines, false, "#5-9"), "L5\r\nL6\r\nL7\r\nL8\r\nL9\r\n");
+  EXPECT_EQ(Write(lines, false, "#0-3"), "L1\r\nL2\r\nL3\r\n");
+}
+
+TEST(WriteSource, BreaksAtEightyColumns) {
+  std::string at79 = "x = " + std::string(75, 'a');
+  std::string at80 = "x = a + " + std::string(72, 'b');
+  EXPECT_EQ(Write({at79}, true), at79 + "\r\n");
+  std::string out = Write({at80}, true);
+  EXPECT_EQ(out, "x = a +  ;\r\n    " + std::string(72, 'b') + "\r\n");
+}
+
+TEST(WriteSource, ReplaceContinuesUnderItsFirstArgument) {
+  std::string line = "REPLACE name WITH alpha + beta + gamma + delta + epsilon + zeta + eta + theta + iota";
+  std::string out = Write({line}, true);
+  std::size_t first = out.find(" ;\r\n");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LE(first, 74u);
+  std::string second = out.substr(first + 4);
+  EXPECT_EQ(second.substr(0, 9), std::string(8, ' ') + second[8]);
+  EXPECT_NE(second[8], ' ');
+}
+
+TEST(WriteSource, NeverBreaksProtectedLines) {
+  std::string tail(90, 'z');
+  const std::vector<std::string> whole = {
+      "ON KEY LABEL F2 DO x WITH " + tail,
+      "SET FILTER TO a = b + " + tail,
+      "x = &macro + " + tail,
+      "\\ text " + tail,
+  };
+  for (const std::string& line : whole) {
+    SCOPED_TRACE(line.substr(0, 10));
+    EXPECT_EQ(Write({line}, true), line + "\r\n");
+  }
+  std::string inText = "some text line + with, separators - " + tail;
+  EXPECT_EQ(Write({"TEXT", inText, "ENDTEXT"}, true), "TEXT\r\n" + inText + "\r\nENDTEXT\r\n");
+}
+
+TEST(WriteSource, KeyLabelIsNotSplit) {
+  std::string line = "KEYBOARD " + std::string(58, 'k') + " CTRL+F10 " + std::string(20, 'q');
+  std::string out = Write({line}, true);
+  EXPECT_NE(out.find("CTRL+F10"), std::string::npos) << out;
+}
+
+TEST(WriteSource, QuotedTextGoesWholeToTheNextLine) {
+  std::string line = "WAIT WINDOW " + std::string(50, 'w') + " + 'a quoted string across col 73'";
+  std::string out = Write({line}, true);
+  std::size_t brk = out.find(" ;\r\n");
+  ASSERT_NE(brk, std::string::npos);
+  EXPECT_EQ(out.find('\'', 0), out.find("'a quoted"));
+  EXPECT_GT(out.find("'a quoted"), brk);
+}
+
+TEST(WriteSource, DeepIndentWithoutBreakPointIsWrittenWhole) {
+  std::string line = std::string(76, ' ') + "x" + std::string(10, 'y') + "+z";
+  EXPECT_EQ(Write({line}, true), line + "\r\n");
+}
+
+TEST(WriteSource, ShortWriteStopsWithTheMessage) {
+  OutputStyle style;
+  SourceWriterOptions options;
+  options.Style = &style;
+  std::string message;
+  options.Message = [&](std::string_view m) { message = m; };
+  VectorLines provider({"one", "two", "three"});
+  StringSink sink(7);
+  EXPECT_FALSE(WriteSource(sink, provider, "out.prg", 3, options));
+  EXPECT_EQ(message, "write error!  disk full?");
+  EXPECT_EQ(sink.text, "one\r\ntw");
+}
+
+}  // namespace
+}  // namespace kavex
