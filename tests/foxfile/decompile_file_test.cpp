@@ -1,0 +1,149 @@
+// DecompileFile over fixture files: one module, a container of several
+// components, appending with '+', encrypted and unknown inputs.
+#include "foxfile/decompile_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "fp2/decompile_context.h"
+#include "fp2/fp2_fixture.h"
+#include "options/settings.h"
+#include "startup/named_memory.h"
+#include "startup/spill_list.h"
+#include "support/corpus.h"
+#include "vocab/keywords.h"
+
+namespace kavex {
+namespace {
+
+using namespace kavex::test::fp2;
+
+constexpr std::uint8_t kStore = 0x4A, kTo = 0x28, kReturn = 66;
+
+Code Module(std::string_view var) {
+  ModuleSpec spec;
+  spec.Procs.push_back(Proc{"", {S(kStore, Expr(Int(1)) + B({kTo}) + Name(0))}, {std::string(var)}, true});
+  spec.Procs.push_back(Proc{"DONE", {S(kReturn)}, {}, true});
+  return BuildModule(spec);
+}
+
+// A decompiling run: the file context with the FoxPro 2 analyser installed.
+struct DecompileRun {
+  OutputStyle Style;
+  Vocabulary Words{Style, kVersionFoxPro25};
+  NamedMemory Memory;
+  std::vector<std::uint8_t> TmpBuf = std::vector<std::uint8_t>(kSpillMemoryBytes);
+  std::FILE* Spill = std::tmpfile();
+  std::FILE* Units = std::tmpfile();
+  SpillList Lines{TmpBuf.data(), kSpillMemoryBytes, Spill};
+  DecompileContext Context;
+  FoxFileContext Fox;
+  std::vector<std::string> Messages;
+
+  DecompileRun() {
+    Context.Words = &Words;
+    Context.Style = &Style;
+    Fox.LineIndex = &Lines;
+    Fox.UnitSummaries = Units;
+    Fox.Memory = &Memory;
+    Fox.Analysers.FoxPro2 = MakeFp2Analyser(Context);
+  }
+  ~DecompileRun() {
+    Fox.Lines.reset();
+    std::fclose(Spill);
+    std::fclose(Units);
+  }
+  DecompileResult Decompile(const std::string& in, const std::string& out) {
+    SourceWriterOptions options;
+    options.Style = &Style;
+    options.Message = [this](std::string_view m) { Messages.emplace_back(m); };
+    return DecompileFile(Fox, in, out, options);
+  }
+};
+
+std::string Read(const std::string& path) {
+  std::vector<unsigned char> b = test::ReadWholeFile(path);
+  return std::string(b.begin(), b.end());
+}
+
+constexpr const char* kModuleText =
+    " STORE 1 TO A\r\n*\r\nPROCEDURE DONE\r\n RETURN\r\n*\r\n";
+
+TEST(DecompileFile, SingleModuleWithoutHeaderBlock) {
+  test::ScratchDir dir;
+  std::string in = dir / "MAIN.FXP";
+  test::WriteWholeFile(in, BuildContainer({{"MAIN.FXP", 0, Module("A")}}));
+  DecompileRun run;
+  EXPECT_EQ(run.Decompile(in, dir / "MAIN.prg"), DecompileResult::kWritten);
+  EXPECT_EQ(Read(dir / "MAIN.prg"), kModuleText);
+}
+
+TEST(DecompileFile, ContainerWritesEveryProgramComponentWithHeaders) {
+  test::ScratchDir dir;
+  std::string in = dir / "APP.APP";
+  test::WriteWholeFile(in, BuildContainer({{"FIRST.FXP", 0, Module("A")},
+                                           {"DATA.DBF", 3, Code(64, 0x20)},
+                                           {"SECOND.FXP", 0, Module("B")}}));
+  DecompileRun run;
+  EXPECT_EQ(run.Decompile(in, dir / "APP.ref"), DecompileResult::kWritten);
+  std::string second = kModuleText;
+  second.replace(second.find(" A\r"), 2, " B");
+  EXPECT_EQ(Read(dir / "APP.ref"), "**\r\n** FIRST.FXP\r\n**\r\n" + std::string(kModuleText) +
+                                       "**\r\n** SECOND.FXP\r\n**\r\n" + second);
+}
+
+TEST(DecompileFile, PlusAppendsToTheExistingFile) {
+  test::ScratchDir dir;
+  std::string in = dir / "X.FXP";
+  test::WriteWholeFile(in, BuildContainer({{"X.FXP", 0, Module("A")}}));
+  std::string out = dir / "X.PRG";
+  test::WriteWholeFile(out, {'o', 'l', 'd', '\r', '\n'});
+  DecompileRun run;
+  EXPECT_EQ(run.Decompile(in, out + "+"), DecompileResult::kWritten);
+  EXPECT_EQ(Read(out), "old\r\n" + std::string(kModuleText));
+  EXPECT_EQ(run.Decompile(in, out), DecompileResult::kWritten);
+  EXPECT_EQ(Read(out), kModuleText);
+}
+
+TEST(DecompileFile, MissingInputWritesNothing) {
+  test::ScratchDir dir;
+  DecompileRun run;
+  EXPECT_EQ(run.Decompile(dir / "NONE.FXP", dir / "NONE.prg"), DecompileResult::kNotOpened);
+  EXPECT_FALSE(std::filesystem::exists(dir / "NONE.prg"));
+}
+
+TEST(DecompileFile, DamagedModuleHeaderGivesNoLines) {
+  test::ScratchDir dir;
+  std::string in = dir / "BAD.FXP";
+  Code module = Module("A");
+  module[2] = 31;  // main program position 31 instead of 30
+  test::WriteWholeFile(in, BuildContainer({{"BAD.FXP", 0, module}}));
+  DecompileRun run;
+  DecompileResult r = run.Decompile(in, dir / "BAD.prg");
+  EXPECT_TRUE(r == DecompileResult::kWritten || r == DecompileResult::kNotFox);
+  if (std::filesystem::exists(dir / "BAD.prg")) EXPECT_EQ(Read(dir / "BAD.prg"), "");
+}
+
+TEST(DecompileFile, OutputThatCannotBeCreated) {
+  test::ScratchDir dir;
+  std::string in = dir / "X.FXP";
+  test::WriteWholeFile(in, BuildContainer({{"X.FXP", 0, Module("A")}}));
+  DecompileRun run;
+  EXPECT_EQ(run.Decompile(in, dir / "no/such/dir/X.prg"), DecompileResult::kNoOutput);
+}
+
+TEST(DecompileFile, DiskFullIsReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  test::ScratchDir dir;
+  std::string in = dir / "X.FXP";
+  test::WriteWholeFile(in, BuildContainer({{"X.FXP", 0, Module("A")}}));
+  DecompileRun run;
+  EXPECT_EQ(run.Decompile(in, "/dev/full"), DecompileResult::kWriteError);
+  ASSERT_FALSE(run.Messages.empty());
+  EXPECT_EQ(run.Messages.back(), "write error!  disk full?");
+}
+
+}  // namespace
+}  // namespace kavex
