@@ -22,7 +22,7 @@ constexpr std::string_view kNullText = ".NULL.";
 template <std::size_t N>
 std::array<std::uint8_t, N> ValueBytes(Bytes field) {
   std::array<std::uint8_t, N> out{};
-  std::memcpy(out.data(), field.data(), std::min(N, field.size()));
+  if (!field.empty()) std::memcpy(out.data(), field.data(), std::min(N, field.size()));
   return out;
 }
 
@@ -203,7 +203,7 @@ void Table::StoreValue(int field, std::string_view text) {
       break;
   }
   if (valueSize > 0) {
-    std::memcpy(out.data(), value.data(), std::min(valueSize, out.size()));
+    if (!out.empty()) std::memcpy(out.data(), value.data(), std::min(valueSize, out.size()));
     return;
   }
   // The field's length of bytes of the text, blank-filled.

@@ -98,6 +98,7 @@ std::optional<std::vector<std::uint8_t>> Table::ReadWholeMemo(int field) const {
 
 void Table::StoreMemoBlock(int field, std::uint32_t block) {
   std::span<std::uint8_t> out = MutableFieldBytes(field);
+  if (out.empty()) return;
   if (Type() == kVisualFoxProTable) {
     std::uint8_t le[4];
     PutLe32(le, block);

@@ -393,3 +393,51 @@ TEST(AppendMemoRefused, ReadOnlyMemoFile) {
 
 }  // namespace
 }  // namespace kavex::test
+
+namespace kavex::test {
+namespace {
+
+// Damaged tables and memo files must give partial results, never reads
+// outside their bytes (run under the sanitizers).
+TEST(DamagedTables, EveryViewStaysInsideTheBytes) {
+  FptBuilder fpt(64);
+  std::uint32_t a = fpt.Add(Text("memo text"));
+  std::uint32_t b = fpt.Add({0xFE, 0xF2, 0, 0, 1});
+  ByteVector memo = fpt.Build();
+  ByteVector table = TableBuilder(0x30, {{"NAME", 'C', 4, 0, kNullableFlag},
+                                         {"NOTES", 'M', 4},
+                                         {"WHEN", 'T', 8},
+                                         {"PRICE", 'Y', 8},
+                                         {"_NullFlags", '0', 1}})
+                         .Record({Text("one"), Le32Bytes(a), DateTimeBytes(2451545, 1000)})
+                         .Record({Text("two"), Le32Bytes(b)})
+                         .Build();
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    ByteVector t = table;
+    ByteVector m = memo;
+    for (int k = 0; k < 3; ++k) {
+      ByteVector& target = (next() >> 8) % 3 == 0 ? m : t;
+      target[(next() >> 8) % target.size()] = static_cast<std::uint8_t>(next() >> 16);
+    }
+    if (round % 7 == 0) t.resize((next() >> 8) % t.size());
+    NamedMemory memory;
+    OpenedTable opened = OpenInMemory(memory, t, &m);
+    if (!opened.Table) continue;
+    Table& view = *opened.Table;
+    view.HeaderLine();
+    for (std::uint32_t r = 0; r < std::min<std::uint32_t>(view.RecordCount(), 4); ++r) {
+      view.RecordLine(r);
+      for (int f = 0; f < view.FieldCount(); ++f) {
+        view.FieldLine(f);
+        view.ReadMemo(f);
+        view.ReadWholeMemo(f);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kavex::test
