@@ -129,6 +129,7 @@ class SplitRun {
   int listFd_ = -1;
   int batFd_ = -1;
   bool sidecarFailed_ = false;
+  std::vector<bool> written_;  // per component: its file was written in this run
 };
 
 void SplitRun::CreateFailed(const std::string& name, int error) const {
@@ -237,6 +238,7 @@ void SplitRun::SplitComponents() {
     if (batFd_ < 0) sidecarFailed_ = true;
   }
 
+  written_.assign(record_->ComponentCount, false);
   for (int i = 0; i < record_->ComponentCount; ++i) {
     if (Escape()) {
       result_.Status = SplitStatus::kStopped;
@@ -267,6 +269,7 @@ void SplitRun::SplitComponents() {
     if (::close(fd) != 0) ok = false;
     if (ok) {
       ++result_.Written;
+      written_[static_cast<std::size_t>(i)] = true;
     } else {
       ++result_.Failed;
       CreateFailed(name, errno ? errno : EIO);
@@ -289,13 +292,22 @@ void SplitRun::DecompileComponents() {
     }
     SelectComponent(fox_, i);
     const FoxFileInfo& info = fox_.Current;
-    // Kinds 2, 8 and 9 carry tables whose source memos are restored by the
-    // table layer; only program code is decompiled here.
-    if (info.Kind != kKindProgram) continue;
+    // Only files this run wrote are taken; a refused name may name another file.
+    if (!written_[static_cast<std::size_t>(i)]) continue;
+    const std::uint8_t kind = info.Kind;
+    const bool table = kind == 2 || kind == 8 || kind == 9;
+    if (kind != kKindProgram && !(table && options_.RestoreSourceMemos)) continue;
     const ComponentEntry entry = info.Directory[static_cast<std::size_t>(i)];
     std::string name = SafeComponentName(entry.LongName);
     if (name.empty()) continue;
     if (!fox_.Hooks.Interactive) Print(entry.LongName);
+    if (table) {
+      // Kinds 2, 8 and 9 carry tables whose source memos the table layer
+      // restores from their compiled memos.
+      options_.RestoreSourceMemos(fox_, dir_.Join(name));
+      RestoreFileState(fox_, *record_);
+      continue;
+    }
     std::string outName = ReplaceExtension(name, options_.OutputExtension(ExtensionPart(name)));
     if (NameChanged(entry)) {
       WriteSidecar(

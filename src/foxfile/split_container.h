@@ -32,6 +32,10 @@ struct SplitOptions {
   // OutputExtension: the output extension (".prg", ".spr", ...) for an input
   // extension (from the '.').
   std::function<std::string(std::string_view)> OutputExtension;
+  // RestoreSourceMemos for a written component of kind 2, 8 or 9 (Visual
+  // FoxPro tables with compiled memos), given the written file's path. Empty:
+  // those components are left as written.
+  std::function<void(FoxFileContext&, const std::string&)> RestoreSourceMemos;
 };
 
 struct SplitResult {

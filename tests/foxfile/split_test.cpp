@@ -380,3 +380,62 @@ TEST(OutputDirectory, RefusesWhatCouldLeaveIt) {
 
 }  // namespace
 }  // namespace kavex::test
+
+namespace kavex::test {
+namespace {
+
+TEST(SplitContainer, DecompilesOnlyWhatItWroteAndRestoresMemosOfTables) {
+  ContainerSpec spec;
+  spec.Generation = FixtureGeneration::kVfp60;
+  spec.Components = {{0, "main.prg", VfpModule()},
+                     {0, "crm.app", VfpModule()},  // the input's own name: refused
+                     {9, "form.scx", DataBytes(20)},
+                     {3, "form.sct", DataBytes(20)}};
+  ScratchDir work;
+  const std::string input = WriteFixture(work, "crm.app", BuildContainer(spec));
+  RecordingContext rc;
+  std::vector<std::string> calls;
+  SplitOptions options;
+  options.Decompile = true;
+  options.OutputExtension = [](std::string_view) -> std::string { return ".prg"; };
+  options.DecompileFile = [&](FoxFileContext&, const std::string& in, const std::string&) {
+    calls.push_back("decompile " + fs::path(in).filename().string());
+    return true;
+  };
+  options.RestoreSourceMemos = [&](FoxFileContext&, const std::string& path) {
+    calls.push_back("memos " + fs::path(path).filename().string());
+  };
+  SplitResult r = SplitContainer(rc.Fox, input, work.Path().string(), options);
+  EXPECT_EQ(r.Status, SplitStatus::kOutputFailed);
+  EXPECT_EQ(calls, (std::vector<std::string>{"decompile main.prg", "memos form.scx"}));
+}
+
+TEST(SplitContainer, EncryptedComponentsWithAPlainHeaderKeepTheirMark) {
+  ContainerSpec spec = FiveComponents();
+  spec.Marker = 0xFE;  // encrypted bodies behind a readable header
+  ScratchDir work;
+  fs::create_directory(work.Path() / "out");
+  RecordingContext rc;
+  int decompiled = 0;
+  SplitOptions options;
+  options.Decompile = true;
+  options.OutputExtension = [](std::string_view) -> std::string { return ".prg"; };
+  options.DecompileFile = [&](FoxFileContext&, const std::string&, const std::string&) {
+    ++decompiled;
+    return true;
+  };
+  const std::string input = WriteFixture(work, "SALES.APP", BuildContainer(spec));
+  SplitResult r = SplitContainer(rc.Fox, input, work / "out", options);
+  EXPECT_EQ(r.Status, SplitStatus::kEncrypted);
+  EXPECT_EQ(r.Written, 5);
+  EXPECT_EQ(decompiled, 0);
+  RecordingContext again;
+  auto record = OpenFoxFile(again.Fox, work / "out/MAIN.FXP", OpenMode::kReadOnly);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->Encrypted, kEncryptMark);
+  EXPECT_EQ(DescribeFile(again.Fox), " FoxPro 2.5 [encr] ");
+  EXPECT_EQ(AnalyseComponent(again.Fox, *record, 0, kNoLineLimit), AnalyseOutcome::kEncrypted);
+}
+
+}  // namespace
+}  // namespace kavex::test
