@@ -97,6 +97,7 @@ int Run(int argc, char** argv) {
 
   s.Memory.SetFailureDialog(MemoryDialog);
   if (!s.TakeWorkAreas()) return kExitFailure;
+  s.WireDecompilers();
   if (s.Line.ListFile && !s.List.Open(std::string(kListFileName))) {
     std::cerr << "kavex: cannot create " << kListFileName << ": " << std::strerror(errno) << "\n";
   }

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "foxfile/decompile_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -28,6 +30,19 @@ bool Session::TakeWorkAreas() {
   Spill = std::make_unique<SpillList>(TmpBuf.Data(), kSpillMemoryBytes,
                                       TempFileFor(TempFile::kSpill));
   return true;
+}
+
+void Session::WireDecompilers() {
+  Decompile.Words = &Words;
+  Decompile.Style = &Config.Style;
+  Decompile.Lines = Spill.get();
+  Decompile.Units = TempFileFor(TempFile::kUnitSummary);
+  Decompile.List = &List;
+  Decompile.Memory = &Memory;
+  Fox.Memory = &Memory;
+  Fox.LineIndex = Spill.get();
+  Fox.UnitSummaries = TempFileFor(TempFile::kUnitSummary);
+  Fox.Analysers.FoxPro2 = MakeFp2Analyser(Decompile);
 }
 
 }  // namespace kavex

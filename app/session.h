@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "foxfile/fox_file.h"
+#include "fp2/decompile_context.h"
 #include "options/settings.h"
 #include "startup/command_line.h"
 #include "startup/list_file.h"
@@ -36,6 +38,8 @@ struct Session {
   std::unique_ptr<SpillList> Spill;
   ListFile List;
   Vocabulary Words{Config.Style};
+  DecompileContext Decompile;
+  FoxFileContext Fox;
 
   Session() = default;
   ~Session();
@@ -46,6 +50,9 @@ struct Session {
   // message on standard error) when a temporary file cannot be opened.
   bool TakeWorkAreas();
   std::FILE* TempFileFor(TempFile which) const { return Temp[static_cast<int>(which)]; }
+  // Points the decompilers and the file layer at the run's shared state and
+  // fills the analyser table. Call after TakeWorkAreas.
+  void WireDecompilers();
 };
 
 }  // namespace kavex

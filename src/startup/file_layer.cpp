@@ -44,8 +44,8 @@ void ReportFileError(std::string_view line) {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-int OpenShared(const std::string& path, OpenMode mode) {
-  int flags = (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+int OpenShared(const std::string& path, AccessMode mode) {
+  int flags = (mode == AccessMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   int fd = ::open(path.c_str(), flags);
   if (fd >= 0) {
     struct stat st {};
@@ -55,7 +55,7 @@ int OpenShared(const std::string& path, OpenMode mode) {
       errno = EISDIR;
     }
   }
-  if (fd < 0 && mode == OpenMode::kRead) {
+  if (fd < 0 && mode == AccessMode::kRead) {
     int err = errno;
     char line[600];
     std::snprintf(line, sizeof line, "ope- %s [%Xh] ... err:%i=%s", path.c_str(), flags, err,
@@ -81,7 +81,7 @@ int CreateOutputFile(const std::string& path) {
 
 bool CopyFileKeepTime(const std::string& source, const std::string& target) {
   if (SameNameIgnoringCase(source, target)) return true;
-  int in = OpenShared(source, OpenMode::kRead);
+  int in = OpenShared(source, AccessMode::kRead);
   if (in < 0) return false;
   int out = CreateOutputFile(target);
   if (out < 0) {

@@ -40,11 +40,11 @@ using FileErrorSink = std::function<void(std::string_view line)>;
 void SetFileErrorSink(FileErrorSink sink);
 void ReportFileError(std::string_view line);
 
-enum class OpenMode { kRead = 1, kReadWrite = 4 };
+enum class AccessMode { kRead = 1, kReadWrite = 4 };
 
 // Descriptor or -1. A failed read-only open reports
 // "ope- %s [%Xh] ... err:%i=%s"; a failed read-write open is silent.
-int OpenShared(const std::string& path, OpenMode mode);
+int OpenShared(const std::string& path, AccessMode mode);
 // Creates or truncates; descriptor or -1 with "cre- %s ... err:%i=%s".
 int CreateOutputFile(const std::string& path);
 // Copies source to target keeping the modification time. Equal names

@@ -110,9 +110,9 @@ class FileErrorCapture {
 
 TEST(OpenShared, ReadOnlyFailureIsReportedReadWriteIsSilent) {
   FileErrorCapture capture;
-  EXPECT_EQ(OpenShared("/nonexistent-kavex/x.fxp", OpenMode::kReadWrite), -1);
+  EXPECT_EQ(OpenShared("/nonexistent-kavex/x.fxp", AccessMode::kReadWrite), -1);
   EXPECT_TRUE(capture.lines.empty());
-  EXPECT_EQ(OpenShared("/nonexistent-kavex/x.fxp", OpenMode::kRead), -1);
+  EXPECT_EQ(OpenShared("/nonexistent-kavex/x.fxp", AccessMode::kRead), -1);
   ASSERT_EQ(capture.lines.size(), 1u);
   EXPECT_EQ(capture.lines[0].rfind("ope- /nonexistent-kavex/x.fxp [", 0), 0u);
   EXPECT_NE(capture.lines[0].find("h] ... err:2=No such file or directory"), std::string::npos);
