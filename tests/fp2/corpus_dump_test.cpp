@@ -38,10 +38,12 @@ TEST(Fp2CorpusDump, PrintsOneFile) {
     h.Style.QuoteOrder = static_cast<std::int16_t>(quotes ? std::atoi(quotes) : 0);
     Code module(file.begin() + static_cast<std::ptrdiff_t>(info.Base + e.Start),
                 file.begin() + static_cast<std::ptrdiff_t>(info.Base + e.Start + e.Length));
+    h.Context.ShowCodeBytes = false;
     if (!h.Prepare(module)) {
       os << "<rejected>" << eol;
       continue;
     }
+    h.Context.ShowCodeBytes = std::getenv("KAVEX_FP2_BYTES") != nullptr;
     for (const std::string& line : h.Lines()) os << line << eol;
   }
 }
