@@ -19,11 +19,11 @@ struct DecompileContext;
 std::string ComponentHeaderBlock(std::string_view longName);
 
 enum class DecompileResult : std::uint8_t {
-  kWritten,      // the output was written (perhaps with nothing in it)
-  kNotOpened,    // the input could not be opened: nothing happened
-  kNotFox,       // a container of no known generation: nothing written
-  kNoOutput,     // the output file could not be created or opened
-  kWriteError,   // a short write ("write error!  disk full?")
+  kWritten,     // the output was written (perhaps with nothing in it)
+  kNotOpened,   // the input could not be opened: nothing happened
+  kNotFox,      // a container of no known generation: nothing written
+  kNoOutput,    // the output file could not be created or opened
+  kWriteError,  // a short write ("write error!  disk full?")
 };
 
 // Decompiles `input` into `output`. Components whose analysis is not a

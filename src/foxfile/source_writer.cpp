@@ -117,8 +117,10 @@ bool LineWriter::Line(std::string_view text) {
   std::size_t p = line.find_first_not_of(' ');
   if (p == std::string::npos) p = line.size();
   std::string_view rest = std::string_view(line).substr(p);
-  if (EqualsNoCase(rest, "TEXT")) inText_ = true;
-  else if (inText_ && StartsWithNoCase(rest, "ENDT") && rest.size() < 8) inText_ = false;
+  if (EqualsNoCase(rest, "TEXT"))
+    inText_ = true;
+  else if (inText_ && StartsWithNoCase(rest, "ENDT") && rest.size() < 8)
+    inText_ = false;
   bool whole = inText_ || line.size() < kBreakColumn || (p < line.size() && line[p] == '\\') ||
                rest.find('&') != std::string_view::npos || StartsWithNoCase(rest, "ON ") ||
                StartsWithNoCase(rest, "SET ");
@@ -191,8 +193,8 @@ LineSpan ParseLineRange(std::string_view range, std::uint32_t count) {
   return span;
 }
 
-bool WriteSource(SourceSink& out, LineProvider& lines, std::string_view title,
-                 std::uint32_t count, const SourceWriterOptions& options) {
+bool WriteSource(SourceSink& out, LineProvider& lines, std::string_view title, std::uint32_t count,
+                 const SourceWriterOptions& options) {
   LineSpan span = ParseLineRange(options.LineRange, count);
   if (options.ProgressOpen) options.ProgressOpen(title);
   LineWriter writer(out, options);

@@ -30,14 +30,14 @@ struct DecompileContext {
   // Keyword tables and styling. The pre-pass sets the vocabulary's version
   // and style from the two fields below, so they stay in step.
   Vocabulary* Words = nullptr;
-  const OutputStyle* Style = nullptr;  // read at every rendered line
-  SpillList* Lines = nullptr;          // the LineIndex (one 5-byte entry per line)
-  std::FILE* Units = nullptr;          // temporary file of 14-byte UnitSummary records
-  ListFile* List = nullptr;            // the run's list file (may be closed)
-  NamedMemory* Memory = nullptr;       // PC_Tabl, ProList, Pr_Memo, ClaList, NamTabl
+  const OutputStyle* Style = nullptr;      // read at every rendered line
+  SpillList* Lines = nullptr;              // the LineIndex (one 5-byte entry per line)
+  std::FILE* Units = nullptr;              // temporary file of 14-byte UnitSummary records
+  ListFile* List = nullptr;                // the run's list file (may be closed)
+  NamedMemory* Memory = nullptr;           // PC_Tabl, ProList, Pr_Memo, ClaList, NamTabl
   std::uint8_t Version = kVersionUnknown;  // VersionCode of the component
-  std::uint8_t VersionByte = 0;        // header version byte (FoxPro 2: byte 4)
-  std::int32_t LineLimit = kNoLineLimit;  // -1 none; previews pass 18 or 25
+  std::uint8_t VersionByte = 0;            // header version byte (FoxPro 2: byte 4)
+  std::int32_t LineLimit = kNoLineLimit;   // -1 none; previews pass 18 or 25
 
   // Display modes of the viewer: record bytes in hex between two 0xFE bytes
   // before the statement, or (both set) instead of it. A pre-pass clears
@@ -46,8 +46,8 @@ struct DecompileContext {
   bool CodeBytesOnly = false;
 
   // Outputs of the pre-pass, for the caller's file record.
-  bool ModuleDebug = false;         // the module carries debugging information
-  std::uint32_t SourceStamp = 0;    // DOS time (low word) and date (high word)
+  bool ModuleDebug = false;       // the module carries debugging information
+  std::uint32_t SourceStamp = 0;  // DOS time (low word) and date (high word)
   bool StampValid = false;
 };
 

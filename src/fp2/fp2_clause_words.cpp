@@ -77,10 +77,10 @@ void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {
   ListFile* list = env.Context.List;
   if (!list || !list->IsOpen()) return;
   std::string command(env.Words.CommandWord(static_cast<std::uint16_t>(st.State)));
-  std::string first(st.State == fp2cmd::kSet
-                        ? env.Words.SetArgWord(static_cast<std::uint16_t>(st.First))
-                        : env.Words.LookupWord(KeywordTable::kKeyW1_FP2,
-                                               static_cast<std::uint16_t>(st.First)));
+  std::string first(
+      st.State == fp2cmd::kSet
+          ? env.Words.SetArgWord(static_cast<std::uint16_t>(st.First))
+          : env.Words.LookupWord(KeywordTable::kKeyW1_FP2, static_cast<std::uint16_t>(st.First)));
   char head[40];
   std::snprintf(head, sizeof head, "FP%02X-[%02X %02X %02X %02X] ", env.Context.Version,
                 st.State & 0xFF, st.First & 0xFF, st.Last & 0xFF, token);

@@ -17,8 +17,10 @@ void RenderAliasRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
   AppendSpace(out);
   out += TokenName(env, cur);
   out += AliasSeparator(env.Style);
-  if (cur.U8() == 212) out += "*";
-  else out += TokenName(env, cur);
+  if (cur.U8() == 212)
+    out += "*";
+  else
+    out += TokenName(env, cur);
 }
 
 void RenderWorkAreaRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
@@ -64,8 +66,8 @@ namespace {
 void SmallNumber(TokenCursor& cur, ClauseState& st) {
   cur.U8();
   std::uint8_t value = cur.U8();
-  bool shown = st.Last == 22 || (st.Last != 17 && st.State != fp2cmd::kDisplay &&
-                                 st.State != fp2cmd::kList);
+  bool shown =
+      st.Last == 22 || (st.Last != 17 && st.State != fp2cmd::kDisplay && st.State != fp2cmd::kList);
   if (!shown) return;
   if (st.Color) {
     st.Line += ' ';
@@ -120,7 +122,9 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
         return;
       st.Line += ",";
       return;
-    case 13: RenderColorClause(env, cur, st); return;
+    case 13:
+      RenderColorClause(env, cur, st);
+      return;
     case 66:
       AppendSpace(st.Line);
       st.Line += RenderRgb(env, cur);
@@ -143,16 +147,28 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
       AppendSpace(st.Line);
       st.Line += SysVarName(env, cur);
       return;
-    case fp2tok::kAlias: RenderAliasRef(env, cur, st.Line); return;
-    case fp2tok::kWorkArea: RenderWorkAreaRef(env, cur, st.Line); return;
-    case fp2tok::kArray: RenderArrayRef(env, cur, st.Line); return;
+    case fp2tok::kAlias:
+      RenderAliasRef(env, cur, st.Line);
+      return;
+    case fp2tok::kWorkArea:
+      RenderWorkAreaRef(env, cur, st.Line);
+      return;
+    case fp2tok::kArray:
+      RenderArrayRef(env, cur, st.Line);
+      return;
     case fp2tok::kName:
       AppendSpaceOrParen(st.Line);
       st.Line += TokenName(env, cur);
       return;
-    case fp2tok::kByte: SmallNumber(cur, st); return;
-    case fp2tok::kWord: cur.Skip(3); return;
-    case fp2tok::kString: StringToken(cur, st); return;
+    case fp2tok::kByte:
+      SmallNumber(cur, st);
+      return;
+    case fp2tok::kWord:
+      cur.Skip(3);
+      return;
+    case fp2tok::kString:
+      StringToken(cur, st);
+      return;
     case kTokExpr:
       if (st.State == fp2cmd::kReturn) {
         st.Trailing += ' ';
@@ -168,7 +184,9 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
       SayGetSegment(st, t);
       ResolveClauseWord(env, cur, st, t);
       return;
-    default: ResolveClauseWord(env, cur, st, t); return;
+    default:
+      ResolveClauseWord(env, cur, st, t);
+      return;
   }
 }
 

@@ -25,7 +25,9 @@ std::string Format(const char* fmt, Args... args) {
   return std::string(buf, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buf - 1));
 }
 
-int Pick(std::int16_t value, int count) { return value >= 0 && value < count ? value : 0; }
+int Pick(std::int16_t value, int count) {
+  return value >= 0 && value < count ? value : 0;
+}
 
 class ExprMachine {
  public:
@@ -279,41 +281,84 @@ bool ExprMachine::Step(std::uint8_t t) {
       Push(nested.RunExpression());
       return true;
     }
-    case kOpParentheses: Top() = "(" + Top() + ")"; return true;
-    case kOpNot: Not(); return true;
-    case kMinus: Top() = "-" + Top(); return true;
-    case kPlus: Top() = "+" + Top(); return true;
-    case kFalse: Push(".F."); return true;
-    case kTrue: Push(".T."); return true;
+    case kOpParentheses:
+      Top() = "(" + Top() + ")";
+      return true;
+    case kOpNot:
+      Not();
+      return true;
+    case kMinus:
+      Top() = "-" + Top();
+      return true;
+    case kPlus:
+      Top() = "+" + Top();
+      return true;
+    case kFalse:
+      Push(".F.");
+      return true;
+    case kTrue:
+      Push(".T.");
+      return true;
     case kByRef: {
       std::uint8_t next = cur_.Peek();
-      if (next >= kAlias && next <= kName) prefix_ = "@";
-      else Push(Format("@?%i?", next));
+      if (next >= kAlias && next <= kName)
+        prefix_ = "@";
+      else
+        Push(Format("@?%i?", next));
       return true;
     }
-    case kArgList: ArgList(); return true;
+    case kArgList:
+      ArgList();
+      return true;
     case kStrip: {
       std::string top = Pop();
       std::string inner = top.size() >= 2 ? top.substr(1, top.size() - 2) : std::string();
-      if (stack_.empty()) Push(inner);
-      else stack_.back() = inner;
+      if (stack_.empty())
+        Push(inner);
+      else
+        stack_.back() = inner;
       return true;
     }
     case kFolded:
-    case kIgnored: return true;
-    case 240: case 241: case 242: case 243: cur_.Skip(2); return true;
-    case kFixed: Push(Format(" %5.3f", cur_.S32() / 65536.0)); return true;
-    case kSubQuery: SubQuery(); return true;
-    case kLongInt: LongInt(); return true;
-    case kSysOpt: Push(SysOptName(env_, cur_)); return true;
-    case kSysVar: Push(SysVarName(env_, cur_)); return true;
+    case kIgnored:
+      return true;
+    case 240:
+    case 241:
+    case 242:
+    case 243:
+      cur_.Skip(2);
+      return true;
+    case kFixed:
+      Push(Format(" %5.3f", cur_.S32() / 65536.0));
+      return true;
+    case kSubQuery:
+      SubQuery();
+      return true;
+    case kLongInt:
+      LongInt();
+      return true;
+    case kSysOpt:
+      Push(SysOptName(env_, cur_));
+      return true;
+    case kSysVar:
+      Push(SysVarName(env_, cur_));
+      return true;
     case kDate:
       Push(std::string(FormatDate(cur_.F64(), env_.Style.DateStyle, env_.Context.Version).View()));
       return true;
-    case kAlias: Alias(); return true;
-    case kWorkArea: WorkArea(); return true;
-    case kArray: ArrayElement(); return true;
-    case kName: Push(prefix_ + TokenName(env_, cur_)); prefix_.clear(); return true;
+    case kAlias:
+      Alias();
+      return true;
+    case kWorkArea:
+      WorkArea();
+      return true;
+    case kArray:
+      ArrayElement();
+      return true;
+    case kName:
+      Push(prefix_ + TokenName(env_, cur_));
+      prefix_.clear();
+      return true;
     case kByte: {
       int width = cur_.U8();
       Push(Format("%0*i", width, cur_.U8()));
@@ -324,7 +369,9 @@ bool ExprMachine::Step(std::uint8_t t) {
       Push(Format("%0*i", width, cur_.S16()));
       return true;
     }
-    case kNumber: Number(); return true;
+    case kNumber:
+      Number();
+      return true;
     case kString: {
       std::uint16_t n = cur_.U16();
       Push(QuoteString(cur_.Text(n), env_.Style.QuoteOrder));
@@ -335,7 +382,9 @@ bool ExprMachine::Step(std::uint8_t t) {
       if (b == 25) return true;
       return Function(static_cast<std::uint16_t>(0xEA00 + b));
     }
-    case 0: prefix_.clear(); return true;
+    case 0:
+      prefix_.clear();
+      return true;
     default:
       if (IsBinaryOperator(t)) {
         Binary(t);

@@ -19,7 +19,9 @@ constexpr std::array<std::array<std::string_view, 3>, 6> kQuoteOrders = {{
     {"[]", "\"\"", "''"},
 }};
 
-int QuoteIndex(int order) { return order >= 0 && order < 6 ? order : 0; }
+int QuoteIndex(int order) {
+  return order >= 0 && order < 6 ? order : 0;
+}
 
 }  // namespace
 
@@ -80,8 +82,10 @@ std::string LogicalOpText(const Fp2Env& env, std::string_view word) {
   if (env.Style.AndOrOp == 1 || env.Command == fp2cmd::kSelectSql) {
     std::string plain(word);
     plain[0] = ' ';
-    if (plain.size() > 3 && plain[3] == '.') plain[3] = ' ';
-    else if (plain.size() > 4 && plain[4] == '.') plain[4] = ' ';
+    if (plain.size() > 3 && plain[3] == '.')
+      plain[3] = ' ';
+    else if (plain.size() > 4 && plain[4] == '.')
+      plain[4] = ' ';
     return plain;
   }
   return " " + std::string(word) + " ";

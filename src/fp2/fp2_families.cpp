@@ -14,7 +14,9 @@ constexpr std::uint8_t kSetVolume = 103;
 constexpr std::uint8_t kSetKey = 120;
 constexpr int kMaxRgbCommas = 5;
 
-std::string Word(Fp2Env& env, std::string_view w) { return std::string(env.Words.ClauseWord(w)); }
+std::string Word(Fp2Env& env, std::string_view w) {
+  return std::string(env.Words.ClauseWord(w));
+}
 
 // SET KEY TO ... IN: one operand into the trailing part.
 void SetKeyOperand(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
@@ -81,11 +83,21 @@ void RenderToList(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
       return;
     cur.U8();
     switch (b) {
-      case fp2tok::kSysVar: out += ' ' + SysVarName(env, cur); break;
-      case fp2tok::kAlias: RenderAliasRef(env, cur, out); break;
-      case fp2tok::kWorkArea: RenderWorkAreaRef(env, cur, out); break;
-      case fp2tok::kArray: RenderArrayRef(env, cur, out); break;
-      default: out += ' ' + TokenName(env, cur); break;
+      case fp2tok::kSysVar:
+        out += ' ' + SysVarName(env, cur);
+        break;
+      case fp2tok::kAlias:
+        RenderAliasRef(env, cur, out);
+        break;
+      case fp2tok::kWorkArea:
+        RenderWorkAreaRef(env, cur, out);
+        break;
+      case fp2tok::kArray:
+        RenderArrayRef(env, cur, out);
+        break;
+      default:
+        out += ' ' + TokenName(env, cur);
+        break;
     }
   }
 }
@@ -170,7 +182,8 @@ void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
         cur.U8();
         out += RenderFp2Expr(env, cur);
         break;
-      default: return;
+      default:
+        return;
     }
   }
 }

@@ -19,11 +19,15 @@ std::string Hex(const char* fmt, unsigned a, unsigned b = 0) {
 
 int NormalisedState(std::uint8_t command) {
   switch (command) {
-    case fp2cmd::kPrint2: return fp2cmd::kPrint;
+    case fp2cmd::kPrint2:
+      return fp2cmd::kPrint;
     case fp2cmd::kEdit:
-    case fp2cmd::kChange: return fp2cmd::kBrowse;
-    case fp2cmd::kOn2: return fp2cmd::kOn;
-    default: return command;
+    case fp2cmd::kChange:
+      return fp2cmd::kBrowse;
+    case fp2cmd::kOn2:
+      return fp2cmd::kOn;
+    default:
+      return command;
   }
 }
 
@@ -56,7 +60,8 @@ std::string_view Fp2Renderer::RenderLine(std::uint32_t n) {
 std::string Fp2Renderer::HeaderLine(std::uint32_t k, std::uint8_t kind) {
   Vocabulary& words = *module_.Context().Words;
   const OutputStyle& style = *module_.Context().Style;
-  std::string word(words.ApplyTrim(style.CommandTrim, kind == kKindProcedure ? "PROCEDURE" : "FUNCTION"));
+  std::string word(
+      words.ApplyTrim(style.CommandTrim, kind == kKindProcedure ? "PROCEDURE" : "FUNCTION"));
   std::string text(words.ApplyCase(style.CommandCase, word));
   text += ' ';
   text += words.VariableWord(module_.ProcedureName(k));

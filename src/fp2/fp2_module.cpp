@@ -39,7 +39,8 @@ void Fp2Module::BindContext() {
     if (!ownLines_) {
       ownSpillFile_ = std::tmpfile();
       ownLineMemory_ = std::make_unique<std::uint8_t[]>(kSpillMemoryBytes);
-      ownLines_ = std::make_unique<SpillList>(ownLineMemory_.get(), kSpillMemoryBytes, ownSpillFile_);
+      ownLines_ =
+          std::make_unique<SpillList>(ownLineMemory_.get(), kSpillMemoryBytes, ownSpillFile_);
     }
     context_.Lines = ownLines_.get();
   }
@@ -134,6 +135,8 @@ void Fp2Module::ApplyNameCase() {
   nameCase_ = wanted;
 }
 
-std::string_view Fp2Module::Line(std::uint32_t n) { return renderer_->RenderLine(n); }
+std::string_view Fp2Module::Line(std::uint32_t n) {
+  return renderer_->RenderLine(n);
+}
 
 }  // namespace kavex

@@ -108,7 +108,10 @@ class Fp2Module final : public LineProvider {
   // position is the module size (its lines render as "corrupted").
   bool LoadProcedure(std::uint32_t k);
   std::int32_t LoadedProcedure() const { return loaded_; }
-  void ForgetLoadedProcedure() { loaded_ = -1; nameCase_ = -1; }
+  void ForgetLoadedProcedure() {
+    loaded_ = -1;
+    nameCase_ = -1;
+  }
   const std::uint8_t* Memo() const { return memo_.Data(); }
   std::uint32_t MemoSize() const { return memoSize_; }
   std::uint32_t CodeLength() const { return codeLength_; }  // L of the loaded procedure

@@ -9,7 +9,9 @@
 namespace kavex {
 namespace {
 
-void Space(std::string& out) { out += ' '; }
+void Space(std::string& out) {
+  out += ' ';
+}
 
 void SelectArray(Fp2Env& env, TokenCursor& cur, std::string& out) {
   Space(out);
@@ -61,21 +63,34 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
       break;
     }
     switch (t) {
-      case 0: out += env.Words.ClauseWord("SELECT"); break;
-      case 3: Space(out); out += env.Words.ClauseWord("ALL"); break;
-      case fp2tok::kComma: out += ","; break;
+      case 0:
+        out += env.Words.ClauseWord("SELECT");
+        break;
+      case 3:
+        Space(out);
+        out += env.Words.ClauseWord("ALL");
+        break;
+      case fp2tok::kComma:
+        out += ",";
+        break;
       case fp2tok::kSubQuery:
         Space(out);
         out += "(" + RenderFp2Select(env, cur) + ")";
         break;
-      case fp2tok::kSysOpt: break;
-      case fp2tok::kSysVar: Space(out); out += SysVarName(env, cur); break;
+      case fp2tok::kSysOpt:
+        break;
+      case fp2tok::kSysVar:
+        Space(out);
+        out += SysVarName(env, cur);
+        break;
       case fp2tok::kAlias: {
         Space(out);
         out += TokenName(env, cur);
         out += AliasSeparator(env.Style);
-        if (cur.U8() == 212) out += "*";
-        else out += TokenName(env, cur);
+        if (cur.U8() == 212)
+          out += "*";
+        else
+          out += TokenName(env, cur);
         break;
       }
       case fp2tok::kWorkArea: {
@@ -87,8 +102,13 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
         out += TokenName(env, cur);
         break;
       }
-      case fp2tok::kArray: SelectArray(env, cur, out); break;
-      case fp2tok::kName: Space(out); out += TokenName(env, cur); break;
+      case fp2tok::kArray:
+        SelectArray(env, cur, out);
+        break;
+      case fp2tok::kName:
+        Space(out);
+        out += TokenName(env, cur);
+        break;
       case fp2tok::kByte: {
         cur.U8();
         char buf[8];
@@ -96,15 +116,23 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
         out += buf;
         break;
       }
-      case fp2tok::kWord: cur.Skip(3); break;
+      case fp2tok::kWord:
+        cur.Skip(3);
+        break;
       case fp2tok::kString: {
         std::uint16_t n = cur.U16();
         Space(out);
         out += cur.Text(n);
         break;
       }
-      case kTokExpr: Space(out); out += RenderFp2Expr(env, cur); break;
-      default: Space(out); out += ClauseText(env, t); break;
+      case kTokExpr:
+        Space(out);
+        out += RenderFp2Expr(env, cur);
+        break;
+      default:
+        Space(out);
+        out += ClauseText(env, t);
+        break;
     }
   }
   return out;

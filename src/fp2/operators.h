@@ -12,8 +12,8 @@ namespace kavex {
 inline constexpr std::size_t kOperatorCount = 21;
 
 inline constexpr std::array<std::string_view, kOperatorCount> kOperatorTexts = {
-    "***", "$",  "(",   ")",  "*",  "**", "+",  "***", "-",  ".and.", ".not.",
-    ".or.", "/", "<",   "<=", "<>", "=",  ">",  ">=",  "***", "==",
+    "***",  "$", "(", ")",  "*",  "**", "+", "***", "-",   ".and.", ".not.",
+    ".or.", "/", "<", "<=", "<>", "=",  ">", ">=",  "***", "==",
 };
 
 // The text of an operator code; "***" for a code outside 0..20.

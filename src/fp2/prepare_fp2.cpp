@@ -15,7 +15,9 @@ namespace {
 constexpr std::uint8_t kEndRecord[3] = {0x03, 0x00, 0x55};
 constexpr std::uint32_t kMaxKindScanRecord = 2047;
 
-bool IsRecordEnd(std::uint8_t b) { return b == 0xFE || b == 0x0A || b == 0x55; }
+bool IsRecordEnd(std::uint8_t b) {
+  return b == 0xFE || b == 0x0A || b == 0x55;
+}
 
 struct Fp2Header {
   std::uint16_t ProcCount = 0;
@@ -154,15 +156,17 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
   ctx.SourceStamp = h.Stamp;
   ctx.StampValid = true;
   ctx.ModuleDebug = h.DebugPosition > 0;
-  if (h.MainPosition != static_cast<std::int32_t>(kFp2ModuleHeaderSize) || h.ProcTablePosition < 0 ||
-      h.ProcTablePosition > sizeS)
+  if (h.MainPosition != static_cast<std::int32_t>(kFp2ModuleHeaderSize) ||
+      h.ProcTablePosition < 0 || h.ProcTablePosition > sizeS)
     module.RejectHeader();
 
   NamedMemory& memory = module.Memory();
   const std::uint32_t n = h.ProcCount;
   module.procCount_ = n;
-  module.pcTabl_ = BlockHandle(memory, static_cast<std::int32_t>((n + 3) * kPcTablEntrySize), "PC_Tabl");
-  module.proList_ = BlockHandle(memory, static_cast<std::int32_t>((n + 3) * kProListSlotSize), "ProList");
+  module.pcTabl_ =
+      BlockHandle(memory, static_cast<std::int32_t>((n + 3) * kPcTablEntrySize), "PC_Tabl");
+  module.proList_ =
+      BlockHandle(memory, static_cast<std::int32_t>((n + 3) * kProListSlotSize), "ProList");
   std::uint8_t* pc = module.pcTabl_.Data();
   std::uint8_t* pl = module.proList_.Data();
   std::memset(pc, 0, (n + 3) * kPcTablEntrySize);
@@ -189,11 +193,13 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
     pl[free + 12] = 0;
     free += kProListSlotSize;
   }
-  setEntry(n + 1, -1, h.ProcTablePosition != 0 ? h.ProcTablePosition : static_cast<std::int32_t>(sizeS));
+  setEntry(n + 1, -1,
+           h.ProcTablePosition != 0 ? h.ProcTablePosition : static_cast<std::int32_t>(sizeS));
 
   std::int64_t most = 0;
   for (std::uint32_t k = 0; k <= n; ++k) {
-    std::int64_t span = static_cast<std::int64_t>(module.CodePosition(k + 1)) - module.CodePosition(k);
+    std::int64_t span =
+        static_cast<std::int64_t>(module.CodePosition(k + 1)) - module.CodePosition(k);
     if (most < span) most = span + 20;
   }
   most = std::clamp<std::int64_t>(most, 0, sizeS);

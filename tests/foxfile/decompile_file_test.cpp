@@ -24,7 +24,8 @@ constexpr std::uint8_t kStore = 0x4A, kTo = 0x28, kReturn = 66;
 
 Code Module(std::string_view var) {
   ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {S(kStore, Expr(Int(1)) + B({kTo}) + Name(0))}, {std::string(var)}, true});
+  spec.Procs.push_back(
+      Proc{"", {S(kStore, Expr(Int(1)) + B({kTo}) + Name(0))}, {std::string(var)}, true});
   spec.Procs.push_back(Proc{"DONE", {S(kReturn)}, {}, true});
   return BuildModule(spec);
 }
@@ -68,8 +69,7 @@ std::string Read(const std::string& path) {
   return std::string(b.begin(), b.end());
 }
 
-constexpr const char* kModuleText =
-    " STORE 1 TO A\r\n*\r\nPROCEDURE DONE\r\n RETURN\r\n*\r\n";
+constexpr const char* kModuleText = " STORE 1 TO A\r\n*\r\nPROCEDURE DONE\r\n RETURN\r\n*\r\n";
 
 TEST(DecompileFile, SingleModuleWithoutHeaderBlock) {
   test::ScratchDir dir;
@@ -123,7 +123,9 @@ TEST(DecompileFile, DamagedModuleHeaderGivesNoLines) {
   DecompileRun run;
   DecompileResult r = run.Decompile(in, dir / "BAD.prg");
   EXPECT_TRUE(r == DecompileResult::kWritten || r == DecompileResult::kNotFox);
-  if (std::filesystem::exists(dir / "BAD.prg")) EXPECT_EQ(Read(dir / "BAD.prg"), "");
+  if (std::filesystem::exists(dir / "BAD.prg")) {
+    EXPECT_EQ(Read(dir / "BAD.prg"), "");
+  }
 }
 
 TEST(DecompileFile, OutputThatCannotBeCreated) {

@@ -39,8 +39,8 @@ class StringSink final : public SourceSink {
   std::size_t room_;
 };
 
-std::string Write(const std::vector<std::string>& lines, bool continuation,
-                  std::string range = {}, std::uint8_t kind = 0) {
+std::string Write(const std::vector<std::string>& lines, bool continuation, std::string range = {},
+                  std::uint8_t kind = 0) {
   OutputStyle style;
   style.ContinuationLines = continuation ? 1 : 0;
   style.IndentWidth = 3;
@@ -59,8 +59,8 @@ TEST(OutputExtension, MapsCompiledExtensions) {
     const char* In;
     const char* Out;
   };
-  const Case cases[] = {{".FXP", ".prg"}, {".fxp", ".prg"}, {".FOX", ".prg"}, {".MPX", ".mpr"},
-                        {".QPX", ".qpr"}, {".SPX", ".spr"}, {".PRX", ".fmt"}, {".APP", ".ref"},
+  const Case cases[] = {{".FXP", ".prg"}, {".fxp", ".prg"},  {".FOX", ".prg"}, {".MPX", ".mpr"},
+                        {".QPX", ".qpr"}, {".SPX", ".spr"},  {".PRX", ".fmt"}, {".APP", ".ref"},
                         {".EXE", ".ref"}, {".FXPX", ".prg"}, {"", ".ref"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.In);
@@ -77,7 +77,7 @@ TEST(LineRange, SelectsOneBasedInclusiveLines) {
     std::uint32_t First, Last;
   };
   const Case cases[] = {{"#5-9", 4, 9}, {"#0-3", 0, 3}, {"#5-99", 4, 20}, {"", 0, 20},
-                        {"5-9", 0, 20}, {"#7", 6, 20}, {"#9-5", 8, 8},  {"#30-40", 20, 20}};
+                        {"5-9", 0, 20}, {"#7", 6, 20},  {"#9-5", 8, 8},   {"#30-40", 20, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Range);
     LineSpan span = ParseLineRange(c.Range, 20);
@@ -102,7 +102,8 @@ TEST(WriteSource, BreaksAtEightyColumns) {
 }
 
 TEST(WriteSource, ReplaceContinuesUnderItsFirstArgument) {
-  std::string line = "REPLACE name WITH alpha + beta + gamma + delta + epsilon + zeta + eta + theta + iota";
+  std::string line =
+      "REPLACE name WITH alpha + beta + gamma + delta + epsilon + zeta + eta + theta + iota";
   std::string out = Write({line}, true);
   std::size_t first = out.find(" ;\r\n");
   ASSERT_NE(first, std::string::npos);

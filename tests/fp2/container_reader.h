@@ -19,9 +19,9 @@ struct ContainerEntry {
 struct ContainerInfo {
   bool Valid = false;
   bool Encrypted = false;
-  std::uint8_t Version = 0;      // 0x20 or 0x25
-  std::uint8_t VersionByte = 0;  // header byte 4
-  std::uint64_t Base = 0;        // container offset inside the file
+  std::uint8_t Version = 0;             // 0x20 or 0x25
+  std::uint8_t VersionByte = 0;         // header byte 4
+  std::uint64_t Base = 0;               // container offset inside the file
   std::vector<ContainerEntry> Entries;  // sorted by start
 };
 

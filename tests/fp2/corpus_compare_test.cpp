@@ -46,7 +46,8 @@ bool EndsWithNoCase(const std::string& s, std::initializer_list<const char*> ext
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const char* e : exts) {
     std::string ext(e);
-    if (lower.size() >= ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0)
+    if (lower.size() >= ext.size() &&
+        lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0)
       return true;
   }
   return false;
@@ -89,7 +90,8 @@ TEST(Fp2Corpus, DecompiledStatementsMatchTheirSources) {
   auto ratios = PairRatios(root);
   Tally fresh, all;
   std::map<std::string, int> markers;
-  static const std::regex kMarker(R"(!_err=0x[0-9A-F]+_\?(-\[[0-9A-F ]+\])?|\([0-9A-F]{4}-ERROR\)|corrupted)");
+  static const std::regex kMarker(
+      R"(!_err=0x[0-9A-F]+_\?(-\[[0-9A-F ]+\])?|\([0-9A-F]{4}-ERROR\)|corrupted)");
   for (const CorpusEntry& e : CorpusManifest()) {
     if (e.Generation.rfind("FoxPro 2", 0) != 0 || e.Generation.find("encrypt") != std::string::npos)
       continue;
@@ -121,10 +123,11 @@ TEST(Fp2Corpus, DecompiledStatementsMatchTheirSources) {
     }
   }
   std::cout << "FoxPro 2 corpus: fresh pairs " << fresh.Hit << "/" << fresh.Source << " = "
-            << 100.0 * fresh.Share() << "% of source lines (" << fresh.Files << " files); all pairs "
-            << all.Hit << "/" << all.Source << " = " << 100.0 * all.Share() << "% (" << all.Files
-            << " files)\n";
-  for (const auto& [marker, count] : markers) std::cout << "  marker " << marker << " x" << count << "\n";
+            << 100.0 * fresh.Share() << "% of source lines (" << fresh.Files
+            << " files); all pairs " << all.Hit << "/" << all.Source << " = " << 100.0 * all.Share()
+            << "% (" << all.Files << " files)\n";
+  for (const auto& [marker, count] : markers)
+    std::cout << "  marker " << marker << " x" << count << "\n";
   EXPECT_GT(fresh.Files, 0u);
   EXPECT_GE(fresh.Share(), kFreshFloor);
   EXPECT_GE(all.Share(), kAllFloor);
@@ -136,7 +139,8 @@ TEST(Fp2Corpus, EveryPlainModuleDecompiles) {
   KAVEX_REQUIRE_CORPUS();
   std::size_t modules = 0;
   for (const CorpusEntry& e : CorpusManifest()) {
-    if (e.Generation.rfind("FoxPro 2", 0) != 0 || e.Generation.find("encrypt") != std::string::npos ||
+    if (e.Generation.rfind("FoxPro 2", 0) != 0 ||
+        e.Generation.find("encrypt") != std::string::npos ||
         e.Generation.find("not plain") != std::string::npos)
       continue;
     SCOPED_TRACE(e.File.string());

@@ -1,11 +1,11 @@
 // KAVEX_FP2_DUMP=<file> prints the decompiled program components of one
 // FoxPro 2 file (a debugging aid; skipped when the variable is not set).
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-
-#include <gtest/gtest.h>
 
 #include "container_reader.h"
 #include "fp2_harness.h"

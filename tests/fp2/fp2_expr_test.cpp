@@ -1,8 +1,9 @@
 // FoxPro 2 expressions: operators, the output-style options, quotes,
 // constants, names, functions and the damage texts.
+#include "fp2/fp2_expr.h"
+
 #include <gtest/gtest.h>
 
-#include "fp2/fp2_expr.h"
 #include "fp2_harness.h"
 
 namespace kavex::test::fp2 {
@@ -48,9 +49,9 @@ TEST(RenderFp2Expr, OperatorsAndParentheses) {
       {"empty expression", Code{}, ""},
       {"leftover operands joined with ?", a + b, "A?B"},
   };
-  for (const ExprCase& c : cases) {
-    SCOPED_TRACE(c.Label);
-    EXPECT_EQ(Render(c.Tokens), c.Expected);
+  for (const ExprCase& tc : cases) {
+    SCOPED_TRACE(tc.Label);
+    EXPECT_EQ(Render(tc.Tokens), tc.Expected);
   }
 }
 
@@ -68,7 +69,8 @@ TEST(RenderFp2Expr, OutputStyleOperatorOptions) {
       {"NotEqualOp #", Bin(a, kNe, b), [](OutputStyle& s) { s.NotEqualOp = 2; }, "A#B"},
       {"AndOrOp plain", Bin(a, kAnd, b), [](OutputStyle& s) { s.AndOrOp = 1; }, "A AND B"},
       {"AndOrOp plain OR", Bin(a, kOr, b), [](OutputStyle& s) { s.AndOrOp = 1; }, "A OR B"},
-      {"NotOp dotted, plain and/or", a + B({kNot}), [](OutputStyle& s) { s.AndOrOp = 1; }, " NOT A"},
+      {"NotOp dotted, plain and/or", a + B({kNot}), [](OutputStyle& s) { s.AndOrOp = 1; },
+       " NOT A"},
       {"NotOp NOT", a + B({kNot}), [](OutputStyle& s) { s.NotOp = 1; }, "NOT A"},
       {"NotOp !", a + B({kNot}), [](OutputStyle& s) { s.NotOp = 2; }, "!A"},
       {"ClauseCase lower", Bin(a, kAnd, b), [](OutputStyle& s) { s.ClauseCase = 1; }, "A .and. B"},
@@ -81,11 +83,14 @@ TEST(RenderFp2Expr, OutputStyleOperatorOptions) {
       {"MOD as function", Call(kMod, {a, b}), [](OutputStyle&) {}, "MOD(A, B)"},
       {"AliasRef ->", Alias(4, 5), [](OutputStyle& s) { s.AliasRef = 1; }, "CUST->NAME"},
       {"MemvarRef ->", MemVar(0), [](OutputStyle& s) { s.MemvarRef = 1; }, "M->A"},
-      {"CdxForm MDX", Call(kCdx, {Int(1)}), [](OutputStyle& s) {
+      {"CdxForm MDX", Call(kCdx, {Int(1)}),
+       [](OutputStyle& s) {
          s.CdxForm = 1;
          s.FunctionCase = 1;
-       }, "MDX(1)"},
-      {"FunctionCase lower", Call(kUpper, {a}), [](OutputStyle& s) { s.FunctionCase = 1; }, "upper(A)"},
+       },
+       "MDX(1)"},
+      {"FunctionCase lower", Call(kUpper, {a}), [](OutputStyle& s) { s.FunctionCase = 1; },
+       "upper(A)"},
       {"LINENO as number", LongInt(12, 10), [](OutputStyle& s) { s.LineNoForm = 1; }, "12"},
   };
   for (const Case& c : cases) {

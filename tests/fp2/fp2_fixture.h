@@ -6,14 +6,14 @@
 // 42-byte FoxPro 2 header, a name area and a directory.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <algorithm>
-#include <bit>
-#include <cstring>
 #include <vector>
 
 namespace kavex::test::fp2 {
@@ -26,19 +26,19 @@ Code& operator+=(Code& a, const Code& b);
 // Raw bytes.
 Code B(std::initializer_list<int> bytes);
 // Operand tokens.
-Code Name(std::uint16_t index);                       // F7 index
-Code Str(std::string_view text);                      // FB length text
-Code Int(int value, int width = 1);                   // F8 width value
-Code Word(int value, int width = 3);                  // F9 width value
-Code Num(double value, int width, int decimals);      // FA width decimals double
-Code Folded(double value);  // FA ... E3: a constant the compiler computed
-Code Date(double dayNumber);                          // EE double
-Code LongInt(std::int32_t value, int type = 0);       // E9 type value
-Code Alias(std::uint16_t alias, std::uint16_t field); // F4 alias F7 field
-Code AliasAll(std::uint16_t alias);                   // F4 alias D4
-Code MemVar(std::uint16_t name, int area = 13);       // F5 area F7 name
-inline Code SysVar(int code);                                // ED code
-inline Code SysOpt(int code);                                // EC code
+Code Name(std::uint16_t index);                   // F7 index
+Code Str(std::string_view text);                  // FB length text
+Code Int(int value, int width = 1);               // F8 width value
+Code Word(int value, int width = 3);              // F9 width value
+Code Num(double value, int width, int decimals);  // FA width decimals double
+Code Folded(double value);                        // FA ... E3: a constant the compiler computed
+Code Date(double dayNumber);                      // EE double
+Code LongInt(std::int32_t value, int type = 0);   // E9 type value
+Code Alias(std::uint16_t alias, std::uint16_t field);  // F4 alias F7 field
+Code AliasAll(std::uint16_t alias);                    // F4 alias D4
+Code MemVar(std::uint16_t name, int area = 13);        // F5 area F7 name
+inline Code SysVar(int code);                          // ED code
+inline Code SysOpt(int code);                          // EC code
 // An expression: FC tokens FD.
 inline Code Expr(const Code& tokens);
 // A function call: 46, the arguments, the function code (codes from 0xEA00
@@ -72,9 +72,9 @@ struct ModuleSpec {
   std::vector<Proc> Procs;  // [0] the main program
   std::uint32_t Stamp = 0x5A210000;
   std::int32_t Debug = 0;
-  std::optional<std::int32_t> MainPosition;   // default 30
-  std::optional<std::int32_t> TablePosition;  // default behind the last code block
-  bool ZeroTablePosition = false;             // N = 0 modules may give 0
+  std::optional<std::int32_t> MainPosition;                // default 30
+  std::optional<std::int32_t> TablePosition;               // default behind the last code block
+  bool ZeroTablePosition = false;                          // N = 0 modules may give 0
   std::vector<std::optional<std::int32_t>> ProcPositions;  // per procedure 1..N
 };
 
@@ -181,9 +181,15 @@ inline Code MemVar(std::uint16_t name, int area) {
   detail::Put16(c, name);
   return c;
 }
-inline Code SysVar(int code) { return B({0xED, code}); }
-inline Code SysOpt(int code) { return B({0xEC, code}); }
-inline Code Expr(const Code& tokens) { return B({0xFC}) + tokens + B({0xFD}); }
+inline Code SysVar(int code) {
+  return B({0xED, code});
+}
+inline Code SysOpt(int code) {
+  return B({0xEC, code});
+}
+inline Code Expr(const Code& tokens) {
+  return B({0xFC}) + tokens + B({0xFD});
+}
 
 inline Code Call(std::uint16_t function, const std::vector<Code>& args) {
   Code c{0x46};

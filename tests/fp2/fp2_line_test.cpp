@@ -17,8 +17,8 @@ constexpr std::uint8_t kAt = 4, kAverage = 8, kBrowse = 9, kDisplay = 23, kDo = 
                        kSum = 75, kUse = 81, kActivate = 0x74, kDefine = 115, kBackslash = 141,
                        kPrint = 2, kCalculate = 125, kEquals = 0x86;
 // Clause codes.
-constexpr std::uint8_t kTo = 0x28, kFor = 0x13, kIn = 0x16, kWindow = 0x2C, kOff = 0x1F,
-                       kSay = 209, kGet = 206, kColor = 13, kFields = 0x11;
+constexpr std::uint8_t kTo = 0x28, kFor = 0x13, kIn = 0x16, kWindow = 0x2C, kOff = 0x1F, kSay = 209,
+                       kGet = 206, kColor = 13, kFields = 0x11;
 
 const std::vector<std::string> kNames = {"X", "Y", "Z", "CUST", "W1", "ARR"};
 
@@ -58,8 +58,7 @@ TEST(RenderFp2Line, CommandFamilies) {
       {"CALCULATE with a TO list of two",
        S(kCalculate, Expr(Name(0)) + B({kTo}) + Name(1) + B({7}) + Name(2)),
        " CALCULATE X TO Y, Z"},
-      {"GOTO ... IN at the end", S(kGoto, B({kIn}) + Name(3) + Expr(Int(5))),
-       " GOTO 5 IN CUST"},
+      {"GOTO ... IN at the end", S(kGoto, B({kIn}) + Name(3) + Expr(Int(5))), " GOTO 5 IN CUST"},
       {"USE with EXCLUSIVE as its first clause", S(kUse, B({201}) + Str("cust")),
        " USE EXCLUSIVE cust"},
       {"ACTIVATE WINDOW: the name is quoted", S(kActivate, B({kWindow}) + Str("w1")),
@@ -70,9 +69,12 @@ TEST(RenderFp2Line, CommandFamilies) {
        S(kOn, B({204}) + Str("F2 DO x") + Name(0)), " ON MOUSE F2 DO x"},
       {"DISPLAY does not write small numbers", S(kDisplay, Int(5)), " DISPLAY"},
       {"DO CASE", S(kDo, B({0xC9})), " DO CASE"},
-      {"array with subscripts", S(kStore, Expr(Int(1)) + B({kTo, 0xF6, 5, 0}) + Expr(Int(2)) + B({3})),
+      {"array with subscripts",
+       S(kStore, Expr(Int(1)) + B({kTo, 0xF6, 5, 0}) + Expr(Int(2)) + B({3})),
        " STORE 1 TO ARR(2)"},
-      {"array with brackets", S(kStore, Expr(Int(1)) + B({kTo, 0xF6, 5, 0}) + Expr(Int(2)) + B({7}) + Expr(Int(3)) + B({22})),
+      {"array with brackets",
+       S(kStore,
+         Expr(Int(1)) + B({kTo, 0xF6, 5, 0}) + Expr(Int(2)) + B({7}) + Expr(Int(3)) + B({22})),
        " STORE 1 TO ARR[2, 3]"},
       {"alias reference", S(kStore, Expr(Int(1)) + B({kTo}) + Alias(3, 1)), " STORE 1 TO CUST.Y"},
       {"work area reference", S(kStore, Expr(Int(1)) + B({kTo}) + MemVar(0)), " STORE 1 TO M.X"},
@@ -111,10 +113,10 @@ TEST(RenderFp2Line, WindowStringsAreQuotedWhateverTheQuoteOrder) {
 TEST(RenderFp2Line, IndentationIsOneSpacePlusLevelTimesWidth) {
   OutputStyle style;
   style.IndentWidth = 3;
-  std::vector<std::string> lines = RenderMain(
-      {S(37, Expr(Name(0))), S(37, Expr(Name(1))), S(kStore, Expr(Int(1)) + B({kTo}) + Name(2)),
-       S(30), S(30)},
-      kNames, style);
+  std::vector<std::string> lines =
+      RenderMain({S(37, Expr(Name(0))), S(37, Expr(Name(1))),
+                  S(kStore, Expr(Int(1)) + B({kTo}) + Name(2)), S(30), S(30)},
+                 kNames, style);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[2], "       STORE 1 TO Z");
   EXPECT_EQ(lines[3], "    ENDIF");
@@ -175,11 +177,11 @@ TEST(RenderFp2Line, CodeBytesModes) {
   ASSERT_TRUE(h.Prepare(spec));
   h.Context.ShowCodeBytes = true;
   EXPECT_EQ(h.Line(0),
-            "\xFE" "4A FC F8 01 01 FD 28 F7 00 00 FE \xFE STORE 1 TO X");
+            "\xFE"
+            "4A FC F8 01 01 FD 28 F7 00 00 FE \xFE STORE 1 TO X");
   EXPECT_EQ(h.Line(1), "*");
   h.Context.CodeBytesOnly = true;
-  EXPECT_EQ(h.Line(0),
-            "0000 000D: STORE        ... 4A FC F8 01 01 FD 28 F7 00 00 FE \xFE");
+  EXPECT_EQ(h.Line(0), "0000 000D: STORE        ... 4A FC F8 01 01 FD 28 F7 00 00 FE \xFE");
 }
 
 TEST(RenderFp2Line, BrowseFieldsEndAtAClauseWord) {

@@ -7,15 +7,22 @@
 namespace kavex::test::fp2 {
 namespace {
 
-constexpr std::uint8_t kIf = 37, kElse = 27, kEndIf = 30, kDo = 24, kCase = 12,
-                       kOtherwise = 50, kEndCase = 28, kEndDo = 29, kStore = 0x4A, kReturn = 66,
-                       kText = 77, kEndText = 31, kFor = 132, kEndFor = 133, kScan = 126,
-                       kEndScan = 127;
+constexpr std::uint8_t kIf = 37, kElse = 27, kEndIf = 30, kDo = 24, kCase = 12, kOtherwise = 50,
+                       kEndCase = 28, kEndDo = 29, kStore = 0x4A, kReturn = 66, kText = 77,
+                       kEndText = 31, kFor = 132, kEndFor = 133, kScan = 126, kEndScan = 127;
 
-Stmt Plain() { return S(kStore, Expr(Int(1)) + B({0x28}) + Name(0)); }
-Stmt DoCase() { return S(kDo, B({0xC9})); }
-Stmt DoWhile() { return S(kDo, B({0x2B}) + Expr(Name(0))); }
-Stmt If() { return S(kIf, Expr(Name(0))); }
+Stmt Plain() {
+  return S(kStore, Expr(Int(1)) + B({0x28}) + Name(0));
+}
+Stmt DoCase() {
+  return S(kDo, B({0xC9}));
+}
+Stmt DoWhile() {
+  return S(kDo, B({0x2B}) + Expr(Name(0)));
+}
+Stmt If() {
+  return S(kIf, Expr(Name(0)));
+}
 
 struct LevelCase {
   const char* Label;
@@ -36,10 +43,13 @@ TEST(PrepareFp2, IndentLevelsFollowBlockCommands) {
       {"FOR and SCAN", {S(kFor), S(kScan), Plain(), S(kEndScan), S(kEndFor)}, {0, 1, 2, 1, 0, 0}},
       {"ENDIF without IF stays at 0", {S(kEndIf), S(kEndCase), Plain()}, {0, 0, 0, 0}},
       {"TEXT, ENDTEXT and RETURN keep the level",
-       {If(), S(kText), S(kEndText), S(kReturn), S(kEndIf)}, {0, 1, 1, 1, 0, 0}},
-      {"a CASE kept as text", {DoCase(), TextStmt("CASE &x"), Plain(), S(kEndCase)},
+       {If(), S(kText), S(kEndText), S(kReturn), S(kEndIf)},
+       {0, 1, 1, 1, 0, 0}},
+      {"a CASE kept as text",
+       {DoCase(), TextStmt("CASE &x"), Plain(), S(kEndCase)},
        {0, 1, 2, 0, 0}},
-      {"a text statement not starting with CASE", {If(), TextStmt("CASEX &y"), S(kEndIf)},
+      {"a text statement not starting with CASE",
+       {If(), TextStmt("CASEX &y"), S(kEndIf)},
        {0, 1, 0, 0}},
   };
   for (const LevelCase& c : cases) {
@@ -74,7 +84,7 @@ TEST(PrepareFp2, MainHasNoHeaderLineAndProceduresDo) {
   EXPECT_EQ(e[5].Position, 0);
   EXPECT_EQ(e[5].LevelOrKind, kKindFunction);
   EXPECT_EQ(h.Lines(), (std::vector<std::string>{" STORE 1 TO X", "*", "PROCEDURE ONE", " RETURN",
-                                                  "*", "FUNCTION TWO", " RETURN 1", "*"}));
+                                                 "*", "FUNCTION TWO", " RETURN 1", "*"}));
 }
 
 TEST(PrepareFp2, UnitSummariesCountLinesBeforeEachProcedure) {
@@ -111,8 +121,7 @@ TEST(PrepareFp2, DamagedRecordIsSkippedAndTheWalkResynchronises) {
   // The damaged record's bytes hold an 0xFE inside; the walk resumes after it.
   Stmt damaged;
   damaged.Raw = B({0x08, 0x00, 0x4A, 0x11, 0xFE, 0x06, 0x00, 0x33});
-  std::vector<std::string> lines =
-      RenderMain({damaged, S(0x53), Plain()}, {"X"});  // 0x53 ZAP
+  std::vector<std::string> lines = RenderMain({damaged, S(0x53), Plain()}, {"X"});  // 0x53 ZAP
   // After the 0xFE at offset 4 the walk reads "06 00 33 ..." as a record of
   // length 6 whose last byte is not a terminator: skipped again, then ZAP.
   EXPECT_EQ(lines.back(), "*");
@@ -200,7 +209,8 @@ TEST(PrepareFp2, LineLimitStopsAtTheFirstProcedureBoundaryBeyondIt) {
     h.Context.LineLimit = c.Limit;
     ModuleSpec spec;
     spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
-    for (int i = 0; i < 10; ++i) spec.Procs.push_back(Proc{"P" + std::to_string(i), {Plain()}, {"X"}, true});
+    for (int i = 0; i < 10; ++i)
+      spec.Procs.push_back(Proc{"P" + std::to_string(i), {Plain()}, {"X"}, true});
     ASSERT_TRUE(h.Prepare(spec));
     EXPECT_EQ(h.Module().LineCount(), c.Lines);
   }

@@ -9,11 +9,10 @@
 namespace kavex::test::fp2::sample {
 
 // Command codes.
-constexpr std::uint8_t kClear = 0x0E, kCase = 12, kDo = 24, kElse = 27, kEndCase = 28,
-                       kEndDo = 29, kEndIf = 30, kIf = 37, kOtherwise = 50, kParameters = 0x34,
-                       kReplace = 0x3E, kReturn = 66, kSet = 71, kStore = 0x4A, kUse = 0x51,
-                       kScan = 126, kEndScan = 127, kEquals = 0x86,
-                       kAt = 4;
+constexpr std::uint8_t kClear = 0x0E, kCase = 12, kDo = 24, kElse = 27, kEndCase = 28, kEndDo = 29,
+                       kEndIf = 30, kIf = 37, kOtherwise = 50, kParameters = 0x34, kReplace = 0x3E,
+                       kReturn = 66, kSet = 71, kStore = 0x4A, kUse = 0x51, kScan = 126,
+                       kEndScan = 127, kEquals = 0x86, kAt = 4;
 // Clause and SET argument codes.
 constexpr std::uint8_t kTo = 0x28, kWith = 0xDE, kOff = 0x1F, kTalk = 0x32, kSay = 209,
                        kWhile = 0x2B, kDoCase = 0xC9;
@@ -33,7 +32,8 @@ inline Proc MainProgram() {
       S(kStore, Expr(Int(0)) + B({kTo}) + Name(kTotal) + B({7}) + Name(kCount)),
       S(kStore, Expr(Int(1)) + B({kTo}) + Name(kI)),
       S(kDo, B({kWhile}) + Expr(Bin(Name(kI), kLt, Int(10)))),
-      S(kStore, Expr(Bin(Name(kTotal), kAdd, Bin(Name(kI), kMul, Int(2)))) + B({kTo}) + Name(kTotal)),
+      S(kStore,
+        Expr(Bin(Name(kTotal), kAdd, Bin(Name(kI), kMul, Int(2)))) + B({kTo}) + Name(kTotal)),
       S(kStore, Expr(Bin(Name(kI), kAdd, Int(1))) + B({kTo}) + Name(kI)),
       S(kEndDo),
       S(kUse, Str("customer")),
@@ -97,4 +97,3 @@ inline Code SampleFile() {
 }
 
 }  // namespace kavex::test::fp2::sample
-

@@ -1,25 +1,57 @@
 // The bundled sample decompiles to the program it was assembled from.
+#include "sample_module.h"
+
 #include <gtest/gtest.h>
 
 #include "container_reader.h"
 #include "fp2_harness.h"
-#include "sample_module.h"
 
 namespace kavex::test::fp2 {
 namespace {
 
 constexpr const char* kExpected[] = {
-    " SET TALK OFF", " CLEAR", " STORE 0 TO TOTAL, COUNT", " STORE 1 TO I",
-    " DO WHILE I<10", "    STORE TOTAL+I*2 TO TOTAL", "    STORE I+1 TO I", " ENDDO",
-    " USE customer", " SCAN", "    IF CUSTOMER.AMOUNT>100", "       REPLACE NAME WITH UPPER(NAME)",
-    "    ELSE", "       STORE COUNT+1 TO COUNT", "    ENDIF", " ENDSCAN", " DO CASE",
-    "    CASE COUNT=0", "       @ 2, 5 SAY 'No customers'", "    CASE COUNT<10",
-    "       @ 2, 5 SAY 'Few: '+STR(COUNT, 3)", "    OTHERWISE",
-    "       @ 2, 5 SAY 'Many customers'", " ENDCASE", " DO WHILE  .NOT. EOF()", " ENDDO",
-    " = UPPER('done')", " DO GREET WITH 'world'", " RETURN", "*", "PROCEDURE GREET",
-    " PARAMETER WHO", " @ 4, 5 SAY 'Hello, '+WHO", " RETURN", "*", "FUNCTION TWICE",
-    " PARAMETER N", " IF N>0 .AND. DATE()>{01/01/1992}", "    RETURN N*2", " ENDIF",
-    " RETURN 0", "*",
+    " SET TALK OFF",
+    " CLEAR",
+    " STORE 0 TO TOTAL, COUNT",
+    " STORE 1 TO I",
+    " DO WHILE I<10",
+    "    STORE TOTAL+I*2 TO TOTAL",
+    "    STORE I+1 TO I",
+    " ENDDO",
+    " USE customer",
+    " SCAN",
+    "    IF CUSTOMER.AMOUNT>100",
+    "       REPLACE NAME WITH UPPER(NAME)",
+    "    ELSE",
+    "       STORE COUNT+1 TO COUNT",
+    "    ENDIF",
+    " ENDSCAN",
+    " DO CASE",
+    "    CASE COUNT=0",
+    "       @ 2, 5 SAY 'No customers'",
+    "    CASE COUNT<10",
+    "       @ 2, 5 SAY 'Few: '+STR(COUNT, 3)",
+    "    OTHERWISE",
+    "       @ 2, 5 SAY 'Many customers'",
+    " ENDCASE",
+    " DO WHILE  .NOT. EOF()",
+    " ENDDO",
+    " = UPPER('done')",
+    " DO GREET WITH 'world'",
+    " RETURN",
+    "*",
+    "PROCEDURE GREET",
+    " PARAMETER WHO",
+    " @ 4, 5 SAY 'Hello, '+WHO",
+    " RETURN",
+    "*",
+    "FUNCTION TWICE",
+    " PARAMETER N",
+    " IF N>0 .AND. DATE()>{01/01/1992}",
+    "    RETURN N*2",
+    " ENDIF",
+    " RETURN 0",
+    "*",
 };
 
 TEST(SampleModule, DecompilesToItsProgram) {
