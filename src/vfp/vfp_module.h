@@ -153,6 +153,7 @@ class VfpModule final : public LineProvider {
   BlockHandle pcTabl_;
   std::uint32_t pcCount_ = 0;
   std::uint32_t procsRead_ = 0;  // procedure entries read (11 at most in a preview)
+  std::uint32_t classesRead_ = 0;
   std::vector<bool> laidOut_;
   BlockHandle proList_;
   std::uint32_t proListHeld_ = 0;

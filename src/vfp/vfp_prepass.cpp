@@ -124,6 +124,13 @@ void VfpModule::ReadProcedureDirectory() {
     std::vector<std::uint8_t> bytes = ReadEntryBytes(module_, pos, false, longEntries_);
     ByteReader r(bytes);
     VfpProcEntry e = ParseProcEntry(r, longEntries_);
+    if (!e.Complete) {
+      // The directory ends with the module: entries that are not there are
+      // not laid out (a damaged count must not turn into units read from
+      // nowhere).
+      procsRead_ = i - 1;
+      break;
+    }
     SetPc(i, static_cast<std::uint32_t>(std::min<std::uint64_t>(kMainEntrySize + dirBytes,
                                                                 0xFFFFFFFEu)),
           e.Code, static_cast<std::uint8_t>(e.Flags));
@@ -151,11 +158,16 @@ void VfpModule::ReadProcedureDirectory() {
 void VfpModule::ReadClassDirectory() {
   std::uint32_t first = std::uint32_t(header_.ProcedureCount) + 2;
   std::uint64_t dirBytes = 0;
+  classesRead_ = header_.ClassCount;
   for (std::uint32_t j = 0; j < header_.ClassCount; ++j) {
     std::uint64_t pos = std::uint64_t(header_.ClassDir) + dirBytes;
     std::vector<std::uint8_t> bytes = ReadEntryBytes(module_, pos, true, longEntries_);
     ByteReader r(bytes);
     VfpClassEntry e = ParseClassEntry(r, longEntries_);
+    if (!e.Complete) {
+      classesRead_ = j;
+      break;
+    }
     SetPc(first + j, static_cast<std::uint32_t>(std::min<std::uint64_t>(dirBytes, 0xFFFFFFFEu)),
           e.Code, 0);
     dirBytes += e.Size;
@@ -192,7 +204,7 @@ void VfpModule::SizePrMemo() {
 void VfpModule::WalkOutput() {
   std::uint32_t classBase = std::uint32_t(header_.ProcedureCount) + 2;
   auto nextClass = [&]() -> std::int64_t {
-    for (std::uint32_t j = 0; j < header_.ClassCount; ++j) {
+    for (std::uint32_t j = 0; j < classesRead_; ++j) {
       if (!LaidOut(classBase + j)) return j;
     }
     return -1;

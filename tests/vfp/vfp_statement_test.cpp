@@ -1,0 +1,116 @@
+// Statement forms: command words, clause keywords, text arguments, work
+// areas, jump distances, tails and splits, display modes, unknown clauses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/corpus.h"
+#include "vfp_fixture.h"
+#include "vfp_harness.h"
+
+namespace kavex::test {
+namespace {
+
+// Renders the single statement record of a main program with names A, B.
+std::string RenderStatement(const ByteVec& record, VfpHarness& h) {
+  VfpFixture f;
+  f.Main().Name_("A");
+  f.Main().Name_("B");
+  f.Main().Add(record);
+  if (h.Prepare(f.Build()) != 1) return "<not prepared>";
+  return std::string(h.Module().Line(0));
+}
+
+std::string RenderStatement(const ByteVec& record) {
+  VfpHarness h;
+  return RenderStatement(record, h);
+}
+
+TEST(VfpStatement, Forms) {
+  struct Case {
+    const char* what;
+    ByteVec record;
+    const char* expected;
+  } cases[] = {
+      {"assignment", Record(0x54, Cat({NameTok(0), Bytes8({0x10}), Expr({Num(1)})})), " A = 1"},
+      {"use with a bare name", Record(0x51, TextTok("customer")), " USE customer"},
+      {"text after a command without a bare pair", Record(0x02, Cat({Bytes8({0, 0, 0}), TextTok("hi")})),
+       " ? 'hi'"},
+      {"select a work area letter", Record(0x46, Num(2)), " SELECT B"},
+      {"select a work area number", Record(0x46, Num(2, 2)), " SELECT 2"},
+      {"names", Record(0x37, Cat({NameTok(0), Bytes8({0x07}), NameTok(1)})), " PUBLIC A, B"},
+      {"memvar and alias", Record(0x37, Cat({Bytes8({0xF5, 13}), NameTok(0)})), " PUBLIC M.A"},
+      {"null", Record(0x54, Cat({NameTok(0), Bytes8({0x10, 0xE4})})), " A = .NULL."},
+      {"double-quoted text", Record(0x52, Cat({Bytes8({0xD9, 2, 0}), ByteVec{'o', 'k'}})),
+       " WAIT \"ok\""},
+      {"jump distance of ENDDO hidden", Record(0x1D, Bytes8({0xF9, 5, 9, 0})), " ENDDO"},
+      {"number after another command", Record(0x1A, Bytes8({0xF9, 5, 9, 0})), " EJECT 9"},
+      {"array element", Record(0x15, Cat({Bytes8({0xF6, 0, 0}), Expr({Num(3)}), Bytes8({0x16})})),
+       " DIMENSION A[3]"},
+      {"verbatim line", RawRecord(0xFB, Cat({Bytes8({5, 0}), ByteVec{'h', 'e', 'l', 'l', 'o'},
+                                             Bytes8({0xFE})})),
+       "hello"},
+      {"kept source text with a jump",
+       RawRecord(0x01, Cat({ByteVec{'I', 'F', ' ', '&', 'x'}, Bytes8({0xF9, 5, 1, 0, 0xFE})})),
+       " IF &x"},
+      {"kept source text", RawRecord(0x01, ByteVec{'&', 'c', 'm', 'd', 0x0A}), " &cmd"},
+      {"damaged record", Bytes8({0x40, 0x00, 0x54, 0xF7}), "corrupted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderStatement(c.record), c.expected);
+  }
+}
+
+TEST(VfpStatement, SelectStatementCarriesTheSqlMarker) {
+  std::string line = RenderStatement(Record(0x6F, Bytes8({0x00, 0xF7, 0, 0})));
+  EXPECT_EQ(line, " SELECT *sql*");
+}
+
+TEST(VfpStatement, UnknownClauseCodeIsMarkedAndListed) {
+  Vocabulary words;
+  words.SetVersion(0x50);
+  int unknown = -1;
+  for (int k = 0x01; k < 0xD0 && unknown < 0; ++k) {
+    if (k == 0x07 || k == 0x0D || k == 0x42) continue;
+    bool noPair = !words.LookupWord2(KeywordTable::kKeyW2_VFP, 0x21, static_cast<std::uint8_t>(k));
+    std::string w(words.LookupWord(KeywordTable::kKeyW1_VFP, static_cast<std::uint16_t>(k)));
+    if (noPair && !w.empty() && w[0] == '!') unknown = k;
+  }
+  ASSERT_GE(unknown, 0);
+  ScratchDir dir;
+  ListFile list;
+  ASSERT_TRUE(list.Open(dir / "Kavex.lst"));
+  VfpHarness h;
+  h.Context().List = &list;
+  std::string line = RenderStatement(Record(0x21, Bytes8({unknown})), h);
+  char expected[64];
+  // F and Q are still 0 at the first clause.
+  std::snprintf(expected, sizeof expected, " EXIT !_err=0x%02X_?-[21 00 00 %02X] ", unknown,
+                unknown);
+  EXPECT_EQ(line, expected);
+  list.Close();
+  std::ifstream in(dir / "Kavex.lst", std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  char logged[64];
+  std::snprintf(logged, sizeof logged, "VFP50-[21 00 00 %02X] EXIT ", unknown);
+  EXPECT_NE(all.str().find(logged), std::string::npos) << all.str();
+}
+
+TEST(VfpStatement, CodeByteModes) {
+  ByteVec record = Record(0x37, NameTok(0));
+  VfpHarness h;
+  h.Context().ShowCodeBytes = true;
+  std::string shown = RenderStatement(record, h);
+  EXPECT_EQ(shown, "\xFE" "37 F7 00 00 FE \xFE PUBLIC A");
+  h.Context().CodeBytesOnly = true;
+  std::string only(h.Module().Line(0));
+  EXPECT_EQ(only.substr(0, 11), "0000 0007: ");
+  EXPECT_NE(only.find("37 F7 00 00 FE \xFE"), std::string::npos) << only;
+  EXPECT_EQ(only.find(" PUBLIC A"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavex::test
