@@ -40,7 +40,7 @@ std::uint8_t* NamedMemory::Take(std::int32_t size, std::string_view name) {
   std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[need]);
   if (!bytes) Fail(size);
   std::memset(bytes.get(), 0, kBlockOverhead);
-  std::memcpy(bytes.get(), name.data(), std::min(name.size(), kBlockNameField - 1));
+  if (!name.empty()) std::memcpy(bytes.get(), name.data(), std::min(name.size(), kBlockNameField - 1));
   std::uint8_t* caller = bytes.get() + kBlockNameField;
   blocks_.emplace(caller, Block{std::move(bytes), size});
   used_ += need;

@@ -48,7 +48,7 @@ std::size_t FileInput::ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) co
 std::size_t MemoryInput::ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const {
   if (pos >= bytes_.size()) return 0;
   std::size_t n = std::min<std::size_t>(dst.size(), bytes_.size() - static_cast<std::size_t>(pos));
-  std::memcpy(dst.data(), bytes_.data() + pos, n);
+  if (n > 0) std::memcpy(dst.data(), bytes_.data() + pos, n);
   return n;
 }
 

@@ -62,3 +62,17 @@ TEST(SubInput, LooksLikeAFileAndIsClippedToItsParent) {
 
 }  // namespace
 }  // namespace kavex
+
+namespace kavex {
+namespace {
+
+TEST(MemoryInput, EmptyReadsAreHarmless) {
+  MemoryInput empty(std::vector<std::uint8_t>{});
+  EXPECT_EQ(empty.ReadAt(0, {}), 0u);
+  MemoryInput some({1, 2});
+  EXPECT_EQ(some.ReadAt(1, {}), 0u);
+  EXPECT_TRUE(some.ReadVector(2, 5).empty());
+}
+
+}  // namespace
+}  // namespace kavex
