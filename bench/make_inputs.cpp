@@ -1,0 +1,56 @@
+// Writes the synthetic inputs of the whole-process benchmark into a
+// directory:
+//   SMALL.APP    a FoxPro 2.5 container of about 1 MB of compiled code
+//   BIG.APP      the same make, 100 times as many modules (about 100 MB)
+//   MILLION.FXP  one module of more than a million output lines
+// Usage: kavex_bench_inputs DIR [SCALE]   (SCALE: BIG.APP is SCALE times
+// SMALL.APP; default 100, smaller for a quick smoke run).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "workload.h"
+
+namespace {
+
+bool WriteFile(const std::string& path, const kavex::test::fp2::Code& bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) {
+    std::perror(path.c_str());
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  ok = std::fclose(out) == 0 && ok;
+  if (!ok)
+    std::perror(path.c_str());
+  else
+    std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DIR [SCALE]\n", argv[0]);
+    return 2;
+  }
+  std::string dir = argv[1];
+  long scale = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 100;
+  if (scale < 1 || scale > 1000) {
+    std::fprintf(stderr, "SCALE must be 1..1000\n");
+    return 2;
+  }
+  using namespace kavex::bench;
+  kavex::test::fp2::Code module = ContainerModule();
+  std::uint32_t small = static_cast<std::uint32_t>((1000000 + module.size() - 1) / module.size());
+  if (!WriteFile(dir + "/SMALL.APP", WorkloadContainer(module, small))) return 1;
+  if (!WriteFile(dir + "/BIG.APP",
+                 WorkloadContainer(module, small * static_cast<std::uint32_t>(scale))))
+    return 1;
+  kavex::test::fp2::Code million = MillionLineModule(scale >= 100 ? 1000000 : 10000 * scale);
+  if (!WriteFile(dir + "/MILLION.FXP",
+                 kavex::test::fp2::BuildContainer({{"MILLION.FXP", 0, million}})))
+    return 1;
+  return 0;
+}
