@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "foxfile/decompile_file.h"
+#include "vfp_analyser.h"
 
 #include <cerrno>
 #include <cstring>
@@ -43,6 +44,7 @@ void Session::WireDecompilers() {
   Fox.LineIndex = Spill.get();
   Fox.UnitSummaries = TempFileFor(TempFile::kUnitSummary);
   Fox.Analysers.FoxPro2 = MakeFp2Analyser(Decompile);
+  Fox.Analysers.Vfp = MakeVfpAnalyser(Decompile);
 }
 
 }  // namespace kavex

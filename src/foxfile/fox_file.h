@@ -36,8 +36,8 @@ inline constexpr std::uint8_t kKindEnd = 254;         // the end entry of the di
 inline constexpr std::uint8_t kKindNotWritten = 255;  // unknown files; skipped by the split
 
 // Container header sizes: FoxPro 2 42 bytes, Visual FoxPro 41 bytes.
-inline constexpr std::uint32_t kFp2HeaderSize = 42;
-inline constexpr std::uint32_t kVfpHeaderSize = 41;
+inline constexpr std::uint32_t kFp2ContainerHeaderSize = 42;
+inline constexpr std::uint32_t kVfpContainerHeaderSize = 41;
 
 // Values of FoxFileInfo::Encrypted.
 inline constexpr std::uint8_t kEncryptNone = 0;

@@ -99,7 +99,7 @@ bool MainBlockEndsWell(const RandomInput& container, std::uint64_t blockAt) {
 
 StructureVerdict CheckStructure(const RandomInput& container, const ContainerHeader& header,
                                 bool vfp, std::uint32_t entrySize) {
-  const std::uint32_t headerSize = vfp ? kVfpHeaderSize : kFp2HeaderSize;
+  const std::uint32_t headerSize = vfp ? kVfpContainerHeaderSize : kFp2ContainerHeaderSize;
   if (header.Count == 0) return StructureVerdict::kRejected;
   std::vector<std::uint8_t> directory = container.ReadVector(
       header.DirectoryOffset, static_cast<std::size_t>(header.Count) * entrySize);
@@ -180,7 +180,7 @@ bool AcceptDamage(const FoxFileHooks& hooks) {
 
 bool RunTry(const RandomInput& container, const TryPlan& plan, const FoxFileHooks& hooks,
             Identification& id) {
-  std::vector<std::uint8_t> headerBytes = container.ReadVector(0, kFp2HeaderSize);
+  std::vector<std::uint8_t> headerBytes = container.ReadVector(0, kFp2ContainerHeaderSize);
   bool checksumOk = false;
   ContainerHeader h =
       plan.Vfp ? ReadVfpHeader(headerBytes, checksumOk) : ReadFp2Header(headerBytes, checksumOk);
@@ -197,7 +197,7 @@ bool RunTry(const RandomInput& container, const TryPlan& plan, const FoxFileHook
   if (verdict == StructureVerdict::kDamaged && !AcceptDamage(hooks)) return false;
   id.Form = FileForm::kContainer;
   id.Header = h;
-  id.HeaderSize = plan.Vfp ? kVfpHeaderSize : kFp2HeaderSize;
+  id.HeaderSize = plan.Vfp ? kVfpContainerHeaderSize : kFp2ContainerHeaderSize;
   id.EntrySize = entrySize;
   id.Version = version;
   id.VersionByte = h.VersionByte;

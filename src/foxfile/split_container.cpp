@@ -168,7 +168,7 @@ bool SplitRun::CopyBytes(int fd, std::uint64_t at, std::uint64_t length) {
 bool SplitRun::WriteComponentFile(int fd) {
   const FoxFileInfo& info = fox_.Current;
   const bool vfp = IsVisualFoxPro(info.Version);
-  const std::uint32_t h = vfp ? kVfpHeaderSize : kFp2HeaderSize;
+  const std::uint32_t h = vfp ? kVfpContainerHeaderSize : kFp2ContainerHeaderSize;
   const std::uint32_t entrySize = vfp                                ? kVfpEntrySize
                                   : info.Version == kVersionFoxPro20 ? kFp20EntrySize
                                                                      : kFp25EntrySize;

@@ -1,0 +1,46 @@
+#include "vfp_analyser.h"
+
+#include <memory>
+
+#include "vfp/vfp_module.h"
+
+namespace kavex {
+namespace {
+
+// The module reads its component through a reference, so the input lives
+// beside it for as long as the lines are asked for.
+class VfpLines final : public LineProvider {
+ public:
+  VfpLines(DecompileContext& context, std::shared_ptr<const RandomInput> input)
+      : input_(std::move(input)), module_(context, *input_) {}
+  int Prepare() { return module_.Prepare(); }
+  std::uint32_t LineCount() const override { return module_.LineCount(); }
+  std::string_view Line(std::uint32_t n) override { return module_.Line(n); }
+
+ private:
+  std::shared_ptr<const RandomInput> input_;
+  VfpModule module_;
+};
+
+}  // namespace
+
+ComponentAnalyser MakeVfpAnalyser(DecompileContext& context) {
+  return [&context](FoxFileContext& fox) -> int {
+    std::shared_ptr<const RandomInput> input = ComponentInput(fox);
+    if (!input) throw AnalysisAbandoned();
+    if (fox.LineIndex) context.Lines = fox.LineIndex;
+    if (fox.UnitSummaries) context.Units = fox.UnitSummaries;
+    if (fox.Memory) context.Memory = fox.Memory;
+    context.Version = fox.Current.Version;
+    context.VersionByte = fox.Current.VersionByte;
+    context.LineLimit = fox.Current.LineLimit;
+    fox.Lines.reset();
+    auto lines = std::make_shared<VfpLines>(context, std::move(input));
+    int status = lines->Prepare();
+    fox.Current.LineLimit = context.LineLimit;
+    fox.Lines = lines;
+    return status;
+  };
+}
+
+}  // namespace kavex
