@@ -156,3 +156,43 @@ TEST(Fp2Corpus, EveryPlainModuleDecompiles) {
 
 }  // namespace
 }  // namespace kavex::test::fp2
+
+namespace kavex::test::fp2 {
+namespace {
+
+// Real modules with bytes overwritten at pseudo-random places (fixed seed):
+// the pre-pass either rejects the header or indexes lines that all render.
+TEST(Fp2Corpus, MutatedModulesNeverCrash) {
+  KAVEX_REQUIRE_CORPUS();
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  int files = 0;
+  for (const CorpusEntry& e : CorpusManifest()) {
+    if (files >= 12) break;
+    if (e.Generation.rfind("FoxPro 2.5", 0) != 0) continue;
+    std::vector<unsigned char> file = ReadWholeFile(e.File);
+    ContainerInfo info = ReadContainer(file);
+    if (!info.Valid || info.Encrypted || info.Entries.empty() || info.Entries[0].Kind != 0)
+      continue;
+    ++files;
+    SCOPED_TRACE(e.File.string());
+    const ContainerEntry& c = info.Entries[0];
+    auto begin = file.begin() + static_cast<std::ptrdiff_t>(info.Base + c.Start);
+    Code module(begin, begin + c.Length);
+    for (int round = 0; round < 20 && !module.empty(); ++round) {
+      Code damaged = module;
+      for (int k = 0; k < 4; ++k)
+        damaged[next() % damaged.size()] = static_cast<std::uint8_t>(next());
+      Fp2Harness h(info.Version, info.VersionByte);
+      if (!h.Prepare(damaged)) continue;
+      for (std::uint32_t i = 0; i <= h.Module().LineCount(); ++i) (void)h.Line(i);
+    }
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace
+}  // namespace kavex::test::fp2

@@ -69,3 +69,33 @@ TEST(SampleModule, DecompilesToItsProgram) {
 
 }  // namespace
 }  // namespace kavex::test::fp2
+
+namespace kavex::test::fp2 {
+namespace {
+
+// Every byte of the sample module overwritten with values that mean
+// something to the decoder: the pre-pass and every line still come back.
+TEST(SampleModule, OverwrittenBytesNeverCrashOrHang) {
+  Code file = sample::SampleFile();
+  ContainerInfo info = ReadContainer(file);
+  ASSERT_TRUE(info.Valid);
+  Code module(file.begin() + info.Entries[0].Start,
+              file.begin() + info.Entries[0].Start + info.Entries[0].Length);
+  const std::uint8_t values[] = {0x00, 0x03, 0x0A, 0x46, 0x55, 0xE9,
+                                 0xF6, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
+  for (std::size_t at = 0; at < module.size(); ++at) {
+    for (std::uint8_t v : values) {
+      Code damaged = module;
+      damaged[at] = v;
+      Fp2Harness h(info.Version, info.VersionByte);
+      if (!h.Prepare(damaged)) continue;
+      for (std::uint32_t i = 0; i <= h.Module().LineCount(); ++i) {
+        std::string line = h.Line(i);
+        ASSERT_LT(line.size(), 8192u) << at << " " << int(v);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kavex::test::fp2
