@@ -8,6 +8,7 @@ void SpillList::Reset() {
   count_ = 0;
   if (file_) std::rewind(file_);
   fileAtEnd_ = true;
+  readNext_ = -1;
 }
 
 bool SpillList::Append(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
@@ -20,6 +21,7 @@ bool SpillList::Append(std::uint16_t first, std::uint16_t second, std::uint8_t t
   } else {
     if (!file_) return false;
     // A Get in between may have moved the file position; records go in order.
+    readNext_ = -1;
     if (!fileAtEnd_) {
       if (std::fseek(file_, static_cast<long>(at - capacity_), SEEK_SET) != 0) return false;
       fileAtEnd_ = true;
@@ -38,12 +40,20 @@ bool SpillList::Get(std::uint32_t i, SpillRecord& out) const {
   if (at + kSpillRecordSize <= capacity_) {
     std::memcpy(rec, memory_ + at, kSpillRecordSize);
   } else {
+    // The seek also ends a pending write (a stream may not read straight
+    // after writing). Reading the record that follows the last one read
+    // needs none: it comes from the stdio buffer, one read(2) per buffer.
+    const auto offset = static_cast<std::int64_t>(at - capacity_);
     fileAtEnd_ = false;
-    if (std::fflush(file_) != 0 ||
-        std::fseek(file_, static_cast<long>(at - capacity_), SEEK_SET) != 0 ||
-        std::fread(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) {
+    if (readNext_ != offset && std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+      readNext_ = -1;
       return false;
     }
+    if (std::fread(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) {
+      readNext_ = -1;
+      return false;
+    }
+    readNext_ = offset + kSpillRecordSize;
   }
   out.First = static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
   out.Second = static_cast<std::uint16_t>(rec[2] | (rec[3] << 8));

@@ -45,6 +45,10 @@ class SpillList {
   std::FILE* file_;
   std::uint32_t count_ = 0;
   mutable bool fileAtEnd_ = true;  // the file position is where the next record goes
+  // The file offset the stream stands at after the last Get, or -1 after a
+  // write: a Get of the next record reads on without a seek, from the stdio
+  // buffer.
+  mutable std::int64_t readNext_ = -1;
 };
 
 }  // namespace kavex
