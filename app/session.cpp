@@ -1,7 +1,7 @@
 #include "session.h"
 
 #include "foxfile/decompile_file.h"
-#include "vfp_analyser.h"
+#include "foxfile/vfp_analyser.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "vfp_analyser.h"
+#include "foxfile/vfp_analyser.h"
 
 #include <memory>
 
