@@ -3,6 +3,8 @@
 //   SMALL.APP    a FoxPro 2.5 container of about 1 MB of compiled code
 //   BIG.APP      the same make, 100 times as many modules (about 100 MB)
 //   MILLION.FXP  one module of more than a million output lines
+//   FEW.APP      20 x SCALE one-procedure modules (cost per component)
+//   MANY.APP     10 times as many (200 x SCALE)
 // Usage: kavex_bench_inputs DIR [SCALE]   (SCALE: BIG.APP is SCALE times
 // SMALL.APP; default 100, smaller for a quick smoke run).
 #include <cstdio>
@@ -52,5 +54,9 @@ int main(int argc, char** argv) {
   if (!WriteFile(dir + "/MILLION.FXP",
                  kavex::test::fp2::BuildContainer({{"MILLION.FXP", 0, million}})))
     return 1;
+  kavex::test::fp2::Code tiny = WorkloadModule(0, 1);
+  const auto few = static_cast<std::uint32_t>(20 * scale);
+  if (!WriteFile(dir + "/FEW.APP", WorkloadContainer(tiny, few))) return 1;
+  if (!WriteFile(dir + "/MANY.APP", WorkloadContainer(tiny, few * 10))) return 1;
   return 0;
 }
