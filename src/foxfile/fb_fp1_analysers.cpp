@@ -1,0 +1,41 @@
+#include "foxfile/fb_fp1_analysers.h"
+
+#include <memory>
+
+#include "fp2/decompile_context.h"
+#include "fp2/fb_fp1_module.h"
+
+namespace kavex {
+namespace {
+
+ComponentAnalyser MakeOldAnalyser(DecompileContext& context, OldGeneration generation) {
+  return [&context, generation](FoxFileContext& fox) -> int {
+    std::shared_ptr<const RandomInput> input = ComponentInput(fox);
+    if (!input) throw AnalysisAbandoned();
+    if (fox.LineIndex) context.Lines = fox.LineIndex;
+    if (fox.UnitSummaries) context.Units = fox.UnitSummaries;
+    if (fox.Memory) context.Memory = fox.Memory;
+    context.Version = VersionOf(generation);
+    context.VersionByte = 0;
+    context.LineLimit = fox.Current.LineLimit;
+    auto module = std::make_shared<FbFp1Module>(context);
+    fox.Lines.reset();
+    int status = generation == OldGeneration::kFoxBase ? PrepareFb(*module, input)
+                                                       : PrepareFp1(*module, input);
+    fox.Current.Debug = false;
+    fox.Lines = module;
+    return status;
+  };
+}
+
+}  // namespace
+
+ComponentAnalyser MakeFbAnalyser(DecompileContext& context) {
+  return MakeOldAnalyser(context, OldGeneration::kFoxBase);
+}
+
+ComponentAnalyser MakeFp1Analyser(DecompileContext& context) {
+  return MakeOldAnalyser(context, OldGeneration::kFoxPro1);
+}
+
+}  // namespace kavex
