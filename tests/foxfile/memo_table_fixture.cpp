@@ -148,8 +148,12 @@ ComponentAnalyser StandInAnalyser::Make() {
     std::vector<std::uint8_t> bytes = input->ReadVector(0, input->Size());
     std::string all(bytes.begin(), bytes.end());
     std::size_t end = all.find('\x1A');
-    if (all.rfind("TEXT:", 0) != 0 || end == std::string::npos) throw AnalysisAbandoned();
     std::vector<std::string> lines;
+    if (all.rfind("TEXT:", 0) != 0 || end == std::string::npos) {
+      if (AbandonOthers) throw AnalysisAbandoned();
+      fox.Lines = std::make_shared<TextLines>(std::move(lines));
+      return 1;
+    }
     std::string text = all.substr(5, end - 5);
     std::size_t from = 0;
     for (;;) {

@@ -71,8 +71,10 @@ std::string RestoredText(const std::string& lines);
 
 // The stand-in Visual FoxPro analyser: records what the file state showed it
 // and returns the lines of its text module; anything else is abandoned, as
-// a module header that is not valid is.
+// a module header that is not valid is (or, without AbandonOthers, gives no
+// lines).
 struct StandInAnalyser {
+  bool AbandonOthers = true;
   struct Call {
     std::uint8_t Version = 0;
     std::uint8_t VersionByte = 0;
