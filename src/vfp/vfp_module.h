@@ -98,6 +98,8 @@ class VfpModule final : public LineProvider {
   // could be read.
   bool LoadUnit(std::uint32_t unit);
   std::int32_t LoadedUnit() const { return loadedUnit_; }
+  // The LineIndex the pre-pass filled (the context's, or the module's own).
+  const SpillList& LineIndex() const { return *lines_; }
 
   DecompileContext& Context() { return context_; }
   // The keyword layer and style in use (the context's, or a plain default
