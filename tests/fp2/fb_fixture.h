@@ -139,6 +139,14 @@ struct Proc {
   std::optional<std::uint16_t> StoredNameCount;
 };
 
+inline Proc P(std::string name, std::vector<Stmt> body, std::vector<std::string> names = {}) {
+  Proc p;
+  p.Name = std::move(name);
+  p.Body = std::move(body);
+  p.Names = std::move(names);
+  return p;
+}
+
 struct ModuleSpec {
   Gen Generation = Gen::kFb;
   std::vector<Proc> Procs;                    // [0] the main program
