@@ -18,12 +18,12 @@
 #include "foxfile/fox_file.h"
 #include "foxfile/source_writer.h"
 #include "foxfile/split_container.h"
+#include "foxfile/vfp_analyser.h"
 #include "fp2/decompile_context.h"
 #include "options/settings.h"
 #include "startup/list_file.h"
 #include "startup/named_memory.h"
 #include "startup/spill_list.h"
-#include "foxfile/vfp_analyser.h"
 #include "vocab/keywords.h"
 
 namespace kavex::hostile {
@@ -65,7 +65,8 @@ class CountingSink final : public SourceSink {
 };
 
 // The run's shared state, wired as the batch program's session wires it
-// (app/session.cpp: the analysers of foxfile/vfp_analyser.h and decompile_file.h).
+// (app/session.cpp: the analysers of foxfile/vfp_analyser.h and
+// foxfile/decompile_file.h).
 struct Rig {
   OutputStyle Style;
   Vocabulary Words{Style};
@@ -79,6 +80,7 @@ struct Rig {
   FoxFileContext Fox;
 
   Rig() {
+    UseStyle(0);
     // No terminal: a request over the budget abandons the running analysis.
     Memory.SetFailureDialog([](const MemoryFailure&) { return MemoryFailureAnswer::kIgnore; });
     Decompile.Words = &Words;
@@ -99,6 +101,44 @@ struct Rig {
     if (SpillFile) std::fclose(SpillFile);
     if (UnitFile) std::fclose(UnitFile);
   }
+  // Style 0 is the shipped settings file's (double quotes first, indent 3);
+  // style 1 adds continuation lines, mixed case, abbreviated words and the
+  // other operator and synonym choices, so that both sides of every style
+  // branch see hostile input; style 2 sets every field to 9, as a settings
+  // file may (its digits are taken without a range check).
+  void UseStyle(int which) {
+    Style = OutputStyle{};
+    Style.QuoteOrder = 2;
+    Style.IndentWidth = 3;
+    if (which % 3 == 2) {
+      for (std::int16_t* f :
+           {&Style.PowerOp,      &Style.NotEqualOp,  &Style.ModulusOp,        &Style.NotOp,
+            &Style.AndOrOp,      &Style.AliasRef,    &Style.MemvarRef,        &Style.QuoteOrder,
+            &Style.ArrayWord,    &Style.DirWord,     &Style.EndForWord,       &Style.GotoWord,
+            &Style.RunWord,      &Style.LineNoForm,  &Style.CdxForm,          &Style.DateStyle,
+            &Style.CommandCase,  &Style.ClauseCase,  &Style.SetArgCase,       &Style.FunctionCase,
+            &Style.VariableCase, &Style.CommandTrim, &Style.ClauseTrim,       &Style.SetArgTrim,
+            &Style.FunctionTrim, &Style.IndentWidth, &Style.ContinuationLines})
+        *f = 9;
+    } else if (which % 3 == 1) {
+      Style.ContinuationLines = 1;
+      Style.PowerOp = 1;
+      Style.ModulusOp = 1;
+      Style.NotEqualOp = 2;
+      Style.NotOp = 2;
+      Style.AndOrOp = 1;
+      Style.AliasRef = 1;
+      Style.MemvarRef = 1;
+      Style.QuoteOrder = 5;
+      Style.ArrayWord = Style.DirWord = Style.EndForWord = Style.GotoWord = Style.RunWord = 1;
+      Style.LineNoForm = Style.CdxForm = 1;
+      Style.DateStyle = 5;
+      Style.CommandCase = Style.ClauseCase = Style.SetArgCase = 1;
+      Style.FunctionCase = 2;
+      Style.VariableCase = 3;
+      Style.CommandTrim = Style.ClauseTrim = Style.SetArgTrim = Style.FunctionTrim = 1;
+    }
+  }
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;
 };
@@ -106,8 +146,8 @@ struct Rig {
 struct DecompileFacts {
   bool Opened = false;
   int Components = 0;
-  int Programs = 0;    // program components whose pre-pass ran
-  int Abandoned = 0;   // analyses abandoned (damage, memory budget)
+  int Programs = 0;   // program components whose pre-pass ran
+  int Abandoned = 0;  // analyses abandoned (damage, memory budget)
   std::uint64_t Lines = 0;
   std::uint64_t Bytes = 0;
   std::uint64_t LongestLine = 0;

@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::size_t half = size / 2;
   auto table = std::make_shared<kavex::MemoryInput>(std::vector<std::uint8_t>(data, data + half));
-  auto memo = std::make_shared<kavex::MemoryInput>(std::vector<std::uint8_t>(data + half, data + size));
+  auto memo =
+      std::make_shared<kavex::MemoryInput>(std::vector<std::uint8_t>(data + half, data + size));
   kavex::NamedMemory memory(64 << 20);
   kavex::TableSource source;
   source.Table.Input = table;

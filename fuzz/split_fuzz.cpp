@@ -1,0 +1,27 @@
+// Splits arbitrary bytes as a container into a scratch directory, decompiling
+// the written program components there. Nothing may be written outside the
+// output directory, nothing but plain files inside it, and the input must
+// keep its bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "hostile_rig.h"
+#include "sandbox.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static kavex::hostile::Sandbox box("INPUT.APP");
+  static kavex::hostile::Rig rig;
+  box.WriteInput(data, size);
+  rig.UseStyle(static_cast<int>(size % 3));
+  kavex::hostile::SplitInto(rig, box.Input(), box.Output(), (size & 1) == 0);
+  std::string fault = box.Check();
+  if (!fault.empty()) {
+    std::fprintf(stderr, "split escaped its output directory: %s\n", fault.c_str());
+    std::abort();
+  }
+  box.ClearOutput();
+  return 0;
+}
