@@ -350,7 +350,16 @@ SplitResult SplitRun::Run() {
     CloseFoxFile(fox_, std::move(record_));
     return result_;
   }
-  if (info.Kind == kKindProgram) AnalyseComponent(fox_, *record_, info.MainIndex, kNoLineLimit);
+  if (info.Kind == kKindProgram) {
+    // An abandoned analysis turns the file into one unknown component; a
+    // damaged main program must not hide the other components from the split.
+    FoxFileInfo before = *record_;
+    if (AnalyseComponent(fox_, *record_, info.MainIndex, kNoLineLimit) ==
+        AnalyseOutcome::kAbandoned) {
+      *record_ = before;
+      RestoreFileState(fox_, before);
+    }
+  }
   SelectComponent(fox_, record_->MainIndex);
   if (fox_.Hooks.ProgressOpen) fox_.Hooks.ProgressOpen(inputPath_);
   Top(DescribeFile(fox_));

@@ -10,6 +10,7 @@
 #include "foxfile/fox_file.h"
 #include "foxfile/safe_output.h"
 #include "foxfile/split_container.h"
+#include "startup/named_memory.h"
 
 namespace kavex::test {
 namespace {
@@ -76,6 +77,18 @@ TEST(SplitContainer, FoxPro25ApplicationOfFiveComponents) {
   EXPECT_EQ(rc.Printed, (std::vector<std::string>{"MAIN.FXP", "REPORTS.FXP", "MENU.MNX", "CUST.FRX",
                                                   "SCREEN.SPX", "*"}));
   EXPECT_TRUE(rc.Messages.empty());
+}
+
+TEST(SplitContainer, AbandonedMainProgramStillSplitsEveryComponent) {
+  ScratchDir work;
+  fs::create_directory(work.Path() / "out");
+  const std::string input = WriteFixture(work, "SALES.APP", BuildContainer(FiveComponents()));
+  RecordingContext rc;
+  rc.Fox.Analysers.FoxPro2 = [](FoxFileContext&) -> int { throw AnalysisAbandoned(); };
+  SplitResult r = SplitContainer(rc.Fox, input, work / "out", {});
+  EXPECT_EQ(r.Status, SplitStatus::kDone);
+  EXPECT_EQ(r.Written, 5);
+  EXPECT_EQ(FilesIn(work.Path() / "out").size(), 6u);
 }
 
 TEST(SplitContainer, SameFilesFromTheExecutable) {
