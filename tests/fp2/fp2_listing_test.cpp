@@ -249,6 +249,35 @@ std::string Hex2(unsigned b) {
   return buf;
 }
 
+// A small real module, listed line by line and checked against its bytes:
+// SELECT 20, USE mtper ORDER mtper, three STOREs (numbers and a string),
+// DO MTATAB, RETURN and the end record.
+TEST(Fp2ListingCorpus, SpotCheckAgainstTheBytes) {
+  KAVEX_REQUIRE_CORPUS();
+  std::filesystem::path path =
+      CorpusRoot() /
+      "foxpro2x/cabelloej+Heavy-and-Light-Machinery-Maintenance-Mantenimiento-Ver2/MTAPER.FXP";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path;
+  std::vector<unsigned char> file = ReadWholeFile(path);
+  ContainerInfo info = ReadContainer(file);
+  ASSERT_TRUE(info.Valid);
+  ASSERT_EQ(info.Entries.size(), 1u);
+  const ContainerEntry& c = info.Entries[0];
+  ASSERT_EQ(info.Base + c.Start, 0x2Au);
+  auto from = file.begin() + static_cast<std::ptrdiff_t>(info.Base + c.Start);
+  Fp2Harness h(info.Version, info.VersionByte);
+  ASSERT_TRUE(h.Prepare(Code(from, from + c.Length)));
+  std::vector<std::string> expected = {"46F814",
+                                       "51FBmtperCEFBmtper",
+                                       "4AFCF83FD28F7WLIN",
+                                       "4AFCF80FD28F7WCOL",
+                                       "4AFCFB000C< PERSONAL >FD28F7WTITLE",
+                                       "18F7MTATAB",
+                                       "42",
+                                       "55EOP"};
+  EXPECT_EQ(Listings(h), expected);
+}
+
 // Every line of every FoxPro 2 program component of the corpus lists; each
 // statement's listing starts with its command byte as stored in the file.
 TEST(Fp2ListingCorpus, EveryLineLists) {
