@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "foxfile/decompile_file.h"
+#include "foxfile/restore_memos.h"
 #include "foxfile/source_writer.h"
 #include "foxfile/split_container.h"
 
@@ -35,9 +36,27 @@ void RouteMessages(Session& s, std::ostream& out) {
   s.Fox.Hooks.Message = [&out](std::string_view line) { out << "  " << line; };
 }
 
+RestoreMemoOptions MemoOptions(Session& s) {
+  RestoreMemoOptions options;
+  options.Spare = s.TempFileFor(TempFile::kSpareMemo);
+  options.Style = &s.Config.Style;
+  options.Table.DateStyle = s.Config.Style.DateStyle;
+  return options;
+}
+
+// Forms, class libraries, reports, labels and databases: copied with their
+// memo file into the output directory, where their source memos are
+// restored; the input is never written.
+FileOutcome RestoreTable(Session& s, const std::string& input, std::ostream& out) {
+  TableRestoreResult r = RestoreTableSources(s.Fox, input, s.Dirs.OutputDir, MemoOptions(s));
+  for (const std::string& line : r.Lines) out << "\n  " << line;
+  return r.Succeeded ? FileOutcome::kDone : FileOutcome::kFailed;
+}
+
 FileOutcome Decompile(Session& s, const std::string& input, const std::string& output,
                       std::ostream& out) {
   RouteMessages(s, out);
+  if (IsSourceMemoTable(input)) return RestoreTable(s, input, out);
   DecompileResult result = DecompileFile(s.Fox, input, output, WriterOptions(s, out));
   if (result == DecompileResult::kWritten) return FileOutcome::kDone;
   out << "  " << DecompileResultText(result);
@@ -54,6 +73,7 @@ FileOutcome Split(Session& s, const std::string& input, const std::string& outpu
     return DecompileFile(fox, in, target, WriterOptions(s, out)) == DecompileResult::kWritten;
   };
   options.OutputExtension = [](std::string_view ext) { return std::string(OutputExtension(ext)); };
+  if (decompile) options.RestoreSourceMemos = MakeSplitMemoRestorer(MemoOptions(s));
   SplitResult result = SplitContainer(s.Fox, input, outputDir, options);
   return SplitSucceeded(result.Status) ? FileOutcome::kDone : FileOutcome::kFailed;
 }
@@ -69,6 +89,8 @@ BatchOperations MakeBatchOperations(Session& session) {
                          std::ostream& out) { return Split(session, in, dir, decompile, out); };
   ops.OutputExtension = [](const std::string& name) {
     std::size_t dot = name.rfind('.');
+    // A table with source memos is written as a copy under its own name.
+    if (IsSourceMemoTable(name) && dot != std::string::npos) return name.substr(dot);
     return std::string(OutputExtension(dot == std::string::npos ? std::string_view() :
                                                                   std::string_view(name).substr(dot)));
   };

@@ -57,3 +57,28 @@ TEST(KavexBinary, ListFileLogsStartAndFinish) {
 
 }  // namespace
 }  // namespace kavex
+
+namespace kavex {
+namespace {
+
+TEST(KavexBinary, FormGivenAsFileIsCopiedAndRestoredBesideNotInPlace) {
+  KAVEX_REQUIRE_CORPUS();
+  std::filesystem::path form;
+  for (const auto& e : test::CorpusManifest()) {
+    if (e.File.extension() == ".SCX" && e.Generation.find("VFP 5.0 form") == 0) {
+      form = e.File;
+      break;
+    }
+  }
+  ASSERT_FALSE(form.empty());
+  auto before = test::ReadWholeFile(form);
+  ScratchDir dir;
+  auto r = test::RunProgram(KAVEX_BINARY, {form.string(), dir / "out", "-R"}, dir.Path());
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_NE(r.Out.find("source memos restored:"), std::string::npos) << r.Out;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "out" / form.filename()));
+  EXPECT_EQ(test::ReadWholeFile(form), before);
+}
+
+}  // namespace
+}  // namespace kavex
