@@ -83,7 +83,7 @@ bool FbFp1Module::LoadProcedure(std::uint32_t k) {
     memoSize_ = static_cast<std::uint32_t>(capacity);
   }
   std::uint8_t* memo = memo_.Data();
-  std::memset(memo, 0, memoSize_);
+  std::memset(memo, 0, static_cast<std::size_t>(capacity));
   const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(capacity, size - pos));
   const std::uint32_t got = static_cast<std::uint32_t>(
       input_->ReadAt(static_cast<std::uint64_t>(pos), std::span(memo, want)));

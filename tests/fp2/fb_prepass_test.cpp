@@ -277,3 +277,32 @@ TEST(FbPrepass, ProceduresRenderInAnyOrder) {
 
 }  // namespace
 }  // namespace kavex::test::fbfp1
+
+namespace kavex::test::fbfp1 {
+namespace {
+
+// Beyond the 2,000 entries kept in memory the LineIndex continues in its
+// file; every line still renders from its own procedure.
+TEST(FbPrepass, ManyProceduresAndLongCode) {
+  for (Gen g : {Gen::kFb, Gen::kFp1}) {
+    SCOPED_TRACE(GenName(g));
+    ModuleSpec spec;
+    spec.Generation = g;
+    std::vector<Stmt> longBody(3000, Store(g));
+    spec.Procs.push_back(P("", longBody, {"X"}));
+    for (int k = 1; k <= 1500; ++k)
+      spec.Procs.push_back(
+          P("P" + std::to_string(k), {S(kStore, Name(0))}, {"V" + std::to_string(k)}));
+    OldHarness h(g);
+    h.Prepare(spec);
+    ASSERT_EQ(h.Module().LineCount(), 3001u + 1500u * 3u);
+    EXPECT_EQ(h.Line(2999), " STORE 1 TO X");
+    EXPECT_EQ(h.Line(3000), "*");
+    EXPECT_EQ(h.Line(3001 + 1499 * 3), "PROCEDURE P1500");
+    EXPECT_EQ(h.Line(3001 + 1499 * 3 + 1), " STORE V1500");
+    EXPECT_EQ(h.Line(3001 + 1), " STORE V1");
+  }
+}
+
+}  // namespace
+}  // namespace kavex::test::fbfp1
