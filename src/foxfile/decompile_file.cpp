@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "fp2/decompile_context.h"
+#include "fp2/fp2_listing.h"
 #include "fp2/fp2_module.h"
 
 namespace kavex {
@@ -107,6 +108,7 @@ ComponentAnalyser MakeFp2Analyser(DecompileContext& context) {
     if (context.StampValid) fox.Current.FileDateTime = context.SourceStamp;
     fox.Current.LineLimit = context.LineLimit;
     fox.Lines = module;
+    fox.CodeList = MakeFp2CodeList(module);
     return status;
   };
 }

@@ -34,9 +34,10 @@ DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
 // The FoxPro 2 entry of the analyser table: runs PrepareFp2 over the current
 // component with the file's generation, version byte and LineLimit, writes
 // the debug flag and the source time stamp back into the file record, and
-// installs the module as the file's LineProvider. `context` supplies the
-// vocabulary, style, list file and viewer flags and must outlive every
-// analysis; its LineIndex and unit file are taken from `fox` when set.
+// installs the module as the file's LineProvider and its code listing as
+// the CodeListProvider. `context` supplies the vocabulary, style, list file
+// and viewer flags and must outlive every analysis; its LineIndex and unit
+// file are taken from `fox` when set.
 ComponentAnalyser MakeFp2Analyser(DecompileContext& context);
 
 }  // namespace kavex
