@@ -3,10 +3,10 @@
 #   scripts/fuzz.sh TARGET SECONDS [extra libFuzzer flags...]
 # TARGET: decompile, split, table or keyword_block. The seeds are collected
 # into a temporary directory at run time (the corpus is never copied into the
-# repository); new inputs the fuzzer finds stay in that directory and are
-# removed at the end unless KAVEX_FUZZ_KEEP is set. Crash, timeout and
-# out-of-memory reproducers are written to $KAVEX_FUZZ_ARTIFACTS
-# (default build-fuzz/artifacts/TARGET/).
+# repository) and removed at the end; the inputs the fuzzer adds are kept in
+# the build directory (build-fuzz/work/TARGET/) so that the next run goes on
+# from them. Crash, timeout and out-of-memory reproducers are written to
+# $KAVEX_FUZZ_ARTIFACTS (default build-fuzz/artifacts/TARGET/).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,7 +25,9 @@ if [[ ! -x "$build/fuzz/fuzz_$target" ]]; then
 fi
 
 seeds="$(mktemp -d "${TMPDIR:-/tmp}/kavex-seeds-$target-XXXXXX")"
-if [[ -z "${KAVEX_FUZZ_KEEP:-}" ]]; then trap 'rm -rf "$seeds"' EXIT; fi
+trap 'rm -rf "$seeds"' EXIT
+work="$build/work/$target"
+mkdir -p "$work"
 
 # Seeds by what the target reads; files larger than the input limit are left
 # out (libFuzzer would only see their first bytes).
@@ -61,6 +63,6 @@ echo "fuzz_$target: $n seeds from $corpus, $seconds s"
 
 mkdir -p "$artifacts"
 status=0
-"$build/fuzz/fuzz_$target" "$seeds" -max_total_time="$seconds" -max_len="$max_len" \
+"$build/fuzz/fuzz_$target" "$work" "$seeds" -max_total_time="$seconds" -max_len="$max_len" \
   -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" || status=$?
 exit "$status"

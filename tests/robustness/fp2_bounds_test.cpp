@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "hostile_module.h"
@@ -53,6 +54,17 @@ Code NestedIfs(std::size_t depth) {
 constexpr std::uint64_t kOutputFloor = 1 << 20;
 constexpr std::uint64_t kOutputPerByte = 512;
 
+// `depth` sub-queries each holding the next: E8 length ... around a name.
+Code NestedSelects(std::size_t depth) {
+  Code inner = Name(0);
+  for (std::size_t i = 0; i < depth; ++i) {
+    Code outer = B({232});
+    detail::Put16(outer, static_cast<std::uint32_t>(inner.size()));
+    inner = outer + inner;
+  }
+  return inner;
+}
+
 struct BoundCase {
   const char* Name;
   std::function<Code()> Build;
@@ -72,6 +84,11 @@ const BoundCase kCases[] = {
      "(fp2_expr.cpp) at 16,000 nested 0xFC tokens"},
     {"nested sub-queries, 20,000 tokens",
      [] { return StoreOf(B({0xFC}) + Repeat(B({232}), 20000) + B({0xFD})); }},
+    // RenderFp2Select renders a sub-query inside a sub-query (token 232) by
+    // calling itself, with no depth limit.
+    {"sub-queries nested 21,000 deep", [] { return StoreOf(Expr(NestedSelects(21000))); },
+     "FoxPro 2 SELECT recursion has no depth limit: stack overflow in RenderFp2Select "
+     "(fp2_select.cpp, case kSubQuery) at 21,000 nested sub-queries"},
     {"string of 8,000 bytes", [] { return StoreOf(Str(std::string(8000, 'x'))); }},
     {"string of 60,000 bytes", [] { return StoreOf(Str(std::string(60000, 'x'))); }},
     {"20,000 operands", [] { return StoreOf(Expr(Repeat(Name(0), 20000))); }},
@@ -87,6 +104,10 @@ const BoundCase kCases[] = {
 };
 
 class Fp2Bounds : public ::testing::TestWithParam<BoundCase> {};
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 bool WithinBounds(const HostileOutcome& out, std::size_t size) {
   return out.Child.Ok() && out.Took < kTimeBound && out.Facts.LongestLine <= kLineBuffer &&
