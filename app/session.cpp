@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "foxfile/decompile_file.h"
+#include "foxfile/fb_fp1_analysers.h"
 #include "foxfile/vfp_analyser.h"
 
 #include <cerrno>
@@ -43,6 +44,8 @@ void Session::WireDecompilers() {
   Fox.Memory = &Memory;
   Fox.LineIndex = Spill.get();
   Fox.UnitSummaries = TempFileFor(TempFile::kUnitSummary);
+  Fox.Analysers.FoxBase = MakeFbAnalyser(Decompile);
+  Fox.Analysers.FoxPro1 = MakeFp1Analyser(Decompile);
   Fox.Analysers.FoxPro2 = MakeFp2Analyser(Decompile);
   Fox.Analysers.Vfp = MakeVfpAnalyser(Decompile);
 }
