@@ -46,6 +46,17 @@ bool SpecialForm(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t to
   return false;
 }
 
+constexpr std::uint8_t kClauseOff = 0x1F;
+constexpr std::uint8_t kClauseOn = 0x20;
+constexpr std::uint8_t kClauseIn = 0x16;
+constexpr std::uint8_t kClauseAll = 0x03;
+constexpr std::uint8_t kClauseFields = 0x11;
+constexpr std::uint8_t kClausePrompt = 0x22;
+constexpr std::uint8_t kClauseWindow = 0x2C;
+constexpr std::uint8_t kClausePopup = 0xD3;
+constexpr std::uint8_t kClauseStructure = 0xD9;
+constexpr std::uint8_t kSetCompatible = 0x41;
+
 // Words of special forms that then go the general way.
 std::optional<std::string> SpecialWord(const ClauseState& st, std::uint8_t token) {
   if (st.State == fp2cmd::kAt && st.First == 209 && token == 223) return "VERB";
@@ -53,7 +64,35 @@ std::optional<std::string> SpecialWord(const ClauseState& st, std::uint8_t token
   if (st.State == fp2cmd::kDefine && st.First == 6 && (st.Last == 45 || st.Last == 203) &&
       token == 6)
     return "";
+  // SET COMPATIBLE FOXPLUS and DB4 compile to the OFF and ON codes; the
+  // command takes no TO (SET COMPATIBLE TO DB4 does not compile).
+  if (st.State == fp2cmd::kSet && st.First == kSetCompatible &&
+      (token == kClauseOff || token == kClauseOn))
+    return token == kClauseOff ? "FOXPLUS" : "DB4";
+  // DEFINE POPUP ... PROMPT FIELD <expr>: the FIELDS code after PROMPT.
+  if (st.State == fp2cmd::kDefine && st.First == kClausePopup && st.Last == kClausePrompt &&
+      token == kClauseFields)
+    return "FIELD";
   return std::nullopt;
+}
+
+// Clause words the compiler stores elsewhere than the source writes them:
+// COPY STRUCTURE TO stores STRUCTURE behind the file name, ACTIVATE WINDOW
+// its flags (SAME, NOSHOW, TOP, BOTTOM) before the window names. True when
+// the word was placed.
+bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint8_t token, const std::string& word) {
+  if (st.State == fp2cmd::kCopy && token == kClauseStructure && st.CommandEnd <= st.Line.size()) {
+    st.Line.insert(st.CommandEnd, " " + std::string(env.Words.ClauseWord(word)));
+    st.CommandEnd = st.Line.size();
+    return true;
+  }
+  if (st.State == fp2cmd::kActivate && st.First == kClauseWindow && !st.NamesSeen &&
+      token != kClauseWindow && token != kClauseIn && token != kClauseAll) {
+    st.Deferred += ' ';
+    st.Deferred += env.Words.ClauseWord(word);
+    return true;
+  }
+  return false;
 }
 
 std::string TableWord(Fp2Env& env, const ClauseState& st, std::uint8_t token) {
@@ -94,9 +133,12 @@ void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint
   if (SpecialForm(env, cur, st, token)) return;
   std::optional<std::string> special = SpecialWord(st, token);
   std::string word = special ? *special : TableWord(env, st, token);
-  if (word.empty() || word[0] != ')') AppendSpace(st.Line);
-  st.Line += env.Words.ClauseWord(word);
-  if (!word.empty() && word[0] == '!') ReportUnknown(env, st, token);
+  bool unknown = !word.empty() && word[0] == '!';
+  if (unknown || !PlaceMovedWord(env, st, token, word)) {
+    if (word.empty() || word[0] != ')') AppendSpace(st.Line);
+    st.Line += env.Words.ClauseWord(word);
+  }
+  if (unknown) ReportUnknown(env, st, token);
   if (st.First == 0) st.First = token;
   st.Last = token;
   if (st.State == fp2cmd::kBrowse && token == 17) st.First = 17;

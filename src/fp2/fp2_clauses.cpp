@@ -198,6 +198,8 @@ void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
     if (cur.AtOrPastEnd()) return;
     std::uint8_t t = cur.U8();
     if (t == kTokEndRecord) return;
+    if (t == kTokExpr || (t >= fp2tok::kAlias && t <= fp2tok::kName) || t == fp2tok::kString)
+      st.NamesSeen = true;
     ClauseToken(env, cur, st, t);
     if (st.State == fp2cmd::kUse) {
       if (st.Last == 208) st.First = 208;

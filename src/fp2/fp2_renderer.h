@@ -28,6 +28,13 @@ struct ClauseState {
   bool Color = false;
   std::string Line;
   std::string Trailing;
+  // Length of Line up to the end of the command word: where a clause that
+  // the compiler stores later but the source writes first is inserted.
+  std::size_t CommandEnd = 0;
+  // ACTIVATE WINDOW: the flag words the compiler stores before the window
+  // names, written after them.
+  std::string Deferred;
+  bool NamesSeen = false;
 };
 
 // Appends a space unless the text already ends with one.

@@ -199,6 +199,44 @@ TEST(RenderFp2Line, DefineBarAfterGivesTheEmptyWord) {
   EXPECT_EQ(line.find("BAR", line.find("BAR") + 1), std::string::npos) << line;
 }
 
+// Clause codes whose source form differs from the table word or from the
+// stored order; each case is the byte layout the compiler writes.
+TEST(RenderFp2Line, ClausesWrittenInTheirSourceForm) {
+  constexpr std::uint8_t kCopy = 17, kCompatible = 0x41, kOnCode = 0x20, kPopup = 0xD3,
+                         kPrompt = 0x22, kScroll = 0xDB, kStructure = 0xD9, kCdx = 0xDF,
+                         kSame = 0xDC, kNoShow = 0xDB, kAll = 0x03;
+  const LineCase cases[] = {
+      {"SET COMPATIBLE FOXPLUS is the OFF code, without TO", S(kSet, B({kCompatible, kOff})),
+       " SET COMPATIBLE FOXPLUS"},
+      {"SET COMPATIBLE DB4 is the ON code, without TO", S(kSet, B({kCompatible, kOnCode})),
+       " SET COMPATIBLE DB4"},
+      {"SET TALK ON is untouched", S(kSet, B({0x32, kOnCode})), " SET TALK ON"},
+      {"DEFINE POPUP ... PROMPT FIELD",
+       S(kDefine, B({kPopup}) + Name(0) + B({kPrompt, kFields}) + Expr(Alias(3, 1)) + B({kScroll})),
+       " DEFINE POPUP X PROMPT FIELD CUST.Y SCROLL"},
+      {"BROWSE FIELDS keeps FIELDS", S(kBrowse, B({kFields}) + Name(0)), " BROWSE FIELDS X"},
+      {"COPY STRUCTURE TO: STRUCTURE stored behind the file",
+       S(kCopy, B({kTo}) + Str("a:\\ivacompr") + B({kStructure, kCdx})),
+       " COPY STRUCTURE TO a:\\ivacompr CDX"},
+      {"COPY STRUCTURE TO a name", S(kCopy, B({kTo}) + Name(0) + B({kStructure})),
+       " COPY STRUCTURE TO X"},
+      {"COPY TO ... CDX keeps its order", S(kCopy, B({kTo}) + Name(0) + B({kCdx})),
+       " COPY TO X CDX"},
+      {"ACTIVATE WINDOW name SAME", S(kActivate, B({kWindow, kSame}) + Name(0)),
+       " ACTIVATE WINDOW X SAME"},
+      {"ACTIVATE WINDOW name list NOSHOW",
+       S(kActivate, B({kWindow, kNoShow}) + Name(0) + B({7}) + Name(1)),
+       " ACTIVATE WINDOW X, Y NOSHOW"},
+      {"ACTIVATE WINDOW name IN name SAME",
+       S(kActivate, B({kWindow, kSame}) + Name(0) + B({kIn}) + Name(1)),
+       " ACTIVATE WINDOW X IN Y SAME"},
+      {"ACTIVATE WINDOW ALL", S(kActivate, B({kWindow, kAll})), " ACTIVATE WINDOW ALL"},
+      {"ACTIVATE WINDOW without a flag", S(kActivate, B({kWindow}) + Name(0)),
+       " ACTIVATE WINDOW X"},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
 TEST(RenderFp2Line, DamagedTokensNeverReadPastTheRecord) {
   const Stmt cases[] = {
       S(kStore, B({0xF7})),              // name index cut by the terminator
