@@ -243,6 +243,33 @@ TEST(Fp2Listing, DamagedProcedurePosition) {
   EXPECT_EQ(h.Line(2), "corrupted");
 }
 
+// Operands cut short by the record end at every length never read past
+// the record: every listing still starts with the command code.
+TEST(Fp2Listing, EveryTokenCutAtEveryLength) {
+  Code tokens =
+      Expr(Fixed(0x18000) + B({0xE8, 5, 0, 0xE9, 1, 2, 3, 4, 5, 0xEC, 1, 0xED, 2}) + Date(7) +
+           B({0xF0, 1, 2}) + Alias(0, 1) + AliasAll(0) + MemVar(1) + B({0xF6, 0, 0}) + Name(1) +
+           Int(3) + Word(4) + Num(1.5, 3, 1) + Str("abc") + B({0xEA, 9})) +
+      Fixed(1) + SysVar(1) + SysOpt(2) + MemVar(0) + Alias(0, 1) + B({0xF6, 0, 0}) + Name(0) +
+      Int(3) + Word(4) + Str("xyz");
+  for (std::size_t n = 0; n <= tokens.size(); ++n) {
+    SCOPED_TRACE(n);
+    Code cut(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(n));
+    std::string listed = ListOne(S(kDo, cut), {"A", "B"});
+    EXPECT_EQ(listed.substr(0, 2), "18");
+  }
+}
+
+// Nesting as deep as a record allows is listed without recursion; every
+// open level lists the record end.
+TEST(Fp2Listing, DeepNesting) {
+  std::string listed = ListOne(S(kIf, Code(3000, 0xFC)));
+  std::string expected = "25";
+  for (int i = 0; i < 3000; ++i) expected += "FC";
+  for (int i = 0; i < 3000; ++i) expected += "FE";
+  EXPECT_EQ(listed, expected);
+}
+
 std::string Hex2(unsigned b) {
   char buf[4];
   std::snprintf(buf, sizeof buf, "%02X", b);

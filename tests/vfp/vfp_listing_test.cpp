@@ -349,6 +349,32 @@ TEST(VfpListing, DamagedRecords) {
   }
 }
 
+// Operands cut short by the record end at every length never read past
+// the record: every listing still starts with the command byte.
+TEST(VfpListing, EveryTokenCutAtEveryLength) {
+  ByteVec tokens =
+      Cat({Bytes8({0xFC}), TextTok("ab"), Bytes8({0xE0, 1, 0, 0xE1, 2, 0xEE}), DoubleBytes(5),
+           Bytes8({0xE7, 1, 2, 3, 4, 0xE8, 5, 0, 0xE9, 10, 1, 0, 0, 0}),
+           Bytes8({0xF2, 1, 2, 0xF8, 1, 2, 0xF9, 2, 3, 0, 0xFA, 3, 1}), DoubleBytes(2.5),
+           Bytes8({0xFD, 0xD9, 2, 0, 'x', 'y', 0xE1, 1, 0xE3, 0, 0, 0xE7, 1, 2, 3, 4}),
+           Bytes8({0xE8, 3, 0, 0xF5, 13, 0xF7, 1, 0, 0xF8, 1, 7, 0xF9, 1, 2, 0})});
+  for (std::size_t n = 0; n <= tokens.size(); ++n) {
+    SCOPED_TRACE(n);
+    ByteVec cut(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_EQ(ListOne(Record(kPublic, cut)).substr(0, 2), "37");
+  }
+}
+
+// Nesting as deep as a record allows is listed without recursion; every
+// open level lists the record end.
+TEST(VfpListing, DeepNesting) {
+  std::string listed = ListOne(Record(kReturn, ByteVec(3000, 0xFC)));
+  std::string expected = "42";
+  for (int i = 0; i < 3000; ++i) expected += "FC";
+  for (int i = 0; i < 3000; ++i) expected += "FE";
+  EXPECT_EQ(listed, expected);
+}
+
 std::string Hex2(unsigned b) {
   char buf[4];
   std::snprintf(buf, sizeof buf, "%02X", b);
