@@ -17,6 +17,8 @@ std::string_view DecompileResultText(DecompileResult result) {
     case DecompileResult::kNotFox: return "not a FoxPro file: nothing written";
     case DecompileResult::kNoOutput: return "output cannot be written";
     case DecompileResult::kWriteError: return kWriteErrorText;
+    case DecompileResult::kNoProgram:
+      return "no program code that can be decompiled: nothing written";
   }
   return {};
 }

@@ -59,6 +59,7 @@ DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
   }
   FdSink sink(fd);
   DecompileResult result = DecompileResult::kWritten;
+  int programs = 0;
   std::string title = output;
   for (int i = 0; i < count; ++i) {
     if (fox.Hooks.EscapePressed && fox.Hooks.EscapePressed()) break;
@@ -70,6 +71,7 @@ DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
     if (fox.Current.AnalysedIndex != i) outcome = AnalyseComponent(fox, *record, i, kNoLineLimit);
     Tell(fox, DescribeFile(fox));
     if (outcome == AnalyseOutcome::kProgram && fox.Lines) {
+      ++programs;
       if (header) {
         std::string block = ComponentHeaderBlock(fox.Current.ComponentLongName);
         if (sink.Write(block) < block.size()) {
@@ -88,6 +90,12 @@ DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
   }
   ::close(fd);
   CloseFoxFile(fox, std::move(record));
+  // Reporting an empty source file as a success would hide that the input
+  // holds no code we can read; an appended file keeps what it had.
+  if (programs == 0 && result == DecompileResult::kWritten) {
+    if (output.empty() || output.back() != '+') ::unlink(output.c_str());
+    result = DecompileResult::kNoProgram;
+  }
   return result;
 }
 

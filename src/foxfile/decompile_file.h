@@ -24,6 +24,8 @@ enum class DecompileResult : std::uint8_t {
   kNotFox,      // a container of no known generation: nothing written
   kNoOutput,    // the output file could not be created or opened
   kWriteError,  // a short write ("write error!  disk full?")
+  kNoProgram,   // no program component could be decompiled (data, unknown or
+                // encrypted code): a new output file is removed again
 };
 
 // Decompiles `input` into `output`. Components whose analysis is not a

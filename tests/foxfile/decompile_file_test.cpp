@@ -122,10 +122,22 @@ TEST(DecompileFile, DamagedModuleHeaderGivesNoLines) {
   test::WriteWholeFile(in, BuildContainer({{"BAD.FXP", 0, module}}));
   DecompileRun run;
   DecompileResult r = run.Decompile(in, dir / "BAD.prg");
-  EXPECT_TRUE(r == DecompileResult::kWritten || r == DecompileResult::kNotFox);
-  if (std::filesystem::exists(dir / "BAD.prg")) {
-    EXPECT_EQ(Read(dir / "BAD.prg"), "");
-  }
+  // Nothing could be decompiled: that is a failure, and no empty source
+  // file is left behind.
+  EXPECT_TRUE(r == DecompileResult::kNoProgram || r == DecompileResult::kNotFox);
+  EXPECT_FALSE(std::filesystem::exists(dir / "BAD.prg"));
+}
+
+TEST(DecompileFile, AppendingNothingKeepsTheExistingFile) {
+  test::ScratchDir dir;
+  std::string in = dir / "BAD.FXP";
+  Code module = Module("A");
+  module[2] = 31;
+  test::WriteWholeFile(in, BuildContainer({{"BAD.FXP", 0, module}}));
+  test::WriteWholeFile(dir / "ALL.prg", {'x', '\r', '\n'});
+  DecompileRun run;
+  EXPECT_NE(run.Decompile(in, dir / "ALL.prg+"), DecompileResult::kWritten);
+  EXPECT_EQ(Read(dir / "ALL.prg"), "x\r\n");
 }
 
 TEST(DecompileFile, OutputThatCannotBeCreated) {

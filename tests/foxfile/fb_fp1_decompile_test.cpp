@@ -3,6 +3,8 @@
 // encrypted mark in the description, and the line limit of a preview.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <string>
 
@@ -109,8 +111,8 @@ TEST(FbFp1Decompile, EncryptedModulesAreMarkedAndNotDecompiled) {
     std::string in = dir / "X.FOX";
     test::WriteWholeFile(in, Module(g, true));
     OldRun run;
-    EXPECT_EQ(run.Decompile(in, dir / "X.prg"), DecompileResult::kWritten);
-    EXPECT_EQ(Read(dir / "X.prg"), "");
+    EXPECT_EQ(run.Decompile(in, dir / "X.prg"), DecompileResult::kNoProgram);
+    EXPECT_FALSE(std::filesystem::exists(dir / "X.prg"));
     ASSERT_FALSE(run.TopLines.empty());
     EXPECT_EQ(run.TopLines.front(), description);
   }
