@@ -100,6 +100,7 @@ DecompileResult DecompileFileWithListing(FoxFileContext& fox, const std::string&
   }
   FdSink sink(fd);
   DecompileResult result = DecompileResult::kWritten;
+  int programs = 0;
   for (int i = 0; i < count && result == DecompileResult::kWritten; ++i) {
     if (fox.Hooks.EscapePressed && fox.Hooks.EscapePressed()) break;
     SelectComponent(fox, i);
@@ -109,14 +110,22 @@ DecompileResult DecompileFileWithListing(FoxFileContext& fox, const std::string&
     AnalyseOutcome outcome = AnalyseOutcome::kProgram;
     if (fox.Current.AnalysedIndex != i) outcome = AnalyseComponent(fox, *record, i, kNoLineLimit);
     Tell(fox, DescribeFile(fox));
-    if (outcome == AnalyseOutcome::kProgram && fox.Lines &&
-        !WriteComponent(fox, sink, header, kind, output, options))
-      result = DecompileResult::kWriteError;
+    if (outcome == AnalyseOutcome::kProgram && fox.Lines) {
+      ++programs;
+      if (!WriteComponent(fox, sink, header, kind, output, options))
+        result = DecompileResult::kWriteError;
+    }
     Tell(fox, {});
     if (fox.Hooks.ProgressClose) fox.Hooks.ProgressClose();
   }
   ::close(fd);
   CloseFoxFile(fox, std::move(record));
+  // As with DecompileFile: an input without readable code is a failure, and
+  // a new output file is removed again (an appended one keeps what it had).
+  if (programs == 0 && result == DecompileResult::kWritten) {
+    if (output.empty() || output.back() != '+') ::unlink(output.c_str());
+    result = DecompileResult::kNoProgram;
+  }
   return result;
 }
 

@@ -37,7 +37,8 @@ bool WriteListedSource(SourceSink& out, LineProvider& lines, CodeListProvider* c
 // `input`, in directory order, into `output` ('+' at its end appends),
 // each line followed by the listing of the component's CodeListProvider.
 // Generations whose analysis installs no listing (FoxBASE+, FoxPro 1)
-// are written as plain lines.
+// are written as plain lines. The results are those of DecompileFile,
+// kNoProgram included.
 DecompileResult DecompileFileWithListing(FoxFileContext& fox, const std::string& input,
                                          const std::string& output,
                                          const SourceWriterOptions& options);

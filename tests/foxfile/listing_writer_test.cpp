@@ -304,7 +304,7 @@ TEST(DecompileFileWithListing, VisualFoxProModule) {
             "1A\xFE\r\nENDPROC\r\n*\r\n");
 }
 
-TEST(DecompileFileWithListing, FailuresWriteNothing) {
+TEST(DecompileFileWithListing, FailuresLeaveNoOutput) {
   test::ScratchDir dir;
   ListingRun run;
   EXPECT_EQ(run.Decompile(dir / "NONE.FXP", dir / "NONE.prg"), DecompileResult::kNotOpened);
@@ -312,6 +312,10 @@ TEST(DecompileFileWithListing, FailuresWriteNothing) {
   std::string in = dir / "X.FXP";
   test::WriteWholeFile(in, test::fp2::BuildContainer({{"X.FXP", 0, Fp2Module("A")}}));
   EXPECT_EQ(run.Decompile(in, dir / "no/such/dir/X.prg"), DecompileResult::kNoOutput);
+  std::string text = dir / "NOTES.TXT";
+  test::WriteWholeFile(text, {'h', 'e', 'l', 'l', 'o', '\r', '\n'});
+  EXPECT_EQ(run.Decompile(text, dir / "NOTES.ref"), DecompileResult::kNoProgram);
+  EXPECT_FALSE(std::filesystem::exists(dir / "NOTES.ref"));
 }
 
 TEST(DecompileFileWithListing, DiskFullIsReported) {
@@ -350,7 +354,9 @@ TEST(DecompileFileWithListingCorpus, EveryProgramFileLists) {
     ListingRun run;
     std::string out = dir / "out.txt";
     DecompileResult r = run.Decompile(e.File.string(), out);
-    ASSERT_TRUE(r == DecompileResult::kWritten || r == DecompileResult::kNotFox) << e.Path;
+    ASSERT_TRUE(r == DecompileResult::kWritten || r == DecompileResult::kNotFox ||
+                r == DecompileResult::kNoProgram)
+        << e.Path;
     if (r != DecompileResult::kWritten) continue;
     ++written;
     std::string text = Read(out);
