@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "foxfile/decompile_file.h"
+#include "foxfile/listing_writer.h"
 #include "foxfile/restore_memos.h"
 #include "foxfile/source_writer.h"
 #include "foxfile/split_container.h"
@@ -59,7 +60,10 @@ FileOutcome Decompile(Session& s, const std::string& input, const std::string& o
                       std::ostream& out) {
   RouteMessages(s, out);
   if (IsSourceMemoTable(input)) return RestoreTable(s, input, out);
-  DecompileResult result = DecompileFile(s.Fox, input, output, WriterOptions(s, out));
+  // -RL: each line followed by its code listing.
+  DecompileResult result = s.Line.SubMode == 'l'
+                               ? DecompileFileWithListing(s.Fox, input, output, WriterOptions(s, out))
+                               : DecompileFile(s.Fox, input, output, WriterOptions(s, out));
   if (result == DecompileResult::kWritten) return FileOutcome::kDone;
   out << "  " << DecompileResultText(result);
   return FileOutcome::kFailed;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "vfp/vfp_listing.h"
 #include "vfp/vfp_module.h"
 
 namespace kavex {
@@ -16,6 +17,7 @@ class VfpLines final : public LineProvider {
   int Prepare() { return module_.Prepare(); }
   std::uint32_t LineCount() const override { return module_.LineCount(); }
   std::string_view Line(std::uint32_t n) override { return module_.Line(n); }
+  VfpModule& Module() { return module_; }
 
  private:
   std::shared_ptr<const RandomInput> input_;
@@ -39,6 +41,8 @@ ComponentAnalyser MakeVfpAnalyser(DecompileContext& context) {
     int status = lines->Prepare();
     fox.Current.LineLimit = context.LineLimit;
     fox.Lines = lines;
+    // The listing shares the module (and its loaded unit) with the lines.
+    fox.CodeList = MakeVfpCodeList(std::shared_ptr<VfpModule>(lines, &lines->Module()));
     return status;
   };
 }
