@@ -135,10 +135,15 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
       st.Line += buf;
       return;
     }
-    case fp2tok::kSubQuery:
+    case fp2tok::kSubQuery: {
+      // The block's first item brings its own space; one space separates
+      // it from the command word.
+      std::string select = RenderFp2Select(env, cur);
+      if (select.empty()) return;
       AppendSpace(st.Line);
-      st.Line += RenderFp2Select(env, cur);
+      st.Line += std::string_view(select).substr(select[0] == ' ' ? 1 : 0);
       return;
+    }
     case fp2tok::kSysOpt:
       AppendSpace(st.Line);
       st.Line += SysOptName(env, cur);

@@ -258,7 +258,13 @@ bool ExprMachine::Function(std::uint16_t code) {
   }
   std::string text = CloseList(name, code, ", ");
   stack_.back() = text;
-  if (select && code == kFuncIn) Binary(0);  // 0xF8 read again as an operator
+  if (select && code == kFuncIn) {
+    // 0xF8 read once more as a binary operator whose text is one space:
+    // the operand before it, a space, IN(...).
+    std::string right = Pop();
+    std::string left = Pop();
+    Push(left + " " + right);
+  }
   return true;
 }
 

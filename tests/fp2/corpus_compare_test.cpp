@@ -23,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Figures measured when this test was written; the shares must not fall.
-constexpr double kFreshFloor = 0.95;
-constexpr double kAllFloor = 0.90;
+constexpr double kFreshFloor = 0.968;
+constexpr double kAllFloor = 0.927;
 
 std::map<std::pair<std::string, std::string>, double> PairRatios(const fs::path& root) {
   std::map<std::pair<std::string, std::string>, double> ratios;
