@@ -13,13 +13,17 @@ namespace kavex {
 
 namespace {
 
-std::string Word(Vocabulary& words, std::string_view w) { return std::string(words.ClauseWord(w)); }
+std::string Word(Vocabulary& words, std::string_view w) {
+  return std::string(words.ClauseWord(w));
+}
 
 }  // namespace
 
 // The next operand at the cursor (one token or chain, or a whole 0xFC
 // expression).
-std::string VfpStatement::Operand() { return RenderVfpExpr(env_, cur_); }
+std::string VfpStatement::Operand() {
+  return RenderVfpExpr(env_, cur_);
+}
 
 // TO targets of SCATTER, SORT, TOTAL, SUM, AVERAGE, CALCULATE: names, member
 // chains, calls, texts and expressions separated by ", ".
@@ -30,28 +34,52 @@ std::string VfpStatement::TargetList() {
   for (;;) {
     std::uint8_t t = cur_.Peek();
     switch (t) {
-      case 0x07: cur_.Next(); s += ", "; continue;
-      case 0xF7: cur_.Next(); s += Name(cur_.U16()); continue;
+      case 0x07:
+        cur_.Next();
+        s += ", ";
+        continue;
+      case 0xF7:
+        cur_.Next();
+        s += Name(cur_.U16());
+        continue;
       case 0xE1:
         cur_.Next();
         s += std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8())) + ".";
         continue;
-      case 0xE2: cur_.Next(); s += "."; continue;
-      case 0xE5: cur_.Next(); s += ArgList(cur_.U16()) + "."; continue;
+      case 0xE2:
+        cur_.Next();
+        s += ".";
+        continue;
+      case 0xE5:
+        cur_.Next();
+        s += ArgList(cur_.U16()) + ".";
+        continue;
       case 0xED:
         cur_.Next();
         s += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
         continue;
-      case 0xF4: cur_.Next(); s += Name(cur_.U16()) + alias; continue;
+      case 0xF4:
+        cur_.Next();
+        s += Name(cur_.U16()) + alias;
+        continue;
       case 0xF5:
         cur_.Next();
         s += static_cast<char>(cur_.U8() + 64);
         s += memvar;
         continue;
-      case 0xF6: cur_.Next(); s += ArgList(cur_.U16()); continue;
-      case 0xFB: cur_.Next(); s += cur_.Text(cur_.U16()); continue;
-      case 0xFC: s += RenderVfpExpr(env_, cur_); continue;
-      default: return s;
+      case 0xF6:
+        cur_.Next();
+        s += ArgList(cur_.U16());
+        continue;
+      case 0xFB:
+        cur_.Next();
+        s += cur_.Text(cur_.U16());
+        continue;
+      case 0xFC:
+        s += RenderVfpExpr(env_, cur_);
+        continue;
+      default:
+        return s;
     }
   }
 }
@@ -171,11 +199,11 @@ void VfpStatement::Keyword(std::uint8_t k) {
     if (f_ && q_) found = w.LookupWord4(KeywordTable::kKeyW4_VFP, c_, f_, q_, k);
     if (!found && f_) found = w.LookupWord3(KeywordTable::kKeyW3_VFP, c_, f_, k);
     if (!found) found = w.LookupWord2(KeywordTable::kKeyW2_VFP, c_, k);
-    std::string stored = found ? std::string(*found)
-                               : std::string(w.LookupWord(KeywordTable::kKeyW1_VFP, k));
+    std::string stored =
+        found ? std::string(*found) : std::string(w.LookupWord(KeywordTable::kKeyW1_VFP, k));
     // The miss text is a marker and keeps its own letters.
-    word = !stored.empty() && stored[0] == '!' && !found ? stored
-                                                          : std::string(w.ClauseWord(stored));
+    word =
+        !stored.empty() && stored[0] == '!' && !found ? stored : std::string(w.ClauseWord(stored));
   }
   if (word.empty() || word[0] != ')') line_ += ' ';
   line_ += word;
@@ -185,8 +213,7 @@ void VfpStatement::Keyword(std::uint8_t k) {
     line_ += buf;
     if (env_.List) {
       std::string commandWord(w.CommandWord(command_));
-      std::string fWord(c_ == 0x47 ? w.SetArgWord(f_)
-                                   : w.LookupWord(KeywordTable::kKeyW1_VFP, f_));
+      std::string fWord(c_ == 0x47 ? w.SetArgWord(f_) : w.LookupWord(KeywordTable::kKeyW1_VFP, f_));
       char head[64];
       std::snprintf(head, sizeof head, "VFP%02X-[%02X %02X %02X %02X] ", env_.Version, c_, f_, q_,
                     k);

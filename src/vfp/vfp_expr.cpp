@@ -84,9 +84,15 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
   const OutputStyle& style = env_.Style;
   char buf[300];
   switch (t) {
-    case 0x00: case 0xCC: case 0xDF: case 0xEB:
+    case 0x00:
+    case 0xCC:
+    case 0xDF:
+    case 0xEB:
       return true;
-    case 0xF0: case 0xF1: case 0xF2: case 0xF3:
+    case 0xF0:
+    case 0xF1:
+    case 0xF2:
+    case 0xF3:
       cur_.U16();
       return true;
     case 0x02:
@@ -105,12 +111,26 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0x63:
       Unary(t);
       return true;
-    case 0x18: case 0xE1: case 0xE2: case 0xE3: case 0xF4: case 0xF5: case 0xE5:
+    case 0x18:
+    case 0xE1:
+    case 0xE2:
+    case 0xE3:
+    case 0xF4:
+    case 0xF5:
+    case 0xE5:
       return Chain(t, single);
-    case 0x2D: Push(".F."); return true;
-    case 0x61: Push(".T."); return true;
-    case 0xE4: Push(".NULL."); return true;
-    case 0xDB: Push(" "); return true;
+    case 0x2D:
+      Push(".F.");
+      return true;
+    case 0x61:
+      Push(".T.");
+      return true;
+    case 0xE4:
+      Push(".NULL.");
+      return true;
+    case 0xDB:
+      Push(" ");
+      return true;
     case 0xCA: {
       std::string top = Pop();
       std::string inner = top.size() >= 2 ? top.substr(1, top.size() - 2) : std::string();

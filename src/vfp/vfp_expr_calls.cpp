@@ -113,10 +113,18 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   std::uint8_t t = token;
   for (;;) {
     switch (t) {
-      case 0x18: s += "@"; break;
-      case 0xE1: s += SystemVariable(cur_.U8()) + "."; break;
-      case 0xE2: s += "."; break;
-      case 0xE3: s += Name() + "::"; break;
+      case 0x18:
+        s += "@";
+        break;
+      case 0xE1:
+        s += SystemVariable(cur_.U8()) + ".";
+        break;
+      case 0xE2:
+        s += ".";
+        break;
+      case 0xE3:
+        s += Name() + "::";
+        break;
       case 0xF4:
         s += Name() + alias;
         if (cur_.Peek() == 0xC7) {
@@ -125,7 +133,10 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
           return true;
         }
         break;
-      case 0xF5: s += static_cast<char>(cur_.U8() + 64); s += memvar; break;
+      case 0xF5:
+        s += static_cast<char>(cur_.U8() + 64);
+        s += memvar;
+        break;
       case 0xE5: {
         std::string name = Name();
         s += name + "(" + ArgumentList(",", false) + ").";
@@ -136,11 +147,21 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
     t = cur_.Next();
     if (ContinuesChain(t)) continue;
     switch (t) {
-      case 0xE0: case 0xF7: Push(s + Name()); return true;
-      case 0xED: Push(s + SystemVariable(cur_.U8())); return true;
-      case 0xEC: Push(s + SystemOption(cur_.U8())); return true;
-      case 0xF6: Push(s + UserCall(single)); return true;
-      default: return Step(t, single);
+      case 0xE0:
+      case 0xF7:
+        Push(s + Name());
+        return true;
+      case 0xED:
+        Push(s + SystemVariable(cur_.U8()));
+        return true;
+      case 0xEC:
+        Push(s + SystemOption(cur_.U8()));
+        return true;
+      case 0xF6:
+        Push(s + UserCall(single));
+        return true;
+      default:
+        return Step(t, single);
     }
   }
 }

@@ -42,8 +42,8 @@ struct VfpHeader {
   std::uint32_t MainCode = 0;        // must be 37
   std::uint32_t ProcedureDir = 0;
   std::uint32_t ClassDir = 0;
-  std::uint32_t Debug = 0;    // > 0: the module carries debugging information
-  std::uint32_t CodeEnd = 0;  // used only where a directory position is 0
+  std::uint32_t Debug = 0;      // > 0: the module carries debugging information
+  std::uint32_t CodeEnd = 0;    // used only where a directory position is 0
   std::uint32_t TimeStamp = 0;  // DOS time word, then date word
   std::uint8_t CodePageMark = 0xFF;
 };
@@ -54,7 +54,9 @@ bool ParseVfpHeader(Bytes bytes, VfpHeader& out);
 bool VfpHeaderValid(const VfpHeader& header, std::uint64_t moduleSize);
 
 // 5.0 and 6.0 directory entries carry two more bytes than 3.0 ones.
-inline bool VfpLongEntries(std::uint8_t version) { return version == 0x50 || version == 0x60; }
+inline bool VfpLongEntries(std::uint8_t version) {
+  return version == 0x50 || version == 0x60;
+}
 
 inline bool IsMethodCode(std::uint8_t command) {
   return command == kVfpMethod || command == kVfpProtectedMethod || command == kVfpHiddenMethod;
@@ -70,8 +72,12 @@ inline bool IsStandAloneKind(std::uint8_t kind) {
 inline bool IsProcedureKind(std::uint8_t kind) {
   return kind == kKindProcedure || IsMethodCode(kind);
 }
-inline bool IsProtectedKind(std::uint8_t kind) { return kind == 0xA3 || kind == 0x5D; }
-inline bool IsHiddenKind(std::uint8_t kind) { return kind == 0x9E || kind == 0x62; }
+inline bool IsProtectedKind(std::uint8_t kind) {
+  return kind == 0xA3 || kind == 0x5D;
+}
+inline bool IsHiddenKind(std::uint8_t kind) {
+  return kind == 0x9E || kind == 0x62;
+}
 
 // One procedure directory entry: u16 n, n name bytes, u32 code position,
 // u16 flags, and for 0x50/0x60 a u16 that is not used.

@@ -50,7 +50,9 @@ const OutputStyle& VfpModule::Style() const {
   return context_.Style ? *context_.Style : ownStyle_;
 }
 
-std::uint32_t VfpModule::LineCount() const { return lines_->Count(); }
+std::uint32_t VfpModule::LineCount() const {
+  return lines_->Count();
+}
 
 std::uint32_t VfpModule::PcDirOffset(std::uint32_t unit) const {
   if (unit >= pcCount_) return 0xFFFFFFFFu;
@@ -85,7 +87,9 @@ void VfpModule::MarkLaidOut(std::uint32_t unit) {
   pcTabl_.Data()[unit * kPcEntrySize + 8] |= 0x80;
 }
 
-bool VfpModule::LaidOut(std::uint32_t unit) const { return unit < pcCount_ && laidOut_[unit]; }
+bool VfpModule::LaidOut(std::uint32_t unit) const {
+  return unit < pcCount_ && laidOut_[unit];
+}
 
 bool VfpModule::IsClassUnit(std::uint32_t unit) const {
   std::uint32_t p = header_.ProcedureCount;
@@ -126,8 +130,8 @@ VfpUnitFacts VfpModule::UnitFacts(std::uint32_t unit) {
       window = proList_.Data() + kProListWindowAt;
     }
     std::span<std::uint8_t> dst(window, kProListWindowSize);
-    std::size_t got = module_.ReadAt(std::uint64_t(header_.ProcedureDir) + offset - kMainEntrySize,
-                                     dst);
+    std::size_t got =
+        module_.ReadAt(std::uint64_t(header_.ProcedureDir) + offset - kMainEntrySize, dst);
     source = Bytes(window, got);
     at = 0;
   }
@@ -182,7 +186,8 @@ bool VfpModule::LoadUnit(std::uint32_t unit) {
 
 std::string_view VfpModule::UnitName(std::uint32_t i) const {
   if (i >= unitNames_) return kMissingName;
-  std::uint64_t at = std::uint64_t(nameArea_) + Le32(Bytes(namTabl_.Data(), namTabl_.Size()), 4 * i);
+  std::uint64_t at =
+      std::uint64_t(nameArea_) + Le32(Bytes(namTabl_.Data(), namTabl_.Size()), 4 * i);
   if (at + 2 > unitRead_) return {};
   std::uint64_t length = Le16(UnitBytes(), at);
   length = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});

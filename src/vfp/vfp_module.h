@@ -185,6 +185,8 @@ class VfpModule final : public LineProvider {
 };
 
 // PrepareVfp as a free operation (the analysis dispatch calls it).
-inline int PrepareVfp(VfpModule& module) { return module.Prepare(); }
+inline int PrepareVfp(VfpModule& module) {
+  return module.Prepare();
+}
 
 }  // namespace kavex

@@ -29,7 +29,14 @@ std::vector<std::uint8_t> ReadEntryBytes(const RandomInput& in, std::uint64_t po
 
 bool OpensLevelAfter(std::uint8_t command) {
   switch (command) {
-    case 0x0C: case 0x1B: case 0x25: case 0x32: case 0x7E: case 0x84: case 0xA6: case 0xB5:
+    case 0x0C:
+    case 0x1B:
+    case 0x25:
+    case 0x32:
+    case 0x7E:
+    case 0x84:
+    case 0xA6:
+    case 0xB5:
       return true;
     default:
       return false;
@@ -38,7 +45,14 @@ bool OpensLevelAfter(std::uint8_t command) {
 
 int LevelDropBefore(std::uint8_t command) {
   switch (command) {
-    case 0x0C: case 0x1B: case 0x1D: case 0x1E: case 0x32: case 0x7F: case 0x85: case 0xA7:
+    case 0x0C:
+    case 0x1B:
+    case 0x1D:
+    case 0x1E:
+    case 0x32:
+    case 0x7F:
+    case 0x85:
+    case 0xA7:
     case 0xB6:
       return 1;
     case 0x1C:
@@ -131,9 +145,10 @@ void VfpModule::ReadProcedureDirectory() {
       procsRead_ = i - 1;
       break;
     }
-    SetPc(i, static_cast<std::uint32_t>(std::min<std::uint64_t>(kMainEntrySize + dirBytes,
-                                                                0xFFFFFFFEu)),
-          e.Code, static_cast<std::uint8_t>(e.Flags));
+    SetPc(
+        i,
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(kMainEntrySize + dirBytes, 0xFFFFFFFEu)),
+        e.Code, static_cast<std::uint8_t>(e.Flags));
     dirBytes += e.Size;
   }
   std::uint32_t end = header_.ProcedureDir;
@@ -149,9 +164,10 @@ void VfpModule::ReadProcedureDirectory() {
   PutLe16(list, 6);
   std::copy_n("*main", 6, list + 2);
   PutLe32(list + 8, kVfpMainCodePosition);
-  std::span<std::uint8_t> rest(list + kMainEntrySize, static_cast<std::size_t>(total - kMainEntrySize));
-  proListHeld_ = kMainEntrySize +
-                 static_cast<std::uint32_t>(module_.ReadAt(header_.ProcedureDir, rest));
+  std::span<std::uint8_t> rest(list + kMainEntrySize,
+                               static_cast<std::size_t>(total - kMainEntrySize));
+  proListHeld_ =
+      kMainEntrySize + static_cast<std::uint32_t>(module_.ReadAt(header_.ProcedureDir, rest));
   SetPc(0, 0, kVfpMainCodePosition, 0);
 }
 
@@ -235,10 +251,10 @@ void VfpModule::LayoutUnit(std::uint32_t unit, std::uint8_t methodCode) {
   LoadUnit(unit);
   std::uint32_t usable = unitRead_ >= 2 ? std::min<std::uint32_t>(unitCode_, unitRead_ - 2) : 0;
   int kind = ScanUnitKind(UnitBytes(), usable);
-  AppendSummary(unit, static_cast<std::uint16_t>(unitCode_), unitNames_, static_cast<std::int8_t>(kind),
-                static_cast<std::uint8_t>(flags));
-  std::uint8_t kindByte = methodCode ? MethodKindByte(methodCode, kind)
-                                     : (kind == 1 ? kKindProcedure : kKindFunction);
+  AppendSummary(unit, static_cast<std::uint16_t>(unitCode_), unitNames_,
+                static_cast<std::int8_t>(kind), static_cast<std::uint8_t>(flags));
+  std::uint8_t kindByte =
+      methodCode ? MethodKindByte(methodCode, kind) : (kind == 1 ? kKindProcedure : kKindFunction);
   if (unit != 0) {
     Append(unit, kHeaderOffset, kindByte);
   } else if (unitCode_ == 3) {
@@ -291,7 +307,8 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
   std::uint16_t names = count.size() == 2 ? Le16(count, 0) : 0;
   AppendSummary(unit, length, names, 0, 0);
   Append(unit, kHeaderOffset, kKindClass);
-  std::uint64_t end = std::min<std::uint64_t>(2ull + length, moduleSize_ - std::min(pos, moduleSize_));
+  std::uint64_t end =
+      std::min<std::uint64_t>(2ull + length, moduleSize_ - std::min(pos, moduleSize_));
   std::uint64_t at = 2;
   bool previousMethod = false;
   while (at + 3 <= end && !stopped_) {

@@ -38,13 +38,17 @@ std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i);
 class RecordCursor {
  public:
   RecordCursor(Bytes unit, std::size_t pos, std::size_t last)
-      : unit_(unit), pos_(pos), last_(last < unit.size() ? last : (unit.empty() ? 0 : unit.size() - 1)) {}
+      : unit_(unit),
+        pos_(pos),
+        last_(last < unit.size() ? last : (unit.empty() ? 0 : unit.size() - 1)) {}
 
   std::size_t Pos() const { return pos_; }
   std::size_t Last() const { return last_; }
   bool AtEnd() const { return pos_ >= last_; }
   void Seek(std::size_t pos) { pos_ = pos < last_ ? pos : last_; }
-  void StepBack() { if (pos_ > 0) --pos_; }
+  void StepBack() {
+    if (pos_ > 0) --pos_;
+  }
 
   std::uint8_t Peek(std::size_t ahead = 0) const {
     std::size_t at = pos_ + ahead;

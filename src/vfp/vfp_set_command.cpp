@@ -34,7 +34,10 @@ void VfpStatement::SetPrefix() {
     tail_ += " " + std::string(w.ClauseWord("IN")) + " ";
     char buf[16];
     switch (cur_.Peek()) {
-      case 0xF7: cur_.Next(); tail_ += Name(cur_.U16()); break;
+      case 0xF7:
+        cur_.Next();
+        tail_ += Name(cur_.U16());
+        break;
       case 0xF8:
         cur_.Next();
         cur_.U8();
@@ -47,8 +50,11 @@ void VfpStatement::SetPrefix() {
         std::snprintf(buf, sizeof buf, "%i", cur_.U16());
         tail_ += buf;
         break;
-      case 0xFC: tail_ += RenderVfpExpr(env_, cur_); break;
-      default: break;
+      case 0xFC:
+        tail_ += RenderVfpExpr(env_, cur_);
+        break;
+      default:
+        break;
     }
   }
 }

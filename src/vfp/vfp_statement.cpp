@@ -20,8 +20,22 @@ constexpr std::string_view kCorrupted = "corrupted";
 // A 0xF9 operand of these commands is a jump distance, not source text.
 bool IsBlockCommand(std::uint8_t c) {
   switch (c) {
-    case 0x0C: case 0x18: case 0x1B: case 0x1C: case 0x1D: case 0x1E: case 0x25: case 0x32:
-    case 0x76: case 0x7E: case 0x7F: case 0x84: case 0x85: case 0xA6: case 0xA7: case 0xB5:
+    case 0x0C:
+    case 0x18:
+    case 0x1B:
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+    case 0x25:
+    case 0x32:
+    case 0x76:
+    case 0x7E:
+    case 0x7F:
+    case 0x84:
+    case 0x85:
+    case 0xA6:
+    case 0xA7:
+    case 0xB5:
     case 0xB6:
       return true;
     default:
@@ -135,7 +149,9 @@ void VfpStatement::BlankUnlessAfter(std::string_view chars) {
   if (line_.empty() || chars.find(line_.back()) == std::string_view::npos) line_ += ' ';
 }
 
-std::string VfpStatement::Name(std::uint16_t i) const { return std::string(UnitNameOf(env_, i)); }
+std::string VfpStatement::Name(std::uint16_t i) const {
+  return std::string(UnitNameOf(env_, i));
+}
 
 std::string VfpStatement::Expression() {
   cur_.StepBack();
@@ -181,9 +197,18 @@ void VfpStatement::ColorClause() {
   colour_ = true;
   for (bool more = true; more;) {
     switch (cur_.Peek()) {
-      case 0x07: cur_.Next(); tail_ += ","; break;
-      case 0x42: cur_.Next(); tail_ += RgbList(); break;
-      case 0x4E: cur_.Next(); tail_ += std::string(env_.Words.ClauseWord("SCHEME")) + " "; break;
+      case 0x07:
+        cur_.Next();
+        tail_ += ",";
+        break;
+      case 0x42:
+        cur_.Next();
+        tail_ += RgbList();
+        break;
+      case 0x4E:
+        cur_.Next();
+        tail_ += std::string(env_.Words.ClauseWord("SCHEME")) + " ";
+        break;
       case 0xCA:
         cur_.Next();
         tail_ += std::string(env_.Words.ClauseWord("SET")) + " ";
@@ -204,8 +229,12 @@ void VfpStatement::ColorClause() {
         tail_ += q.substr(0, 1) + std::string(text) + q.substr(1, 1);
         break;
       }
-      case 0xFC: tail_ += RenderVfpExpr(env_, cur_); break;
-      default: more = false; break;
+      case 0xFC:
+        tail_ += RenderVfpExpr(env_, cur_);
+        break;
+      default:
+        more = false;
+        break;
     }
   }
   colour_ = saved;
@@ -216,19 +245,28 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
   const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
   const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
   switch (t) {
-    case 0x0D: ColorClause(); return true;
-    case 0x42: Blank(); line_ += RgbList(); return true;
+    case 0x0D:
+      ColorClause();
+      return true;
+    case 0x42:
+      Blank();
+      line_ += RgbList();
+      return true;
     case 0xD9: {
       std::string_view text = cur_.Text(cur_.U16());
       line_ += " \"" + std::string(text) + "\"";
       return true;
     }
-    case 0xDF: return true;
+    case 0xDF:
+      return true;
     case 0xE1:
       Blank();
       line_ += std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8())) + ".";
       return true;
-    case 0xE2: BlankUnlessAfter(" "); line_ += "."; return true;
+    case 0xE2:
+      BlankUnlessAfter(" ");
+      line_ += ".";
+      return true;
     case 0xE3: {
       Blank();
       line_ += Name(cur_.U16()) + "::";
@@ -246,13 +284,22 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       }
       return true;
     }
-    case 0xE4: BlankUnlessAfter(" "); line_ += ".NULL."; return true;
-    case 0xE5: Blank(); line_ += ArgList(cur_.U16()) + "."; return true;
+    case 0xE4:
+      BlankUnlessAfter(" ");
+      line_ += ".NULL.";
+      return true;
+    case 0xE5:
+      Blank();
+      line_ += ArgList(cur_.U16()) + ".";
+      return true;
     case 0xE7:
       std::snprintf(buf, sizeof buf, " %5.3f", static_cast<std::int32_t>(cur_.U32()) / 65536.0);
       line_ += buf;
       return true;
-    case 0xE8: BlankUnlessAfter(" "); line_ += RenderVfpSubquery(env_, cur_); return true;
+    case 0xE8:
+      BlankUnlessAfter(" ");
+      line_ += RenderVfpSubquery(env_, cur_);
+      return true;
     case 0xEC: {
       BlankUnlessAfter(" ");
       KeywordTable table =
@@ -281,8 +328,14 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       line_ += static_cast<char>(cur_.U8() + 64);
       line_ += memvar;
       return true;
-    case 0xF6: Blank(); line_ += ArgList(cur_.U16()); return true;
-    case 0xF7: BlankUnlessAfter(" (."); line_ += Name(cur_.U16()); return true;
+    case 0xF6:
+      Blank();
+      line_ += ArgList(cur_.U16());
+      return true;
+    case 0xF7:
+      BlankUnlessAfter(" (.");
+      line_ += Name(cur_.U16());
+      return true;
     case 0xF8: {
       int w = cur_.U8();
       int v = cur_.U8();
@@ -311,7 +364,10 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       line_ += buf;
       return true;
     }
-    case 0xFC: BlankUnlessAfter(" ("); line_ += Expression(); return true;
+    case 0xFC:
+      BlankUnlessAfter(" (");
+      line_ += Expression();
+      return true;
     default:
       if (!ClauseRule(t)) Keyword(t);
       return true;

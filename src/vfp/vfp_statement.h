@@ -28,7 +28,7 @@ class VfpStatement {
   void RenderClauses();
   bool ClauseToken(std::uint8_t token);
   void FinishLine();
-  void Blank();                      // a blank unless the text ends in ' ' or '.'
+  void Blank();  // a blank unless the text ends in ' ' or '.'
   void BlankUnlessAfter(std::string_view chars);
   std::string ArgList(std::uint16_t name);  // RenderArgList
   std::string Expression();                 // RenderVfpExpr at the cursor
@@ -62,9 +62,9 @@ class VfpStatement {
   bool afterComma_ = false;
   bool sortLike_ = false;  // SORT/TOTAL: tail first
   bool returnSplit_ = false;
-  std::size_t commandEnd_ = 0;   // end of the command word in line_
+  std::size_t commandEnd_ = 0;  // end of the command word in line_
   std::size_t splitAt_ = std::string::npos;
-  bool endOfRecord_ = false;     // a rule used up the record
+  bool endOfRecord_ = false;  // a rule used up the record
   std::string line_;
   std::string tail_;
 };

@@ -20,8 +20,8 @@ void VfpStatement::TextArgument(std::uint8_t code) {
   if ((c_ == 0x24 && last) || c_ == 0x8D || c_ == 0x8E) {
     line_ += text;
   } else {
-    bool bare = c_ == 0x47 ? IsBareName(VfpBareSetNames(), f_, code)
-                           : IsBareName(VfpBareNames(), c_, code);
+    bool bare =
+        c_ == 0x47 ? IsBareName(VfpBareSetNames(), f_, code) : IsBareName(VfpBareNames(), c_, code);
     if (colour_ || (c_ == 0x22 && text.empty()) || !bare) {
       line_ += " '" + text + "'";
     } else {

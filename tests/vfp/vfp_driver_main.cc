@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
   std::string out = std::string(argv[2]) + "/" + in.stem().string() + ".prg";
   std::ofstream f(out, std::ios::binary);
   for (char c : text) {
-    if (c == '\n') f << "\r\n";
-    else f << c;
+    if (c == '\n')
+      f << "\r\n";
+    else
+      f << c;
   }
   return 0;
 }

@@ -10,7 +10,9 @@ namespace kavex::test {
 namespace {
 
 // Names 0..3 of the unit: X, A, B, C.
-ByteVec N(int i) { return NameTok(static_cast<std::uint16_t>(i)); }
+ByteVec N(int i) {
+  return NameTok(static_cast<std::uint16_t>(i));
+}
 
 ByteVec Double(std::uint8_t token, double v, std::initializer_list<int> before = {}) {
   ByteVec out{token};
@@ -49,8 +51,7 @@ struct ExprCase {
 
 TEST(VfpExpr, OperandsAndOperators) {
   const ExprCase cases[] = {
-      {"a+b*(c-1)", Cat({N(1), N(2), N(3), Num(1), Bytes8({0x08, 0x03, 0x04, 0x06})}),
-       "A+B*(C-1)"},
+      {"a+b*(c-1)", Cat({N(1), N(2), N(3), Num(1), Bytes8({0x08, 0x03, 0x04, 0x06})}), "A+B*(C-1)"},
       {"and with dots", Cat({N(1), N(2), Bytes8({0x09})}), "A .AND. B"},
       {"or with dots", Cat({N(1), N(2), Bytes8({0x0B})}), "A .OR. B"},
       {"comparison", Cat({N(1), N(2), Bytes8({0x0E})}), "A<=B"},
@@ -60,7 +61,8 @@ TEST(VfpExpr, OperandsAndOperators) {
       {"not equal", Cat({N(1), N(2), Bytes8({0x0F})}), "A<>B"},
       {"unary minus", Cat({N(1), Bytes8({0x63})}), "-A"},
       {"not", Cat({N(1), Bytes8({0x0A})}), " .NOT. A"},
-      {"logical and null", Cat({Bytes8({0x61, 0x2D, 0x09, 0xE4, 0x0B})}), ".T. .AND. .F. .OR. .NULL."},
+      {"logical and null", Cat({Bytes8({0x61, 0x2D, 0x09, 0xE4, 0x0B})}),
+       ".T. .AND. .F. .OR. .NULL."},
       {"byte with width", Num(7, 3), "007"},
       {"small u16 in parentheses", Bytes8({0xF9, 0x01, 0x05, 0x00}), "(5)"},
       {"larger u16", Bytes8({0xF9, 0x01, 0x2C, 0x01}), "300"},
@@ -153,12 +155,11 @@ TEST(VfpExpr, FunctionsByCode) {
   std::string name(words.FunctionWord(0x3E));
   EXPECT_EQ(RenderAssignment(Cat({Bytes8({0x43}), N(1), N(2), Bytes8({0x3E})})), name + "(A, B)");
   std::string two(words.FunctionWord(0xEA09));
-  EXPECT_EQ(RenderAssignment(Cat({Bytes8({0x43, 0x18}), N(1), Bytes8({0xEA, 0x09})})),
-            two + "(A)");
+  EXPECT_EQ(RenderAssignment(Cat({Bytes8({0x43, 0x18}), N(1), Bytes8({0xEA, 0x09})})), two + "(A)");
   // LOOKUP drops the by-reference mark of its arguments.
   ByteVec lookup = Cat({Bytes8({0x43, 0x18}), N(1), Bytes8({0x18}), N(2), Bytes8({0x7E})});
   EXPECT_EQ(RenderAssignment(lookup), "LOOKUP(A, B)");
-  ByteVec upper = Cat({Bytes8({0x43}), N(1), Bytes8({0xEA, 0x19})}); // 0xEA 0x19 is ignored
+  ByteVec upper = Cat({Bytes8({0x43}), N(1), Bytes8({0xEA, 0x19})});  // 0xEA 0x19 is ignored
   EXPECT_EQ(RenderAssignment(upper), "*()?A");
   OutputStyle mod;
   mod.ModulusOp = 1;

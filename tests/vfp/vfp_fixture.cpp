@@ -46,7 +46,9 @@ ByteVec TextTok(std::string_view text) {
   return out;
 }
 
-ByteVec Num(std::uint8_t value, std::uint8_t width) { return {0xF8, width, value}; }
+ByteVec Num(std::uint8_t value, std::uint8_t width) {
+  return {0xF8, width, value};
+}
 
 ByteVec Expr(std::initializer_list<ByteVec> parts) {
   ByteVec out{0xFC};
@@ -69,7 +71,9 @@ ByteVec Record(std::uint8_t command, const ByteVec& tokens) {
   return RawRecord(command, body);
 }
 
-ByteVec EndRecord() { return {0x03, 0x00, 0x55}; }
+ByteVec EndRecord() {
+  return {0x03, 0x00, 0x55};
+}
 
 ByteVec MethodRecord(std::uint8_t code, std::uint16_t procedure) {
   ByteVec tokens{0x00, 0x00};

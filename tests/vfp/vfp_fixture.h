@@ -17,10 +17,10 @@ using ByteVec = std::vector<std::uint8_t>;
 // Token pieces, joined with Cat().
 ByteVec Cat(std::initializer_list<ByteVec> parts);
 ByteVec Bytes8(std::initializer_list<int> bytes);
-ByteVec NameTok(std::uint16_t index);               // F7 + NameRef
-ByteVec TextTok(std::string_view text);             // FB + u16 length + text
+ByteVec NameTok(std::uint16_t index);                     // F7 + NameRef
+ByteVec TextTok(std::string_view text);                   // FB + u16 length + text
 ByteVec Num(std::uint8_t value, std::uint8_t width = 1);  // F8 width value
-ByteVec Expr(std::initializer_list<ByteVec> parts);  // FC ... FD
+ByteVec Expr(std::initializer_list<ByteVec> parts);       // FC ... FD
 
 // One line record: u16 length, command, tokens, 0xFE.
 ByteVec Record(std::uint8_t command, const ByteVec& tokens = {});

@@ -59,8 +59,9 @@ TEST(VfpLayout, ReturnWithValueMakesFunction) {
   fn.Add(Assign(fn, "Y", 2)).Add(ReturnValue(fn, "Y"));
   FixtureUnit& pr = f.AddProcedure("DOIT");
   pr.Add(Record(kReturn));
-  EXPECT_EQ(Render(f), "*\nFUNCTION GETIT\n Y = 2\n RETURN Y\nENDFUNC\n*\n"
-                       "PROCEDURE DOIT\n RETURN\nENDPROC\n*\n");
+  EXPECT_EQ(Render(f),
+            "*\nFUNCTION GETIT\n Y = 2\n RETURN Y\nENDFUNC\n*\n"
+            "PROCEDURE DOIT\n RETURN\nENDPROC\n*\n");
 }
 
 TEST(VfpLayout, ClassWithPropertiesAndTwoMethods) {
@@ -72,20 +73,21 @@ TEST(VfpLayout, ClassWithPropertiesAndTwoMethods) {
   FixtureClass& c = f.AddClass("myform", "form", 1);
   c.Body.Add(Assign(c.Body, "HEIGHT", 9));
   c.Body.Add(MethodRecord(0xA2, 1)).Add(MethodRecord(0xA2, 2));
-  EXPECT_EQ(Render(f), "*\n"
-                       "DEFINE CLASS myform AS form OLEPUBLIC\n"
-                       " HEIGHT = 9\n"
-                       "*\n"
-                       "   PROCEDURE Init\n"
-                       "    A = 1\n"
-                       "   ENDPROC\n"
-                       "*\n"
-                       "   PROCEDURE Click\n"
-                       "    B = 2\n"
-                       "   ENDPROC\n"
-                       "*\n"
-                       "ENDDEFINE\n"
-                       "*\n");
+  EXPECT_EQ(Render(f),
+            "*\n"
+            "DEFINE CLASS myform AS form OLEPUBLIC\n"
+            " HEIGHT = 9\n"
+            "*\n"
+            "   PROCEDURE Init\n"
+            "    A = 1\n"
+            "   ENDPROC\n"
+            "*\n"
+            "   PROCEDURE Click\n"
+            "    B = 2\n"
+            "   ENDPROC\n"
+            "*\n"
+            "ENDDEFINE\n"
+            "*\n");
 }
 
 TEST(VfpLayout, OlePublicOnlyForLaterGenerations) {
@@ -114,8 +116,10 @@ TEST(VfpLayout, MethodFormsHeadersAndFooters) {
     SCOPED_TRACE(c.header);
     VfpFixture f;
     FixtureUnit& m = f.AddProcedure("M", 1);
-    if (c.returnsValue) m.Add(ReturnValue(m, "R"));
-    else m.Add(Record(kReturn));
+    if (c.returnsValue)
+      m.Add(ReturnValue(m, "R"));
+    else
+      m.Add(Record(kReturn));
     f.AddClass("k", "custom").Body.Add(MethodRecord(c.code, 1));
     VfpHarness h(0x50, Indented(3));
     ASSERT_EQ(h.Prepare(f.Build()), 1);
@@ -135,8 +139,9 @@ TEST(VfpLayout, DoCaseLevels) {
       .Add(Record(kOtherwise))
       .Add(Assign(m, "X", 2))
       .Add(Record(kEndCase));
-  EXPECT_EQ(Render(f, 0x50, 2), " DO CASE\n   CASE A\n     X = 1\n   OTHERWISE\n     X = 2\n"
-                                " ENDCASE\nENDPROC\n*\n");
+  EXPECT_EQ(Render(f, 0x50, 2),
+            " DO CASE\n   CASE A\n     X = 1\n   OTHERWISE\n     X = 2\n"
+            " ENDCASE\nENDPROC\n*\n");
 }
 
 TEST(VfpLayout, IfLevelsAndJumpDistanceHidden) {

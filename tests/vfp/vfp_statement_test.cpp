@@ -35,8 +35,8 @@ TEST(VfpStatement, Forms) {
   } cases[] = {
       {"assignment", Record(0x54, Cat({NameTok(0), Bytes8({0x10}), Expr({Num(1)})})), " A = 1"},
       {"use with a bare name", Record(0x51, TextTok("customer")), " USE customer"},
-      {"text after a command without a bare pair", Record(0x02, Cat({Bytes8({0, 0, 0}), TextTok("hi")})),
-       " ? 'hi'"},
+      {"text after a command without a bare pair",
+       Record(0x02, Cat({Bytes8({0, 0, 0}), TextTok("hi")})), " ? 'hi'"},
       {"select a work area letter", Record(0x46, Num(2)), " SELECT B"},
       {"select a work area number", Record(0x46, Num(2, 2)), " SELECT 2"},
       {"names", Record(0x37, Cat({NameTok(0), Bytes8({0x07}), NameTok(1)})), " PUBLIC A, B"},
@@ -48,8 +48,8 @@ TEST(VfpStatement, Forms) {
       {"number after another command", Record(0x1A, Bytes8({0xF9, 5, 9, 0})), " EJECT 9"},
       {"array element", Record(0x15, Cat({Bytes8({0xF6, 0, 0}), Expr({Num(3)}), Bytes8({0x16})})),
        " DIMENSION A[3]"},
-      {"verbatim line", RawRecord(0xFB, Cat({Bytes8({5, 0}), ByteVec{'h', 'e', 'l', 'l', 'o'},
-                                             Bytes8({0xFE})})),
+      {"verbatim line",
+       RawRecord(0xFB, Cat({Bytes8({5, 0}), ByteVec{'h', 'e', 'l', 'l', 'o'}, Bytes8({0xFE})})),
        "hello"},
       {"kept source text with a jump",
        RawRecord(0x01, Cat({ByteVec{'I', 'F', ' ', '&', 'x'}, Bytes8({0xF9, 5, 1, 0, 0xFE})})),
@@ -104,7 +104,9 @@ TEST(VfpStatement, CodeByteModes) {
   VfpHarness h;
   h.Context().ShowCodeBytes = true;
   std::string shown = RenderStatement(record, h);
-  EXPECT_EQ(shown, "\xFE" "37 F7 00 00 FE \xFE PUBLIC A");
+  EXPECT_EQ(shown,
+            "\xFE"
+            "37 F7 00 00 FE \xFE PUBLIC A");
   h.Context().CodeBytesOnly = true;
   std::string only(h.Module().Line(0));
   EXPECT_EQ(only.substr(0, 11), "0000 0007: ");
