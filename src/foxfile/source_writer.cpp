@@ -67,6 +67,8 @@ std::size_t FindBreak(const std::string& line, std::size_t cut) {
   }
   if (brk >= line.size()) return std::string::npos;
   brk = KeepQuotesWhole(line, brk, cut);
+  // A quote that opens at the start and never closes leaves no break point.
+  if (brk >= line.size()) return std::string::npos;
   if (!(line[brk] == '(' && brk > 0 && line[brk - 1] == ' '))
     while (brk < line.size() && IsBreakChar(line[brk])) ++brk;
   // A break at or left of the continuation indent would not shorten the

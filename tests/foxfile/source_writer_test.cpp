@@ -144,6 +144,15 @@ TEST(WriteSource, QuotedTextGoesWholeToTheNextLine) {
   EXPECT_GT(out.find("'a quoted"), brk);
 }
 
+TEST(WriteSource, UnclosedQuoteAtTheStartIsWrittenWhole) {
+  // Damaged code can render a string that never closes; no break point may
+  // lie past the end of the line.
+  for (std::string start : {" \"", " '", " [", "\""}) {
+    std::string line = start + std::string(60, 'a') + " + " + std::string(40, 'b');
+    EXPECT_EQ(Write({line}, true), line + "\r\n") << start;
+  }
+}
+
 TEST(WriteSource, DeepIndentWithoutBreakPointIsWrittenWhole) {
   std::string line = std::string(76, ' ') + "x" + std::string(10, 'y') + "+z";
   EXPECT_EQ(Write({line}, true), line + "\r\n");
