@@ -5,6 +5,8 @@
 //   MILLION.FXP  one module of more than a million output lines
 //   FEW.APP      20 x SCALE one-procedure modules (cost per component)
 //   MANY.APP     10 times as many (200 x SCALE)
+//   FLAT.FXP     one module of 200 x SCALE small procedures
+//   SKEW.FXP     the same with one procedure of the largest size at its end
 // Usage: kavex_bench_inputs DIR [SCALE]   (SCALE: BIG.APP is SCALE times
 // SMALL.APP; default 100, smaller for a quick smoke run).
 #include <cstdio>
@@ -58,5 +60,11 @@ int main(int argc, char** argv) {
   const auto few = static_cast<std::uint32_t>(20 * scale);
   if (!WriteFile(dir + "/FEW.APP", WorkloadContainer(tiny, few))) return 1;
   if (!WriteFile(dir + "/MANY.APP", WorkloadContainer(tiny, few * 10))) return 1;
+  for (bool large : {false, true}) {
+    std::string name = large ? "SKEW.FXP" : "FLAT.FXP";
+    if (!WriteFile(dir + "/" + name,
+                   kavex::test::fp2::BuildContainer({{name, 0, SkewedModule(few * 10, large)}})))
+      return 1;
+  }
   return 0;
 }

@@ -112,6 +112,18 @@ inline fx::Code MillionLineModule(std::uint32_t lines = 1000000) {
   return WorkloadModule(procedures, passes);
 }
 
+// One module of `procedures` one-pass procedures, followed by one procedure
+// of the largest size when `large` is set: the cost of a small procedure
+// should not depend on the largest one in its module.
+inline fx::Code SkewedModule(std::uint32_t procedures, bool large) {
+  fx::ModuleSpec spec;
+  spec.Procs.push_back(WorkloadProc("", 0));
+  for (std::uint32_t k = 1; k <= procedures; ++k)
+    spec.Procs.push_back(WorkloadProc(ProcName(k), 0));
+  spec.Procs.push_back(WorkloadProc("LARGE", large ? MaxPasses() : 0));
+  return fx::BuildModule(spec);
+}
+
 // A FoxPro 2.5 container of `count` copies of `module`, named M0000001.FXP
 // and on.
 inline fx::Code WorkloadContainer(const fx::Code& module, std::uint32_t count) {

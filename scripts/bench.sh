@@ -8,7 +8,8 @@
 # synthetic inputs (SMALL.APP about 1 MB of compiled FoxPro 2 code, BIG.APP
 # S times as many modules, MILLION.FXP one module of more than a million
 # lines, FEW.APP and MANY.APP with 10 times as many small modules, for the
-# cost per component) into the work directory (default /tmp/kavex-bench, never the
+# cost per component, FLAT.FXP and SKEW.FXP, many small procedures without
+# and with one large one, for the cost per procedure) into the work directory (default /tmp/kavex-bench, never the
 # repository), then decompiles each input N times (default 5) and reports
 # the best wall time, the peak resident memory of the kavex process (largest
 # over the runs), throughput, and the ratio to a read-and-write baseline
@@ -88,7 +89,7 @@ echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')   nproc: $(nproc)   runs: $runs (be
 echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 printf '%-12s %10s %9s %9s %9s %11s %9s %9s %7s\n' input MB lines wall_s MB/s lines/s RSS_KiB base_s ratio
 declare -A wall rss
-for name in SMALL.APP BIG.APP MILLION.FXP FEW.APP MANY.APP; do
+for name in SMALL.APP BIG.APP MILLION.FXP FEW.APP MANY.APP FLAT.FXP SKEW.FXP; do
   input="$work/in/$name"
   run_best "$work/bin/kavex" "$input" "$work/out" -R
   out=$(ls "$work"/out/*)
@@ -108,8 +109,10 @@ rm -rf "$work/out"
 
 awk -v ws="${wall[SMALL.APP]}" -v wb="${wall[BIG.APP]}" -v rs="${rss[SMALL.APP]}" \
     -v rb="${rss[BIG.APP]}" -v scale="$scale" -v wf="${wall[FEW.APP]}" -v wm="${wall[MANY.APP]}" \
-    -v rf="${rss[FEW.APP]}" -v rm="${rss[MANY.APP]}" 'BEGIN {
+    -v rf="${rss[FEW.APP]}" -v rm="${rss[MANY.APP]}" -v wl="${wall[FLAT.FXP]}" \
+    -v wk="${wall[SKEW.FXP]}" 'BEGIN {
   printf "BIG/SMALL wall time: %.1fx for %dx the input (target <= %.0fx)\n", wb / ws, scale, scale * 1.1
   printf "peak RSS: BIG %d KiB, SMALL %d KiB, difference %d KiB (targets: < 4096 KiB apart, < 32768 KiB)\n", rb, rs, rb - rs
   printf "MANY/FEW (10x the components): wall time %.1fx, peak RSS %d KiB vs %d KiB\n", wm / wf, rm, rf
+  printf "SKEW/FLAT (one large procedure added): wall time %.2fx\n", wk / wl
 }'
