@@ -126,19 +126,22 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
     }
     return true;
   }
-  if (k == 0x16 && (c_ == 0x23 || c_ == 0x3E || c_ == 0x48 || c_ == 0x51)) {
+  bool inTail = c_ == 0x23 || c_ == 0x3E || c_ == 0x48 || c_ == 0x51 || c_ == 0x06 || c_ == 0x14 ||
+                (c_ == 0x47 && f_ == 0x28);
+  if (k == 0x16 && inTail) {
     q_ = 0x16;
     position_ = 0;
-    tail_ += " " + Word(w, "IN") + " ";
+    std::string& to = c_ == 0x51 ? useIn_ : tail_;
+    to += " " + Word(w, "IN") + " ";
     if (cur_.Peek() == 0xF8 && cur_.Peek(1) == 1 && cur_.Peek(2) >= 1 && cur_.Peek(2) <= 10) {
       cur_.Next(), cur_.Next();
-      tail_ += static_cast<char>(cur_.U8() + 64);
+      to += static_cast<char>(cur_.U8() + 64);
     } else if (cur_.Peek() == 0xF9) {
       cur_.Next();
       cur_.U8();
-      tail_ += std::to_string(cur_.U16());
+      to += std::to_string(cur_.U16());
     } else {
-      tail_ += Operand();
+      to += Operand();
     }
     return true;
   }

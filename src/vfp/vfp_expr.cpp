@@ -143,17 +143,20 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       Push(QuoteVfpString(cur_.Text(n), t == 0xD9, style.QuoteOrder, env_.Version));
       return true;
     }
+    // The width byte of a number token is the width of the text the compiler
+    // read (a constant folded from #DEFINE values or arithmetic gets 10 or
+    // 11); no source writes leading zeros, so the value is written plain.
     case 0xF8: {
-      int w = cur_.U8();
+      cur_.U8();
       int v = cur_.U8();
-      std::snprintf(buf, sizeof buf, "%0*d", w, v);
+      std::snprintf(buf, sizeof buf, "%d", v);
       Push(buf);
       return true;
     }
     case 0xF9: {
-      int w = cur_.U8();
+      cur_.U8();
       int v = static_cast<std::int16_t>(cur_.U16());
-      std::snprintf(buf, sizeof buf, "%0*d", w, v);
+      std::snprintf(buf, sizeof buf, "%d", v);
       Push(v >= 1 && v <= 255 ? "(" + std::string(buf) + ")" : std::string(buf));
       return true;
     }
@@ -302,17 +305,18 @@ std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quo
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds) {
   char buf[400];
   if (!folded) {
-    if (value < 0) --width;
     std::snprintf(buf, sizeof buf, "%0.14E", value);
     double rounded = std::strtod(buf, nullptr);
     std::uint64_t bits;
     std::memcpy(&bits, &rounded, sizeof bits);
     bits |= 1;
     std::memcpy(&rounded, &bits, sizeof bits);
-    if (width < 0) width = 0;
-    if (width > 64) width = 64;
+    // Only the decimals are kept: the width would pad with zeros
+    // ("00000000006" for a folded #DEFINE value), which no source writes.
+    (void)width;
+    if (decimals < 0) decimals = 0;
     if (decimals > 30) decimals = 30;
-    std::snprintf(buf, sizeof buf, "%0*.*f", width, decimals, rounded);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
     return buf;
   }
   if (foldEnds) {

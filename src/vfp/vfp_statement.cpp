@@ -43,6 +43,26 @@ bool IsBlockCommand(std::uint8_t c) {
   }
 }
 
+// Tokens that render an operand (a name, text, expression or chain).
+bool IsOperandToken(std::uint8_t t) {
+  switch (t) {
+    case 0xD9:
+    case 0xE1:
+    case 0xE3:
+    case 0xE5:
+    case 0xED:
+    case 0xF4:
+    case 0xF5:
+    case 0xF6:
+    case 0xF7:
+    case 0xFB:
+    case 0xFC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::uint8_t NormalisedCommand(std::uint8_t c) {
   if (c == 0x03) return 0x02;
   if (c == 0x19 || c == 0x0D) return 0x09;
@@ -85,6 +105,7 @@ std::string VfpStatement::Render(bool showCodeBytes, bool codeBytesOnly) {
   } else {
     line_ += env_.Words.CommandWord(command_);
     commandEnd_ = line_.size();
+    waitAt_ = commandEnd_;
     if (command_ == 0x02 || command_ == 0x03) {
       cur_.Next(), cur_.Next(), cur_.Next();
     }
@@ -96,6 +117,9 @@ std::string VfpStatement::Render(bool showCodeBytes, bool codeBytesOnly) {
       commandEnd_ = 0;
     }
     if (c_ == 0x47) SetPrefix();
+    if ((c_ == 0x37 || c_ == 0xAE) && OnlyArrayItems()) {
+      line_ += " " + std::string(env_.Words.ClauseWord("ARRAY"));
+    }
     RenderClauses();
     FinishLine();
   }
@@ -114,6 +138,29 @@ void VfpStatement::RenderText(std::uint8_t) {
   if (end > from) line_.append(reinterpret_cast<const char*>(unit.data()) + from, end - from);
 }
 
+// PUBLIC and LOCAL store an array declaration as the bare element (0xF6
+// name, subscripts, 0x03 or 0x16); the ARRAY keyword of the source is not
+// stored. It is written back when every item of the list is an array, so
+// that no plain variable of the list becomes an array.
+bool VfpStatement::OnlyArrayItems() {
+  RecordCursor saved = cur_;
+  bool all = true;
+  for (bool more = true; more && all;) {
+    if (cur_.Peek() != 0xF6) {
+      all = false;
+      break;
+    }
+    cur_.Next();
+    std::string item = ArgList(cur_.U16());
+    all = !item.empty() && (item.back() == ')' || item.back() == ']');
+    more = cur_.Peek() == 0x07;
+    if (more) cur_.Next();
+  }
+  all = all && cur_.Peek() == kVfpRecordEnd;
+  cur_ = saved;
+  return all;
+}
+
 void VfpStatement::RenderVerbatim() {
   std::uint16_t n = cur_.U16();
   line_ = std::string(cur_.Text(n));
@@ -130,11 +177,14 @@ void VfpStatement::RenderClauses() {
       afterComma_ = true;
       continue;
     }
+    bool operand = IsOperandToken(t);
+    if (operand) NoteOperand();
     if (t == 0xFB) {
       TextArgument(itemCode);
     } else {
       ClauseToken(t);
     }
+    if (operand) AfterOperand();
     listCode_ = itemCode;
     lastToken_ = t;
     afterComma_ = false;
@@ -364,19 +414,38 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       line_ += buf;
       return true;
     }
-    case 0xFC:
+    case 0xFC: {
+      bool message = IsWaitMessage();
+      std::string text = Expression();
+      if (message && cur_.Peek() == kVfpRecordEnd) {
+        std::size_t at = waitAt_ <= line_.size() ? waitAt_ : line_.size();
+        line_.insert(at, " " + text);
+        return true;
+      }
       BlankUnlessAfter(" (");
-      line_ += Expression();
+      line_ += text;
       return true;
-    default:
+    }
+    default: {
+      bool flag = IsUseFlag(t);
+      bool firstWindow = c_ == 0x52 && f_ == 0 && t == 0x2C;
+      NoteClauseStart(t);
+      std::size_t mark = line_.size();
       if (!ClauseRule(t)) Keyword(t);
+      if (flag && mark <= line_.size()) {
+        useFlags_ += line_.substr(mark);
+        line_.resize(mark);
+      }
+      if (firstWindow) waitAt_ = line_.size();
       return true;
+    }
   }
 }
 
 // Splits put the clauses the compiler stores after a TO list (or after
 // RETURN's TO) back before it; SORT and TOTAL start with their tail.
 void VfpStatement::FinishLine() {
+  PlaceReorderedClauses();
   if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
     std::string head = line_.substr(0, commandEnd_);
     std::string before = line_.substr(commandEnd_, splitAt_ - commandEnd_);

@@ -25,6 +25,7 @@ class VfpStatement {
   // vfp_statement.cpp
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
+  bool OnlyArrayItems();
   void RenderClauses();
   bool ClauseToken(std::uint8_t token);
   void FinishLine();
@@ -44,6 +45,13 @@ class VfpStatement {
   std::string Operand();
   // vfp_text_args.cpp
   void TextArgument(std::uint8_t itemCode);
+  // vfp_clause_order.cpp
+  bool IsWaitMessage() const;
+  bool IsUseFlag(std::uint8_t k) const;
+  void NoteClauseStart(std::uint8_t k);
+  void NoteOperand();
+  void AfterOperand();
+  void PlaceReorderedClauses();
   // vfp_code_bytes.cpp
   std::string CodeBytesPrefix(bool only);
 
@@ -65,6 +73,14 @@ class VfpStatement {
   std::size_t commandEnd_ = 0;  // end of the command word in line_
   std::size_t splitAt_ = std::string::npos;
   bool endOfRecord_ = false;  // a rule used up the record
+  std::size_t waitAt_ = 0;    // where the WAIT message goes
+  bool useTableSeen_ = false;
+  bool tablePending_ = false;
+  std::size_t tableEnd_ = std::string::npos;  // end of USE's table name
+  std::size_t scopeFrom_ = std::string::npos;
+  std::size_t scopeTo_ = std::string::npos;
+  std::string useIn_;     // USE's IN clause, written after the table
+  std::string useFlags_;  // USE's EXCLUSIVE, SHARED, NOUPDATE, written last
   std::string line_;
   std::string tail_;
 };

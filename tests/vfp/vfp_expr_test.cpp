@@ -63,7 +63,13 @@ TEST(VfpExpr, OperandsAndOperators) {
       {"not", Cat({N(1), Bytes8({0x0A})}), " .NOT. A"},
       {"logical and null", Cat({Bytes8({0x61, 0x2D, 0x09, 0xE4, 0x0B})}),
        ".T. .AND. .F. .OR. .NULL."},
-      {"byte with width", Num(7, 3), "007"},
+      // Number widths are not padded with zeros: a constant folded from
+      // #DEFINE values or arithmetic carries the width 10 or 11.
+      {"byte with width", Num(7, 3), "7"},
+      {"u16 with width", Bytes8({0xF9, 0x05, 0x2C, 0x01}), "300"},
+      {"folded define width", Double(0xFA, 6.0, {11, 0}), "6"},
+      {"negative number with width", Double(0xFA, -1.0, {5, 0}), "-1"},
+      {"decimals kept", Double(0xFA, 0.5, {4, 2}), "0.50"},
       {"small u16 in parentheses", Bytes8({0xF9, 0x01, 0x05, 0x00}), "(5)"},
       {"larger u16", Bytes8({0xF9, 0x01, 0x2C, 0x01}), "300"},
       {"negative u16", Bytes8({0xF9, 0x01, 0xFF, 0xFF}), "-1"},

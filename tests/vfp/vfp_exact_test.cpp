@@ -1,0 +1,119 @@
+// Statement forms whose stored clause order or stored operands differ from
+// what the source writes: the rules that bring the source form back.
+#include <gtest/gtest.h>
+
+#include "vfp_fixture.h"
+#include "vfp_harness.h"
+
+namespace kavex::test {
+namespace {
+
+// The single statement record of a main program with names A, B, C.
+std::string Render(const ByteVec& record) {
+  VfpFixture f;
+  f.Main().Name_("A");
+  f.Main().Name_("B");
+  f.Main().Name_("C");
+  f.Main().Add(record);
+  VfpHarness h;
+  if (h.Prepare(f.Build()) != 1) return "<not prepared>";
+  return std::string(h.Module().Line(0));
+}
+
+ByteVec B(std::initializer_list<int> bytes) {
+  return Bytes8(bytes);
+}
+
+// An array element as PUBLIC and LOCAL store it: F6 name, subscripts, 03.
+ByteVec ArrayItem(std::uint16_t name, std::uint8_t rows) {
+  return Cat({B({0xF6, name, 0}), Expr({Num(rows)}), B({0x03})});
+}
+
+struct Case {
+  const char* what;
+  ByteVec record;
+  const char* expected;
+};
+
+void Check(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->what);
+    EXPECT_EQ(Render(c->record), c->expected);
+  }
+}
+
+TEST(VfpExact, ArrayKeywordOfPublicAndLocal) {
+  const Case cases[] = {
+      {"local array", Record(0xAE, ArrayItem(0, 1)), " LOCAL ARRAY A(1)"},
+      {"public array list", Record(0x37, Cat({ArrayItem(0, 1), B({0x07}), ArrayItem(1, 5)})),
+       " PUBLIC ARRAY A(1), B(5)"},
+      {"mixed list keeps plain names plain",
+       Record(0xAE, Cat({ArrayItem(0, 1), B({0x07}), NameTok(1)})), " LOCAL A(1), B"},
+      {"plain names", Record(0xAE, Cat({NameTok(0), B({0x07}), NameTok(1)})), " LOCAL A, B"},
+      {"dimension has no ARRAY", Record(0x15, ArrayItem(0, 2)), " DIMENSION A(2)"},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+TEST(VfpExact, WaitMessageBeforeItsClauses) {
+  const Case cases[] = {
+      {"after WINDOW", Record(0x52, Cat({B({0x2C, 0x3A}), Expr({TextTok("hi")})})),
+       " WAIT WINDOW 'hi' NOWAIT"},
+      {"window, flags, message", Record(0x52, Cat({B({0x2C, 0xD0, 0x3A}), Expr({NameTok(0)})})),
+       " WAIT WINDOW A NOCLEAR NOWAIT"},
+      {"after WAIT without WINDOW",
+       Record(0x52, Cat({B({0xCE}), Expr({Num(1)}), Expr({TextTok("")})})), " WAIT '' TIMEOUT 1"},
+      {"timeout without a message", Record(0x52, Cat({B({0x2C, 0xCE}), Expr({Num(5)})})),
+       " WAIT WINDOW TIMEOUT 5"},
+      {"at without a message",
+       Record(0x52, Cat({B({0x2C, 0x05}), Expr({Num(9)}), B({0x07}), Expr({Num(9)})})),
+       " WAIT WINDOW AT 9, 9"},
+      {"message first stays", Record(0x52, Expr({TextTok("x")})), " WAIT 'x'"},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+TEST(VfpExact, UseWritesTheTableBeforeItsClauses) {
+  const Case cases[] = {
+      {"exclusive after the table", Record(0x51, Cat({B({0xBC}), TextTok("t")})),
+       " USE t EXCLUSIVE"},
+      {"in right after the table, flags last",
+       Record(0x51,
+              Cat({B({0x16, 0xF9, 1, 0, 0, 0xC2, 0xBE}), TextTok("t"), B({0x02}), NameTok(0)})),
+       " USE t IN 0 ALIAS A SHARED NOUPDATE"},
+      {"in and order",
+       Record(0x51, Cat({B({0x16, 0xF9, 1, 0, 0}), TextTok("t"), B({0xC3}), TextTok("k")})),
+       " USE t IN 0 ORDER k"},
+      {"again is stored after the table",
+       Record(0x51, Cat({TextTok("t"), B({0xBC, 0x02}), NameTok(1)})), " USE t AGAIN ALIAS B"},
+      {"close an area", Record(0x51, Cat({B({0x16}), NameTok(0)})), " USE IN A"},
+      {"expression as table",
+       Record(0x51, Cat({B({0xBC}), Expr({NameTok(0), B({0x03})}), B({0x16, 0xF9, 1, 0, 0})})),
+       " USE (A) IN 0 EXCLUSIVE"},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+TEST(VfpExact, WorkAreaAndScopeOrder) {
+  const Case cases[] = {
+      {"append blank in", Record(0x06, Cat({B({0x16}), NameTok(0), B({0x08})})),
+       " APPEND BLANK IN A"},
+      {"set order to in",
+       Record(0x47, Cat({B({0x28, 0x16}), NameTok(0), B({0x28}), TextTok("k"), B({0x3C})})),
+       " SET ORDER TO k DESCENDING IN A"},
+      {"delete in all for",
+       Record(0x14, Cat({B({0x16}), NameTok(0), B({0x03, 0x13}), Expr({NameTok(1)})})),
+       " DELETE ALL FOR B IN A"},
+      {"replace all first",
+       Record(0x3E, Cat({NameTok(0), B({0xD1}), Expr({NameTok(1)}), B({0x03, 0x13}),
+                         Expr({NameTok(2)})})),
+       " REPLACE ALL A WITH B FOR C"},
+      {"replace next n",
+       Record(0x3E, Cat({NameTok(0), B({0xD1}), Expr({NameTok(1)}), B({0x1E}), Expr({Num(5)})})),
+       " REPLACE NEXT 5 A WITH B"},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+}  // namespace
+}  // namespace kavex::test
