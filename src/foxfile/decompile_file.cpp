@@ -57,7 +57,9 @@ DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
     CloseFoxFile(fox, std::move(record));
     return DecompileResult::kNoOutput;
   }
-  FdSink sink(fd);
+  FdSink file(fd);
+  // Lines go to the file in 64 KiB blocks, not two writes a line.
+  BufferedSink sink(file);
   DecompileResult result = DecompileResult::kWritten;
   int programs = 0;
   std::string title = output;
@@ -87,6 +89,10 @@ DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
     }
     Tell(fox, {});
     if (fox.Hooks.ProgressClose) fox.Hooks.ProgressClose();
+  }
+  if (!sink.Flush() && result != DecompileResult::kWriteError) {
+    if (options.Message) options.Message(kWriteErrorText);
+    result = DecompileResult::kWriteError;
   }
   ::close(fd);
   CloseFoxFile(fox, std::move(record));

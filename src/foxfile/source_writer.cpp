@@ -173,6 +173,23 @@ std::size_t FdSink::Write(std::string_view bytes) {
   return done;
 }
 
+std::size_t BufferedSink::Write(std::string_view bytes) {
+  if (failed_) return 0;
+  if (buffer_.size() + bytes.size() > capacity_ && !Flush()) return 0;
+  if (bytes.size() >= capacity_) return next_.Write(bytes);
+  buffer_.append(bytes);
+  return bytes.size();
+}
+
+bool BufferedSink::Flush() {
+  if (failed_) return false;
+  if (buffer_.empty()) return true;
+  failed_ = next_.Write(buffer_) < buffer_.size();
+  buffer_.clear();
+  return !failed_;
+}
+
+
 bool IsBreakChar(char c) {
   return c != 0 && std::strchr(" ,+-*/$<>#!=", c) != nullptr;
 }

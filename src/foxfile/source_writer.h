@@ -45,6 +45,28 @@ class FdSink final : public SourceSink {
   int fd_;
 };
 
+// Collects writes and passes them to another sink in blocks of `capacity`
+// bytes. A short write of the sink below is reported by the Write that
+// caused it (or by Flush) as fewer bytes written than asked.
+class BufferedSink final : public SourceSink {
+ public:
+  explicit BufferedSink(SourceSink& next, std::size_t capacity = 65536)
+      : next_(next), capacity_(capacity) {
+    buffer_.reserve(capacity);
+  }
+  ~BufferedSink() override { Flush(); }
+  std::size_t Write(std::string_view bytes) override;
+  // Hands on what is held; false after a short write.
+  bool Flush();
+
+ private:
+  SourceSink& next_;
+  std::size_t capacity_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+
 struct SourceWriterOptions {
   const OutputStyle* Style = nullptr;             // ContinuationLines, IndentWidth
   std::string LineRange;                          // "#first-last" (1-based) or empty

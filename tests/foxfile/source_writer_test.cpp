@@ -173,3 +173,32 @@ TEST(WriteSource, ShortWriteStopsWithTheMessage) {
 
 }  // namespace
 }  // namespace kavex
+
+namespace kavex {
+namespace {
+
+TEST(BufferedSink, KeepsOrderAcrossBlocksAndLargeWrites) {
+  StringSink file;
+  {
+    BufferedSink sink(file, 8);
+    EXPECT_EQ(sink.Write("abc"), 3u);
+    EXPECT_EQ(file.text, "");  // held until the block is full
+    EXPECT_EQ(sink.Write("defgh"), 5u);
+    EXPECT_EQ(sink.Write(std::string(20, 'x')), 20u);  // larger than a block: straight through
+    EXPECT_EQ(sink.Write("yz"), 2u);
+  }
+  EXPECT_EQ(file.text, "abcdefgh" + std::string(20, 'x') + "yz");
+}
+
+TEST(BufferedSink, AShortWriteBelowFailsTheFlushAndEveryLaterWrite) {
+  StringSink file(5);
+  BufferedSink sink(file, 4);
+  EXPECT_EQ(sink.Write("abc"), 3u);
+  EXPECT_EQ(sink.Write("def"), 3u);  // flushes "abc"
+  EXPECT_FALSE(sink.Flush());        // "def" finds room for only 2 bytes
+  EXPECT_EQ(sink.Write("g"), 0u);
+  EXPECT_EQ(file.text, "abcde");
+}
+
+}  // namespace
+}  // namespace kavex
