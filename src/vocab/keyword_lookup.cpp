@@ -1,9 +1,11 @@
 // Binary search of the keyword tables over entries 1 .. N (the header and
 // trailer entries are never compared), keys compared as unsigned bytes,
-// first byte first.
+// first byte first. For generation 0x60 a miss goes on to the words of the
+// later compilers (later_keywords.h).
 #include <cstdio>
 
 #include "vocab/keywords.h"
+#include "vocab/later_keywords.h"
 
 namespace kavex {
 namespace {
@@ -36,6 +38,18 @@ std::optional<std::string_view> Vocabulary::LookupKey(KeywordTable table,
   return std::nullopt;
 }
 
+std::optional<std::string_view> Vocabulary::LaterWord(KeywordTable table,
+                                                      std::span<const std::uint8_t> key) const {
+  if (version_ != kVersionVfp60) return std::nullopt;
+  return FindLaterKeyword(LaterKeywords(table), key);
+}
+
+std::optional<std::string_view> Vocabulary::LookupWithLater(
+    KeywordTable table, std::span<const std::uint8_t> key) const {
+  if (auto word = LookupKey(table, key)) return word;
+  return LaterWord(table, key);
+}
+
 std::string_view Vocabulary::MissText(std::uint16_t code) {
   int n = std::snprintf(missBuffer_.data(), missBuffer_.size(), "!_err=0x%02X_?",
                         static_cast<unsigned>(code));
@@ -44,27 +58,27 @@ std::string_view Vocabulary::MissText(std::uint16_t code) {
 
 std::string_view Vocabulary::LookupWord(KeywordTable table, std::uint16_t code) {
   const std::uint8_t key[1] = {static_cast<std::uint8_t>(code & 0xFF)};
-  if (auto word = LookupKey(table, key)) return *word;
+  if (auto word = LookupWithLater(table, key)) return *word;
   return MissText(code);
 }
 
 std::optional<std::string_view> Vocabulary::LookupWord2(KeywordTable table, std::uint8_t k1,
                                                         std::uint8_t k2) const {
   const std::uint8_t key[2] = {k1, k2};
-  return LookupKey(table, key);
+  return LookupWithLater(table, key);
 }
 
 std::optional<std::string_view> Vocabulary::LookupWord3(KeywordTable table, std::uint8_t k1,
                                                         std::uint8_t k2, std::uint8_t k3) const {
   const std::uint8_t key[3] = {k1, k2, k3};
-  return LookupKey(table, key);
+  return LookupWithLater(table, key);
 }
 
 std::optional<std::string_view> Vocabulary::LookupWord4(KeywordTable table, std::uint8_t k1,
                                                         std::uint8_t k2, std::uint8_t k3,
                                                         std::uint8_t k4) const {
   const std::uint8_t key[4] = {k1, k2, k3, k4};
-  return LookupKey(table, key);
+  return LookupWithLater(table, key);
 }
 
 }  // namespace kavex

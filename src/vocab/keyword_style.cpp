@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vocab/keywords.h"
+#include "vocab/later_keywords.h"
 
 namespace kavex {
 namespace {
@@ -193,6 +194,11 @@ bool FunctionTable(std::uint16_t code, std::uint8_t version, KeywordTable& table
 }  // namespace
 
 std::string_view Vocabulary::FunctionWord(std::uint16_t code) {
+  if (version_ == kVersionVfp60 && code >= kPrefix1AFunctions && code <= kPrefix1AFunctionsEnd) {
+    const std::uint8_t key[1] = {static_cast<std::uint8_t>(code & 0xFF)};
+    auto word = FindLaterKeyword(LaterFunctions1A(), key);
+    return Styled(0, style_->FunctionCase, word ? *word : MissText(code));
+  }
   KeywordTable table;
   if (!FunctionTable(code, version_, table)) return kFunctionError;
   // Two-byte codes only have their marks resolved, never abbreviated.

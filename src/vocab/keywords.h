@@ -160,9 +160,13 @@ class Vocabulary {
 
   // The stored word for the low byte of `code` in a one-byte table; on a
   // miss "!_err=0x%02X_?" with the whole 16-bit code, in the miss buffer.
+  // For generation 0x60 a miss first looks among the later compilers' words
+  // that extend the table (later_keywords.h); LookupWord2 to LookupWord4 do
+  // the same.
   std::string_view LookupWord(KeywordTable table, std::uint16_t code);
-  // The stored word for a key of the table's width, or nothing (a found word
-  // may be empty). Binary search over entries 1 .. N.
+  // The stored word for a key of the table's width in the loaded block
+  // only, or nothing (a found word may be empty). Binary search over
+  // entries 1 .. N.
   std::optional<std::string_view> LookupKey(KeywordTable table,
                                             std::span<const std::uint8_t> key) const;
   std::optional<std::string_view> LookupWord2(KeywordTable table, std::uint8_t k1,
@@ -193,7 +197,9 @@ class Vocabulary {
   std::string_view SetArgWord(std::uint16_t code);
   // Function name: the table by code range and generation; "*error*" for
   // an impossible combination. Codes below 0xEA00 are trimmed by
-  // FunctionTrim, two-byte codes only have their marks resolved.
+  // FunctionTrim, two-byte codes only have their marks resolved. For
+  // generation 0x60 the codes 0x1A00-0x1AFF are the later compilers' second
+  // two-byte page (later_keywords.h), not one-byte codes.
   std::string_view FunctionWord(std::uint16_t code);
   // A name cased by VariableCase.
   std::string_view VariableWord(std::string_view name);
@@ -208,6 +214,12 @@ class Vocabulary {
  private:
   static std::size_t Index(KeywordTable table) { return static_cast<std::size_t>(table); }
   std::string_view MissText(std::uint16_t code);
+  // The later compilers' word for a key that `table` lacks (generation 0x60
+  // only), and the lookup that tries the table first.
+  std::optional<std::string_view> LaterWord(KeywordTable table,
+                                            std::span<const std::uint8_t> key) const;
+  std::optional<std::string_view> LookupWithLater(KeywordTable table,
+                                                  std::span<const std::uint8_t> key) const;
   std::string_view Styled(int trim, int caseStyle, std::string_view word);
 
   const OutputStyle* style_;
