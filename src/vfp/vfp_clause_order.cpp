@@ -14,6 +14,9 @@
 //   DESCENDING IN a").
 // - REPLACE stores its scope (ALL, NEXT n, REST, RECORD n) after the WITH
 //   list; it is written right after REPLACE.
+// - TEXT TO var stores ADDITIVE (0x01) after TEXTMERGE and NOSHOW
+//   (4D 28 F7 v 60 CE 01 C3 ...); it is written right after the variable,
+//   the place the documented syntax gives it and most sources use.
 #include "vfp/vfp_statement.h"
 
 namespace kavex {
@@ -31,36 +34,44 @@ bool VfpStatement::IsUseFlag(std::uint8_t k) const {
 
 void VfpStatement::NoteClauseStart(std::uint8_t k) {
   if (c_ == 0x51) useTableSeen_ = useTableSeen_ || (!IsUseFlag(k) && k != 0x16);
-  if (scopeFrom_ != std::string::npos && scopeTo_ == std::string::npos) scopeTo_ = line_.size();
-  if (c_ == 0x3E && (k == 0x03 || k == 0x1E || k == 0x23 || k == 0x24) &&
-      scopeFrom_ == std::string::npos) {
-    scopeFrom_ = line_.size();
+  tableOpen_ = false;
+  textTargetOpen_ = false;
+  if (moveFrom_ != std::string::npos && moveTo_ == std::string::npos) moveTo_ = line_.size();
+  if (moveFrom_ != std::string::npos) return;
+  if (c_ == 0x3E && (k == 0x03 || k == 0x1E || k == 0x23 || k == 0x24)) {
+    moveFrom_ = line_.size();
+    moveDest_ = commandEnd_;
+  } else if (c_ == 0x4D && f_ == 0x28 && k == 0x01 && textTargetEnd_ != std::string::npos) {
+    moveFrom_ = line_.size();
+    moveDest_ = textTargetEnd_;
   }
 }
 
 void VfpStatement::NoteOperand() {
   if (c_ == 0x51 && !useTableSeen_) {
     useTableSeen_ = true;
-    tableEnd_ = std::string::npos;
-    tablePending_ = true;
+    tableOpen_ = true;
+  }
+  if (c_ == 0x4D && q_ == 0x28 && f_ == 0x28 && textTargetEnd_ == std::string::npos) {
+    textTargetOpen_ = true;
   }
 }
 
+// A chain (M. name, alias.field) is several operand tokens; the end moves
+// with each until the next clause keyword.
 void VfpStatement::AfterOperand() {
-  if (tablePending_) {
-    tableEnd_ = line_.size();
-    tablePending_ = false;
-  }
+  if (tableOpen_) tableEnd_ = line_.size();
+  if (textTargetOpen_) textTargetEnd_ = line_.size();
 }
 
 // Moves the texts the rules above set aside into their places.
 void VfpStatement::PlaceReorderedClauses() {
-  if (scopeFrom_ != std::string::npos && scopeFrom_ >= commandEnd_ && scopeFrom_ <= line_.size()) {
+  if (moveFrom_ != std::string::npos && moveDest_ <= moveFrom_ && moveFrom_ <= line_.size()) {
     std::size_t to =
-        scopeTo_ == std::string::npos || scopeTo_ > line_.size() ? line_.size() : scopeTo_;
-    std::string scope = line_.substr(scopeFrom_, to - scopeFrom_);
-    line_.erase(scopeFrom_, to - scopeFrom_);
-    line_.insert(commandEnd_, scope);
+        moveTo_ == std::string::npos || moveTo_ > line_.size() ? line_.size() : moveTo_;
+    std::string clause = line_.substr(moveFrom_, to - moveFrom_);
+    line_.erase(moveFrom_, to - moveFrom_);
+    line_.insert(moveDest_, clause);
   }
   if (c_ == 0x51) {
     std::size_t at = tableEnd_ <= line_.size() ? tableEnd_ : line_.size();

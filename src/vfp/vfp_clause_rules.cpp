@@ -5,6 +5,7 @@
 #include "options/settings.h"
 #include "startup/list_file.h"
 #include "vfp/vfp_expr.h"
+#include "vfp/vfp_later_words.h"
 #include "vfp/vfp_module.h"
 #include "vfp/vfp_statement.h"
 #include "vocab/keywords.h"
@@ -201,6 +202,7 @@ void VfpStatement::Keyword(std::uint8_t k) {
     std::optional<std::string_view> found;
     if (f_ && q_) found = w.LookupWord4(KeywordTable::kKeyW4_VFP, c_, f_, q_, k);
     if (!found && f_) found = w.LookupWord3(KeywordTable::kKeyW3_VFP, c_, f_, k);
+    if (!found && f_) found = VfpLaterClause(c_, f_, k);
     if (!found) found = w.LookupWord2(KeywordTable::kKeyW2_VFP, c_, k);
     std::string stored =
         found ? std::string(*found) : std::string(w.LookupWord(KeywordTable::kKeyW1_VFP, k));

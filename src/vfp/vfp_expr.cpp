@@ -229,6 +229,18 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0xFE:
       if (!cur_.AtEnd()) cur_.StepBack();
       return false;
+    case 0xFF:
+      // A binary constant of the later compilers (0h... in the source):
+      // FF 01, u16 length n, n bytes. An odd count of hex digits is stored
+      // with a leading zero digit, so "0h3049" comes back as "0h3049" and
+      // "0h304" as "0h0304". Other forms of FF are no constant the one-byte
+      // function table knows.
+      if (cur_.Peek() == 0x01) {
+        cur_.Next();
+        Push(BinaryConstant(cur_.Text(cur_.U16())));
+        return true;
+      }
+      return Function(t);
     case 0xEA: {
       std::uint8_t x = cur_.U8();
       if (x == 0x19) return true;
@@ -280,6 +292,17 @@ void VfpExprRenderer::Unary(std::uint8_t op) {
   int form = env_.Style.NotOp >= 0 && env_.Style.NotOp <= 2 ? env_.Style.NotOp : 0;
   std::string word = Spaced(env_.Words.ApplyCase(env_.Style.ClauseCase, kNotWords[form]));
   Top() = word + Top();
+}
+
+std::string BinaryConstant(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string s = "0h";
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    s += kHex[b >> 4];
+    s += kHex[b & 15];
+  }
+  return s;
 }
 
 std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quoteOrder,

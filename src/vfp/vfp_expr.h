@@ -28,6 +28,8 @@ std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quo
 
 // Number constant 0xFA (width, decimals, value) as written; `folded` when
 // 0xCC follows and `foldEnds` when the byte after it is 0xFD or 0x03.
+// "0h" and the bytes in hexadecimal, two digits each.
+std::string BinaryConstant(std::string_view bytes);
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds);
 
 class VfpExprRenderer {

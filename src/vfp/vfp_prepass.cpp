@@ -37,6 +37,9 @@ bool OpensLevelAfter(std::uint8_t command) {
     case 0x84:
     case 0xA6:
     case 0xB5:
+    case 0xBA:  // TRY, CATCH, FINALLY of the later compilers
+    case 0xBB:
+    case 0xBC:
       return true;
     default:
       return false;
@@ -54,6 +57,9 @@ int LevelDropBefore(std::uint8_t command) {
     case 0x85:
     case 0xA7:
     case 0xB6:
+    case 0xBB:  // CATCH, FINALLY, ENDTRY of the later compilers
+    case 0xBC:
+    case 0xBE:
       return 1;
     case 0x1C:
       return 2;

@@ -37,6 +37,9 @@ bool IsBlockCommand(std::uint8_t c) {
     case 0xA7:
     case 0xB5:
     case 0xB6:
+    case 0xBA:  // TRY, CATCH, FINALLY (later compilers)
+    case 0xBB:
+    case 0xBC:
       return true;
     default:
       return false;

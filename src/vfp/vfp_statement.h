@@ -75,10 +75,15 @@ class VfpStatement {
   bool endOfRecord_ = false;  // a rule used up the record
   std::size_t waitAt_ = 0;    // where the WAIT message goes
   bool useTableSeen_ = false;
-  bool tablePending_ = false;
+  bool tableOpen_ = false;
   std::size_t tableEnd_ = std::string::npos;  // end of USE's table name
-  std::size_t scopeFrom_ = std::string::npos;
-  std::size_t scopeTo_ = std::string::npos;
+  bool textTargetOpen_ = false;
+  std::size_t textTargetEnd_ = std::string::npos;  // end of TEXT TO's variable
+  // One clause moved to an earlier place: [moveFrom_, moveTo_) of the line
+  // goes to moveDest_.
+  std::size_t moveFrom_ = std::string::npos;
+  std::size_t moveTo_ = std::string::npos;
+  std::size_t moveDest_ = 0;
   std::string useIn_;     // USE's IN clause, written after the table
   std::string useFlags_;  // USE's EXCLUSIVE, SHARED, NOUPDATE, written last
   std::string line_;

@@ -9,15 +9,29 @@ namespace kavex::test {
 namespace {
 
 // The single statement record of a main program with names A, B, C.
-std::string Render(const ByteVec& record) {
-  VfpFixture f;
+std::string Render(const ByteVec& record, std::uint8_t version = 0x50) {
+  VfpFixture f(version);
   f.Main().Name_("A");
   f.Main().Name_("B");
   f.Main().Name_("C");
   f.Main().Add(record);
-  VfpHarness h;
+  VfpHarness h(version);
   if (h.Prepare(f.Build()) != 1) return "<not prepared>";
   return std::string(h.Module().Line(0));
+}
+
+// Every line of a main program made of `records` (names A, B, C), indent 3.
+std::string RenderAll(std::initializer_list<ByteVec> records) {
+  VfpFixture f(0x60);
+  f.Main().Name_("A");
+  f.Main().Name_("B");
+  f.Main().Name_("C");
+  for (const ByteVec& r : records) f.Main().Add(r);
+  OutputStyle style;
+  style.IndentWidth = 3;
+  VfpHarness h(0x60, style);
+  if (h.Prepare(f.Build()) != 1) return "<not prepared>";
+  return h.Text();
 }
 
 ByteVec B(std::initializer_list<int> bytes) {
@@ -113,6 +127,68 @@ TEST(VfpExact, WorkAreaAndScopeOrder) {
        " REPLACE NEXT 5 A WITH B"},
   };
   Check(std::begin(cases), std::end(cases));
+}
+
+// A jump distance as TRY, CATCH and FINALLY carry it: F9, width, u16.
+ByteVec Jump(std::uint16_t distance) {
+  return B({0xF9, 5, distance & 0xFF, distance >> 8});
+}
+
+TEST(VfpExact, StructuredErrorHandlingBlocks) {
+  std::string text = RenderAll({
+      Record(0xBA, Jump(40)),
+      Record(0x54, Cat({NameTok(0), B({0x10}), Expr({Num(1)})})),
+      Record(0xBB, Cat({B({0x28}), NameTok(1), Jump(20)})),
+      Record(0x54, Cat({NameTok(0), B({0x10}), Expr({Num(2)})})),
+      Record(0xBC, Jump(10)),
+      Record(0x54, Cat({NameTok(2), B({0x10}), Expr({Num(3)})})),
+      RawRecord(0xBE, {}),
+  });
+  EXPECT_EQ(text,
+            " TRY\n"
+            "    A = 1\n"
+            " CATCH TO B\n"
+            "    A = 2\n"
+            " FINALLY\n"
+            "    C = 3\n"
+            " ENDTRY\n"
+            "ENDPROC\n"
+            "*\n");
+}
+
+TEST(VfpExact, TextToWithItsClauses) {
+  const Case cases[] = {
+      {"additive after the variable",
+       Record(0x4D, Cat({B({0x28}), NameTok(0), B({0x60, 0xCE, 0x01, 0xC3}), Expr({Num(2)})})),
+       " TEXT TO A ADDITIVE TEXTMERGE NOSHOW PRETEXT 2"},
+      {"memvar target", Record(0x4D, Cat({B({0x28, 0xF5, 13}), NameTok(0), B({0x60, 0xCE, 0x01})})),
+       " TEXT TO M.A ADDITIVE TEXTMERGE NOSHOW"},
+      {"no additive", Record(0x4D, Cat({B({0x28}), NameTok(0), B({0xCE})})), " TEXT TO A NOSHOW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Render(c.record, 0x60), c.expected);
+  }
+}
+
+TEST(VfpExact, LaterClauseWordsAndConstants) {
+  const Case cases[] = {
+      {"set help system", Record(0x47, B({0x1F, 0xD4})), " SET HELP SYSTEM"},
+      {"set udfparms to value", Record(0x47, B({0x5E, 0x1F})), " SET UDFPARMS TO VALUE"},
+      {"set udfparms to reference", Record(0x47, B({0x5E, 0x20})), " SET UDFPARMS TO REFERENCE"},
+      {"set notify cursor", Record(0x47, B({0x5A, 0xBD, 0x1F})), " SET NOTIFY CURSOR OFF"},
+      {"binary constant",
+       Record(0x54, Cat({NameTok(0), B({0x10}), Expr({B({0xFF, 0x01, 3, 0, 0x03, 0x04, 0xAB})})})),
+       " A = 0h0304AB"},
+      {"alter table column type bare",
+       Record(0x69, Cat({B({0x31}), TextTok("t"), B({0xC0, 0xD5}), NameTok(0), TextTok("C"),
+                         B({0x02}), Expr({Num(6)}), B({0x03})})),
+       " ALTER TABLE t ADD COLUMN A C (6)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Render(c.record, 0x60), c.expected);
+  }
 }
 
 }  // namespace

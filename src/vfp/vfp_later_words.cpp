@@ -1,0 +1,44 @@
+// Each entry gives the clause key, the word, and the corpus evidence it
+// rests on (the source statement the bytes were compiled from). These are
+// three-byte keys (command, SET argument or first clause, clause), which
+// the later-compiler arrays of the keyword layer do not hold.
+#include "vfp/vfp_later_words.h"
+
+#include <array>
+
+namespace kavex {
+
+namespace {
+
+struct LaterClause {
+  std::uint8_t Command;
+  std::uint8_t First;
+  std::uint8_t Clause;
+  std::string_view Word;
+};
+
+constexpr std::array<LaterClause, 5> kClauses = {{
+    // SET HELP SYSTEM: 47 1F D4 (SET HELP ON 47 1F 20, OFF 47 1F 1F).
+    {0x47, 0x1F, 0xD4, "SYSTEM"},
+    // SET UDFPARMS TO VALUE / TO REFERENCE: 47 5E 1F and 47 5E 20, the
+    // codes of ON and OFF; the FoxPro 2 tables carry these two words, the
+    // 6.0 tables gave "SET UDFPARMS OFF", which is no statement.
+    {0x47, 0x5E, 0x1F, "TO^VALUE"},
+    {0x47, 0x5E, 0x20, "TO^REFERENCE"},
+    // SET NOTIFY CURSOR OFF: 47 5A BD 1F (Visual FoxPro 9).
+    {0x47, 0x5A, 0xBD, "CURSOR"},
+    // DEFINE BAR ... PICTRES _msysname (Visual FoxPro 7): 73 06 ... 5F EC n.
+    {0x73, 0x06, 0x5F, "PICTRES"},
+}};
+
+}  // namespace
+
+std::optional<std::string_view> VfpLaterClause(std::uint8_t command, std::uint8_t first,
+                                               std::uint8_t clause) {
+  for (const LaterClause& c : kClauses) {
+    if (c.Command == command && c.First == first && c.Clause == clause) return c.Word;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kavex
