@@ -63,9 +63,12 @@ TEST(VfpStatement, Forms) {
   }
 }
 
-TEST(VfpStatement, SelectStatementCarriesTheSqlMarker) {
-  std::string line = RenderStatement(Record(0x6F, Bytes8({0x00, 0xF7, 0, 0})));
-  EXPECT_EQ(line, " SELECT *sql*");
+// The SELECT statement of a 5.0 module is written by the SQL renderer: the
+// FROM list (stored first) goes behind the field list.
+TEST(VfpStatement, SelectStatementGoesToTheSqlRenderer) {
+  std::string line = RenderStatement(Record(0x6F, Cat({Bytes8({0x15}), TextTok("t"),
+                                                       Expr({NameTok(0)})})));
+  EXPECT_EQ(line, " SELECT A FROM t");
 }
 
 TEST(VfpStatement, UnknownClauseCodeIsMarkedAndListed) {
