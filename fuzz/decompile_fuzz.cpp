@@ -24,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static kavex::hostile::Rig rig;
   box.WriteInput(data, size);
   rig.UseStyle(static_cast<int>(size % 3));
+  // KAVEX_FUZZ_NO_BREAKING=1 writes every line whole, to fuzz on past a
+  // known fault of the line breaking.
+  static const bool noBreaking = std::getenv("KAVEX_FUZZ_NO_BREAKING") != nullptr;
+  if (noBreaking) rig.Style.ContinuationLines = 0;
   kavex::hostile::DecompileFacts facts = kavex::hostile::DecompileToMemory(rig, box.Input());
   if (facts.Bytes > kOutputFloor + kOutputPerInputByte * size) {
     std::fprintf(stderr, "unbounded output: %llu bytes from %zu input bytes\n",

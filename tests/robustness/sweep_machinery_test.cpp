@@ -62,11 +62,23 @@ TEST(Mutations, EveryKindAppliesWithinTheFile) {
   EXPECT_EQ(Apply(Bytes{}, Variant{{{MutationKind::kSet32, 0, 1, 0}}}).size(), 0u);
 }
 
-TEST(Mutations, LargeFilesGetFewerChanges) {
-  SweepShape base;
-  EXPECT_EQ(ShapeFor(4000, base).Changes, base.Changes);
-  EXPECT_LT(ShapeFor(2'000'000, base).Changes, base.Changes / 10);
-  EXPECT_GE(ShapeFor(2'000'000, base).Changes, 24u);
+TEST(Mutations, LargeFilesGetFewerVariantsWithinTheBudget) {
+  const SweepShape base;
+  const std::size_t full = base.Truncations + base.Changes;
+  struct Case {
+    std::uintmax_t Size;
+    std::size_t Variants;
+  };
+  const Case cases[] = {
+      {1, full}, {4000, full}, {7800, full}, {25000, 100}, {400000, 10}, {2600000, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Size);
+    SweepShape shape = ShapeFor(c.Size, base, 2'500'000);
+    EXPECT_EQ(shape.Truncations + shape.Changes, c.Variants);
+    EXPECT_GE(shape.Truncations, 4u);
+    EXPECT_LE(MakeVariants(c.Size, 7, shape).size(), c.Variants);
+  }
 }
 
 TEST(ChildRun, TellsCleanRunsCrashesAndHangsApart) {

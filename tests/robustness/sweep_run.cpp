@@ -1,5 +1,6 @@
 #include "sweep_run.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "hostile_rig.h"
@@ -45,31 +46,35 @@ std::string RunVariant(hostile::Rig& rig, hostile::Sandbox& box, const Bytes& by
 
 }  // namespace
 
-SweepShape ShapeFor(std::uintmax_t size, const SweepShape& base) {
-  SweepShape shape = base;
-  constexpr std::uintmax_t kFullUpTo = 64 * 1024;
-  if (size > kFullUpTo) {
-    std::uintmax_t scale = size / kFullUpTo;  // 2 .. 40 for the corpus
-    shape.Changes = std::max<std::size_t>(24, base.Changes / scale);
-    shape.Truncations =
-        std::max<std::size_t>(16, base.Truncations / std::min<std::uintmax_t>(scale, 3));
-  }
+SweepShape ShapeFor(std::uintmax_t size, const SweepShape& base, std::uintmax_t budget) {
+  const std::size_t full = base.Truncations + base.Changes;
+  std::uintmax_t fit = budget / std::max<std::uintmax_t>(size, 1);
+  std::size_t variants = static_cast<std::size_t>(
+      std::clamp<std::uintmax_t>(fit, kMinVariantsPerFile, static_cast<std::uintmax_t>(full)));
+  if (variants == full) return base;
+  SweepShape shape;
+  shape.Truncations = std::max<std::size_t>(4, variants * base.Truncations / full);
+  shape.Changes = variants - shape.Truncations;
   return shape;
 }
 
-SweepReport SweepFile(const std::filesystem::path& file, const std::string& name,
-                      const SweepLimits& limits) {
-  SweepReport report;
-  Bytes original = ReadWholeFile(file);
-  std::vector<Variant> variants =
-      MakeVariants(original.size(), SeedOf(name), ShapeFor(original.size(), limits.Shape));
-  report.Variants = variants.size();
-  Clock::time_point start = Clock::now();
-  report.Child = RunInChild(
+std::size_t SweepReport::Unknown() const {
+  std::size_t n = 0;
+  for (const VariantFailure& f : Failures) n += f.Known == nullptr;
+  return n;
+}
+
+namespace {
+
+// Runs variants from `first` on in one child; returns the child's outcome.
+ChildOutcome RunFrom(const std::filesystem::path& file, const Bytes& original,
+                     const std::vector<Variant>& variants, std::size_t first,
+                     const SweepLimits& limits) {
+  return RunInChild(
       [&](const std::function<void(const std::string&)>& say) {
         hostile::Sandbox box(file.filename().string());
         hostile::Rig rig;
-        for (std::size_t i = 0; i < variants.size(); ++i) {
+        for (std::size_t i = first; i < variants.size(); ++i) {
           say("variant " + std::to_string(i));
           Bytes bytes = Apply(original, variants[i]);
           rig.UseStyle(static_cast<int>(i % 3));
@@ -90,27 +95,64 @@ SweepReport SweepFile(const std::filesystem::path& file, const std::string& name
         return 0;
       },
       limits.FileSeconds);
-  report.Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-  if (report.Child.Ok()) return report;
+}
 
-  // Name the variant the child was working on when it stopped.
-  std::string last, fault;
+// The failure of a child that stopped: the variant it was working on, the
+// fault it named and the first lines of its report.
+VariantFailure FailureOf(const ChildOutcome& child, const std::string& name,
+                         const std::vector<Variant>& variants, std::size_t first) {
+  VariantFailure failure;
+  failure.Index = first;
+  std::string fault;
   std::size_t pos = 0, detailLines = 0;
-  while (pos < report.Child.Said.size()) {
-    std::size_t nl = report.Child.Said.find('\n', pos);
-    std::string line = report.Child.Said.substr(pos, nl == std::string::npos ? nl : nl - pos);
-    if (line.rfind("variant ", 0) == 0) last = line.substr(8);
+  while (pos < child.Said.size()) {
+    std::size_t nl = child.Said.find('\n', pos);
+    std::string line = child.Said.substr(pos, nl == std::string::npos ? nl : nl - pos);
+    if (line.rfind("variant ", 0) == 0)
+      failure.Index = std::stoul(line.substr(8));
+    else if (detailLines++ < 40)
+      failure.Details += line + "\n";
     if (line.rfind("fault ", 0) == 0 || line.rfind("exception", 0) == 0) fault = line;
-    if (line.rfind("variant ", 0) != 0 && detailLines++ < 40) report.Details += line + "\n";
     if (nl == std::string::npos) break;
     pos = nl + 1;
   }
-  report.Failure = name + ": " + report.Child.Summary();
-  if (!last.empty()) {
-    std::size_t index = std::stoul(last);
-    report.Failure += " at variant " + last + " [" + Describe(variants[index]) + "]";
+  failure.Text = name + ": " + child.Summary();
+  if (failure.Index < variants.size())
+    failure.Text += " at variant " + std::to_string(failure.Index) + " [" +
+                    Describe(variants[failure.Index]) + "]";
+  if (!fault.empty()) failure.Text += ": " + fault;
+  return failure;
+}
+
+const KnownFault* Match(const std::string& report, const std::vector<KnownFault>& known) {
+  for (const KnownFault& k : known) {
+    bool all = !k.Texts.empty();
+    for (const std::string& t : k.Texts) all = all && report.find(t) != std::string::npos;
+    if (all) return &k;
   }
-  if (!fault.empty()) report.Failure += ": " + fault;
+  return nullptr;
+}
+
+}  // namespace
+
+SweepReport SweepFile(const std::filesystem::path& file, const std::string& name,
+                      const SweepLimits& limits, const std::vector<KnownFault>& known) {
+  SweepReport report;
+  Bytes original = ReadWholeFile(file);
+  std::vector<Variant> variants = MakeVariants(
+      original.size(), SeedOf(name), ShapeFor(original.size(), limits.Shape, limits.BytesPerFile));
+  report.Variants = variants.size();
+  Clock::time_point start = Clock::now();
+  std::size_t first = 0;
+  while (first < variants.size() && report.Failures.size() < limits.MaxFailures) {
+    ChildOutcome child = RunFrom(file, original, variants, first, limits);
+    if (child.Ok()) break;
+    VariantFailure failure = FailureOf(child, name, variants, first);
+    failure.Known = Match(child.Said, known);
+    first = failure.Index + 1;
+    report.Failures.push_back(std::move(failure));
+  }
+  report.Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
   return report;
 }
 
