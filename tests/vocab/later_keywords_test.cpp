@@ -129,6 +129,9 @@ const NamedCode kEstablished[] = {
     {"CATCH clause D2",
      [](Vocabulary& v) { return Opt(v.LookupWord2(KeywordTable::kKeyW2_VFP, 0xBB, 0xD2)); },
      "WHEN"},
+    {"SELECT clause D7",
+     [](Vocabulary& v) { return Opt(v.LookupWord2(KeywordTable::kKeyW2_VFP, 0x6F, 0xD7)); },
+     "READWRITE"},
     {"LOCAL clause C3",
      [](Vocabulary& v) { return Opt(v.LookupWord2(KeywordTable::kKeyW2_VFP, 0xAE, 0xC3)); }, "OF"},
     // A later clause word lives at its own key width: the wider tables the

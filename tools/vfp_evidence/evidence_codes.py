@@ -8,6 +8,8 @@ A marker's table follows from the marker and its place:
   "!_err=0xNN_?" as the first word, when the line's code listing starts
                               with that byte: a command code (KeyWordS)
   "SET !_err=0xNN_?"          a SET argument (SetArgVFP)
+  "!_err=0xNN_?" in a SELECT  a SELECT clause (KeyW2_VFP by 0x6F and the
+                              code)
   "!_err=0xNN_?" elsewhere    a system variable (token 0xED/0xE1 in the
                               listing: SysVarVFP) or a system menu name
                               (token 0xEC: SysOptVFP_50)
@@ -55,6 +57,10 @@ def classify(marker, next_token, index, line_tokens, listing):
         return Code('KeyWordS', (code,))
     if index == 1 and line_tokens[0][1] == 'SET' and codes.startswith('47' + hexcode):
         return Code('SetArgVFP', (code,))
+    if line_tokens[0][1] == 'SELECT' and codes.startswith('6F'):
+        # The SELECT renderer names a clause by (0x6F, code) in KeyW2_VFP,
+        # else by the code alone, and writes no context after a miss.
+        return Code('KeyW2_VFP', (0x6F, code))
     var = codes.count('ED' + hexcode) + codes.count('E1' + hexcode)
     opt = codes.count('EC' + hexcode)
     if var and not opt:

@@ -89,6 +89,7 @@ class Classify(unittest.TestCase):
             ('X = !_err=0x21_?', '54F7X10FCEC21FD', 'SysOptVFP_50 21'),
             ('TEXT TO X !_err=0x60_?-[4D 28 28 60]', '', 'clause 4D 28 28 60'),
             ('X = (0066-ERROR)', '', 'error 00 66'),
+            ('SELECT * FROM T INTO CURSOR C !_err=0xD7_?', '6F000E', 'KeyW2_VFP 6F D7'),
         ]
         for line, listing, expected in cases:
             with self.subTest(line=line):

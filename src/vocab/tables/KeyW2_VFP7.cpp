@@ -13,6 +13,7 @@ constexpr KeywordSourceEntry kEntries[] = {
     {{0x4D, 0x60}, "TEXTMERGE"},  // 9.0, 14 lines
     {{0x4D, 0xC3}, "PRETEXT"},  // 9.0, 6 lines
     {{0x4D, 0xCE}, "NOSHOW"},  // 9.0, 15 lines
+    {{0x6F, 0xD7}, "READWRITE"},  // 9.0, 2 lines
     {{0xA6, 0xC3}, "OF"},  // 9.0, 208 lines
     {{0xAE, 0xC3}, "OF"},  // 9.0, 121 lines
     {{0xBB, 0xD2}, "WHEN"},  // 9.0, 5 lines
