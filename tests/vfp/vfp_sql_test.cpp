@@ -1,6 +1,8 @@
 // SQL SELECT blocks: every clause of the 5.0/6.0 section renderer and of
 // the 3.0 stored-order renderer, nested SELECTs and sub-queries, the output
 // style, and damaged blocks.
+#include "vfp/vfp_sql.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -265,6 +267,153 @@ TEST(VfpSql, UnknownClauseCodeGivesTheErrorWord) {
   std::snprintf(expected, sizeof expected, " SELECT A FROM t !_err=0x%02X_? INTO CURSOR c",
                 unknown);
   EXPECT_EQ(line, expected);
+}
+
+}  // namespace
+}  // namespace kavex::test
+
+namespace kavex::test {
+namespace {
+
+// A SELECT nested `depth` times through UNION.
+ByteVec UnionChain(int depth) {
+  ByteVec tokens = Cat({FromTable("t"), Field(kA)});
+  if (depth > 0) tokens = Cat({tokens, Tok({sql::kUnion}), SubSelect(UnionChain(depth - 1))});
+  return tokens;
+}
+
+// A sub-query nested `depth` times through IN.
+ByteVec InChain(int depth) {
+  ByteVec where;
+  if (depth > 0) {
+    where = Cat({Tok({sql::kWhere}),
+                 Expr({NameTok(kA), SubSelect(InChain(depth - 1)), Tok({0xEA, 0xF8})})});
+  }
+  return Cat({FromTable("t"), Field(kA), where});
+}
+
+std::size_t Count(const std::string& text, std::string_view word) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+TEST(VfpSqlDamage, EmptyBlocks) {
+  EXPECT_EQ(RenderLine(Record(
+                0x54, Cat({NameTok(kA), Tok({0x10}), Expr({Tok({0xE8, 0, 0, 0xEA, 0xF9})})}))),
+            " A = EXISTS()");
+  EXPECT_EQ(RenderLine(Record(0x6F, Tok({0xE8, 0, 0})), 0x30), " SELECT ");
+  EXPECT_EQ(RenderLine(Select5({})), " SELECT ");
+}
+
+// A block whose length runs past its record is cut there and marked; the
+// next line is not touched.
+TEST(VfpSqlDamage, BlockLongerThanItsRecord) {
+  ByteVec next = Record(0x54, Cat({NameTok(kA), Tok({0x10}), Expr({Num(1)})}));
+  ByteVec sub = Select5(Cat(
+      {FromTable("t"), Field(kA), Tok({sql::kWhere}),
+       Expr({NameTok(kA), SubSelect(Cat({FromTable("u"), Field(kB)}), 40), Tok({0xEA, 0xF8})})}));
+  std::vector<std::string> lines = RenderLines({sub, next}, 0x50, {"A", "B"});
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("SELECT B FROM u corrupted"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], " A = 1");
+  std::vector<std::string> three = RenderLines(
+      {Record(0x6F, SqlToken(Cat({Field(kA), FromTable("t")}), 9)), next}, 0x30, {"A", "B"});
+  EXPECT_EQ(three[0], " SELECT A FROM t corrupted");
+  EXPECT_EQ(three[1], " A = 1");
+}
+
+// Nesting stops at the bound with the marker in place of the deeper
+// blocks, which are stepped over by their lengths.
+TEST(VfpSqlDamage, NestingBound) {
+  ByteVec next = Record(0x54, Cat({NameTok(kA), Tok({0x10}), Expr({Num(1)})}));
+  const struct {
+    const char* what;
+    ByteVec record;
+    std::uint8_t version;
+  } cases[] = {
+      {"5.0 unions", Select5(UnionChain(kSqlNestingLimit + 4)), 0x50},
+      {"5.0 sub-queries", Select5(InChain(kSqlNestingLimit + 4)), 0x50},
+      {"3.0 unions", Record(0x6F, SqlToken(UnionChain(kSqlNestingLimit + 4))), 0x30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = RenderLines({c.record, next}, c.version, {"A", "B"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Count(lines[0], "corrupted"), 1u) << lines[0];
+    EXPECT_EQ(Count(lines[0], "FROM t"), static_cast<std::size_t>(kSqlNestingLimit)) << lines[0];
+    EXPECT_EQ(lines[1], " A = 1");
+  }
+}
+
+TEST(VfpSqlDamage, NestingWithinOneRecordBound) {
+  // As deep as a record can hold: no stack exhaustion, one marker.
+  ByteVec deep = Select5(InChain(2000));
+  ASSERT_LT(deep.size(), 65535u);
+  std::string line = RenderLine(deep);
+  EXPECT_EQ(Count(line, "corrupted"), 1u);
+  EXPECT_LE(line.size(), kMaxLineText + 16);
+}
+
+ByteVec SelectModule(std::uint8_t version) {
+  VfpFixture f(version);
+  FixtureUnit& m = f.Main();
+  for (const char* n : {"A", "B", "C", "T"}) m.Name_(n);
+  ByteVec inner = Cat({FromTable("u"), Field(kB), Tok({sql::kWhere}), Field(kC)});
+  ByteVec where =
+      Cat({Tok({sql::kWhere}), Expr({NameTok(kA), SubSelect(inner), Tok({0xEA, 0xF8})})});
+  if (version == 0x30) {
+    m.Add(Select3(Cat({Field(kA), Tok({sql::kComma}), AliasStar(kT), FromTable("t"), where,
+                       Tok({sql::kUnion}), SubSelect(Cat({Field(kB), FromTable("v")}))})));
+  } else {
+    m.Add(Select5(Cat({Tok({sql::kDistinct}), FromTable("t"), Tok({sql::kAs}), NameTok(kT),
+                       Field(kA), Tok({sql::kComma}), AliasStar(kT), where, Tok({sql::kUnion}),
+                       SubSelect(inner), Tok({sql::kOrderBy}), Field(kA), IntoCursor("c")})));
+  }
+  m.Add(Record(0x54, Cat({NameTok(kA), Tok({0x10}), Expr({Num(1)})})));
+  return f.Build();
+}
+
+void RenderEveryLine(const ByteVec& bytes, std::uint8_t version) {
+  VfpHarness h(version);
+  if (h.Prepare(bytes) < 0) return;
+  std::uint32_t count = h.Module().LineCount();
+  ASSERT_LT(count, 100000u);
+  for (std::uint32_t i = 0; i <= count; ++i) ASSERT_LE(h.Module().Line(i).size(), 20000u);
+}
+
+// Every cut and every changed byte of a module with SELECT statements gives
+// lines, never a crash, a hang or a read outside the module.
+TEST(VfpSqlDamage, EveryCutAndEveryByte) {
+  for (std::uint8_t version : {0x30, 0x50}) {
+    ByteVec good = SelectModule(version);
+    for (std::size_t n = 0; n < good.size(); ++n) {
+      SCOPED_TRACE(n);
+      RenderEveryLine(ByteVec(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)),
+                      version);
+    }
+    const std::uint8_t values[] = {0x00, 0x07, 0xE8, 0xEA, 0xFC, 0xFD, 0xFE, 0xFF};
+    for (std::size_t at = 0; at < good.size(); ++at) {
+      for (std::uint8_t v : values) {
+        SCOPED_TRACE(std::to_string(at) + "=" + std::to_string(v));
+        ByteVec bad = good;
+        bad[at] = v;
+        RenderEveryLine(bad, version);
+      }
+    }
+  }
+}
+
+TEST(VfpSqlDamage, SampleModulesRender) {
+  VfpHarness h5(0x50);
+  ASSERT_EQ(h5.Prepare(SelectModule(0x50)), 1);
+  EXPECT_EQ(h5.Module().Line(0),
+            " SELECT DISTINCT A, T.* FROM t T WHERE A IN(SELECT B FROM u WHERE C) UNION SELECT B "
+            "FROM u WHERE C ORDER BY A INTO CURSOR c");
+  VfpHarness h3(0x30);
+  ASSERT_EQ(h3.Prepare(SelectModule(0x30)), 1);
+  EXPECT_EQ(h3.Module().Line(0),
+            " SELECT A, T.* FROM t WHERE A IN(SELECT FROM u B WHERE C) UNION (SELECT B FROM v)");
 }
 
 }  // namespace
