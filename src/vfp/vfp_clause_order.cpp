@@ -17,9 +17,91 @@
 // - TEXT TO var stores ADDITIVE (0x01) after TEXTMERGE and NOSHOW
 //   (4D 28 F7 v 60 CE 01 C3 ...); it is written right after the variable,
 //   the place the documented syntax gives it and most sources use.
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "vfp/vfp_statement.h"
+#include "vocab/keywords.h"
 
 namespace kavex {
+
+namespace {
+
+// Clause orders of the menu statements as the menu generator writes them
+// and the compiler does not keep (the compiler stores, for a bar, PROMPT,
+// FONT, STYLE, MESSAGE, SKIP FOR, KEY, PICTRES; for a pad PROMPT, FONT,
+// STYLE, COLOR, KEY; for a popup FONT, STYLE, COLOR, then SHADOW, MARGIN,
+// IN, RELATIVE, or FROM, RELATIVE, SHORTCUT). The generator writes a bar or
+// pad with a font in its own order, font first. A clause not listed keeps
+// its place behind the clause before it (FOR behind SKIP).
+//   DEFINE BAR n OF p PROMPT "x" KEY CTRL+S, "CTRL+S" SKIP FOR c MESSAGE "m"
+//   DEFINE PAD n OF m PROMPT "x" COLOR SCHEME 3 KEY ALT+F, ""
+//   DEFINE PAD n OF m FONT 'Arial',8 STYLE 'N' COLOR RGB(...) PROMPT "x" KEY ALT+F, ""
+//   DEFINE POPUP p MARGIN RELATIVE SHADOW COLOR SCHEME 4
+//   DEFINE POPUP p SHORTCUT RELATIVE FROM MROW(),MCOL()
+//   DEFINE POPUP p IN WINDOW w MARGIN RELATIVE FONT 'Arial',8 STYLE 'N' COLOR RGB(...)
+constexpr std::array<std::uint8_t, 9> kBarOrder = {0xC3, 0x22, 0x40, 0x41, 0x0D,
+                                                   0x17, 0xC9, 0x5F, 0x1D};
+constexpr std::array<std::uint8_t, 9> kBarFontOrder = {0xC3, 0x40, 0x41, 0x0D, 0x22,
+                                                       0x17, 0xC9, 0x5F, 0x1D};
+constexpr std::array<std::uint8_t, 9> kPopupOrder = {0xC6, 0x16, 0x57, 0xC8, 0xCC,
+                                                     0xCF, 0x15, 0x40, 0x41};
+
+bool IsMenuItem(std::uint8_t first) {
+  return first == 0x06 || first == 0xBC;
+}
+
+std::span<const std::uint8_t> ClauseOrder(std::uint8_t command, std::uint8_t first) {
+  if (command != 0x73) return {};
+  if (IsMenuItem(first)) return kBarOrder;
+  if (first == 0xC6) return kPopupOrder;
+  return {};
+}
+
+}  // namespace
+
+void VfpStatement::NoteSegment(std::uint8_t k) {
+  if (f_ == 0 && segments_.empty()) firstKey_ = k;
+  if (!ClauseOrder(c_, firstKey_).empty()) segments_.push_back({line_.size(), k});
+}
+
+// COLOR of a menu bar or pad stays among the clauses (its place is set by
+// the order above); elsewhere it goes to the tail.
+bool VfpStatement::ClauseInPlace(std::uint8_t code) {
+  if (c_ != 0x73 || !IsMenuItem(firstKey_) || segments_.empty()) {
+    return false;
+  }
+  segments_.push_back({line_.size(), code});
+  return true;
+}
+
+void VfpStatement::ReorderSegments() {
+  std::span<const std::uint8_t> order = ClauseOrder(c_, firstKey_);
+  if (order.empty() || segments_.empty() || segments_.front().Start > line_.size()) return;
+  bool font = std::any_of(segments_.begin(), segments_.end(),
+                          [](const Segment& s) { return s.Code == 0x40; });
+  if (IsMenuItem(firstKey_) && font) order = kBarFontOrder;
+  struct Piece {
+    std::size_t rank;
+    std::string text;
+  };
+  std::vector<Piece> pieces;
+  std::size_t rank = 0;
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    std::size_t from = std::min(segments_[i].Start, line_.size());
+    std::size_t to =
+        i + 1 < segments_.size() ? std::min(segments_[i + 1].Start, line_.size()) : line_.size();
+    if (to < from) to = from;
+    auto at = std::find(order.begin(), order.end(), segments_[i].Code);
+    if (at != order.end()) rank = static_cast<std::size_t>(at - order.begin());
+    pieces.push_back({rank, line_.substr(from, to - from)});
+  }
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const Piece& a, const Piece& b) { return a.rank < b.rank; });
+  line_.resize(segments_.front().Start);
+  for (const Piece& p : pieces) line_ += p.text;
+}
 
 bool VfpStatement::IsWaitMessage() const {
   if (c_ != 0x52 || position_ <= 1 || afterComma_) return false;
@@ -66,6 +148,7 @@ void VfpStatement::AfterOperand() {
 
 // Moves the texts the rules above set aside into their places.
 void VfpStatement::PlaceReorderedClauses() {
+  ReorderSegments();
   if (moveFrom_ != std::string::npos && moveDest_ <= moveFrom_ && moveFrom_ <= line_.size()) {
     std::size_t to =
         moveTo_ == std::string::npos || moveTo_ > line_.size() ? line_.size() : moveTo_;

@@ -146,6 +146,14 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
     }
     return true;
   }
+  // DEFINE MENU and DEFINE POPUP store IN WINDOW w as IN and the name; the
+  // window form is the one these statements are written with (IN SCREEN
+  // has a word of its own).
+  if (k == 0x16 && c_ == 0x73 && (f_ == 0x1C || f_ == 0xC6) && cur_.Peek() == 0xF7) {
+    Keyword(k);
+    line_ += " " + Word(w, "WINDOW");
+    return true;
+  }
   if (k == 0x02 && c_ == 0x7D) {
     f_ = 0x02;
     return true;
@@ -193,6 +201,7 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
 
 void VfpStatement::Keyword(std::uint8_t k) {
   Vocabulary& w = env_.Words;
+  NoteSegment(k);
   std::string word;
   if (c_ == 0x04 && f_ == 0xC4 && k == 0xD2) {
     word = w.ClauseWord("VERB");

@@ -245,45 +245,45 @@ std::string VfpStatement::RgbList() {
 }
 
 void VfpStatement::ColorClause() {
-  tail_ += " " + std::string(env_.Words.ClauseWord("COLOR")) + " ";
+  std::string text = " " + std::string(env_.Words.ClauseWord("COLOR")) + " ";
   bool saved = colour_;
   colour_ = true;
   for (bool more = true; more;) {
     switch (cur_.Peek()) {
       case 0x07:
         cur_.Next();
-        tail_ += ",";
+        text += ",";
         break;
       case 0x42:
         cur_.Next();
-        tail_ += RgbList();
+        text += RgbList();
         break;
       case 0x4E:
         cur_.Next();
-        tail_ += std::string(env_.Words.ClauseWord("SCHEME")) + " ";
+        text += std::string(env_.Words.ClauseWord("SCHEME")) + " ";
         break;
       case 0xCA:
         cur_.Next();
-        tail_ += std::string(env_.Words.ClauseWord("SET")) + " ";
-        if (cur_.Peek() == 0xFC) tail_ += RenderVfpExpr(env_, cur_);
+        text += std::string(env_.Words.ClauseWord("SET")) + " ";
+        if (cur_.Peek() == 0xFC) text += RenderVfpExpr(env_, cur_);
         more = false;
         break;
       case 0xF8: {
         cur_.Next();
         cur_.U8();
-        tail_ += ColorPairText(cur_.U8()).View();
-        if (cur_.Peek() != 0x07) tail_ += " ";
+        text += ColorPairText(cur_.U8()).View();
+        if (cur_.Peek() != 0x07) text += " ";
         break;
       }
       case 0xFB: {
         cur_.Next();
-        std::string_view text = cur_.Text(cur_.U16());
+        std::string_view item = cur_.Text(cur_.U16());
         std::string q = QuoteVfpString("", false, env_.Style.QuoteOrder, env_.Version);
-        tail_ += q.substr(0, 1) + std::string(text) + q.substr(1, 1);
+        text += q.substr(0, 1) + std::string(item) + q.substr(1, 1);
         break;
       }
       case 0xFC:
-        tail_ += RenderVfpExpr(env_, cur_);
+        text += RenderVfpExpr(env_, cur_);
         break;
       default:
         more = false;
@@ -291,6 +291,11 @@ void VfpStatement::ColorClause() {
     }
   }
   colour_ = saved;
+  if (ClauseInPlace(0x0D)) {
+    line_ += text;
+  } else {
+    tail_ += text;
+  }
 }
 
 bool VfpStatement::ClauseToken(std::uint8_t t) {

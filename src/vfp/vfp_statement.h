@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vfp/vfp_render_env.h"
 
@@ -52,6 +53,9 @@ class VfpStatement {
   void NoteOperand();
   void AfterOperand();
   void PlaceReorderedClauses();
+  void NoteSegment(std::uint8_t k);
+  bool ClauseInPlace(std::uint8_t code);
+  void ReorderSegments();
   // vfp_code_bytes.cpp
   std::string CodeBytesPrefix(bool only);
 
@@ -84,6 +88,14 @@ class VfpStatement {
   std::size_t moveFrom_ = std::string::npos;
   std::size_t moveTo_ = std::string::npos;
   std::size_t moveDest_ = 0;
+  // Clause keywords of a statement whose clauses are put in order, with
+  // where each begins in line_.
+  struct Segment {
+    std::size_t Start;
+    std::uint8_t Code;
+  };
+  std::vector<Segment> segments_;
+  std::uint8_t firstKey_ = 0;
   std::string useIn_;     // USE's IN clause, written after the table
   std::string useFlags_;  // USE's EXCLUSIVE, SHARED, NOUPDATE, written last
   std::string line_;

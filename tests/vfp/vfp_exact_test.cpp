@@ -129,6 +129,36 @@ TEST(VfpExact, WorkAreaAndScopeOrder) {
   Check(std::begin(cases), std::end(cases));
 }
 
+TEST(VfpExact, MenuStatementsInTheGeneratorsOrder) {
+  ByteVec prompt = Cat({B({0x22}), Expr({B({0xD9, 1, 0, 'x'})})});
+  ByteVec key = Cat({B({0x17}), TextTok("ALT+F"), B({0x07}), Expr({B({0xD9, 0, 0})})});
+  ByteVec scheme = Cat({B({0x0D, 0x4E}), Expr({Num(3)})});
+  ByteVec font = Cat({B({0x40}), Expr({TextTok("Arial")}), B({0x07}), Expr({Num(8)})});
+  const Case cases[] = {
+      {"pad: colour before key",
+       Record(0x73, Cat({B({0xBC}), NameTok(0), B({0xC3}), NameTok(1), prompt, scheme, key})),
+       " DEFINE PAD A OF B PROMPT \"x\" COLOR SCHEME 3 KEY ALT+F, \"\""},
+      {"pad with a font: font, colour, prompt, key",
+       Record(0x73, Cat({B({0xBC}), NameTok(0), B({0xC3}), NameTok(1), prompt, font, scheme, key})),
+       " DEFINE PAD A OF B FONT 'Arial', 8 COLOR SCHEME 3 PROMPT \"x\" KEY ALT+F, \"\""},
+      {"bar: key, skip for, message",
+       Record(0x73, Cat({B({0x06}), Expr({Num(1)}), B({0xC3}), NameTok(1), prompt, B({0x1D}),
+                         Expr({TextTok("m")}), B({0xC9, 0x13}), Expr({NameTok(2)}), key})),
+       " DEFINE BAR 1 OF B PROMPT \"x\" KEY ALT+F, \"\" SKIP FOR C MESSAGE 'm'"},
+      {"popup: margin relative shadow, colour last",
+       Record(0x73, Cat({B({0xC6}), NameTok(0), scheme, B({0xCF, 0xC8, 0xCC})})),
+       " DEFINE POPUP A MARGIN RELATIVE SHADOW COLOR SCHEME 3"},
+      {"popup: shortcut relative from",
+       Record(0x73, Cat({B({0xC6}), NameTok(0), B({0x15}), Expr({Num(1)}), B({0x07}),
+                         Expr({Num(2)}), B({0xCC, 0x57})})),
+       " DEFINE POPUP A SHORTCUT RELATIVE FROM 1, 2"},
+      {"popup in a window",
+       Record(0x73, Cat({B({0xC6}), NameTok(0), B({0xC8, 0x16}), NameTok(1), B({0xCC})})),
+       " DEFINE POPUP A IN WINDOW B MARGIN RELATIVE"},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
 // A jump distance as TRY, CATCH and FINALLY carry it: F9, width, u16.
 ByteVec Jump(std::uint16_t distance) {
   return B({0xF9, 5, distance & 0xFF, distance >> 8});
