@@ -47,12 +47,21 @@ constexpr std::array<std::uint8_t, 9> kBarFontOrder = {0xC3, 0x40, 0x41, 0x0D, 0
                                                        0x17, 0xC9, 0x5F, 0x1D};
 constexpr std::array<std::uint8_t, 9> kPopupOrder = {0xC6, 0x16, 0x57, 0xC8, 0xCC,
                                                      0xCF, 0x15, 0x40, 0x41};
+// WAIT stores NOCLEAR before NOWAIT (52 2C D0 3A FC msg FD); the documented
+// order, which the sources use, is TO, WINDOW [AT], NOWAIT, CLEAR|NOCLEAR,
+// TIMEOUT: "WAIT WINDOW 'x' NOWAIT NOCLEAR".
+constexpr std::array<std::uint8_t, 7> kWaitOrder = {0x28, 0x2C, 0x05, 0x3A, 0x0C, 0xD0, 0xCE};
+// GATHER stores MEMO first (5F 1B 4A F7 o); it is written last, as the
+// documented syntax has it and the sources write it: "GATHER NAME o MEMO".
+constexpr std::array<std::uint8_t, 5> kGatherOrder = {0x15, 0xC2, 0x4A, 0x11, 0x1B};
 
 bool IsMenuItem(std::uint8_t first) {
   return first == 0x06 || first == 0xBC;
 }
 
 std::span<const std::uint8_t> ClauseOrder(std::uint8_t command, std::uint8_t first) {
+  if (command == 0x52) return kWaitOrder;
+  if (command == 0x5F) return kGatherOrder;
   if (command != 0x73) return {};
   if (IsMenuItem(first)) return kBarOrder;
   if (first == 0xC6) return kPopupOrder;
@@ -149,6 +158,10 @@ void VfpStatement::AfterOperand() {
 // Moves the texts the rules above set aside into their places.
 void VfpStatement::PlaceReorderedClauses() {
   ReorderSegments();
+  if (!waitMessage_.empty()) {
+    std::size_t at = waitAt_ <= line_.size() ? waitAt_ : line_.size();
+    line_.insert(at, " " + waitMessage_);
+  }
   if (moveFrom_ != std::string::npos && moveDest_ <= moveFrom_ && moveFrom_ <= line_.size()) {
     std::size_t to =
         moveTo_ == std::string::npos || moveTo_ > line_.size() ? line_.size() : moveTo_;

@@ -154,6 +154,9 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
     line_ += " " + Word(w, "WINDOW");
     return true;
   }
+  // CLEAR DLLS 'a', 'b' stores the list after 0x02 (0E 56 02 FB a 07 FB b),
+  // which is no word of the statement.
+  if (c_ == 0x0E && f_ == 0x56 && k == 0x02) return true;
   if (k == 0x02 && c_ == 0x7D) {
     f_ = 0x02;
     return true;

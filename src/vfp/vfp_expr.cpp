@@ -246,6 +246,16 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       if (x == 0x19) return true;
       return Function(static_cast<std::uint16_t>(0xEA00 | x));
     }
+    case 0x1A:
+      // The later compilers (header byte 0x20, as 6.0) use 0x1A as the first
+      // byte of a second two-byte function page (ICASE, CAST, BINDEVENT,
+      // XMLTOCURSOR, ...): 1A x ends an argument list like any function.
+      // In 6.0, 0x1A alone is ACCESS(), which takes no argument; so an
+      // open, non-empty argument list marks the two-byte form.
+      if (env_.Version == 0x60 && !marks_.empty() && stack_.size() > marks_.back() + 1) {
+        return Function(static_cast<std::uint16_t>(0x1A00 | cur_.U8()));
+      }
+      return Function(t);
     default:
       if (IsBinaryToken(t)) {
         Binary(t);

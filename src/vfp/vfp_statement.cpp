@@ -426,8 +426,7 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       bool message = IsWaitMessage();
       std::string text = Expression();
       if (message && cur_.Peek() == kVfpRecordEnd) {
-        std::size_t at = waitAt_ <= line_.size() ? waitAt_ : line_.size();
-        line_.insert(at, " " + text);
+        waitMessage_ = text;
         return true;
       }
       BlankUnlessAfter(" (");

@@ -78,6 +78,7 @@ class VfpStatement {
   std::size_t splitAt_ = std::string::npos;
   bool endOfRecord_ = false;  // a rule used up the record
   std::size_t waitAt_ = 0;    // where the WAIT message goes
+  std::string waitMessage_;
   bool useTableSeen_ = false;
   bool tableOpen_ = false;
   std::size_t tableEnd_ = std::string::npos;  // end of USE's table name

@@ -74,7 +74,7 @@ TEST(VfpExact, WaitMessageBeforeItsClauses) {
       {"after WINDOW", Record(0x52, Cat({B({0x2C, 0x3A}), Expr({TextTok("hi")})})),
        " WAIT WINDOW 'hi' NOWAIT"},
       {"window, flags, message", Record(0x52, Cat({B({0x2C, 0xD0, 0x3A}), Expr({NameTok(0)})})),
-       " WAIT WINDOW A NOCLEAR NOWAIT"},
+       " WAIT WINDOW A NOWAIT NOCLEAR"},
       {"after WAIT without WINDOW",
        Record(0x52, Cat({B({0xCE}), Expr({Num(1)}), Expr({TextTok("")})})), " WAIT '' TIMEOUT 1"},
       {"timeout without a message", Record(0x52, Cat({B({0x2C, 0xCE}), Expr({Num(5)})})),
@@ -159,6 +159,21 @@ TEST(VfpExact, MenuStatementsInTheGeneratorsOrder) {
   Check(std::begin(cases), std::end(cases));
 }
 
+TEST(VfpExact, StoredOrderOfGatherAndClearDlls) {
+  const Case cases[] = {
+      {"gather memo last", Record(0x5F, Cat({B({0x1B, 0x4A}), NameTok(0)})), " GATHER NAME A MEMO"},
+      {"gather from and fields keep their order",
+       Record(0x5F, Cat({B({0x15}), NameTok(0), B({0x11}), NameTok(1)})),
+       " GATHER FROM A FIELDS B"},
+      {"clear dlls list",
+       Record(0x0E, Cat({B({0x56, 0x02}), TextTok("f"), B({0x07}), TextTok("g")})),
+       " CLEAR DLLS 'f', 'g'"},
+      {"local as type bare", Record(0xAE, Cat({NameTok(0), B({0x51}), TextTok("INTEGER")})),
+       " LOCAL A AS INTEGER"},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
 // A jump distance as TRY, CATCH and FINALLY carry it: F9, width, u16.
 ByteVec Jump(std::uint16_t distance) {
   return B({0xF9, 5, distance & 0xFF, distance >> 8});
@@ -207,6 +222,11 @@ TEST(VfpExact, LaterClauseWordsAndConstants) {
       {"set udfparms to value", Record(0x47, B({0x5E, 0x1F})), " SET UDFPARMS TO VALUE"},
       {"set udfparms to reference", Record(0x47, B({0x5E, 0x20})), " SET UDFPARMS TO REFERENCE"},
       {"set notify cursor", Record(0x47, B({0x5A, 0xBD, 0x1F})), " SET NOTIFY CURSOR OFF"},
+      {"two-byte function of the 0x1A page",
+       Record(0x54, Cat({NameTok(0), B({0x10}), Expr({B({0x43}), NameTok(1), B({0x1A, 0x0C})})})),
+       " A = EVL(B)"},
+      {"access() keeps its one-byte code",
+       Record(0x54, Cat({NameTok(0), B({0x10}), Expr({B({0x43, 0x1A})})})), " A = ACCESS()"},
       {"binary constant",
        Record(0x54, Cat({NameTok(0), B({0x10}), Expr({B({0xFF, 0x01, 3, 0, 0x03, 0x04, 0xAB})})})),
        " A = 0h0304AB"},
