@@ -87,6 +87,10 @@ int OutputDirectory::Create(std::string_view name,
     refuse = EINVAL;
   } else if (protect && st.st_dev == protect->Device && st.st_ino == protect->Inode) {
     refuse = EEXIST;
+  } else if (st.st_nlink > 1) {
+    // A second name of a file that also lives elsewhere: writing it would
+    // change that file outside the directory.
+    refuse = EMLINK;
   }
   if (refuse == 0 && ::ftruncate(fd, 0) != 0) refuse = errno;
   if (refuse != 0) {

@@ -44,7 +44,8 @@ class OutputDirectory {
 
   // Creates or truncates the bare file name inside the directory, for
   // writing. Refuses (returns -1, errno set) names with a '/', "." and "..",
-  // symbolic links, anything but a regular file, and the file `protect`.
+  // symbolic links, anything but a regular file, a file with more than one
+  // link (EMLINK), and the file `protect`.
   int Create(std::string_view name, const std::optional<FileIdentity>& protect) const;
 
  private:
