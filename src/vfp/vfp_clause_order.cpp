@@ -55,11 +55,20 @@ constexpr std::array<std::uint8_t, 7> kWaitOrder = {0x28, 0x2C, 0x05, 0x3A, 0x0C
 // documented syntax has it and the sources write it: "GATHER NAME o MEMO".
 constexpr std::array<std::uint8_t, 5> kGatherOrder = {0x15, 0xC2, 0x4A, 0x11, 0x1B};
 
+// DO FORM stores TO before WITH and LINKED after it
+// (18 14 FB f 4A F7 n 28 F7 v D1 FC .. BE); the documented order is
+// DO FORM f NAME n LINKED WITH ... TO v.
+constexpr std::array<std::uint8_t, 5> kDoFormOrder = {0x14, 0x4A, 0xBE, 0xD1, 0x28};
+// COPY STRUCTURE TO t is stored as COPY TO t STRUCTURE (11 28 FB t CC).
+constexpr std::array<std::uint8_t, 2> kCopyOrder = {0xCC, 0x28};
+
 bool IsMenuItem(std::uint8_t first) {
   return first == 0x06 || first == 0xBC;
 }
 
 std::span<const std::uint8_t> ClauseOrder(std::uint8_t command, std::uint8_t first) {
+  if (command == 0x18 && first == 0x14) return kDoFormOrder;
+  if (command == 0x11 && first == 0x28) return kCopyOrder;
   if (command == 0x52) return kWaitOrder;
   if (command == 0x5F) return kGatherOrder;
   if (command != 0x73) return {};
