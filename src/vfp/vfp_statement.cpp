@@ -120,9 +120,6 @@ std::string VfpStatement::Render(bool showCodeBytes, bool codeBytesOnly) {
       commandEnd_ = 0;
     }
     if (c_ == 0x47) SetPrefix();
-    if ((c_ == 0x37 || c_ == 0xAE) && OnlyArrayItems()) {
-      line_ += " " + std::string(env_.Words.ClauseWord("ARRAY"));
-    }
     RenderClauses();
     FinishLine();
   }
@@ -139,29 +136,6 @@ void VfpStatement::RenderText(std::uint8_t) {
   if (unit[last] == kVfpRecordEnd) end = last >= offset_ + 7 ? last - 4 : offset_ + 3;
   std::size_t from = offset_ + 3;
   if (end > from) line_.append(reinterpret_cast<const char*>(unit.data()) + from, end - from);
-}
-
-// PUBLIC and LOCAL store an array declaration as the bare element (0xF6
-// name, subscripts, 0x03 or 0x16); the ARRAY keyword of the source is not
-// stored. It is written back when every item of the list is an array, so
-// that no plain variable of the list becomes an array.
-bool VfpStatement::OnlyArrayItems() {
-  RecordCursor saved = cur_;
-  bool all = true;
-  for (bool more = true; more && all;) {
-    if (cur_.Peek() != 0xF6) {
-      all = false;
-      break;
-    }
-    cur_.Next();
-    std::string item = ArgList(cur_.U16());
-    all = !item.empty() && (item.back() == ')' || item.back() == ']');
-    more = cur_.Peek() == 0x07;
-    if (more) cur_.Next();
-  }
-  all = all && cur_.Peek() == kVfpRecordEnd;
-  cur_ = saved;
-  return all;
 }
 
 void VfpStatement::RenderVerbatim() {

@@ -26,7 +26,6 @@ class VfpStatement {
   // vfp_statement.cpp
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
-  bool OnlyArrayItems();
   void RenderClauses();
   bool ClauseToken(std::uint8_t token);
   void FinishLine();

@@ -56,15 +56,16 @@ void Check(const Case* begin, const Case* end) {
   }
 }
 
-TEST(VfpExact, ArrayKeywordOfPublicAndLocal) {
+// PUBLIC and LOCAL store an array declaration as the bare element; the
+// ARRAY keyword is not stored. The Visual FoxPro sources of the corpus
+// declare 53 arrays without it and 9 with it, so none is written.
+TEST(VfpExact, ArrayDeclarationsOfPublicAndLocal) {
   const Case cases[] = {
-      {"local array", Record(0xAE, ArrayItem(0, 1)), " LOCAL ARRAY A(1)"},
+      {"local array", Record(0xAE, ArrayItem(0, 1)), " LOCAL A(1)"},
       {"public array list", Record(0x37, Cat({ArrayItem(0, 1), B({0x07}), ArrayItem(1, 5)})),
-       " PUBLIC ARRAY A(1), B(5)"},
-      {"mixed list keeps plain names plain",
-       Record(0xAE, Cat({ArrayItem(0, 1), B({0x07}), NameTok(1)})), " LOCAL A(1), B"},
-      {"plain names", Record(0xAE, Cat({NameTok(0), B({0x07}), NameTok(1)})), " LOCAL A, B"},
-      {"dimension has no ARRAY", Record(0x15, ArrayItem(0, 2)), " DIMENSION A(2)"},
+       " PUBLIC A(1), B(5)"},
+      {"mixed list", Record(0xAE, Cat({ArrayItem(0, 1), B({0x07}), NameTok(1)})), " LOCAL A(1), B"},
+      {"dimension", Record(0x15, ArrayItem(0, 2)), " DIMENSION A(2)"},
   };
   Check(std::begin(cases), std::end(cases));
 }
