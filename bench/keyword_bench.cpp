@@ -31,7 +31,8 @@ void BM_StyledCommandWord(benchmark::State& state) {
 BENCHMARK(BM_StyledCommandWord);
 
 void BM_FunctionWord(benchmark::State& state) {
-  Vocabulary vocab(OutputStyle{}, kVersionVfp60);
+  const OutputStyle plainStyle;
+  Vocabulary vocab(plainStyle, kVersionVfp60);
   std::uint16_t code = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(vocab.FunctionWord(code));
@@ -41,7 +42,8 @@ void BM_FunctionWord(benchmark::State& state) {
 BENCHMARK(BM_FunctionWord);
 
 void BM_LookupWord3(benchmark::State& state) {
-  Vocabulary vocab(OutputStyle{}, kVersionVfp60);
+  const OutputStyle plainStyle;
+  Vocabulary vocab(plainStyle, kVersionVfp60);
   std::uint8_t b = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(vocab.LookupWord3(KeywordTable::kKeyW3_VFP, 0x04, 0x34, b++));

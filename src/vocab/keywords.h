@@ -137,6 +137,8 @@ class Vocabulary {
   // Uses the embedded block; `style` must outlive the Vocabulary (the options
   // may change it at any time, the next word reflects that).
   explicit Vocabulary(const OutputStyle& style, std::uint8_t versionCode = kVersionUnknown);
+  // The style is kept by reference: a temporary would dangle.
+  Vocabulary(const OutputStyle&& style, std::uint8_t versionCode = kVersionUnknown) = delete;
   // An all-zero output style (upper case, full words, no synonyms).
   Vocabulary();
 

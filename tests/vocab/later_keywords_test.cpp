@@ -91,7 +91,8 @@ TEST(LaterKeywords, NoKeyIsOneTheBlockAlreadyNames) {
 }
 
 TEST(LaterKeywords, TheBlocksTablesKeepTheirOwnCounts) {
-  Vocabulary vocabulary(OutputStyle{}, kVersionVfp60);
+  const OutputStyle plainStyle;
+  Vocabulary vocabulary(plainStyle, kVersionVfp60);
   EXPECT_EQ(vocabulary.Table(KeywordTable::kKeyWordS).count, 168);
   EXPECT_EQ(vocabulary.Table(KeywordTable::kSetArgVFP).count, 135);
   EXPECT_EQ(vocabulary.Table(KeywordTable::kSysVarVFP).count, 74);
@@ -187,7 +188,8 @@ const OtherGeneration kOthers[] = {
 TEST(LaterKeywords, NoEffectOnOtherGenerations) {
   for (const OtherGeneration& g : kOthers) {
     SCOPED_TRACE(static_cast<int>(g.version));
-    Vocabulary other(OutputStyle{}, g.version);
+    const OutputStyle plainStyle;
+    Vocabulary other(plainStyle, g.version);
     EXPECT_EQ(other.LookupWord(KeywordTable::kKeyWordS, 0xBA), "!_err=0xBA_?");
     EXPECT_EQ(other.CommandWord(0xBE), "!_err=0xBE_?");
     EXPECT_EQ(other.LookupWord(KeywordTable::kSysFunVFP_, 0xEAF0), "!_err=0xEAF0_?");
@@ -197,7 +199,8 @@ TEST(LaterKeywords, NoEffectOnOtherGenerations) {
     EXPECT_EQ(other.FunctionWord(0x1A0C), g.functionWord1A0C);
   }
   // The same low byte with a word: the one-byte table still answers there.
-  Vocabulary vfp5(OutputStyle{}, kVersionVfp50);
+  const OutputStyle plainStyle;
+  Vocabulary vfp5(plainStyle, kVersionVfp50);
   const std::uint8_t low = vfp5.Table(KeywordTable::kSysFunVFP).Key(1)[0];
   std::string oneByte(vfp5.FunctionWord(low));
   EXPECT_EQ(vfp5.FunctionWord(static_cast<std::uint16_t>(0x1A00 | low)), oneByte);
