@@ -34,8 +34,9 @@ std::string ComponentHeaderBlock(std::string_view longName) {
   return "**\r\n** " + std::string(longName) + "\r\n**\r\n";
 }
 
-DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
-                              const std::string& output, const SourceWriterOptions& options) {
+DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& input,
+                                    const std::string& output, const SourceWriterOptions& options,
+                                    const ComponentLineWriter& writeLines) {
   std::unique_ptr<FoxFileInfo> record = OpenFoxFile(fox, input, OpenMode::kReadWrite);
   if (!record) return DecompileResult::kNotOpened;
   const int count = fox.Current.ComponentCount;
@@ -83,8 +84,7 @@ DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
       }
       SourceWriterOptions writer = options;
       writer.ComponentKind = entry.Kind;
-      if (result != DecompileResult::kWriteError &&
-          !WriteSource(sink, *fox.Lines, title, fox.Lines->LineCount(), writer))
+      if (result != DecompileResult::kWriteError && !writeLines(fox, sink, title, writer))
         result = DecompileResult::kWriteError;
     }
     Tell(fox, {});
@@ -103,6 +103,16 @@ DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
     result = DecompileResult::kNoProgram;
   }
   return result;
+}
+
+DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
+                              const std::string& output, const SourceWriterOptions& options) {
+  return DecompileComponents(
+      fox, input, output, options,
+      [](FoxFileContext& f, SourceSink& sink, std::string_view title,
+         const SourceWriterOptions& writer) {
+        return WriteSource(sink, *f.Lines, title, f.Lines->LineCount(), writer);
+      });
 }
 
 ComponentAnalyser MakeFp2Analyser(DecompileContext& context) {

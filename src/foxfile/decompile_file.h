@@ -3,6 +3,7 @@
 // WriteSource. An output path ending in '+' appends to an existing file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,19 @@ enum class DecompileResult : std::uint8_t {
   kNoProgram,   // no program component could be decompiled (data, unknown or
                 // encrypted code): a new output file is removed again
 };
+
+// Writes the lines of the analysed current component (fox.Lines, and
+// fox.CodeList when it wants listings) to the sink; false after a short write.
+using ComponentLineWriter = std::function<bool(FoxFileContext& fox, SourceSink& sink,
+                                               std::string_view title,
+                                               const SourceWriterOptions& options)>;
+
+// The component loop behind DecompileFile and its listed form: every program
+// component of `input`, in directory order, with its header block when due,
+// through `writeLines`.
+DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& input,
+                                    const std::string& output, const SourceWriterOptions& options,
+                                    const ComponentLineWriter& writeLines);
 
 // Decompiles `input` into `output`. Components whose analysis is not a
 // program pre-pass (data, encrypted code, abandoned analyses) add nothing.
