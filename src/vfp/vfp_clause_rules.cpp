@@ -229,7 +229,7 @@ void VfpStatement::Keyword(std::uint8_t k) {
     std::snprintf(buf, sizeof buf, "-[%02X %02X %02X %02X] ", c_, f_, q_, k);
     line_ += buf;
     if (env_.List) {
-      std::string commandWord(w.CommandWord(command_));
+      std::string commandWord(CommandText());
       std::string fWord(c_ == 0x47 ? w.SetArgWord(f_) : w.LookupWord(KeywordTable::kKeyW1_VFP, f_));
       char head[64];
       std::snprintf(head, sizeof head, "VFP%02X-[%02X %02X %02X %02X] ", env_.Version, c_, f_, q_,

@@ -25,7 +25,7 @@ std::string VfpStatement::CodeBytesPrefix(bool only) {
     std::snprintf(buf, sizeof buf, "%04X %04X: ", static_cast<unsigned>(offset_ - 2),
                   static_cast<unsigned>(length));
     s = buf;
-    std::string word(env_.Words.CommandWord(command_));
+    std::string word(CommandText());
     if (command_ == 0x47 && cur_.Peek() != 0xFE) {
       s += word;
       s.resize(15, ' ');

@@ -103,10 +103,10 @@ std::string VfpStatement::Render(bool showCodeBytes, bool codeBytesOnly) {
   if (command_ == kVfpCmdText || command_ == 0xB4) {
     RenderText(command_);
   } else if (command_ == 0x6F && (env_.Version == 0x50 || env_.Version == 0x60)) {
-    line_ += env_.Words.CommandWord(command_);
+    line_ += CommandText();
     line_ += " " + RenderVfpSelectStatement(env_, cur_);
   } else {
-    line_ += env_.Words.CommandWord(command_);
+    line_ += CommandText();
     commandEnd_ = line_.size();
     waitAt_ = commandEnd_;
     if (command_ == 0x02 || command_ == 0x03) {
@@ -136,6 +136,16 @@ void VfpStatement::RenderText(std::uint8_t) {
   if (unit[last] == kVfpRecordEnd) end = last >= offset_ + 7 ? last - 4 : offset_ + 3;
   std::size_t from = offset_ + 3;
   if (end > from) line_.append(reinterpret_cast<const char*>(unit.data()) + from, end - from);
+}
+
+// The command word. LPARAMETERS (0xAF) is the name the statement is
+// documented and written by (489 of the 493 full or four-letter forms in the
+// corpus sources); the command table holds LPARAMETER. CommandTrim cuts
+// both to LPAR.
+std::string VfpStatement::CommandText() {
+  if (command_ != 0xAF) return std::string(env_.Words.CommandWord(command_));
+  std::string trimmed(env_.Words.ApplyTrim(env_.Style.CommandTrim, "LPARAMETERS"));
+  return std::string(env_.Words.ApplyCase(env_.Style.CommandCase, trimmed));
 }
 
 void VfpStatement::RenderVerbatim() {

@@ -26,6 +26,7 @@ class VfpStatement {
   // vfp_statement.cpp
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
+  std::string CommandText();
   void RenderClauses();
   bool ClauseToken(std::uint8_t token);
   void FinishLine();

@@ -177,6 +177,7 @@ TEST(VfpExact, StoredOrderOfGatherAndClearDlls) {
       {"clear dlls list",
        Record(0x0E, Cat({B({0x56, 0x02}), TextTok("f"), B({0x07}), TextTok("g")})),
        " CLEAR DLLS 'f', 'g'"},
+      {"lparameters", Record(0xAF, Cat({NameTok(0), B({0x07}), NameTok(1)})), " LPARAMETERS A, B"},
       {"local as type bare", Record(0xAE, Cat({NameTok(0), B({0x51}), TextTok("INTEGER")})),
        " LOCAL A AS INTEGER"},
   };
