@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,7 +68,40 @@ struct ComponentEntry {
 // One entry per component, sorted by start, then the end entry (kind 254).
 using ComponentDirectory = std::vector<ComponentEntry>;
 
-// Everything known about the open input; copied as a whole by save/restore.
+// The directory of one open file, held once and shared by every copy of its
+// FoxFileInfo. It does not change between OpenFoxFile and CloseFoxFile, so
+// saving and restoring the file state costs a reference count, not a copy of
+// every entry. Whoever needs another directory (the recovery point's single
+// unknown component, a memo opened as a module) assigns a new one, which
+// leaves the copies already saved with the old one.
+class SharedDirectory {
+ public:
+  SharedDirectory() = default;
+  SharedDirectory(ComponentDirectory entries)  // NOLINT: assigned like the vector
+      : entries_(std::make_shared<const ComponentDirectory>(std::move(entries))) {}
+  SharedDirectory(std::initializer_list<ComponentEntry> entries)
+      : SharedDirectory(ComponentDirectory(entries)) {}
+
+  const ComponentDirectory& Entries() const { return entries_ ? *entries_ : Empty(); }
+  operator const ComponentDirectory&() const { return Entries(); }  // NOLINT
+
+  std::size_t size() const { return Entries().size(); }
+  bool empty() const { return Entries().empty(); }
+  const ComponentEntry& operator[](std::size_t i) const { return Entries()[i]; }
+  const ComponentEntry& back() const { return Entries().back(); }
+  ComponentDirectory::const_iterator begin() const { return Entries().begin(); }
+  ComponentDirectory::const_iterator end() const { return Entries().end(); }
+
+ private:
+  static const ComponentDirectory& Empty() {
+    static const ComponentDirectory kEmpty;
+    return kEmpty;
+  }
+  std::shared_ptr<const ComponentDirectory> entries_;
+};
+
+// Everything known about the open input; copied as a whole by save/restore
+// (the directory and the open input are shared, not copied).
 struct FoxFileInfo {
   std::string FileShortName;        // the host file's own name (Linux has long names only)
   std::uint64_t ContainerBase = 0;  // 0, or the container's offset inside an executable
@@ -106,7 +140,7 @@ struct FoxFileInfo {
   std::string FileLongName;
   std::uint32_t FileDateTime = 0;  // DOS packed: time in the low word, date in the high word
 
-  ComponentDirectory Directory;
+  SharedDirectory Directory;
 
   // The open input (shared by every copy of the record) and the absolute
   // file position that ReadInput / WriteInput continue from.

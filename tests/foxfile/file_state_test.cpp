@@ -208,6 +208,31 @@ TEST(FileState, SaveAndRestoreAroundASecondFile) {
   EXPECT_EQ(b[1], 0xF2);
 }
 
+TEST(FileState, CopiesShareTheDirectoryAndAReplacedOneLeavesThemAlone) {
+  ScratchDir dir;
+  RecordingContext rc;
+  rc.Fox.Analysers.FoxPro2 = [](FoxFileContext&) -> int { throw AnalysisAbandoned(); };
+  auto record = OpenFoxFile(
+      rc.Fox,
+      WriteFixture(dir, "A.APP", BuildContainer(ThreeComponents(FixtureGeneration::kFoxPro25))),
+      OpenMode::kReadOnly);
+  ASSERT_TRUE(record);
+  FoxFileInfo saved;
+  SaveFileState(rc.Fox, saved);
+  // One directory for the open file, whichever copy of its state is asked.
+  EXPECT_EQ(&saved.Directory.Entries(), &record->Directory.Entries());
+  EXPECT_EQ(&rc.Fox.Current.Directory.Entries(), &record->Directory.Entries());
+  ASSERT_EQ(saved.Directory.size(), 4u);
+
+  EXPECT_EQ(AnalyseComponent(rc.Fox, *record, 2, kNoLineLimit), AnalyseOutcome::kAbandoned);
+  ASSERT_EQ(record->Directory.size(), 2u);
+  EXPECT_EQ(record->Directory[0].Kind, kKindNotWritten);
+  // The state saved before the analysis still has the container's directory.
+  ASSERT_EQ(saved.Directory.size(), 4u);
+  EXPECT_EQ(saved.Directory[2].ShortName, "SUB.FXP");
+  EXPECT_EQ(saved.Directory.back().Kind, kKindEnd);
+}
+
 TEST(SelectComponent, ClampsTheIndex) {
   ScratchDir dir;
   RecordingContext rc;
