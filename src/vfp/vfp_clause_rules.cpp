@@ -216,6 +216,7 @@ void VfpStatement::Keyword(std::uint8_t k) {
     if (!found && f_) found = w.LookupWord3(KeywordTable::kKeyW3_VFP, c_, f_, k);
     if (!found && f_) found = VfpLaterClause(c_, f_, k);
     if (!found) found = w.LookupWord2(KeywordTable::kKeyW2_VFP, c_, k);
+    if (!found) found = VfpExactClause(c_, k);
     std::string stored =
         found ? std::string(*found) : std::string(w.LookupWord(KeywordTable::kKeyW1_VFP, k));
     // The miss text is a marker and keeps its own letters.

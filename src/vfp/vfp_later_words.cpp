@@ -31,7 +31,29 @@ constexpr std::array<LaterClause, 5> kClauses = {{
     {0x73, 0x06, 0x5F, "PICTRES"},
 }};
 
+// Two-byte keys (command, clause) where the 6.0 tables fall back on a
+// one-byte word that is not the one the statement is written with.
+struct ExactClause {
+  std::uint8_t Command;
+  std::uint8_t Clause;
+  std::string_view Word;
+};
+
+constexpr std::array<ExactClause, 1> kExactClauses = {{
+    // DISPLAY MEMORY [LIKE ...] [TO FILE ...]: 17 1B; the one-byte word of
+    // 0x1B is MEMO (its four-letter abbreviation, which FoxPro reads alike).
+    // Eight source lines of six corpus pairs write MEMORY.
+    {0x17, 0x1B, "MEMORY"},
+}};
+
 }  // namespace
+
+std::optional<std::string_view> VfpExactClause(std::uint8_t command, std::uint8_t clause) {
+  for (const ExactClause& c : kExactClauses) {
+    if (c.Command == command && c.Clause == clause) return c.Word;
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string_view> VfpLaterClause(std::uint8_t command, std::uint8_t first,
                                                std::uint8_t clause) {

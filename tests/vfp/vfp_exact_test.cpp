@@ -228,6 +228,8 @@ TEST(VfpExact, TextToWithItsClauses) {
 
 TEST(VfpExact, LaterClauseWordsAndConstants) {
   const Case cases[] = {
+      {"display memory", Record(0x17, Cat({B({0x1B, 0x18}), TextTok("la")})),
+       " DISPLAY MEMORY LIKE la"},
       {"set help system", Record(0x47, B({0x1F, 0xD4})), " SET HELP SYSTEM"},
       {"set udfparms to value", Record(0x47, B({0x5E, 0x1F})), " SET UDFPARMS TO VALUE"},
       {"set udfparms to reference", Record(0x47, B({0x5E, 0x20})), " SET UDFPARMS TO REFERENCE"},
