@@ -161,8 +161,10 @@ TEST(VfpCorpus, PairedModulesReproduceTheirSources) {
   ASSERT_GT(tallies["5.0 fresh"].files, 0u);
   // The aims are 95% (5.0) and 90% (later compilers) on the fresh pairs;
   // these floors keep what has been reached from slipping back.
-  EXPECT_GE(tallies["5.0 fresh"].Share(), 92.0);
-  EXPECT_GE(tallies["later fresh"].Share(), 87.0);
+  EXPECT_GE(tallies["5.0 fresh"].Share(), 97.5);
+  EXPECT_GE(tallies["later fresh"].Share(), 88.5);
+  EXPECT_GE(tallies["5.0 all"].Share(), 97.0);
+  EXPECT_GE(tallies["later all"].Share(), 89.0);
 }
 
 }  // namespace
