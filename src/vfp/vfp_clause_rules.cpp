@@ -27,22 +27,22 @@ std::string VfpStatement::Operand() {
 }
 
 // TO targets of SCATTER, SORT, TOTAL, SUM, AVERAGE, CALCULATE: names, member
-// chains, calls, texts and expressions separated by ", ".
+// chains, calls, texts and expressions separated by ", ". A target ends at
+// its name, call, text or expression; the list goes on only after a comma,
+// so an expression stored after the list (SUM a TO x is stored
+// 4B 28 F7 x FC a FD) is not taken for a target.
 std::string VfpStatement::TargetList() {
   const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
   const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
   std::string s;
   for (;;) {
-    std::uint8_t t = cur_.Peek();
-    switch (t) {
-      case 0x07:
-        cur_.Next();
-        s += ", ";
-        continue;
+    bool complete = false;
+    switch (cur_.Peek()) {
       case 0xF7:
         cur_.Next();
         s += Name(cur_.U16());
-        continue;
+        complete = true;
+        break;
       case 0xE1:
         cur_.Next();
         s += std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8())) + ".";
@@ -58,7 +58,8 @@ std::string VfpStatement::TargetList() {
       case 0xED:
         cur_.Next();
         s += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
-        continue;
+        complete = true;
+        break;
       case 0xF4:
         cur_.Next();
         s += Name(cur_.U16()) + alias;
@@ -71,17 +72,23 @@ std::string VfpStatement::TargetList() {
       case 0xF6:
         cur_.Next();
         s += ArgList(cur_.U16());
-        continue;
+        complete = true;
+        break;
       case 0xFB:
         cur_.Next();
         s += cur_.Text(cur_.U16());
-        continue;
+        complete = true;
+        break;
       case 0xFC:
         s += RenderVfpExpr(env_, cur_);
-        continue;
+        complete = true;
+        break;
       default:
         return s;
     }
+    if (!complete || cur_.Peek() != 0x07) return s;
+    cur_.Next();
+    s += ", ";
   }
 }
 

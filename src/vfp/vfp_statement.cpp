@@ -427,6 +427,9 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
         useFlags_ += line_.substr(mark);
         line_.resize(mark);
       }
+      // USE t AGAIN IN 0: the corpus sources write IN after an AGAIN that
+      // follows the table (22 to 6).
+      if (c_ == 0x51 && t == 0xBC && !flag && mark == tableEnd_) tableEnd_ = line_.size();
       if (firstWindow) waitAt_ = line_.size();
       return true;
     }

@@ -99,6 +99,9 @@ TEST(VfpExact, UseWritesTheTableBeforeItsClauses) {
       {"in and order",
        Record(0x51, Cat({B({0x16, 0xF9, 1, 0, 0}), TextTok("t"), B({0xC3}), TextTok("k")})),
        " USE t IN 0 ORDER k"},
+      {"in after again",
+       Record(0x51, Cat({B({0x16, 0xF9, 1, 0, 0}), TextTok("t"), B({0xBC, 0x02}), NameTok(1)})),
+       " USE t AGAIN IN 0 ALIAS B"},
       {"again is stored after the table",
        Record(0x51, Cat({TextTok("t"), B({0xBC, 0x02}), NameTok(1)})), " USE t AGAIN ALIAS B"},
       {"close an area", Record(0x51, Cat({B({0x16}), NameTok(0)})), " USE IN A"},
@@ -162,6 +165,13 @@ TEST(VfpExact, MenuStatementsInTheGeneratorsOrder) {
 
 TEST(VfpExact, StoredOrderOfGatherAndClearDlls) {
   const Case cases[] = {
+      {"sum: the expression after the TO list is no target",
+       Record(0x4B,
+              Cat({B({0x2B}), Expr({NameTok(2)}), B({0x28}), NameTok(0), Expr({NameTok(1)})})),
+       " SUM B TO A WHILE C"},
+      {"sum: a list of targets",
+       Record(0x4B, Cat({B({0x28}), NameTok(0), B({0x07}), NameTok(1), Expr({NameTok(2)})})),
+       " SUM C TO A, B"},
       {"gather memo last", Record(0x5F, Cat({B({0x1B, 0x4A}), NameTok(0)})), " GATHER NAME A MEMO"},
       {"gather from and fields keep their order",
        Record(0x5F, Cat({B({0x15}), NameTok(0), B({0x11}), NameTok(1)})),
