@@ -53,6 +53,7 @@ void Fp2Module::Reset() {
   proList_.Reset();
   pcTabl_.Reset();
   memoSize_ = codeLength_ = nameCount_ = 0;
+  memoFilled_ = kMemoFilledUnknown;
   procCount_ = lineCount_ = 0;
   ForgetLoadedProcedure();
   if (context_.Lines) context_.Lines->Reset();
@@ -88,6 +89,15 @@ std::string Fp2Module::ProcedureName(std::uint32_t k) const {
   return name;
 }
 
+// Reads Pr_Memo bytes [from, to) of the procedure at pos; returns the end of
+// what is now loaded (short of `to` at the end of the input).
+std::uint32_t Fp2Module::FillMemo(std::int32_t pos, std::uint32_t from, std::uint32_t to) {
+  if (to <= from) return from;
+  std::size_t got = input_->ReadAt(static_cast<std::uint64_t>(pos) + from,
+                                   std::span(memo_.Data() + from, to - from));
+  return from + static_cast<std::uint32_t>(got);
+}
+
 bool Fp2Module::LoadProcedure(std::uint32_t k) {
   codeLength_ = nameCount_ = 0;
   loaded_ = static_cast<std::int32_t>(k);
@@ -96,17 +106,41 @@ bool Fp2Module::LoadProcedure(std::uint32_t k) {
   if (!input_ || pos < 0 || static_cast<std::uint64_t>(pos) >= moduleSize_ || memoSize_ < 2)
     return false;
   std::uint8_t* memo = memo_.Data();
-  std::memset(memo, 0, memoSize_);
-  std::size_t got = input_->ReadAt(static_cast<std::uint64_t>(pos), std::span(memo, memoSize_));
+  // Pr_Memo is sized to the largest procedure. Read this procedure's own span
+  // first (up to the next code position), and more, up to the block size,
+  // only when the code length and name count stored in the block ask for
+  // it: the result is what reading the whole block gives, code and names
+  // cut to the bytes the block can hold.
+  std::int64_t span = static_cast<std::int64_t>(CodePosition(k + 1)) - pos;
+  std::uint32_t first =
+      span >= 4 && span <= memoSize_ ? static_cast<std::uint32_t>(span) : memoSize_;
+  std::uint32_t got = FillMemo(pos, 0, first);
+  // Each further read stops at the block size; a read cut short by the end of
+  // the input leaves exactly what the whole-block read would have.
+  auto fillTo = [&](std::uint64_t need) {
+    if (got < need && got < memoSize_)
+      got =
+          FillMemo(pos, got, static_cast<std::uint32_t>(std::min<std::uint64_t>(need, memoSize_)));
+  };
+  if (got >= 2) {
+    const std::uint64_t countAt = 2 + std::uint64_t{Le16(Bytes(memo, 2), 0)};
+    fillTo(countAt + 2);
+    if (got >= countAt + 2)
+      fillTo(countAt + 2 + std::uint64_t{Le16(Bytes(memo + countAt, 2), 0)} * kFp2NameSize);
+  }
+  // The bytes behind the loaded ones are zero, as after clearing the block.
+  std::uint32_t filled = std::min(memoFilled_, memoSize_);
+  if (filled > got) std::memset(memo + got, 0, filled - got);
+  memoFilled_ = got;
   if (got < 2) return true;
   std::uint32_t length = Le16(Bytes(memo, 2), 0);
   // The code and the name table must lie in the loaded bytes; a block that
   // claims more is cut to what was read (its end record is then missing).
-  codeLength_ = std::min<std::uint32_t>(length, static_cast<std::uint32_t>(got) - 2);
+  codeLength_ = std::min<std::uint32_t>(length, got - 2);
   std::uint32_t namesAt = 2 + codeLength_;
   if (codeLength_ == length && namesAt + 2 <= got) {
     std::uint32_t count = Le16(Bytes(memo + namesAt, 2), 0);
-    std::uint32_t room = (static_cast<std::uint32_t>(got) - namesAt - 2) / kFp2NameSize;
+    std::uint32_t room = (got - namesAt - 2) / kFp2NameSize;
     nameCount_ = std::min(count, room);
   }
   return true;

@@ -131,6 +131,7 @@ class Fp2Module final : public LineProvider {
   friend int PrepareFp2(Fp2Module& module, std::shared_ptr<const RandomInput> input);
   void Reset();
   void RejectHeader();
+  std::uint32_t FillMemo(std::int32_t pos, std::uint32_t from, std::uint32_t to);
 
   DecompileContext& context_;
   const RandomInput* input_ = nullptr;
@@ -142,6 +143,10 @@ class Fp2Module final : public LineProvider {
   BlockHandle proList_;
   BlockHandle memo_;
   std::uint32_t memoSize_ = 0;
+  // Bytes of Pr_Memo that may be non-zero: everything after them is clear.
+  // Unknown (all of it) until the first load into a new block.
+  std::uint32_t memoFilled_ = kMemoFilledUnknown;
+  static constexpr std::uint32_t kMemoFilledUnknown = 0xFFFFFFFFu;
   std::uint32_t codeLength_ = 0;
   std::uint32_t nameCount_ = 0;
   std::int32_t loaded_ = -1;

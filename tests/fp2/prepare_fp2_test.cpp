@@ -2,6 +2,8 @@
 // damage re-synchronisation, unit records and the line limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fp2_harness.h"
 
 namespace kavex::test::fp2 {
@@ -185,6 +187,39 @@ TEST(PrepareFp2, ProcedureOutsideTheModuleRendersCorrupted) {
   EXPECT_EQ(lines[2], "corrupted");
   // Going back to the main program reloads it.
   EXPECT_EQ(h.Line(0), " STORE 1 TO X");
+}
+
+// Procedure B's code position is placed inside procedure A's block, so A's
+// code and name table run past its own span: A still renders from its whole
+// stored block, as far as the block buffer reaches.
+TEST(PrepareFp2, BlockLongerThanItsSpanStillLoadsWhole) {
+  ModuleSpec spec;
+  spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+  spec.Procs.push_back(Proc{"A",
+                            {S(kStore, Expr(Int(1)) + B({0x28}) + Name(2)),
+                             S(kStore, Expr(Int(2)) + B({0x28}) + Name(1)), S(kReturn)},
+                            {"X", "YY", "ZZZ"},
+                            true});
+  spec.Procs.push_back(Proc{"B", {Plain()}, {"X"}, true});
+  Fp2Harness whole;
+  ASSERT_TRUE(whole.Prepare(spec));
+  const std::vector<std::string> expected = whole.Lines();
+  const auto bAt = std::find(expected.begin(), expected.end(), "PROCEDURE B");
+  ASSERT_NE(bAt, expected.end());
+  const std::int32_t aPos = whole.Module().CodePosition(1);
+  // Offsets of B inside A: before A's length word is complete, inside its
+  // code, inside its name table.
+  for (std::int32_t offset : {1, 3, 4, 9, 20}) {
+    SCOPED_TRACE(offset);
+    ModuleSpec overlapped = spec;
+    overlapped.ProcPositions = {aPos, aPos + offset};
+    Fp2Harness h;
+    ASSERT_TRUE(h.Prepare(overlapped));
+    std::vector<std::string> lines = h.Lines();
+    ASSERT_GE(lines.size(), static_cast<std::size_t>(bAt - expected.begin()));
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + (bAt - expected.begin())),
+              std::vector<std::string>(expected.begin(), bAt));
+  }
 }
 
 TEST(PrepareFp2, CodeBlockWithoutEndRecordGetsOnlyItsHeader) {
