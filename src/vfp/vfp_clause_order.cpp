@@ -9,6 +9,8 @@
 //   SHARED (0xC2) and NOUPDATE (0xBE) before the table name
 //   (51 16 F9 .. C2 BE FB name 02 F7 alias); IN is written right after the
 //   table, the flags after everything else.
+// - ACTIVATE WINDOW stores NOSHOW, SAME and the like before the names; they
+//   are written after them ("ACTIVATE WINDOW w NOSHOW").
 // - APPEND, DELETE and SET ORDER store IN (work area) first; it goes to the
 //   tail as for GOTO, REPLACE, SKIP ("APPEND BLANK IN a", "SET ORDER TO t
 //   DESCENDING IN a").
@@ -128,7 +130,11 @@ bool VfpStatement::IsWaitMessage() const {
 }
 
 bool VfpStatement::IsUseFlag(std::uint8_t k) const {
-  if (c_ != 0x51 || useTableSeen_) return false;
+  if (useTableSeen_) return false;
+  // ACTIVATE WINDOW stores its flags (NOSHOW, SAME, ...) before the window
+  // names (74 2C CE F7 w); the names come first in the source.
+  if (c_ == 0x74 && f_ == 0x2C) return k != 0x03;  // ALL stands for the names
+  if (c_ != 0x51) return false;
   return (k == 0xBC && position_ == 1) || k == 0xC2 || k == 0xBE;
 }
 
@@ -148,7 +154,7 @@ void VfpStatement::NoteClauseStart(std::uint8_t k) {
 }
 
 void VfpStatement::NoteOperand() {
-  if (c_ == 0x51 && !useTableSeen_) {
+  if ((c_ == 0x51 || (c_ == 0x74 && f_ == 0x2C)) && !useTableSeen_) {
     useTableSeen_ = true;
     tableOpen_ = true;
   }
@@ -181,8 +187,8 @@ void VfpStatement::PlaceReorderedClauses() {
   if (c_ == 0x51) {
     std::size_t at = tableEnd_ <= line_.size() ? tableEnd_ : line_.size();
     line_.insert(at, useIn_);
-    line_ += useFlags_;
   }
+  line_ += useFlags_;
 }
 
 }  // namespace kavex
