@@ -13,6 +13,8 @@
 namespace kavex {
 
 inline constexpr std::size_t kExprStackDepth = 127;
+// CAST of the later compilers' 0x1A function page.
+inline constexpr std::uint16_t kCastCode = 0x1A0F;
 inline constexpr int kExprNestingLimit = 64;
 
 // The cursor stands at the first byte of the operand: 0xFC renders tokens
@@ -53,6 +55,7 @@ class VfpExprRenderer {
   std::string SystemVariable(std::uint8_t code);
   std::string SystemOption(std::uint8_t code);
   void SelectLike();
+  bool CastCall(const std::string& name);
   void Modulus();
   std::string OperatorWord(std::uint8_t op);
   std::string Spaced(std::string_view word);

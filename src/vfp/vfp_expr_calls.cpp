@@ -191,6 +191,7 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
     Modulus();
     return true;
   }
+  if (code == kCastCode && CastCall(name)) return true;
   bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
   Push(name + "(" + ArgumentList(", ", dropAt) + ")");
   if (InsideSelect() && code == 0xEAF8) {
@@ -199,6 +200,30 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
     std::string left = Pop();
     Push(left + " " + right);
   }
+  return true;
+}
+
+// CAST (Visual FoxPro 9, 1A 0F) stores its type as arguments:
+// CAST(e AS C(254) NULL) is e, "C", 254, .NULL. and the call 1A 0F.
+bool VfpExprRenderer::CastCall(const std::string& name) {
+  if (marks_.empty()) return false;
+  std::size_t mark = marks_.back();
+  std::size_t count = stack_.size() > mark ? stack_.size() - mark - 1 : 0;
+  if (count < 3 || count > 5) return false;
+  const std::string& type = stack_[mark + 2];
+  if (type.size() < 3 || (type.front() != '\'' && type.front() != '"')) return false;
+  std::vector<std::string> a = TakeArguments();
+  std::string s = name + "(" + a[0] + " " + std::string(env_.Words.ClauseWord("AS")) + " " +
+                  a[1].substr(1, a[1].size() - 2) + "(" + a[2];
+  std::size_t next = 3;
+  if (a.size() > next && a[next] != ".NULL.") s += "," + a[next++];
+  s += ")";
+  if (a.size() > next && a[next] == ".NULL.") {
+    s += " " + std::string(env_.Words.ClauseWord("NULL"));
+    ++next;
+  }
+  for (; next < a.size(); ++next) s += ", " + a[next];
+  Push(s + ")");
   return true;
 }
 

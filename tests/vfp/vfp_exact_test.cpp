@@ -197,6 +197,19 @@ TEST(VfpExact, StoredOrderOfGatherAndClearDlls) {
   Check(std::begin(cases), std::end(cases));
 }
 
+// The function word of 1A 0F comes from the keyword layer's later tables;
+// the test checks the form of the call only.
+TEST(VfpExact, CastWritesItsTypeAfterAs) {
+  std::string line = Render(Record(0x54, Cat({NameTok(0), B({0x10}),
+                                              Expr({B({0x43}), NameTok(1), TextTok("C"),
+                                                    Num(254, 3), B({0xE4, 0x1A, 0x0F})})})),
+                            0x60);
+  const std::string form = "(B AS C(254) NULL)";
+  ASSERT_GE(line.size(), form.size());
+  EXPECT_EQ(line.substr(line.size() - form.size()), form) << line;
+  EXPECT_EQ(line.rfind(" A = ", 0), 0u) << line;
+}
+
 // A jump distance as TRY, CATCH and FINALLY carry it: F9, width, u16.
 ByteVec Jump(std::uint16_t distance) {
   return B({0xF9, 5, distance & 0xFF, distance >> 8});
