@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foxfile/decompile_file.h"
+#include "foxfile/fb_fp1_analysers.h"
 #include "foxfile/fox_file.h"
 #include "foxfile/source_writer.h"
 #include "foxfile/split_container.h"
@@ -65,8 +66,8 @@ class CountingSink final : public SourceSink {
 };
 
 // The run's shared state, wired as the batch program's session wires it
-// (app/session.cpp: the analysers of foxfile/vfp_analyser.h and
-// foxfile/decompile_file.h).
+// (app/session.cpp: the analysers of foxfile/fb_fp1_analysers.h,
+// foxfile/decompile_file.h and foxfile/vfp_analyser.h).
 struct Rig {
   OutputStyle Style;
   Vocabulary Words{Style};
@@ -92,6 +93,8 @@ struct Rig {
     Fox.Memory = &Memory;
     Fox.LineIndex = &Spill;
     Fox.UnitSummaries = UnitFile;
+    Fox.Analysers.FoxBase = MakeFbAnalyser(Decompile);
+    Fox.Analysers.FoxPro1 = MakeFp1Analyser(Decompile);
     Fox.Analysers.FoxPro2 = MakeFp2Analyser(Decompile);
     Fox.Analysers.Vfp = MakeVfpAnalyser(Decompile);
   }

@@ -59,6 +59,13 @@ if [[ "$target" == table && -d "$corpus" ]]; then
     cat "$memo" >>"$out"; truncate -s $((2 * half)) "$out"
   done < <(find "$corpus" -type f -iname '*.dbf' -print0 | sort -z)
 fi
+# The keyword block the program carries, written as FOXWORDS.MEM by its
+# generator, is the loader's seed.
+if [[ "$target" == keyword_block ]]; then
+  cmake --build "$build" -j2 --target kavex_keyword_block_gen >/dev/null
+  "$build/src/vocab/kavex_keyword_block_gen" "$seeds/block.cpp" "$seeds/seed$((n++))"
+  rm -f "$seeds/block.cpp"
+fi
 echo "fuzz_$target: $n seeds from $corpus, $seconds s"
 
 mkdir -p "$artifacts"

@@ -24,10 +24,10 @@ constexpr int kShards = 8;
 // reproducer in this folder (see the bounds tests). A variant that fails
 // with one of them is listed, not failed; remove the entry with the fix.
 const std::vector<KnownFault> kKnownFaults = {
-    {{"FindBreak", "source_writer.cpp"},
-     "source writer reads past a line with a quote never closed (writer_bounds_test.cpp)"},
     {{"stack-overflow", "fp2_expr.cpp"},
      "FoxPro 2 expression recursion without a depth limit (fp2_bounds_test.cpp)"},
+    {{"stack-overflow", "fb_fp1_expr.cpp"},
+     "FoxPro 1.0 expression recursion without a depth limit (fb_fp1_bounds_test.cpp)"},
     {{"stack-overflow", "fp2_select.cpp"},
      "FoxPro 2 sub-query recursion without a depth limit (fp2_bounds_test.cpp)"},
 };

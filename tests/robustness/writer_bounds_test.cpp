@@ -44,21 +44,10 @@ std::string Words(std::string_view word, std::size_t count) {
   return out;
 }
 
-// KeepQuotesWhole returns one past the end of the line (close + 1 with close
-// = the line's size) when a quote that is never closed opens at or before the
-// continuation cut (also after a first break has moved it there); FindBreak
-// then reads line[brk] beyond the string (heap-buffer-overflow,
-// source_writer.cpp FindBreak).
-constexpr const char* kUnclosedQuoteFault =
-    "source writer reads past the line: KeepQuotesWhole gives size + 1 for a quote never closed "
-    "at or before the cut, FindBreak reads line[brk] (source_writer.cpp)";
-
 const WriterCase kCases[] = {
-    {"unclosed quote at the start", "\"" + Words("abc", 40), kUnclosedQuoteFault},
-    {"unclosed bracket after the command", " STORE [" + Words("abc", 40) + "TO A",
-     kUnclosedQuoteFault},
-    {"unclosed quote late in the line", " ? " + Words("abc", 30) + "'" + Words("x", 40),
-     kUnclosedQuoteFault},
+    {"unclosed quote at the start", "\"" + Words("abc", 40)},
+    {"unclosed bracket after the command", " STORE [" + Words("abc", 40) + "TO A"},
+    {"unclosed quote late in the line", " ? " + Words("abc", 30) + "'" + Words("x", 40)},
     {"closed quotes across the break", " ? " + Words("abc", 15) + "'" + Words("x", 30) + "' + A"},
     {"no break character in 8,000 bytes", " " + std::string(8000, 'x')},
     {"break characters only", std::string(8000, ',')},
