@@ -4,7 +4,9 @@
 // their own token (3), never from precedence.
 #include "fp2/fp2_expr.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -25,13 +27,69 @@ std::string Format(const char* fmt, Args... args) {
   return std::string(buf, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buf - 1));
 }
 
+// The text of Format("%0*i", width, value) without printf: the value
+// zero-padded behind its sign to `width` characters (0 .. 255), cut to the
+// 127 characters of Format's buffer.
+std::string PaddedInt(int width, int value) {
+  char digits[16];
+  const unsigned magnitude =
+      value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const std::size_t n = static_cast<std::size_t>(end - digits);
+  const std::size_t sign = value < 0 ? 1 : 0;
+  const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > n + sign
+                              ? static_cast<std::size_t>(width) - n - sign
+                              : 0;
+  std::string text;
+  text.reserve(sign + pad + n);
+  if (sign) text += '-';
+  text.append(pad, '0');
+  text.append(digits, n);
+  if (text.size() > 127) text.resize(127);
+  return text;
+}
+
+// Operand stacks handed from one expression to the next, so that their
+// storage is not grown anew for every expression (nested ones take another).
+class StackPool {
+ public:
+  std::vector<std::string> Take() {
+    if (free_.empty()) {
+      std::vector<std::string> fresh;
+      fresh.reserve(16);
+      return fresh;
+    }
+    std::vector<std::string> stack = std::move(free_.back());
+    free_.pop_back();
+    return stack;
+  }
+  void Give(std::vector<std::string>&& stack) {
+    if (free_.size() >= kKept) return;
+    stack.clear();
+    free_.push_back(std::move(stack));
+  }
+
+ private:
+  static constexpr std::size_t kKept = 8;
+  std::vector<std::vector<std::string>> free_;
+};
+
+StackPool& Stacks() {
+  thread_local StackPool pool;
+  return pool;
+}
+
 int Pick(std::int16_t value, int count) {
   return value >= 0 && value < count ? value : 0;
 }
 
 class ExprMachine {
  public:
-  ExprMachine(Fp2Env& env, TokenCursor& cursor) : env_(env), cur_(cursor) {}
+  ExprMachine(Fp2Env& env, TokenCursor& cursor)
+      : env_(env), cur_(cursor), stack_(Stacks().Take()) {}
+  ~ExprMachine() { Stacks().Give(std::move(stack_)); }
+  ExprMachine(const ExprMachine&) = delete;
+  ExprMachine& operator=(const ExprMachine&) = delete;
 
   std::string RunExpression();
   std::string RunSingle(std::uint8_t token);
@@ -96,17 +154,17 @@ std::string ExprMachine::Styled(std::string_view word) {
 void ExprMachine::Binary(std::uint8_t code) {
   std::string right = Pop();
   std::string left = Pop();
-  std::string op;
   if (code == kOpPower) {
     static constexpr std::array<std::string_view, 2> kPower = {"**", "^"};
-    op = kPower[Pick(env_.Style.PowerOp, 2)];
+    left += kPower[Pick(env_.Style.PowerOp, 2)];
   } else if (code == kOpNotEqual) {
     static constexpr std::array<std::string_view, 3> kNotEqual = {"<>", "!=", "#"};
-    op = kNotEqual[Pick(env_.Style.NotEqualOp, 3)];
+    left += kNotEqual[Pick(env_.Style.NotEqualOp, 3)];
   } else {
-    op = LogicalOpText(env_, Styled(OperatorText(code)));
+    left += LogicalOpText(env_, Styled(OperatorText(code)));
   }
-  Push(left + op + right);
+  left += right;
+  Push(std::move(left));
 }
 
 void ExprMachine::Not() {
@@ -367,12 +425,12 @@ bool ExprMachine::Step(std::uint8_t t) {
       return true;
     case kByte: {
       int width = cur_.U8();
-      Push(Format("%0*i", width, cur_.U8()));
+      Push(PaddedInt(width, cur_.U8()));
       return true;
     }
     case kWord: {
       int width = cur_.U8();
-      Push(Format("%0*i", width, cur_.S16()));
+      Push(PaddedInt(width, cur_.S16()));
       return true;
     }
     case kNumber:

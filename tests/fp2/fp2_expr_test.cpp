@@ -144,6 +144,13 @@ TEST(RenderFp2Expr, Constants) {
   const ExprCase cases[] = {
       {"small integer with width", Int(5, 2), "05"},
       {"16-bit integer, signed", Word(-3, 1), "-3"},
+      {"integer without width", Int(7, 0), "7"},
+      {"integer wider than its width", Int(255, 1), "255"},
+      {"16-bit integer padded behind its sign", Word(-42, 6), "-00042"},
+      {"16-bit integer, most negative", Word(-32768, 3), "-32768"},
+      {"16-bit integer, largest", Word(32767, 7), "0032767"},
+      {"width past the 127 characters kept", Int(9, 200), std::string(127, '0')},
+      {"negative, width past the 127 characters kept", Word(-5, 130), "-" + std::string(126, '0')},
       {"numeric with decimals", Num(3.25, 4, 2), "3.25"},
       {"negative numeric", Num(-1.5, 4, 1), "-1.5"},
       {"folded 1/3", Folded(1.0 / 3.0), "(1.0/3)"},
