@@ -125,7 +125,40 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   return ApplyCase(caseStyle, ApplyTrim(trim, word));
 }
 
+std::array<std::int16_t, 7> Vocabulary::CommandOptions(const OutputStyle& style) {
+  std::array<std::int16_t, 7> options{style.CommandTrim, style.CommandCase};
+  for (std::size_t i = 0; i < std::size(kSynonyms); ++i)
+    options[2 + i] = style.*kSynonyms[i].option;
+  return options;
+}
+
+// The style may change between any two calls, so the options a command word
+// depends on are compared on every call; a styled word is at most 255
+// characters (the case buffer).
 std::string_view Vocabulary::CommandWord(std::uint16_t code) {
+  if (code > 0xFF) return CommandWordUncached(code);
+  CommandWordCache& cache = commandWords_;
+  const std::array<std::int16_t, 7> options = CommandOptions(*style_);
+  if (!cache.valid || cache.style != style_ || cache.version != version_ ||
+      cache.blockChanges != embedded_.Changes() || cache.options != options) {
+    cache.at.fill(0);
+    cache.text.clear();
+    cache.options = options;
+    cache.style = style_;
+    cache.version = version_;
+    cache.blockChanges = embedded_.Changes();
+    cache.valid = true;
+  }
+  if (cache.at[code] == 0) {
+    std::string_view word = CommandWordUncached(code);
+    cache.at[code] = static_cast<std::uint32_t>(cache.text.size()) + 1;
+    cache.length[code] = static_cast<std::uint8_t>(word.size());
+    cache.text.append(word);
+  }
+  return std::string_view(cache.text).substr(cache.at[code] - 1, cache.length[code]);
+}
+
+std::string_view Vocabulary::CommandWordUncached(std::uint16_t code) {
   std::string_view word;
   bool found = false;
   for (const Synonym& s : kSynonyms) {

@@ -224,9 +224,44 @@ class Vocabulary {
                                                   std::span<const std::uint8_t> key) const;
   std::string_view Styled(int trim, int caseStyle, std::string_view word);
 
+  // Set by every block change (UseEmbeddedBlock, LoadBlock): besides the
+  // flag it counts the changes, so that words styled from an older block are
+  // known to be stale.
+  class BlockMark {
+   public:
+    BlockMark& operator=(bool embedded) {
+      embedded_ = embedded;
+      ++changes_;
+      return *this;
+    }
+    operator bool() const { return embedded_; }  // NOLINT: read as the flag
+    std::uint32_t Changes() const { return changes_; }
+
+   private:
+    bool embedded_ = true;
+    std::uint32_t changes_ = 0;
+  };
+
+  // CommandWord results for one-byte codes, back to back in `text`, valid
+  // while the options they depend on, the generation and the block are the
+  // ones they were made with.
+  struct CommandWordCache {
+    std::array<std::int16_t, 7> options{};  // CommandTrim, CommandCase, the synonym options
+    const OutputStyle* style = nullptr;
+    std::uint8_t version = 0;
+    std::uint32_t blockChanges = 0;
+    bool valid = false;
+    std::array<std::uint32_t, 256> at{};  // start in text plus one; 0 not made yet
+    std::array<std::uint8_t, 256> length{};
+    std::string text;
+  };
+  static std::array<std::int16_t, 7> CommandOptions(const OutputStyle& style);
+  std::string_view CommandWordUncached(std::uint16_t code);
+
   const OutputStyle* style_;
   std::uint8_t version_;
-  bool embedded_ = true;
+  BlockMark embedded_;
+  CommandWordCache commandWords_;
   // KeyWords: the word list followed by every table's data, names and
   // lengths left out.
   std::vector<std::uint8_t> keyWords_;

@@ -240,6 +240,20 @@ TEST(KeywordBlockInMemory, DamagedBlockKeepsThePreviousOne) {
   EXPECT_EQ(vocabulary.LookupWord(KeywordTable::kKeyWordS, 0x06), "APPENX");
 }
 
+TEST(KeywordBlockInMemory, CommandWordsFollowEveryBlockChange) {
+  Vocabulary vocabulary;
+  std::vector<std::string> messages;
+  EXPECT_EQ(vocabulary.CommandWord(0x06), "APPEND");
+  ASSERT_TRUE(vocabulary.LoadBlock(WithAppendSpelt(EmbeddedCopy(), "APPENX"), messages));
+  EXPECT_EQ(vocabulary.CommandWord(0x06), "APPENX");
+  // Two changes between words: the second block may sit where the first was.
+  ASSERT_TRUE(vocabulary.LoadBlock(WithAppendSpelt(EmbeddedCopy(), "APPENY"), messages));
+  ASSERT_TRUE(vocabulary.LoadBlock(WithAppendSpelt(EmbeddedCopy(), "APPENZ"), messages));
+  EXPECT_EQ(vocabulary.CommandWord(0x06), "APPENZ");
+  vocabulary.UseEmbeddedBlock();
+  EXPECT_EQ(vocabulary.CommandWord(0x06), "APPEND");
+}
+
 TEST(KeywordBlockInMemory, EveryTruncationIsRejectedWithoutReadingPastTheEnd) {
   const Block good = EmbeddedCopy();
   const std::size_t end = EndMark(good);

@@ -271,5 +271,36 @@ TEST_F(StyledWords, StyleChangesShowInTheNextWord) {
   EXPECT_EQ(vocabulary.CommandWord(0x06), "Append");
 }
 
+// Every option a command word depends on may change between two words of the
+// same code, and so may the generation.
+TEST_F(StyledWords, EveryCommandWordOptionShowsInTheNextWord) {
+  struct Step {
+    const char* label;
+    void (*change)(OutputStyle&, Vocabulary&);
+    std::uint16_t code;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"as stored", [](OutputStyle&, Vocabulary&) {}, 0x23, "GOTO"},
+      {"synonym", [](OutputStyle& s, Vocabulary&) { s.GotoWord = 1; }, 0x23, "GO"},
+      {"synonym of another code", [](OutputStyle& s, Vocabulary&) { s.EndForWord = 1; }, 0x85,
+       "NEXT"},
+      {"synonym off again", [](OutputStyle& s, Vocabulary&) { s.GotoWord = 0; }, 0x23, "GOTO"},
+      {"abbreviated", [](OutputStyle& s, Vocabulary&) { s.CommandTrim = 1; }, 0x06, "APPE"},
+      {"lower case", [](OutputStyle& s, Vocabulary&) { s.CommandCase = 1; }, 0x06, "appe"},
+      {"full words", [](OutputStyle& s, Vocabulary&) { s.CommandTrim = 0; }, 0x06, "append"},
+      {"code above one byte", [](OutputStyle&, Vocabulary&) {}, 0x1BF, "!_err=0x1BF_?"},
+      {"a word of the later compilers",
+       [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionVfp60); }, 0xBA, "try"},
+      {"not a FoxPro 2.5 word", [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionFoxPro25); },
+       0xBA, "!_err=0xBA_?"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    step.change(style, vocabulary);
+    EXPECT_EQ(vocabulary.CommandWord(step.code), step.expected);
+  }
+}
+
 }  // namespace
 }  // namespace kavex
