@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "fp2/fp2_module.h"
@@ -285,7 +286,9 @@ std::string ExprMachine::CloseList(const std::string& name, std::uint16_t code,
                                    std::string_view sep) {
   std::size_t at = lists_.back();
   lists_.pop_back();
-  std::vector<std::string> args(stack_.begin() + static_cast<std::ptrdiff_t>(at) + 1, stack_.end());
+  std::vector<std::string> args(
+      std::make_move_iterator(stack_.begin() + static_cast<std::ptrdiff_t>(at) + 1),
+      std::make_move_iterator(stack_.end()));
   stack_.resize(at + 1);
   if (code == kFuncLookup || code == kFuncObjNum || code == kFuncIsBlank)
     for (std::string& a : args)
@@ -297,10 +300,11 @@ std::string ExprMachine::CloseList(const std::string& name, std::uint16_t code,
     const std::string& a = args[i];
     bool joined = code > 0xEAF0 && a.size() >= 2 && static_cast<std::uint8_t>(a[0]) == 0xEA &&
                   static_cast<std::uint8_t>(a[1]) == 0xFF;
-    text += joined ? a.substr(2) : a;
+    text.append(a, joined ? 2 : 0);
     if (!joined && i + 1 < args.size()) text += sep;
   }
-  return text + ")";
+  text += ')';
+  return text;
 }
 
 bool ExprMachine::Function(std::uint16_t code) {
@@ -314,8 +318,7 @@ bool ExprMachine::Function(std::uint16_t code) {
     error_ = Format("(%04X-ERROR)", code);
     return false;
   }
-  std::string text = CloseList(name, code, ", ");
-  stack_.back() = text;
+  stack_.back() = CloseList(name, code, ", ");
   if (select && code == kFuncIn) {
     // 0xF8 read once more as a binary operator whose text is one space:
     // the operand before it, a space, IN(...).
@@ -333,8 +336,7 @@ void ExprMachine::ArrayElement() {
     Push(name + "()");
     return;
   }
-  std::string text = CloseList(name, 0, ",");
-  stack_.back() = text;
+  stack_.back() = CloseList(name, 0, ",");
 }
 
 bool ExprMachine::Step(std::uint8_t t) {
