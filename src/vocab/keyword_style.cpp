@@ -21,7 +21,8 @@ std::size_t CopyIn(std::span<char> buffer, std::string_view word) {
   std::size_t n = std::min(word.size(), buffer.size() - 1);
   std::memmove(buffer.data(), word.data(), n);
   buffer[n] = 0;
-  return std::strlen(buffer.data());
+  const void* zero = std::memchr(buffer.data(), 0, n);
+  return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.data()) : n;
 }
 
 // The second alternative holds for FoxPro 2.5 and Visual FoxPro 5.0 and up
