@@ -2,6 +2,7 @@
 // strings, by the command and the clause that opened the list.
 #include "options/settings.h"
 #include "vfp/vfp_bare_names.h"
+#include "vfp/vfp_expr.h"
 #include "vfp/vfp_statement.h"
 #include "vocab/keywords.h"
 
@@ -23,7 +24,11 @@ void VfpStatement::TextArgument(std::uint8_t code) {
     bool bare =
         c_ == 0x47 ? IsBareName(VfpBareSetNames(), f_, code) : IsBareName(VfpBareNames(), c_, code);
     if (colour_ || (c_ == 0x22 && text.empty()) || !bare) {
-      line_ += " '" + text + "'";
+      // Single quotes, as the 0xFB token comes from a '...' or [...] source
+      // string; a text holding a single quote takes the next delimiters of
+      // that order ([], then "") that it does not hold, so that the line
+      // still reads as one string.
+      line_ += " " + QuoteVfpString(text, false, 1, env_.Version);
     } else {
       if (!text.empty() && text[0] != ' ') line_ += " ";
       if (c_ == 0x31 && last) {

@@ -256,6 +256,8 @@ TEST(VfpExact, LaterClauseWordsAndConstants) {
   const Case cases[] = {
       {"display memory", Record(0x17, Cat({B({0x1B, 0x18}), TextTok("la")})),
        " DISPLAY MEMORY LIKE la"},
+      {"quoted text argument holding a single quote",
+       Record(0x02, Cat({B({0, 0, 0}), TextTok("Joe's")})), " ? [Joe's]"},
       {"set help system", Record(0x47, B({0x1F, 0xD4})), " SET HELP SYSTEM"},
       {"set udfparms to value", Record(0x47, B({0x5E, 0x1F})), " SET UDFPARMS TO VALUE"},
       {"set udfparms to reference", Record(0x47, B({0x5E, 0x20})), " SET UDFPARMS TO REFERENCE"},
