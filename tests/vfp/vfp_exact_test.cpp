@@ -2,6 +2,7 @@
 // what the source writes: the rules that bring the source form back.
 #include <gtest/gtest.h>
 
+#include "support/corpus.h"
 #include "vfp_fixture.h"
 #include "vfp_harness.h"
 
@@ -278,6 +279,35 @@ TEST(VfpExact, LaterClauseWordsAndConstants) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Render(c.record, 0x60), c.expected);
+  }
+}
+
+// Real modules: lines whose bytes these rules were learnt from come back as
+// their sources wrote them.
+TEST(VfpExact, CorpusLinesComeBackAsWritten) {
+  KAVEX_REQUIRE_CORPUS();
+  struct Spot {
+    const char* file;
+    const char* line;
+  } spots[] = {
+      {"vfp5/SpinnakerContract+SPN2000/MENUS/savmfman.MPX",
+       " DEFINE PAD _MSM_FILE OF _MSYSMENU PROMPT \"\\<File\" COLOR SCHEME 3 KEY ALT+F, \"\""},
+      {"vfp5/SpinnakerContract+SPN2000/MENUS/savmfman.MPX",
+       " DEFINE POPUP _MFILE MARGIN RELATIVE SHADOW COLOR SCHEME 4"},
+      {"vfp5/SpinnakerContract+SPN2000/PRGS/savmhf3.FXP",
+       " WAIT WINDOW 'Field description not available' NOWAIT"},
+      {"vfp7-9/bobr-kun+CSV2VCF-Converter/progs/error_handler.FXP",
+       " TEXT TO TMP_STR ADDITIVE TEXTMERGE NOSHOW"},
+      {"vfp7-9/VFPX+CodePlex/vfp2c32/vfp2c32examples/int64_math.FXP", " CATCH TO LOERROR"},
+      {"vfp7-9/VFPX+CodePlex/vfp2c32/vfp2c32examples/registry.FXP",
+       " WRITEREGISTRYKEY(LNKEY,0h0304985309845098304859348508809803849508394850,'SomeBinary')"},
+  };
+  for (const Spot& s : spots) {
+    SCOPED_TRACE(s.file);
+    std::vector<unsigned char> bytes = ReadWholeFile(CorpusRoot() / s.file);
+    ASSERT_FALSE(bytes.empty());
+    std::string text = DecompileVfpContainer(bytes, OutputStyle{});
+    EXPECT_NE(text.find(std::string(s.line) + "\n"), std::string::npos) << s.line;
   }
 }
 
