@@ -169,6 +169,7 @@ bool Vocabulary::LoadBlock(std::span<const std::uint8_t> block, std::vector<std:
     tables_[i] = {parsed.slots[i].offset, parsed.slots[i].length, parsed.slots[i].count};
   }
   embedded_ = false;
+  commandWords_.valid = false;  // words styled from the old block are stale
   return true;
 }
 
