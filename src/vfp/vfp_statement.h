@@ -46,6 +46,7 @@ class VfpStatement {
   std::string Operand();
   // vfp_text_args.cpp
   void TextArgument(std::uint8_t itemCode);
+  std::string CasedOutsideStrings(const std::string& text);
   // vfp_clause_order.cpp
   bool IsWaitMessage() const;
   bool IsUseFlag(std::uint8_t k) const;

@@ -1,5 +1,7 @@
 // Text arguments (0xFB): bare names of files, tables and aliases, or quoted
 // strings, by the command and the clause that opened the list.
+#include <cctype>
+
 #include "options/settings.h"
 #include "vfp/vfp_bare_names.h"
 #include "vfp/vfp_expr.h"
@@ -7,6 +9,42 @@
 #include "vocab/keywords.h"
 
 namespace kavex {
+
+// The command text of ON ... (stored as text) in ClauseCase after its
+// leading blanks, except the string constants inside it: their letters are
+// data (ON SELECTION BAR 2 OF p wait window "Ejecuta Comando" keeps the
+// message as written). '[' opens a string unless it follows a name, ')' or
+// ']' (a subscript). The case layer works on at most 255 characters at a
+// time, so a long text is cased piece by piece (the styles that raise one
+// of the first letters only touch the first piece).
+std::string VfpStatement::CasedOutsideStrings(const std::string& text) {
+  std::size_t lead = text.find_first_not_of(' ');
+  if (lead == std::string::npos) return text;
+  constexpr std::size_t kPiece = 200;
+  int style = env_.Style.ClauseCase;
+  int later = style >= 2 && style <= 4 ? 1 : style;
+  std::string cased = text.substr(0, lead);
+  for (std::size_t at = lead; at < text.size(); at += kPiece) {
+    cased += env_.Words.ApplyCase(at == lead ? style : later, text.substr(at, kPiece));
+  }
+  if (cased.size() != text.size()) return text;
+  char prev = 0;
+  for (std::size_t i = lead; i < text.size(); ++i) {
+    char c = text[i];
+    bool nameBefore =
+        std::isalnum(static_cast<unsigned char>(prev)) || prev == '_' || prev == ')' || prev == ']';
+    char close = c == '\'' || c == '"' ? c : (c == '[' && !nameBefore ? ']' : 0);
+    std::size_t end = close ? text.find(close, i + 1) : std::string::npos;
+    if (end == std::string::npos) {
+      if (c != ' ') prev = c;
+      continue;
+    }
+    cased.replace(i, end - i + 1, text, i, end - i + 1);
+    i = end;
+    prev = close;
+  }
+  return cased;
+}
 
 void VfpStatement::TextArgument(std::uint8_t code) {
   std::string text(cur_.Text(cur_.U16()));
@@ -31,13 +69,7 @@ void VfpStatement::TextArgument(std::uint8_t code) {
       line_ += " " + QuoteVfpString(text, false, 1, env_.Version);
     } else {
       if (!text.empty() && text[0] != ' ') line_ += " ";
-      if (c_ == 0x31 && last) {
-        std::size_t lead = text.find_first_not_of(' ');
-        if (lead != std::string::npos) {
-          std::string rest(env_.Words.ApplyCase(env_.Style.ClauseCase, text.substr(lead)));
-          text = text.substr(0, lead) + rest;
-        }
-      }
+      if (c_ == 0x31 && last) text = CasedOutsideStrings(text);
       line_ += text;
     }
   }

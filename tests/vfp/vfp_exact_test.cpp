@@ -198,6 +198,16 @@ TEST(VfpExact, StoredOrderOfGatherAndClearDlls) {
   Check(std::begin(cases), std::end(cases));
 }
 
+// The case layer holds 255 characters; a longer command text of ON is
+// cased whole, not cut.
+TEST(VfpExact, LongOnTextIsNotCut) {
+  std::string text = "do p with '" + std::string(300, 'x') + "', y";
+  std::string line = Render(
+      Record(0x31, Cat({B({0xD0, 0x06}), Expr({Num(2)}), B({0xC3}), NameTok(0), TextTok(text)})),
+      0x60);
+  EXPECT_EQ(line, " ON SELECTION BAR 2 OF A DO P WITH '" + std::string(300, 'x') + "', Y");
+}
+
 // The function word of 1A 0F comes from the keyword layer's later tables;
 // the test checks the form of the call only.
 TEST(VfpExact, CastWritesItsTypeAfterAs) {
@@ -259,6 +269,14 @@ TEST(VfpExact, LaterClauseWordsAndConstants) {
        " DISPLAY MEMORY LIKE la"},
       {"quoted text argument holding a single quote",
        Record(0x02, Cat({B({0, 0, 0}), TextTok("Joe's")})), " ? [Joe's]"},
+      {"on selection text keeps its strings",
+       Record(0x31, Cat({B({0xD0, 0x06}), Expr({Num(2)}), B({0xC3}), NameTok(0),
+                         TextTok("wait window 'Hello World' nowait")})),
+       " ON SELECTION BAR 2 OF A WAIT WINDOW 'Hello World' NOWAIT"},
+      {"on selection text with a subscript",
+       Record(0x31, Cat({B({0xD0, 0x06}), Expr({Num(2)}), B({0xC3}), NameTok(0),
+                         TextTok("do p with a[1], [Mixed]")})),
+       " ON SELECTION BAR 2 OF A DO P WITH A[1], [Mixed]"},
       {"set help system", Record(0x47, B({0x1F, 0xD4})), " SET HELP SYSTEM"},
       {"set udfparms to value", Record(0x47, B({0x5E, 0x1F})), " SET UDFPARMS TO VALUE"},
       {"set udfparms to reference", Record(0x47, B({0x5E, 0x20})), " SET UDFPARMS TO REFERENCE"},
