@@ -230,17 +230,7 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       if (!cur_.AtEnd()) cur_.StepBack();
       return false;
     case 0xFF:
-      // A binary constant of the later compilers (0h... in the source):
-      // FF 01, u16 length n, n bytes. An odd count of hex digits is stored
-      // with a leading zero digit, so "0h3049" comes back as "0h3049" and
-      // "0h304" as "0h0304". Other forms of FF are no constant the one-byte
-      // function table knows.
-      if (cur_.Peek() == 0x01) {
-        cur_.Next();
-        Push(BinaryConstant(cur_.Text(cur_.U16())));
-        return true;
-      }
-      return Function(t);
+      return LaterOperand();
     case 0xEA: {
       std::uint8_t x = cur_.U8();
       if (x == 0x19) return true;
@@ -256,12 +246,46 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
         return Function(static_cast<std::uint16_t>(0x1A00 | cur_.U8()));
       }
       return Function(t);
+    case 0x07:
+      // The items of an FF 00 value list are separated by commas.
+      if (cur_.Pos() <= valueListEnd_) return true;
+      return Function(t);
     default:
       if (IsBinaryToken(t)) {
         Binary(t);
         return true;
       }
       return Function(t);
+  }
+}
+
+// Operand forms of the later compilers that begin with FF (the 6.0 function
+// table has no 0xFF):
+// - FF 01, u16 n, n bytes: a binary constant (0h... in the source). An odd
+//   count of hex digits is stored with a leading zero digit, so "0h3049"
+//   comes back as "0h3049" and "0h304" as "0h0304".
+// - FF 00, u16 n: the n bytes after it are the value list of x IN (a, b, c)
+//   (43 x FF 00 0B 00 F8 01 07 F8 19 07 F8 1A D5 for ObjType IN (1,25,26)):
+//   its items are pushed as arguments, the commas between them skipped.
+// - FF 02: the missing last argument of ICASE(c1, r1, ..., cn, rn) without
+//   an otherwise value (... FF 02 1A 0E); nothing is written for it.
+bool VfpExprRenderer::LaterOperand() {
+  switch (cur_.Peek()) {
+    case 0x01:
+      cur_.Next();
+      Push(BinaryConstant(cur_.Text(cur_.U16())));
+      return true;
+    case 0x00: {
+      cur_.Next();
+      std::size_t n = cur_.U16();
+      valueListEnd_ = cur_.Pos() + n;
+      return true;
+    }
+    case 0x02:
+      cur_.Next();
+      return true;
+    default:
+      return Function(0xFF);
   }
 }
 

@@ -15,6 +15,8 @@ namespace kavex {
 inline constexpr std::size_t kExprStackDepth = 127;
 // CAST of the later compilers' 0x1A function page.
 inline constexpr std::uint16_t kCastCode = 0x1A0F;
+// x IN (value list) of the later compilers, after an FF 00 list.
+inline constexpr std::uint16_t kInListCode = 0xD5;
 inline constexpr int kExprNestingLimit = 64;
 
 // The cursor stands at the first byte of the operand: 0xFC renders tokens
@@ -56,6 +58,8 @@ class VfpExprRenderer {
   std::string SystemOption(std::uint8_t code);
   void SelectLike();
   bool CastCall(const std::string& name);
+  bool LaterOperand();
+  bool InList();
   void Modulus();
   std::string OperatorWord(std::uint8_t op);
   std::string Spaced(std::string_view word);
@@ -74,6 +78,7 @@ class VfpExprRenderer {
   std::vector<std::string> stack_;
   std::vector<std::size_t> marks_;  // stack positions of open argument lists
   std::string error_;               // set when a function has no list open
+  std::size_t valueListEnd_ = 0;    // end of an FF 00 value list (its commas are no tokens)
 };
 
 }  // namespace kavex

@@ -192,6 +192,7 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
     return true;
   }
   if (code == kCastCode && CastCall(name)) return true;
+  if (code == kInListCode && InList()) return true;
   bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
   Push(name + "(" + ArgumentList(", ", dropAt) + ")");
   if (InsideSelect() && code == 0xEAF8) {
@@ -223,6 +224,17 @@ bool VfpExprRenderer::CastCall(const std::string& name) {
     ++next;
   }
   for (; next < a.size(); ++next) s += ", " + a[next];
+  Push(s + ")");
+  return true;
+}
+
+// x IN (a, b, c): D5 closes a list of x and the items of an FF 00 value
+// list (the 6.0 function table has no D5).
+bool VfpExprRenderer::InList() {
+  if (marks_.empty() || stack_.size() < marks_.back() + 3) return false;
+  std::vector<std::string> a = TakeArguments();
+  std::string s = a[0] + " " + std::string(env_.Words.ClauseWord("IN")) + " (";
+  for (std::size_t i = 1; i < a.size(); ++i) s += (i > 1 ? "," : "") + a[i];
   Push(s + ")");
   return true;
 }
