@@ -31,19 +31,29 @@ constexpr std::array<LaterClause, 5> kClauses = {{
     {0x73, 0x06, 0x5F, "PICTRES"},
 }};
 
-// Two-byte keys (command, clause) where the 6.0 tables fall back on a
-// one-byte word that is not the one the statement is written with.
+// Two-byte keys (command, clause) where the 6.0 tables have no two-byte
+// entry: their one-byte word is not the one the statement is written with,
+// or there is none.
 struct ExactClause {
   std::uint8_t Command;
   std::uint8_t Clause;
   std::string_view Word;
 };
 
-constexpr std::array<ExactClause, 1> kExactClauses = {{
+constexpr std::array<ExactClause, 4> kExactClauses = {{
     // DISPLAY MEMORY [LIKE ...] [TO FILE ...]: 17 1B; the one-byte word of
     // 0x1B is MEMO (its four-letter abbreviation, which FoxPro reads alike).
     // Eight source lines of six corpus pairs write MEMORY.
     {0x17, 0x1B, "MEMORY"},
+    // The class library of a typed name, AS class OF 'lib' (Visual FoxPro
+    // 7 and later), is C3 after the AS text, as for LOCAL and WITH:
+    //   B5 F7 o 51 FB cls C3 FB lib 16 ...  FOR EACH o AS cls OF 'lib' IN ...
+    //   37 F7 v 51 FB cls C3 FB lib         PUBLIC v AS cls OF 'lib'
+    //   AF F7 p 51 FB cls C3 FB lib         LPARAMETERS p AS cls OF 'lib'
+    // The 6.0 tables have no word for these keys.
+    {0x37, 0xC3, "OF"},
+    {0xAF, 0xC3, "OF"},
+    {0xB5, 0xC3, "OF"},
 }};
 
 }  // namespace

@@ -18,8 +18,8 @@ std::optional<std::string_view> VfpLaterClause(std::uint8_t command, std::uint8_
                                                std::uint8_t clause);
 
 // Clause word for (command, clause) where the 6.0 tables have no two-byte
-// entry and their one-byte word is an abbreviation of the word the
-// statement is written with.
+// entry, and their one-byte word is an abbreviation of the word the
+// statement is written with or there is none.
 std::optional<std::string_view> VfpExactClause(std::uint8_t command, std::uint8_t clause);
 
 }  // namespace kavex

@@ -192,6 +192,12 @@ TEST(VfpExact, StoredOrderOfGatherAndClearDlls) {
        Record(0x0E, Cat({B({0x56, 0x02}), TextTok("f"), B({0x07}), TextTok("g")})),
        " CLEAR DLLS 'f', 'g'"},
       {"lparameters", Record(0xAF, Cat({NameTok(0), B({0x07}), NameTok(1)})), " LPARAMETERS A, B"},
+      {"lparameters as type bare", Record(0xAF, Cat({NameTok(0), B({0x51}), TextTok("String")})),
+       " LPARAMETERS A AS String"},
+      {"for each as class of library",
+       Record(0xB5, Cat({NameTok(0), B({0x51}), TextTok("cls"), B({0xC3}), TextTok("lib.prg"),
+                         B({0x16}), NameTok(1)})),
+       " FOR EACH A AS cls OF 'lib.prg' IN B"},
       {"local as type bare", Record(0xAE, Cat({NameTok(0), B({0x51}), TextTok("INTEGER")})),
        " LOCAL A AS INTEGER"},
   };
