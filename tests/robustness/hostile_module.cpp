@@ -1,6 +1,7 @@
 #include "hostile_module.h"
 
 #include <cstring>
+#include <memory>
 
 #include "sandbox.h"
 
@@ -14,7 +15,8 @@ HostileOutcome DecompileHostile(const fp2::Code& bytes, unsigned seconds) {
   outcome.Child = RunInChild(
       [&](const std::function<void(const std::string&)>& say) {
         hostile::Sandbox box("HOSTILE.FXP");
-        hostile::Rig rig;
+        auto rigBlock = std::make_unique<hostile::Rig>();
+        hostile::Rig& rig = *rigBlock;
         box.WriteInput(bytes.data(), bytes.size());
         hostile::DecompileFacts f = hostile::DecompileToMemory(rig, box.Input());
         // The facts travel back as one line of numbers.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 
 #include "hostile_rig.h"
 #include "sandbox.h"
@@ -73,7 +74,8 @@ ChildOutcome RunFrom(const std::filesystem::path& file, const Bytes& original,
   return RunInChild(
       [&](const std::function<void(const std::string&)>& say) {
         hostile::Sandbox box(file.filename().string());
-        hostile::Rig rig;
+        auto rigBlock = std::make_unique<hostile::Rig>();
+        hostile::Rig& rig = *rigBlock;
         for (std::size_t i = first; i < variants.size(); ++i) {
           say("variant " + std::to_string(i));
           Bytes bytes = Apply(original, variants[i]);
