@@ -84,10 +84,13 @@ int Pick(std::int16_t value, int count) {
   return value >= 0 && value < count ? value : 0;
 }
 
+// Deeper nesting than any compiler writes; it bounds the recursion.
+constexpr int kMaxExprNesting = 64;
+
 class ExprMachine {
  public:
-  ExprMachine(Fp2Env& env, TokenCursor& cursor)
-      : env_(env), cur_(cursor), stack_(Stacks().Take()) {}
+  ExprMachine(Fp2Env& env, TokenCursor& cursor, int depth = 0)
+      : env_(env), cur_(cursor), stack_(Stacks().Take()), depth_(depth) {}
   ~ExprMachine() { Stacks().Give(std::move(stack_)); }
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
@@ -125,6 +128,7 @@ class ExprMachine {
   std::vector<std::size_t> lists_;
   std::string prefix_;
   std::string error_;
+  int depth_ = 0;  // nesting of this machine inside others
 };
 
 void ExprMachine::Push(std::string text) {
@@ -343,7 +347,13 @@ bool ExprMachine::Step(std::uint8_t t) {
   using namespace fp2tok;
   switch (t) {
     case kTokExpr: {
-      ExprMachine nested(env_, cur_);
+      // Nested expressions recurse; damaged code could nest them until the
+      // stack runs out, so deeper ones end the expression with a marker.
+      if (depth_ >= kMaxExprNesting) {
+        error_ = Format("(%04X-ERROR)", t);
+        return false;
+      }
+      ExprMachine nested(env_, cur_, depth_ + 1);
       Push(nested.RunExpression());
       return true;
     }
