@@ -49,11 +49,30 @@ std::string ClauseText(Fp2Env& env, std::uint8_t token) {
   return std::string(env.Words.ClauseWord(stored));
 }
 
+// Sub-queries nest through RenderFp2Select (also by way of the expression
+// renderer); damaged code could nest them until the stack runs out.
+constexpr int kMaxSelectNesting = 16;
+thread_local int selectNesting = 0;
+
+class NestingGuard {
+ public:
+  NestingGuard() { ++selectNesting; }
+  ~NestingGuard() { --selectNesting; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
 }  // namespace
 
 std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
   std::uint16_t length = cur.U16();
   std::uint32_t end = cur.Pos() + length;
+  if (selectNesting >= kMaxSelectNesting) {
+    // Too deep to be real: the block is passed over whole.
+    cur.Seek(end < cur.End() ? end : cur.End());
+    return "corrupted";
+  }
+  NestingGuard nesting;
   std::string out;
   while (cur.Pos() < end) {
     cur.PullBack();
