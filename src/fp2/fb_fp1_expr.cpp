@@ -29,10 +29,13 @@ std::string Format(const char* fmt, Args... args) {
   return s;
 }
 
+// Deeper nesting than any compiler writes; it bounds the recursion.
+constexpr int kMaxOldExprNesting = 64;
+
 class OldExprMachine {
  public:
-  OldExprMachine(OldEnv& env, TokenCursor& cursor, const ExprCodes& codes)
-      : env_(env), cur_(cursor), codes_(codes) {}
+  OldExprMachine(OldEnv& env, TokenCursor& cursor, const ExprCodes& codes, int depth = 0)
+      : env_(env), cur_(cursor), codes_(codes), depth_(depth) {}
   std::string Run();
 
  private:
@@ -56,6 +59,7 @@ class OldExprMachine {
   OldEnv& env_;
   TokenCursor& cur_;
   const ExprCodes& codes_;
+  int depth_;  // nesting of this machine inside others
   std::vector<std::string> stack_;
   std::vector<std::size_t> lists_;
   std::string prefix_;
@@ -226,7 +230,7 @@ bool OldExprMachine::Shared(std::uint8_t t) {
 bool OldExprMachine::Fp2Form(std::uint8_t t) {
   switch (t) {
     case kTokExpr: {
-      OldExprMachine nested(env_, cur_, codes_);
+      OldExprMachine nested(env_, cur_, codes_, depth_ + 1);
       Push(nested.Run());
       return true;
     }
@@ -275,6 +279,14 @@ bool OldExprMachine::Fp2Form(std::uint8_t t) {
 }
 
 bool OldExprMachine::Step(std::uint8_t t) {
+  // Nested expressions recurse; damaged code could nest them until the stack
+  // runs out, so deeper ones end the expression with a marker.
+  if (codes_.Fp2Forms && t == kTokExpr && depth_ >= kMaxOldExprNesting) {
+    char text[16];
+    std::snprintf(text, sizeof text, "(%04X-ERROR)", t);
+    error_ = text;
+    return false;
+  }
   if (Shared(t)) return true;
   if (codes_.Fp2Forms && Fp2Form(t)) return true;
   if (IsOldBinaryOperator(t)) {

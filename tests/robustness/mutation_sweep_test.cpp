@@ -23,14 +23,7 @@ constexpr int kShards = 8;
 // Faults that are open in code owned elsewhere, each with a hand-built
 // reproducer in this folder (see the bounds tests). A variant that fails
 // with one of them is listed, not failed; remove the entry with the fix.
-const std::vector<KnownFault> kKnownFaults = {
-    {{"stack-overflow", "fp2_expr.cpp"},
-     "FoxPro 2 expression recursion without a depth limit (fp2_bounds_test.cpp)"},
-    {{"stack-overflow", "fb_fp1_expr.cpp"},
-     "FoxPro 1.0 expression recursion without a depth limit (fb_fp1_bounds_test.cpp)"},
-    {{"stack-overflow", "fp2_select.cpp"},
-     "FoxPro 2 sub-query recursion without a depth limit (fp2_bounds_test.cpp)"},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 // The shard of every manifest row: the files by their estimated cost (size
 // times variant count), largest first, each to the shard with the least
