@@ -45,10 +45,10 @@ void BM_RenderExpression(benchmark::State& state) {
   main.Names = MainProgram().Names;
   Code expr = ExpressionOf(shape);
   main.Body = {S(kStore, Expr(expr) + B({kTo}) + Name(kTotal))};
-  ModuleSpec spec;
-  spec.Procs = {main};
+  ModuleSpec blueprint;
+  blueprint.Procs = {main};
   ModuleRig rig;
-  if (!rig.Prepare(BuildModule(spec)) || !rig.Module().LoadProcedure(0)) {
+  if (!rig.Prepare(BuildModule(blueprint)) || !rig.Module().LoadProcedure(0)) {
     state.SkipWithError("module not prepared");
     return;
   }
@@ -77,9 +77,9 @@ BENCHMARK(BM_RenderExpression)->DenseRange(0, 3);
 ModuleRig& OneProcedureRig() {
   static ModuleRig* rig = [] {
     auto* r = new ModuleRig(BenchStyle());
-    ModuleSpec spec;
-    spec.Procs = {WorkloadProc("", MaxPasses())};
-    if (!r->Prepare(BuildModule(spec))) std::abort();
+    ModuleSpec blueprint;
+    blueprint.Procs = {WorkloadProc("", MaxPasses())};
+    if (!r->Prepare(BuildModule(blueprint))) std::abort();
     return r;
   }();
   return *rig;

@@ -86,11 +86,11 @@ inline std::string ProcName(std::uint32_t k) {
 // A module of a main program and `procedures` procedures, each of `passes`
 // passes.
 inline fx::Code WorkloadModule(std::uint32_t procedures, int passes) {
-  fx::ModuleSpec spec;
-  spec.Procs.push_back(WorkloadProc("", passes));
+  fx::ModuleSpec blueprint;
+  blueprint.Procs.push_back(WorkloadProc("", passes));
   for (std::uint32_t k = 1; k <= procedures; ++k)
-    spec.Procs.push_back(WorkloadProc(ProcName(k), passes));
-  return fx::BuildModule(spec);
+    blueprint.Procs.push_back(WorkloadProc(ProcName(k), passes));
+  return fx::BuildModule(blueprint);
 }
 
 // The module of the container inputs (about 50 KB of compiled code).
@@ -116,12 +116,12 @@ inline fx::Code MillionLineModule(std::uint32_t lines = 1000000) {
 // of the largest size when `large` is set: the cost of a small procedure
 // should not depend on the largest one in its module.
 inline fx::Code SkewedModule(std::uint32_t procedures, bool large) {
-  fx::ModuleSpec spec;
-  spec.Procs.push_back(WorkloadProc("", 0));
+  fx::ModuleSpec blueprint;
+  blueprint.Procs.push_back(WorkloadProc("", 0));
   for (std::uint32_t k = 1; k <= procedures; ++k)
-    spec.Procs.push_back(WorkloadProc(ProcName(k), 0));
-  spec.Procs.push_back(WorkloadProc("LARGE", large ? MaxPasses() : 0));
-  return fx::BuildModule(spec);
+    blueprint.Procs.push_back(WorkloadProc(ProcName(k), 0));
+  blueprint.Procs.push_back(WorkloadProc("LARGE", large ? MaxPasses() : 0));
+  return fx::BuildModule(blueprint);
 }
 
 // A FoxPro 2.5 container of `count` copies of `module`, named M0000001.FXP

@@ -43,9 +43,9 @@ class CountingSink final : public SourceSink {
 // The rendered lines of one workload procedure (indent 3).
 std::vector<std::string> WorkloadLines(bool longOnly) {
   ModuleRig rig(BenchStyle());
-  test::fp2::ModuleSpec spec;
-  spec.Procs = {WorkloadProc("", 4)};
-  if (!rig.Prepare(test::fp2::BuildModule(spec))) std::abort();
+  test::fp2::ModuleSpec blueprint;
+  blueprint.Procs = {WorkloadProc("", 4)};
+  if (!rig.Prepare(test::fp2::BuildModule(blueprint))) std::abort();
   std::vector<std::string> lines;
   for (std::uint32_t i = 0; i < rig.Module().LineCount(); ++i) {
     std::string line(rig.Module().Line(i));

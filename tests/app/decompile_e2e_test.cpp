@@ -17,12 +17,12 @@ using test::ScratchDir;
 constexpr std::uint8_t kStore = 0x4A, kReturn = 0x42;
 
 Code OldModule(Gen g) {
-  ModuleSpec spec;
-  spec.Generation = g;
+  ModuleSpec blueprint;
+  blueprint.Generation = g;
   const int to = g == Gen::kFb ? 0x6C : 0x70;
-  spec.Procs.push_back(P("", {S(kStore, Expr(Int(1)) + B({to}) + Name(0))}, {"A"}));
-  spec.Procs.push_back(P("DONE", {S(kReturn, Expr(Name(0)))}, {"A"}));
-  return BuildModule(spec);
+  blueprint.Procs.push_back(P("", {S(kStore, Expr(Int(1)) + B({to}) + Name(0))}, {"A"}));
+  blueprint.Procs.push_back(P("DONE", {S(kReturn, Expr(Name(0)))}, {"A"}));
+  return BuildModule(blueprint);
 }
 
 std::string Read(const std::string& path) {

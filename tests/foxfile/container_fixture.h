@@ -142,30 +142,30 @@ inline std::uint8_t FixtureVersionByte(FixtureGeneration g) {
 
 // Header, the components one after another, the name area (FoxPro 2.5: 13
 // bytes per name; Visual FoxPro: zero-terminated long names), the directory.
-inline ByteVector BuildContainer(const ContainerSpec& spec) {
-  const FixtureGeneration g = spec.Generation;
+inline ByteVector BuildContainer(const ContainerSpec& blueprint) {
+  const FixtureGeneration g = blueprint.Generation;
   const std::uint32_t h = FixtureHeaderSize(g);
   ByteVector body;
   std::vector<std::uint32_t> starts;
-  for (const FixtureComponent& c : spec.Components) {
+  for (const FixtureComponent& c : blueprint.Components) {
     starts.push_back(h + static_cast<std::uint32_t>(body.size()));
     Append(body, c.Bytes);
   }
   const std::uint32_t nameArea = h + static_cast<std::uint32_t>(body.size());
   ByteVector names;
   std::vector<std::uint32_t> nameOffsets;
-  for (const FixtureComponent& c : spec.Components) {
+  for (const FixtureComponent& c : blueprint.Components) {
     nameOffsets.push_back(static_cast<std::uint32_t>(names.size()));
     if (g == FixtureGeneration::kFoxPro25) AppendText(names, c.Name, 13);
     if (IsVfpFixture(g)) AppendText(names, c.Name, c.Name.size() + 1);
   }
-  std::vector<std::size_t> order = spec.DirectoryOrder;
+  std::vector<std::size_t> order = blueprint.DirectoryOrder;
   if (order.empty()) {
-    for (std::size_t i = 0; i < spec.Components.size(); ++i) order.push_back(i);
+    for (std::size_t i = 0; i < blueprint.Components.size(); ++i) order.push_back(i);
   }
   ByteVector dir;
   for (std::size_t i : order) {
-    const FixtureComponent& c = spec.Components[i];
+    const FixtureComponent& c = blueprint.Components[i];
     dir.push_back(c.Kind);
     AppendLe32(dir, starts[i]);
     AppendLe32(dir, starts[i] + static_cast<std::uint32_t>(c.Bytes.size()));
@@ -178,11 +178,11 @@ inline ByteVector BuildContainer(const ContainerSpec& spec) {
     if (IsVfpFixture(g)) dir.resize(dir.size() + 8, 0);
   }
   ContainerHeader header;
-  header.Marker = spec.Marker;
-  header.CodePageByte = spec.CodePageByte;
+  header.Marker = blueprint.Marker;
+  header.CodePageByte = blueprint.CodePageByte;
   header.VersionByte = FixtureVersionByte(g);
-  header.Count = static_cast<std::uint16_t>(spec.Components.size());
-  header.MainIndex = spec.MainIndex;
+  header.Count = static_cast<std::uint16_t>(blueprint.Components.size());
+  header.MainIndex = blueprint.MainIndex;
   header.NameAreaOffset = nameArea;
   header.NameAreaLength = static_cast<std::uint32_t>(names.size());
   header.DirectoryOffset = nameArea + header.NameAreaLength;

@@ -23,11 +23,11 @@ using namespace kavex::test::fp2;
 constexpr std::uint8_t kStore = 0x4A, kTo = 0x28, kReturn = 66;
 
 Code Module(std::string_view var) {
-  ModuleSpec spec;
-  spec.Procs.push_back(
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(
       Proc{"", {S(kStore, Expr(Int(1)) + B({kTo}) + Name(0))}, {std::string(var)}, true});
-  spec.Procs.push_back(Proc{"DONE", {S(kReturn)}, {}, true});
-  return BuildModule(spec);
+  blueprint.Procs.push_back(Proc{"DONE", {S(kReturn)}, {}, true});
+  return BuildModule(blueprint);
 }
 
 // A decompiling run: the file context with the FoxPro 2 analyser installed.

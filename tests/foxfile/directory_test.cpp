@@ -64,12 +64,12 @@ TEST(MainComponentName, ExtensionBecomesDotUnderscore) {
 }
 
 TEST(Directory, FoxPro20NamesComeFromTheEntries) {
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kFoxPro20;
-  spec.Components = {{0, "MAIN.FXP", Fp2Module()},
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kFoxPro20;
+  blueprint.Components = {{0, "MAIN.FXP", Fp2Module()},
                      {0, "REPORTS.FXP", Fp2Module({0x04, 0x00, 0x42, 0xFE})},
                      {5, "CUSTOMER.FRX", DataBytes(77)}};
-  ByteVector bytes = BuildContainer(spec);
+  ByteVector bytes = BuildContainer(blueprint);
   ScratchDir dir;
   RecordingContext rc;
   auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "SALES.APP", bytes), OpenMode::kReadOnly);
@@ -90,13 +90,13 @@ TEST(Directory, FoxPro20NamesComeFromTheEntries) {
 }
 
 TEST(Directory, FoxPro25NamesComeFromTheNameArea) {
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kFoxPro25;
-  spec.Components = {{0, "MAIN.FXP", Fp2Module()}, {3, "MENU.MNX", DataBytes(10)}};
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kFoxPro25;
+  blueprint.Components = {{0, "MAIN.FXP", Fp2Module()}, {3, "MENU.MNX", DataBytes(10)}};
   ScratchDir dir;
   RecordingContext rc;
   auto record =
-      OpenFoxFile(rc.Fox, WriteFixture(dir, "X.APP", BuildContainer(spec)), OpenMode::kReadOnly);
+      OpenFoxFile(rc.Fox, WriteFixture(dir, "X.APP", BuildContainer(blueprint)), OpenMode::kReadOnly);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->Directory[0].ShortName, "MAIN.FXP");
   EXPECT_EQ(record->Directory[1].ShortName, "MENU.MNX");
@@ -108,14 +108,14 @@ TEST(Directory, FoxPro25NamesComeFromTheNameArea) {
 TEST(Directory, SortedByStartWithTheMainComponentFollowed) {
   // Laid out main, menu, sub; stored in the order main, sub, menu with main
   // index 1 (file order: sub). After the sort by start sub is entry 2.
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kFoxPro25;
-  spec.Components = {{0, "MAIN.FXP", Fp2Module()},
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kFoxPro25;
+  blueprint.Components = {{0, "MAIN.FXP", Fp2Module()},
                      {3, "MENU.MNX", DataBytes(10)},
                      {0, "SUB.FXP", Fp2Module({0x04, 0x00, 0x42, 0xFE})}};
-  spec.DirectoryOrder = {0, 2, 1};
-  spec.MainIndex = 1;
-  ByteVector bytes = BuildContainer(spec);
+  blueprint.DirectoryOrder = {0, 2, 1};
+  blueprint.MainIndex = 1;
+  ByteVector bytes = BuildContainer(blueprint);
   ScratchDir dir;
   RecordingContext rc;
   auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "X.APP", bytes), OpenMode::kReadOnly);
@@ -133,16 +133,16 @@ TEST(Directory, SortedByStartWithTheMainComponentFollowed) {
 }
 
 TEST(Directory, VfpLongAndShortNames) {
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kVfp60;
-  spec.Components = {{0, "main.prg", VfpModule()},
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kVfp60;
+  blueprint.Components = {{0, "main.prg", VfpModule()},
                      {0, "customer maintenance.prg", VfpModule()},
                      {0, "customer maintenance 2.prg", VfpModule()},
                      {0, "MYAPP.APP", VfpModule()},
                      {7, "README", DataBytes(5)}};
   ScratchDir dir;
   RecordingContext rc;
-  auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "MYAPP.APP", BuildContainer(spec)),
+  auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "MYAPP.APP", BuildContainer(blueprint)),
                             OpenMode::kReadOnly);
   ASSERT_TRUE(record);
   const char* shortNames[] = {"main.prg", "custom~1.prg", "custom~2.prg", "MYAPP~~1.APP",
@@ -151,7 +151,7 @@ TEST(Directory, VfpLongAndShortNames) {
     SCOPED_TRACE(i);
     SelectComponent(rc.Fox, i);
     EXPECT_EQ(rc.Fox.Current.ComponentShortName, shortNames[i]);
-    EXPECT_EQ(rc.Fox.Current.ComponentLongName, spec.Components[static_cast<std::size_t>(i)].Name);
+    EXPECT_EQ(rc.Fox.Current.ComponentLongName, blueprint.Components[static_cast<std::size_t>(i)].Name);
   }
   SelectComponent(rc.Fox, 1);
   EXPECT_EQ(rc.Fox.Current.ComponentExtension, "PRG");
@@ -162,14 +162,14 @@ TEST(Directory, VfpLongAndShortNames) {
 TEST(Directory, BlankMainNameTakesTheFileName) {
   for (FixtureGeneration g : {FixtureGeneration::kFoxPro25, FixtureGeneration::kVfp50}) {
     SCOPED_TRACE(IsVfpFixture(g) ? "Visual FoxPro" : "FoxPro 2.5");
-    ContainerSpec spec;
-    spec.Generation = g;
-    spec.Components = {{3, "MENU.MNX", DataBytes(4)},
+    ContainerSpec blueprint;
+    blueprint.Generation = g;
+    blueprint.Components = {{3, "MENU.MNX", DataBytes(4)},
                        {0, "   ", IsVfpFixture(g) ? VfpModule() : Fp2Module()}};
-    spec.MainIndex = 1;
+    blueprint.MainIndex = 1;
     ScratchDir dir;
     RecordingContext rc;
-    auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "POS98.APP", BuildContainer(spec)),
+    auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "POS98.APP", BuildContainer(blueprint)),
                               OpenMode::kReadOnly);
     ASSERT_TRUE(record);
     EXPECT_EQ(rc.Fox.Current.CurrentIndex, 1);
@@ -179,13 +179,13 @@ TEST(Directory, BlankMainNameTakesTheFileName) {
 }
 
 TEST(Directory, SingleComponentTakesTheFileName) {
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kVfp60;
-  spec.Components = {{0, "gkc.fxp", VfpModule()}};
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kVfp60;
+  blueprint.Components = {{0, "gkc.fxp", VfpModule()}};
   ScratchDir dir;
   RecordingContext rc;
   auto record =
-      OpenFoxFile(rc.Fox, WriteFixture(dir, "GKC.FXP", BuildContainer(spec)), OpenMode::kReadOnly);
+      OpenFoxFile(rc.Fox, WriteFixture(dir, "GKC.FXP", BuildContainer(blueprint)), OpenMode::kReadOnly);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->ComponentCount, 1);
   EXPECT_EQ(rc.Fox.Current.ComponentShortName, "GKC.FXP");
@@ -195,10 +195,10 @@ TEST(Directory, SingleComponentTakesTheFileName) {
 TEST(Directory, LengthsAreClippedToTheData) {
   // The name area offset of the header points before the last start; the
   // last length would be negative and becomes 0.
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kFoxPro25;
-  spec.Components = {{0, "MAIN.FXP", Fp2Module()}, {3, "MENU.MNX", DataBytes(40)}};
-  ByteVector bytes = BuildContainer(spec);
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kFoxPro25;
+  blueprint.Components = {{0, "MAIN.FXP", Fp2Module()}, {3, "MENU.MNX", DataBytes(40)}};
+  ByteVector bytes = BuildContainer(blueprint);
   PutLe32(&bytes[14], 50);
   FixChecksum(bytes, false);
   ScratchDir dir;

@@ -27,13 +27,13 @@ using namespace kavex::test::fbfp1;
 constexpr std::uint8_t kStore = 0x4A, kReturn = 0x42;
 
 Code Module(Gen g, bool encrypted = false) {
-  ModuleSpec spec;
-  spec.Generation = g;
-  spec.Encrypted = encrypted;
+  ModuleSpec blueprint;
+  blueprint.Generation = g;
+  blueprint.Encrypted = encrypted;
   const int to = g == Gen::kFb ? 0x6C : 0x70;
-  spec.Procs.push_back(P("", {S(kStore, Expr(Int(1)) + B({to}) + Name(0))}, {"A"}));
-  spec.Procs.push_back(P("DONE", {S(kReturn, Expr(Name(0)))}, {"A"}));
-  return BuildModule(spec);
+  blueprint.Procs.push_back(P("", {S(kStore, Expr(Int(1)) + B({to}) + Name(0))}, {"A"}));
+  blueprint.Procs.push_back(P("DONE", {S(kReturn, Expr(Name(0)))}, {"A"}));
+  return BuildModule(blueprint);
 }
 
 struct OldRun {

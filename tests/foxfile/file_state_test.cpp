@@ -10,12 +10,12 @@ namespace {
 
 ContainerSpec ThreeComponents(FixtureGeneration g) {
   const bool vfp = IsVfpFixture(g);
-  ContainerSpec spec;
-  spec.Generation = g;
-  spec.Components = {{0, vfp ? "main.prg" : "MAIN.FXP", vfp ? VfpModule() : Fp2Module()},
+  ContainerSpec blueprint;
+  blueprint.Generation = g;
+  blueprint.Components = {{0, vfp ? "main.prg" : "MAIN.FXP", vfp ? VfpModule() : Fp2Module()},
                      {3, vfp ? "menu.mnx" : "MENU.MNX", DataBytes(40)},
                      {0, vfp ? "sub.prg" : "SUB.FXP", vfp ? VfpModule() : Fp2Module()}};
-  return spec;
+  return blueprint;
 }
 
 // Records which analyser ran, for which component.

@@ -10,11 +10,11 @@ namespace {
 
 ContainerSpec TwoModules(FixtureGeneration g) {
   const bool vfp = IsVfpFixture(g);
-  ContainerSpec spec;
-  spec.Generation = g;
-  spec.Components = {{0, vfp ? "main.prg" : "MAIN.FXP", vfp ? VfpModule() : Fp2Module()},
+  ContainerSpec blueprint;
+  blueprint.Generation = g;
+  blueprint.Components = {{0, vfp ? "main.prg" : "MAIN.FXP", vfp ? VfpModule() : Fp2Module()},
                      {3, vfp ? "menu.mnx" : "MENU.MNX", DataBytes(40)}};
-  return spec;
+  return blueprint;
 }
 
 struct GenerationCase {
@@ -79,10 +79,10 @@ TEST(Identify, UnknownFileIsOneComponentOfKind255WithTheFileName) {
 TEST(Identify, VersionByteAndCodePageAreKept) {
   ScratchDir dir;
   RecordingContext rc;
-  ContainerSpec spec = TwoModules(FixtureGeneration::kFoxPro25);
-  spec.CodePageByte = 0xFC;
+  ContainerSpec blueprint = TwoModules(FixtureGeneration::kFoxPro25);
+  blueprint.CodePageByte = 0xFC;
   auto record =
-      OpenFoxFile(rc.Fox, WriteFixture(dir, "A.APP", BuildContainer(spec)), OpenMode::kReadOnly);
+      OpenFoxFile(rc.Fox, WriteFixture(dir, "A.APP", BuildContainer(blueprint)), OpenMode::kReadOnly);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->VersionByte, kFp25VersionByte);
   EXPECT_EQ(record->CodePageByte, 0xFC);
@@ -93,10 +93,10 @@ TEST(Identify, FoxPro20NeedsNoCodePage) {
   // neither generation.
   ScratchDir dir;
   RecordingContext rc;
-  ContainerSpec spec = TwoModules(FixtureGeneration::kFoxPro20);
-  spec.CodePageByte = 0xFC;
+  ContainerSpec blueprint = TwoModules(FixtureGeneration::kFoxPro20);
+  blueprint.CodePageByte = 0xFC;
   auto record =
-      OpenFoxFile(rc.Fox, WriteFixture(dir, "A.APP", BuildContainer(spec)), OpenMode::kReadOnly);
+      OpenFoxFile(rc.Fox, WriteFixture(dir, "A.APP", BuildContainer(blueprint)), OpenMode::kReadOnly);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->Version, kVersionUnknown);
 }
@@ -200,9 +200,9 @@ TEST(Identify, StructureCheckRejectsOrFindsDamage) {
   };
   for (const StructureCase& c : cases) {
     SCOPED_TRACE(c.Label);
-    ContainerSpec spec = TwoModules(c.Generation);
-    ByteVector bytes = BuildContainer(spec);
-    c.Spoil(spec, bytes);
+    ContainerSpec blueprint = TwoModules(c.Generation);
+    ByteVector bytes = BuildContainer(blueprint);
+    c.Spoil(blueprint, bytes);
     const bool vfp = IsVfpFixture(c.Generation);
     MemoryInput input(bytes);
     bool ok = false;

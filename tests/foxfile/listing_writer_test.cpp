@@ -245,11 +245,11 @@ std::string Read(const std::string& path) {
 
 test::fp2::Code Fp2Module(std::string_view var) {
   using namespace test::fp2;
-  ModuleSpec spec;
-  spec.Procs.push_back(
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(
       Proc{"", {S(0x4A, Expr(Int(1)) + B({0x28}) + Name(0))}, {std::string(var)}, true});
-  spec.Procs.push_back(Proc{"DONE", {S(66)}, {}, true});
-  return BuildModule(spec);
+  blueprint.Procs.push_back(Proc{"DONE", {S(66)}, {}, true});
+  return BuildModule(blueprint);
 }
 
 const std::string kFp2Listed =
@@ -292,10 +292,10 @@ TEST(DecompileFileWithListing, ContainerWithHeadersAndAppend) {
 TEST(DecompileFileWithListing, VisualFoxProModule) {
   test::ScratchDir dir;
   std::string in = dir / "MAIN.FXP";
-  test::ContainerSpec spec;
-  spec.Generation = test::FixtureGeneration::kVfp50;
-  spec.Components = {{0, "main.fxp", test::VfpModule({0x04, 0x00, 0x1A, 0xFE})}};
-  test::WriteWholeFile(in, test::BuildContainer(spec));
+  test::ContainerSpec blueprint;
+  blueprint.Generation = test::FixtureGeneration::kVfp50;
+  blueprint.Components = {{0, "main.fxp", test::VfpModule({0x04, 0x00, 0x1A, 0xFE})}};
+  test::WriteWholeFile(in, test::BuildContainer(blueprint));
   ListingRun run;
   EXPECT_EQ(run.Decompile(in, dir / "main.prg"), DecompileResult::kWritten);
   // The container's long name differs from the file's name: header block.

@@ -213,14 +213,14 @@ TEST_F(RestoreTables, FullDiskDuringTheCopyLeavesNoHalfCopy) {
 }
 
 TEST_F(RestoreTables, SplitRestoresTheTablesItWrites) {
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kVfp50;
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kVfp50;
   standIn.AbandonOthers = false;  // the main program is a real module
-  spec.Components = {{0, "main.fxp", VfpModule()},
+  blueprint.Components = {{0, "main.fxp", VfpModule()},
                      {2, "form.scx", table},
                      {7, "form.sct", memo},
                      {2, "other.scx", BuildVfpTable(kFormFields, {FixtureRecord{}})}};
-  const std::string input = WriteFixture(dir, "in/APP.APP", BuildContainer(spec));
+  const std::string input = WriteFixture(dir, "in/APP.APP", BuildContainer(blueprint));
   const std::string before = FileFingerprint(input);
   SplitOptions options;
   options.Decompile = true;

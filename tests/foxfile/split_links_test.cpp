@@ -37,9 +37,9 @@ TEST(OutputDirectory, RefusesASecondLinkToAnotherFile) {
 }
 
 TEST(SplitContainer, HardLinkedNamesLeaveTheirOtherFileAlone) {
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kVfp60;
-  spec.Components = {{0, "main.prg", VfpModule()}, {3, "linked.txt", DataBytes(5, 0x30)}};
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kVfp60;
+  blueprint.Components = {{0, "main.prg", VfpModule()}, {3, "linked.txt", DataBytes(5, 0x30)}};
   ScratchDir work;
   const fs::path out = work.Path() / "out";
   fs::create_directories(out);
@@ -47,7 +47,7 @@ TEST(SplitContainer, HardLinkedNamesLeaveTheirOtherFileAlone) {
   WriteWholeFile(outside, kKeep);
   fs::create_hard_link(outside, out / "linked.txt");
   const std::string input = (work.Path() / "hostile.app").string();
-  WriteWholeFile(input, BuildContainer(spec));
+  WriteWholeFile(input, BuildContainer(blueprint));
 
   RecordingContext rc;
   SplitResult r = SplitContainer(rc.Fox, input, out.string(), {});

@@ -18,14 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 
 ContainerSpec FiveComponents() {
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kFoxPro25;
-  spec.Components = {{0, "MAIN.FXP", Fp2Module()},
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kFoxPro25;
+  blueprint.Components = {{0, "MAIN.FXP", Fp2Module()},
                      {0, "REPORTS.FXP", Fp2Module({0x04, 0x00, 0x42, 0xFE})},
                      {3, "MENU.MNX", DataBytes(40)},
                      {5, "CUST.FRX", DataBytes(33, 0x61)},
                      {0, "SCREEN.SPX", Fp2Module({0x05, 0x00, 0x43, 0x01, 0xFE})}};
-  return spec;
+  return blueprint;
 }
 
 std::set<std::string> FilesIn(const fs::path& dir) {
@@ -42,8 +42,8 @@ std::string TextOf(const fs::path& path) {
 TEST(SplitContainer, FoxPro25ApplicationOfFiveComponents) {
   ScratchDir work;
   fs::create_directory(work.Path() / "out");
-  const ContainerSpec spec = FiveComponents();
-  const std::string input = WriteFixture(work, "SALES.APP", BuildContainer(spec));
+  const ContainerSpec blueprint = FiveComponents();
+  const std::string input = WriteFixture(work, "SALES.APP", BuildContainer(blueprint));
   RecordingContext rc;
   SplitResult r = SplitContainer(rc.Fox, input, work / "out", {});
   EXPECT_EQ(r.Status, SplitStatus::kDone);
@@ -59,10 +59,10 @@ TEST(SplitContainer, FoxPro25ApplicationOfFiveComponents) {
             "SCREEN.SPX     \r\n");
   // Other kinds byte for byte; program components as one-component
   // containers of the same generation holding the same bytes.
-  EXPECT_EQ(ReadWholeFile(work.Path() / "out" / "MENU.MNX"), spec.Components[2].Bytes);
-  EXPECT_EQ(ReadWholeFile(work.Path() / "out" / "CUST.FRX"), spec.Components[3].Bytes);
+  EXPECT_EQ(ReadWholeFile(work.Path() / "out" / "MENU.MNX"), blueprint.Components[2].Bytes);
+  EXPECT_EQ(ReadWholeFile(work.Path() / "out" / "CUST.FRX"), blueprint.Components[3].Bytes);
   for (int i : {0, 1, 4}) {
-    const FixtureComponent& c = spec.Components[static_cast<std::size_t>(i)];
+    const FixtureComponent& c = blueprint.Components[static_cast<std::size_t>(i)];
     SCOPED_TRACE(c.Name);
     RecordingContext again;
     auto record = OpenFoxFile(again.Fox, work / ("out/" + c.Name), OpenMode::kReadOnly);
@@ -116,11 +116,11 @@ TEST(SplitContainer, SameFilesFromTheExecutable) {
 }
 
 TEST(SplitContainer, FoxPro20ComponentsKeepTheirEntries) {
-  ContainerSpec spec = FiveComponents();
-  spec.Generation = FixtureGeneration::kFoxPro20;
+  ContainerSpec blueprint = FiveComponents();
+  blueprint.Generation = FixtureGeneration::kFoxPro20;
   ScratchDir work;
   RecordingContext rc;
-  const std::string input = WriteFixture(work, "OLD.APP", BuildContainer(spec));
+  const std::string input = WriteFixture(work, "OLD.APP", BuildContainer(blueprint));
   ASSERT_EQ(SplitContainer(rc.Fox, input, work.Path().string(), {}).Status, SplitStatus::kDone);
   ByteVector written = ReadWholeFile(work.Path() / "REPORTS.FXP");
   // Header FE F2 FF FF 0A 02, one component at 42, the 26-byte entry at the end.
@@ -128,7 +128,7 @@ TEST(SplitContainer, FoxPro20ComponentsKeepTheirEntries) {
   EXPECT_EQ(ByteVector(written.begin(), written.begin() + 6),
             (ByteVector{0xFE, 0xF2, 0xFF, 0xFF, 0x0A, 0x02}));
   EXPECT_EQ(Le16(written, 6), 1);
-  const std::uint32_t l = static_cast<std::uint32_t>(spec.Components[1].Bytes.size());
+  const std::uint32_t l = static_cast<std::uint32_t>(blueprint.Components[1].Bytes.size());
   EXPECT_EQ(Le32(written, 14), l + 42);
   EXPECT_EQ(Le32(written, 10), written.size() - 26);
   EXPECT_EQ(Le32(written, written.size() - 26 + 1), 42u);
@@ -142,14 +142,14 @@ TEST(SplitContainer, FoxPro20ComponentsKeepTheirEntries) {
 }
 
 TEST(SplitContainer, VisualFoxProLongNames) {
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kVfp50;
-  spec.Components = {{0, "main.prg", VfpModule()},
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kVfp50;
+  blueprint.Components = {{0, "main.prg", VfpModule()},
                      {0, "customer maintenance.fxp", VfpModule()},
                      {9, "entry form.scx", DataBytes(30)}};
   ScratchDir work;
   RecordingContext rc;
-  const std::string input = WriteFixture(work, "crm.app", BuildContainer(spec));
+  const std::string input = WriteFixture(work, "crm.app", BuildContainer(blueprint));
   ASSERT_EQ(SplitContainer(rc.Fox, input, work.Path().string(), {}).Status, SplitStatus::kDone);
   EXPECT_TRUE(fs::is_regular_file(work.Path() / "customer maintenance.fxp"));
   EXPECT_TRUE(fs::is_regular_file(work.Path() / "entry form.scx"));
@@ -293,9 +293,9 @@ TEST(SplitContainer, DecompilePassForProgramComponents) {
 // A container whose component names try to leave the output directory,
 // overwrite the input, follow a planted link or smuggle control characters.
 TEST(SplitContainer, HostileNamesStayInTheOutputDirectory) {
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kVfp60;
-  spec.Components = {
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kVfp60;
+  blueprint.Components = {
       {0, "main.prg", VfpModule()},
       {3, "../../escaped.txt", DataBytes(5, 0x30)},
       {3, "/tmp/absolute.txt", DataBytes(5, 0x31)},
@@ -316,7 +316,7 @@ TEST(SplitContainer, HostileNamesStayInTheOutputDirectory) {
   WriteWholeFile(outside, {'k', 'e', 'e', 'p'});
   fs::create_symlink(outside, out / "planted.txt");
   // The input lives in the output directory itself.
-  const ByteVector container = BuildContainer(spec);
+  const ByteVector container = BuildContainer(blueprint);
   const std::string input = (out / "hostile.app").string();
   WriteWholeFile(input, container);
 
@@ -398,14 +398,14 @@ namespace kavex::test {
 namespace {
 
 TEST(SplitContainer, DecompilesOnlyWhatItWroteAndRestoresMemosOfTables) {
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kVfp60;
-  spec.Components = {{0, "main.prg", VfpModule()},
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kVfp60;
+  blueprint.Components = {{0, "main.prg", VfpModule()},
                      {0, "crm.app", VfpModule()},  // the input's own name: refused
                      {9, "form.scx", DataBytes(20)},
                      {3, "form.sct", DataBytes(20)}};
   ScratchDir work;
-  const std::string input = WriteFixture(work, "crm.app", BuildContainer(spec));
+  const std::string input = WriteFixture(work, "crm.app", BuildContainer(blueprint));
   RecordingContext rc;
   std::vector<std::string> calls;
   SplitOptions options;
@@ -424,8 +424,8 @@ TEST(SplitContainer, DecompilesOnlyWhatItWroteAndRestoresMemosOfTables) {
 }
 
 TEST(SplitContainer, EncryptedComponentsWithAPlainHeaderKeepTheirMark) {
-  ContainerSpec spec = FiveComponents();
-  spec.Marker = 0xFE;  // encrypted bodies behind a readable header
+  ContainerSpec blueprint = FiveComponents();
+  blueprint.Marker = 0xFE;  // encrypted bodies behind a readable header
   ScratchDir work;
   fs::create_directory(work.Path() / "out");
   RecordingContext rc;
@@ -437,7 +437,7 @@ TEST(SplitContainer, EncryptedComponentsWithAPlainHeaderKeepTheirMark) {
     ++decompiled;
     return true;
   };
-  const std::string input = WriteFixture(work, "SALES.APP", BuildContainer(spec));
+  const std::string input = WriteFixture(work, "SALES.APP", BuildContainer(blueprint));
   SplitResult r = SplitContainer(rc.Fox, input, work / "out", options);
   EXPECT_EQ(r.Status, SplitStatus::kEncrypted);
   EXPECT_EQ(r.Written, 5);

@@ -26,11 +26,11 @@ Stmt Store(Gen g, std::uint16_t name = 0) {
 }
 
 ModuleSpec Sample(Gen g) {
-  ModuleSpec spec;
-  spec.Generation = g;
-  spec.Procs.push_back(P("", {Store(g), Store(g, 1), S(kReturn)}, {"X", "Y"}));
-  spec.Procs.push_back(P("ONE", {Store(g), S(kReturn, Expr(Name(0)))}, {"Z"}));
-  return spec;
+  ModuleSpec blueprint;
+  blueprint.Generation = g;
+  blueprint.Procs.push_back(P("", {Store(g), Store(g, 1), S(kReturn)}, {"X", "Y"}));
+  blueprint.Procs.push_back(P("ONE", {Store(g), S(kReturn, Expr(Name(0)))}, {"Z"}));
+  return blueprint;
 }
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
@@ -101,13 +101,13 @@ TEST(FbDamage, BadRecordEndIsMarkedAndTheWalkGoesOn) {
 TEST(FbDamage, LeftoverBytesAfterTheLastRecord) {
   for (Gen g : {Gen::kFb, Gen::kFp1}) {
     SCOPED_TRACE(GenName(g));
-    ModuleSpec spec;
-    spec.Generation = g;
+    ModuleSpec blueprint;
+    blueprint.Generation = g;
     Proc main = P("", {Store(g), RawRecord(g == Gen::kFb ? B({5}) : B({9, 0}))}, {"X"});
     main.EndRecord = false;
-    spec.Procs.push_back(main);
+    blueprint.Procs.push_back(main);
     OldHarness h(g);
-    h.Prepare(spec);
+    h.Prepare(blueprint);
     EXPECT_EQ(RenderAll(h), (std::vector<std::string>{" STORE 1 TO X", "corrupted"}));
   }
 }
@@ -116,11 +116,11 @@ TEST(FbDamage, PositionsOutsideTheModule) {
   for (Gen g : {Gen::kFb, Gen::kFp1}) {
     for (std::int32_t pos : {-5, 100000, 0x7FFFFFFF}) {
       SCOPED_TRACE(testing::Message() << GenName(g) << " position " << pos);
-      ModuleSpec spec = Sample(g);
-      spec.Procs.push_back(P("GONE", {Store(g)}, {"X"}));
-      spec.ProcPositions = {std::nullopt, pos};
+      ModuleSpec blueprint = Sample(g);
+      blueprint.Procs.push_back(P("GONE", {Store(g)}, {"X"}));
+      blueprint.ProcPositions = {std::nullopt, pos};
       OldHarness h(g);
-      h.Prepare(spec);
+      h.Prepare(blueprint);
       std::vector<std::string> lines = RenderAll(h);
       ASSERT_FALSE(lines.empty());
       EXPECT_EQ(lines.back(), "corrupted");  // the header line of GONE
@@ -136,10 +136,10 @@ TEST(FbDamage, ProcedureTableOutsideTheModule) {
   for (Gen g : {Gen::kFb, Gen::kFp1}) {
     for (std::int32_t at : {-1, 5000, 0x7FFFFFF0}) {
       SCOPED_TRACE(testing::Message() << GenName(g) << " table at " << at);
-      ModuleSpec spec = Sample(g);
-      spec.TablePosition = at;
+      ModuleSpec blueprint = Sample(g);
+      blueprint.TablePosition = at;
       OldHarness h(g);
-      h.Prepare(spec);
+      h.Prepare(blueprint);
       EXPECT_EQ(h.Module().ProcedureCount(), 0u);
       std::vector<std::string> lines = RenderAll(h);
       EXPECT_EQ(lines[0], " STORE 1 TO X");
@@ -152,10 +152,10 @@ TEST(FbDamage, HugeCountsStayWithinTheModule) {
     SCOPED_TRACE(GenName(g));
     auto start = std::chrono::steady_clock::now();
     // A procedure count far beyond the table: only the entries present count.
-    ModuleSpec spec = Sample(g);
-    spec.Count = 0xFFFF;
+    ModuleSpec blueprint = Sample(g);
+    blueprint.Count = 0xFFFF;
     OldHarness h(g);
-    h.Prepare(spec);
+    h.Prepare(blueprint);
     EXPECT_EQ(h.Module().ProcedureCount(), 1u);
     RenderAll(h);
 

@@ -183,32 +183,32 @@ inline Code BuildBlock(Gen g, const Proc& p) {
   return block;
 }
 
-inline Code BuildModule(const ModuleSpec& spec) {
-  const Gen g = spec.Generation;
-  std::uint32_t n = spec.Procs.empty() ? 0 : static_cast<std::uint32_t>(spec.Procs.size() - 1);
+inline Code BuildModule(const ModuleSpec& blueprint) {
+  const Gen g = blueprint.Generation;
+  std::uint32_t n = blueprint.Procs.empty() ? 0 : static_cast<std::uint32_t>(blueprint.Procs.size() - 1);
   Code m{static_cast<std::uint8_t>(g == Gen::kFb ? 0xFB : 0xFE),
-         static_cast<std::uint8_t>(spec.Encrypted ? 0x2A : 0x2B), 0, 0};
-  detail::Put16(m, spec.Count.value_or(static_cast<std::uint16_t>(n)));
+         static_cast<std::uint8_t>(blueprint.Encrypted ? 0x2A : 0x2B), 0, 0};
+  detail::Put16(m, blueprint.Count.value_or(static_cast<std::uint16_t>(n)));
   detail::Put32(m, 0);  // procedure table, set below
   m.resize(34, 0);
   std::vector<std::uint32_t> positions;
-  for (const Proc& p : spec.Procs) {
+  for (const Proc& p : blueprint.Procs) {
     positions.push_back(static_cast<std::uint32_t>(m.size()));
     m += BuildBlock(g, p);
   }
   std::uint32_t table = static_cast<std::uint32_t>(m.size());
   for (std::uint32_t k = 1; k <= n; ++k) {
     Code name(10, 0);
-    const std::string& s = spec.Procs[k].Name;
+    const std::string& s = blueprint.Procs[k].Name;
     std::memcpy(name.data(), s.data(), std::min<std::size_t>(s.size(), 10));
     m += name;
     std::uint32_t pos = positions[k];
-    if (k - 1 < spec.ProcPositions.size() && spec.ProcPositions[k - 1])
-      pos = static_cast<std::uint32_t>(*spec.ProcPositions[k - 1]);
+    if (k - 1 < blueprint.ProcPositions.size() && blueprint.ProcPositions[k - 1])
+      pos = static_cast<std::uint32_t>(*blueprint.ProcPositions[k - 1]);
     detail::Put32(m, pos);
   }
-  std::uint32_t stored = spec.ZeroTablePosition ? 0 : table;
-  if (spec.TablePosition) stored = static_cast<std::uint32_t>(*spec.TablePosition);
+  std::uint32_t stored = blueprint.ZeroTablePosition ? 0 : table;
+  if (blueprint.TablePosition) stored = static_cast<std::uint32_t>(*blueprint.TablePosition);
   for (int i = 0; i < 4; ++i) m[6 + i] = static_cast<std::uint8_t>(stored >> (8 * i));
   return m;
 }

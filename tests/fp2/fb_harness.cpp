@@ -60,13 +60,13 @@ std::vector<std::string> RenderMain(Gen g, const std::vector<Stmt>& body,
                                     const OutputStyle& style) {
   OldHarness h(g);
   h.Style = style;
-  ModuleSpec spec;
-  spec.Generation = g;
+  ModuleSpec blueprint;
+  blueprint.Generation = g;
   Proc main;
   main.Body = body;
   main.Names = names;
-  spec.Procs.push_back(main);
-  h.Prepare(spec);
+  blueprint.Procs.push_back(main);
+  h.Prepare(blueprint);
   return h.Lines();
 }
 

@@ -27,7 +27,7 @@ class OldHarness {
 
   // Runs PrepareFb or PrepareFp1 over the module bytes.
   int Prepare(const Code& module);
-  int Prepare(const ModuleSpec& spec) { return Prepare(BuildModule(spec)); }
+  int Prepare(const ModuleSpec& blueprint) { return Prepare(BuildModule(blueprint)); }
   std::vector<std::string> Lines();
   std::string Line(std::uint32_t n) { return std::string(module_->Line(n)); }
   std::vector<LineEntry> Entries() const;

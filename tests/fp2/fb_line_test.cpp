@@ -121,9 +121,9 @@ TEST(FbLine, CodeBytesIncludeTheLengthByte) {
   for (bool only : {false, true}) {
     SCOPED_TRACE(only ? "offsets mode" : "bytes mode");
     OldHarness h(Gen::kFb);
-    ModuleSpec spec;
-    spec.Procs.push_back(P("", {S(kStore, Name(0))}, {"X"}));
-    h.Prepare(spec);
+    ModuleSpec blueprint;
+    blueprint.Procs.push_back(P("", {S(kStore, Name(0))}, {"X"}));
+    h.Prepare(blueprint);
     EXPECT_FALSE(h.Context.ShowCodeBytes);
     h.Context.ShowCodeBytes = true;
     h.Context.CodeBytesOnly = only;

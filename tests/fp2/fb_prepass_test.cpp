@@ -34,11 +34,11 @@ TEST(FbPrepass, MainOnlyWithZeroTable) {
   for (Gen g : {Gen::kFb, Gen::kFp1}) {
     SCOPED_TRACE(GenName(g));
     OldHarness h(g);
-    ModuleSpec spec;
-    spec.Generation = g;
-    spec.ZeroTablePosition = true;
-    spec.Procs.push_back(P("", {Store(g)}, {"X"}));
-    EXPECT_EQ(h.Prepare(spec), 1);
+    ModuleSpec blueprint;
+    blueprint.Generation = g;
+    blueprint.ZeroTablePosition = true;
+    blueprint.Procs.push_back(P("", {Store(g)}, {"X"}));
+    EXPECT_EQ(h.Prepare(blueprint), 1);
     EXPECT_EQ(h.Lines(), (std::vector<std::string>{" STORE 1 TO X", "*"}));
     EXPECT_EQ(h.Module().ProcedureCount(), 0u);
     EXPECT_EQ(h.Module().Position(0), 34);
@@ -55,12 +55,12 @@ TEST(FbPrepass, HeadersNamesAndKinds) {
   for (Gen g : {Gen::kFb, Gen::kFp1}) {
     SCOPED_TRACE(GenName(g));
     OldHarness h(g);
-    ModuleSpec spec;
-    spec.Generation = g;
-    spec.Procs.push_back(P("", {Store(g)}, {"X"}));
-    spec.Procs.push_back(P("ABCDEFGHIJ", {Store(g), ReturnValue(g)}, {"X"}));
-    spec.Procs.push_back(P("PLAIN", {Return(g)}, {}));
-    h.Prepare(spec);
+    ModuleSpec blueprint;
+    blueprint.Generation = g;
+    blueprint.Procs.push_back(P("", {Store(g)}, {"X"}));
+    blueprint.Procs.push_back(P("ABCDEFGHIJ", {Store(g), ReturnValue(g)}, {"X"}));
+    blueprint.Procs.push_back(P("PLAIN", {Return(g)}, {}));
+    h.Prepare(blueprint);
     const bool fb = g == Gen::kFb;
     EXPECT_EQ(h.Lines(),
               (std::vector<std::string>{
@@ -93,12 +93,12 @@ TEST(FbPrepass, FunctionCaseAndTrimOfHeaders) {
   h.Style.CommandCase = 2;
   h.Style.CommandTrim = 1;
   h.Style.VariableCase = 1;
-  ModuleSpec spec;
-  spec.Generation = Gen::kFp1;
-  spec.Procs.push_back(P("", {}, {}));
-  spec.Procs.push_back(P("CALC", {ReturnValue(Gen::kFp1)}, {"X"}));
-  spec.Procs.push_back(P("SHOW", {Return(Gen::kFp1)}, {}));
-  h.Prepare(spec);
+  ModuleSpec blueprint;
+  blueprint.Generation = Gen::kFp1;
+  blueprint.Procs.push_back(P("", {}, {}));
+  blueprint.Procs.push_back(P("CALC", {ReturnValue(Gen::kFp1)}, {"X"}));
+  blueprint.Procs.push_back(P("SHOW", {Return(Gen::kFp1)}, {}));
+  h.Prepare(blueprint);
   EXPECT_EQ(h.Line(1), "Func calc");
   EXPECT_EQ(h.Line(4), "Proc show");
 }
@@ -108,13 +108,13 @@ TEST(FbPrepass, NameCountsOfEachGeneration) {
   for (Gen g : {Gen::kFb, Gen::kFp1}) {
     SCOPED_TRACE(GenName(g));
     OldHarness h(g);
-    ModuleSpec spec;
-    spec.Generation = g;
+    ModuleSpec blueprint;
+    blueprint.Generation = g;
     Proc main = P("", {S(kStore, Name(1))}, {"X", "Y"});
     main.StoredNameCount = 0;
-    spec.Procs.push_back(main);
-    spec.Procs.push_back(P("LAST", {S(kStore, Name(2))}, {"A", "B", "C"}));
-    h.Prepare(spec);
+    blueprint.Procs.push_back(main);
+    blueprint.Procs.push_back(P("LAST", {S(kStore, Name(2))}, {"A", "B", "C"}));
+    h.Prepare(blueprint);
     std::vector<std::string> lines = h.Lines();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], g == Gen::kFb ? " STORE Y" : " STORE !_name=0x0001_?");
@@ -228,13 +228,13 @@ TEST(FbPrepass, WalkStopsAtCommandZeroAndAtTheEndRecord) {
               (std::vector<std::string>{" STORE 1 TO X"}));
     Proc main = P("", {Store(g)}, {"X"});
     main.EndRecord = false;
-    ModuleSpec spec;
-    spec.Generation = g;
-    spec.Procs.push_back(main);
-    spec.Procs[0].Body.push_back(RawRecord(EndRecord(g)));
-    spec.Procs[0].Body.push_back(Store(g));  // behind the end record: never indexed
+    ModuleSpec blueprint;
+    blueprint.Generation = g;
+    blueprint.Procs.push_back(main);
+    blueprint.Procs[0].Body.push_back(RawRecord(EndRecord(g)));
+    blueprint.Procs[0].Body.push_back(Store(g));  // behind the end record: never indexed
     OldHarness h(g);
-    h.Prepare(spec);
+    h.Prepare(blueprint);
     EXPECT_EQ(h.Lines(), (std::vector<std::string>{" STORE 1 TO X", "*"}));
   }
 }
@@ -251,11 +251,11 @@ TEST(FbPrepass, LineLimitStopsAtAProcedureBoundary) {
       SCOPED_TRACE(testing::Message() << GenName(g) << " limit " << c.Limit);
       OldHarness h(g);
       h.Context.LineLimit = c.Limit;
-      ModuleSpec spec;
-      spec.Generation = g;
-      spec.Procs.push_back(P("", {Store(g), Store(g)}, {"X"}));
-      for (const char* name : {"P1", "P2", "P3"}) spec.Procs.push_back(P(name, {Return(g)}));
-      h.Prepare(spec);
+      ModuleSpec blueprint;
+      blueprint.Generation = g;
+      blueprint.Procs.push_back(P("", {Store(g), Store(g)}, {"X"}));
+      for (const char* name : {"P1", "P2", "P3"}) blueprint.Procs.push_back(P(name, {Return(g)}));
+      h.Prepare(blueprint);
       EXPECT_EQ(h.Module().LineCount(), c.Lines);
     }
   }
@@ -263,11 +263,11 @@ TEST(FbPrepass, LineLimitStopsAtAProcedureBoundary) {
 
 TEST(FbPrepass, ProceduresRenderInAnyOrder) {
   OldHarness h(Gen::kFp1);
-  ModuleSpec spec;
-  spec.Generation = Gen::kFp1;
-  spec.Procs.push_back(P("", {S(kStore, Name(0))}, {"MAINVAR"}));
-  spec.Procs.push_back(P("ONE", {S(kStore, Name(0))}, {"ONEVAR"}));
-  h.Prepare(spec);
+  ModuleSpec blueprint;
+  blueprint.Generation = Gen::kFp1;
+  blueprint.Procs.push_back(P("", {S(kStore, Name(0))}, {"MAINVAR"}));
+  blueprint.Procs.push_back(P("ONE", {S(kStore, Name(0))}, {"ONEVAR"}));
+  h.Prepare(blueprint);
   EXPECT_EQ(h.Line(3), " STORE ONEVAR");
   EXPECT_EQ(h.Line(0), " STORE MAINVAR");
   EXPECT_EQ(h.Line(3), " STORE ONEVAR");
@@ -286,15 +286,15 @@ namespace {
 TEST(FbPrepass, ManyProceduresAndLongCode) {
   for (Gen g : {Gen::kFb, Gen::kFp1}) {
     SCOPED_TRACE(GenName(g));
-    ModuleSpec spec;
-    spec.Generation = g;
+    ModuleSpec blueprint;
+    blueprint.Generation = g;
     std::vector<Stmt> longBody(3000, Store(g));
-    spec.Procs.push_back(P("", longBody, {"X"}));
+    blueprint.Procs.push_back(P("", longBody, {"X"}));
     for (int k = 1; k <= 1500; ++k)
-      spec.Procs.push_back(
+      blueprint.Procs.push_back(
           P("P" + std::to_string(k), {S(kStore, Name(0))}, {"V" + std::to_string(k)}));
     OldHarness h(g);
-    h.Prepare(spec);
+    h.Prepare(blueprint);
     ASSERT_EQ(h.Module().LineCount(), 3001u + 1500u * 3u);
     EXPECT_EQ(h.Line(2999), " STORE 1 TO X");
     EXPECT_EQ(h.Line(3000), "*");

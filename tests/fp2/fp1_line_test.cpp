@@ -136,10 +136,10 @@ TEST(Fp1Line, ArraySubscriptsAreCollected) {
 
 TEST(Fp1Line, CodeBytesStartAtTheCommand) {
   OldHarness h(Gen::kFp1);
-  ModuleSpec spec;
-  spec.Generation = Gen::kFp1;
-  spec.Procs.push_back(P("", {S(kStore, Name(0))}, {"X"}));
-  h.Prepare(spec);
+  ModuleSpec blueprint;
+  blueprint.Generation = Gen::kFp1;
+  blueprint.Procs.push_back(P("", {S(kStore, Name(0))}, {"X"}));
+  h.Prepare(blueprint);
   h.Context.ShowCodeBytes = true;
   EXPECT_EQ(h.Line(0),
             "\xFE"

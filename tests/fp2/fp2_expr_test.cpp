@@ -105,9 +105,9 @@ TEST(RenderFp2Expr, InSelectStatementsLogicalWordsArePlain) {
   Fp2Harness h;
   std::vector<std::uint8_t> rec = BuildRecord(S(111, Expr(Bin(Name(0), kAnd, Name(1)))));
   TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {}, kNames, true});
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {}, kNames, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
   ASSERT_TRUE(h.Module().LoadProcedure(0));
   Fp2Env env{h.Module(), h.Context, *h.Context.Words, h.Style, 111};
   cur.U8();

@@ -78,7 +78,7 @@ struct ModuleSpec {
   std::vector<std::optional<std::int32_t>> ProcPositions;  // per procedure 1..N
 };
 
-Code BuildModule(const ModuleSpec& spec);
+Code BuildModule(const ModuleSpec& blueprint);
 // The record bytes of one statement.
 Code BuildRecord(const Stmt& s);
 
@@ -246,34 +246,34 @@ inline Code BuildBlock(const Proc& p) {
   return block;
 }
 
-inline Code BuildModule(const ModuleSpec& spec) {
-  std::uint32_t n = spec.Procs.empty() ? 0 : static_cast<std::uint32_t>(spec.Procs.size() - 1);
+inline Code BuildModule(const ModuleSpec& blueprint) {
+  std::uint32_t n = blueprint.Procs.empty() ? 0 : static_cast<std::uint32_t>(blueprint.Procs.size() - 1);
   Code m;
   detail::Put16(m, n);
-  detail::Put32(m, static_cast<std::uint32_t>(spec.MainPosition.value_or(30)));
+  detail::Put32(m, static_cast<std::uint32_t>(blueprint.MainPosition.value_or(30)));
   detail::Put32(m, 0);  // procedure table, set below
-  detail::Put32(m, static_cast<std::uint32_t>(spec.Debug));
+  detail::Put32(m, static_cast<std::uint32_t>(blueprint.Debug));
   m.resize(22, 0);
-  detail::Put32(m, spec.Stamp);
+  detail::Put32(m, blueprint.Stamp);
   m.resize(30, 0);
   std::vector<std::uint32_t> positions;
-  for (const Proc& p : spec.Procs) {
+  for (const Proc& p : blueprint.Procs) {
     positions.push_back(static_cast<std::uint32_t>(m.size()));
     m += BuildBlock(p);
   }
   std::uint32_t table = static_cast<std::uint32_t>(m.size());
   for (std::uint32_t k = 1; k <= n; ++k) {
     Code name(11, 0);
-    const std::string& s = spec.Procs[k].Name;
+    const std::string& s = blueprint.Procs[k].Name;
     std::memcpy(name.data(), s.data(), std::min<std::size_t>(s.size(), 10));
     m += name;
     std::uint32_t pos = positions[k];
-    if (k - 1 < spec.ProcPositions.size() && spec.ProcPositions[k - 1])
-      pos = static_cast<std::uint32_t>(*spec.ProcPositions[k - 1]);
+    if (k - 1 < blueprint.ProcPositions.size() && blueprint.ProcPositions[k - 1])
+      pos = static_cast<std::uint32_t>(*blueprint.ProcPositions[k - 1]);
     detail::Put32(m, pos);
   }
-  std::uint32_t stored = spec.ZeroTablePosition ? 0 : table;
-  if (spec.TablePosition) stored = static_cast<std::uint32_t>(*spec.TablePosition);
+  std::uint32_t stored = blueprint.ZeroTablePosition ? 0 : table;
+  if (blueprint.TablePosition) stored = static_cast<std::uint32_t>(*blueprint.TablePosition);
   detail::Set32(m, 6, stored);
   return m;
 }

@@ -65,9 +65,9 @@ std::vector<std::string> RenderMain(const std::vector<Stmt>& body,
                                     const OutputStyle& style) {
   Fp2Harness h;
   h.Style = style;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", body, names, true});
-  if (!h.Prepare(spec)) return {"<rejected>"};
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", body, names, true});
+  if (!h.Prepare(blueprint)) return {"<rejected>"};
   return h.Lines();
 }
 

@@ -27,7 +27,7 @@ class Fp2Harness {
 
   // Runs PrepareFp2 over the module bytes; false when it was abandoned.
   bool Prepare(const Code& module);
-  bool Prepare(const ModuleSpec& spec) { return Prepare(BuildModule(spec)); }
+  bool Prepare(const ModuleSpec& blueprint) { return Prepare(BuildModule(blueprint)); }
   std::vector<std::string> Lines();
   std::string Line(std::uint32_t n) { return std::string(module_->Line(n)); }
   std::vector<LineEntry> Entries() const;

@@ -138,10 +138,10 @@ TEST(RenderFp2Line, CaseStylesOfWordsAndNames) {
 
 TEST(RenderFp2Line, ChangingVariableCaseReCasesTheLoadedNames) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {S(kStore, Expr(Int(1)) + B({kTo}) + Name(3))}, kNames, true});
-  spec.Procs.push_back(Proc{"SUB", {S(kReturn)}, {}, true});
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {S(kStore, Expr(Int(1)) + B({kTo}) + Name(3))}, kNames, true});
+  blueprint.Procs.push_back(Proc{"SUB", {S(kReturn)}, {}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
   EXPECT_EQ(h.Line(0), " STORE 1 TO CUST");
   h.Style.VariableCase = 2;
   EXPECT_EQ(h.Line(0), " STORE 1 TO Cust");
@@ -154,9 +154,9 @@ TEST(RenderFp2Line, UnknownClauseCodeIsMarkedAndLogged) {
   ASSERT_TRUE(list.Open(dir / "Kavex.lst"));
   Fp2Harness h;
   h.Context.List = &list;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {S(kStore, B({0x4C}) + Name(0))}, kNames, true});
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {S(kStore, B({0x4C}) + Name(0))}, kNames, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
   EXPECT_EQ(h.Line(0), " STORE !_err=0x4C_?-[4A 00 00 4C] X");
   list.Close();
   std::ifstream in(dir / "Kavex.lst", std::ios::binary);
@@ -172,9 +172,9 @@ TEST(RenderFp2Line, UnknownClauseCodeIsMarkedAndLogged) {
 
 TEST(RenderFp2Line, CodeBytesModes) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {S(kStore, Expr(Int(1)) + B({kTo}) + Name(0))}, kNames, true});
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {S(kStore, Expr(Int(1)) + B({kTo}) + Name(0))}, kNames, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
   h.Context.ShowCodeBytes = true;
   EXPECT_EQ(h.Line(0),
             "\xFE"

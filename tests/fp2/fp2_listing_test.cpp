@@ -33,9 +33,9 @@ std::vector<std::string> Listings(Fp2Harness& h) {
 // The listing of the first line of a main program made of one statement.
 std::string ListOne(const Stmt& s, const std::vector<std::string>& names = {}) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {s}, names, true});
-  if (!h.Prepare(spec)) return "<rejected>";
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {s}, names, true});
+  if (!h.Prepare(blueprint)) return "<rejected>";
   return ListFp2Line(h.Module(), 0);
 }
 
@@ -130,11 +130,11 @@ TEST(Fp2Listing, ExpressionForms) {
 
 TEST(Fp2Listing, HeadersEndRecordsAndEof) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {S(kDo)}, {}, true});
-  spec.Procs.push_back(Proc{"SHOW", {S(kReturn)}, {}, true});
-  spec.Procs.push_back(Proc{"CALC", {S(kReturn, Expr(Int(1)))}, {}, true});
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {S(kDo)}, {}, true});
+  blueprint.Procs.push_back(Proc{"SHOW", {S(kReturn)}, {}, true});
+  blueprint.Procs.push_back(Proc{"CALC", {S(kReturn, Expr(Int(1)))}, {}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
   std::vector<std::string> expected = {"18",
                                        "55EOP",
                                        "\xFFPROCEDURE SHOW",
@@ -152,10 +152,10 @@ TEST(Fp2Listing, HeadersEndRecordsAndEof) {
 // renderer still finds its own procedure afterwards.
 TEST(Fp2Listing, SharesTheLoadedProcedureWithTheRenderer) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {S(kIf, Expr(Name(0)))}, {"MAINVAR"}, true});
-  spec.Procs.push_back(Proc{"P1", {S(kIf, Expr(Name(0)))}, {"P1VAR"}, true});
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {S(kIf, Expr(Name(0)))}, {"MAINVAR"}, true});
+  blueprint.Procs.push_back(Proc{"P1", {S(kIf, Expr(Name(0)))}, {"P1VAR"}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
   std::vector<std::string> text = h.Lines();
   std::vector<std::string> listed = Listings(h);
   for (std::uint32_t i = h.Module().LineCount(); i-- > 0;) {
@@ -169,9 +169,9 @@ TEST(Fp2Listing, SharesTheLoadedProcedureWithTheRenderer) {
 
 TEST(Fp2Listing, ProviderKeepsItsModule) {
   auto h = std::make_shared<Fp2Harness>();
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {S(kIf, Expr(Name(0)))}, {"X"}, true});
-  ASSERT_TRUE(h->Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {S(kIf, Expr(Name(0)))}, {"X"}, true});
+  ASSERT_TRUE(h->Prepare(blueprint));
   std::shared_ptr<Fp2Module> module(h, &h->Module());
   std::shared_ptr<CodeListProvider> list = MakeFp2CodeList(module);
   ASSERT_NE(list, nullptr);
@@ -185,9 +185,9 @@ TEST(Fp2Listing, ProviderKeepsItsModule) {
 TEST(Fp2Listing, ExpressionListerReturnsItsLength) {
   Code bytes = B({0xF7, 0, 0, 0xFD, 0x28, 0xFE});
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {}, {"X"}, true});
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {}, {"X"}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
   h.Module().LoadProcedure(0);
   TokenCursor cur(bytes.data(), 0, static_cast<std::uint32_t>(bytes.size() - 1));
   std::string out = "FC";
@@ -201,15 +201,15 @@ TEST(Fp2Listing, ExpressionListerReturnsItsLength) {
 // differs.
 TEST(Fp2Listing, OneChangedOperandChangesExactlyItsLine) {
   auto build = [](const Code& constant) {
-    ModuleSpec spec;
-    spec.Procs.push_back(Proc{
+    ModuleSpec blueprint;
+    blueprint.Procs.push_back(Proc{
         "",
         {S(kStore, Expr(Int(1)) + B({kTo}) + Name(0)),
          S(kStore, Expr(constant) + B({kTo}) + Name(1)), S(kIf, Expr(Bin(Name(0), 16, Name(1))))},
         {"A", "B"},
         true});
-    spec.Procs.push_back(Proc{"DONE", {S(kReturn)}, {}, true});
-    return BuildModule(spec);
+    blueprint.Procs.push_back(Proc{"DONE", {S(kReturn)}, {}, true});
+    return BuildModule(blueprint);
   };
   Fp2Harness first, second;
   ASSERT_TRUE(first.Prepare(build(Int(2))));
@@ -232,11 +232,11 @@ TEST(Fp2Listing, OneChangedOperandChangesExactlyItsLine) {
 // listing; nothing else can be read from it.
 TEST(Fp2Listing, DamagedProcedurePosition) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {S(kDo)}, {}, true});
-  spec.Procs.push_back(Proc{"LOST", {S(kDo)}, {}, true});
-  spec.ProcPositions = {0x7FFFFFFF};
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {S(kDo)}, {}, true});
+  blueprint.Procs.push_back(Proc{"LOST", {S(kDo)}, {}, true});
+  blueprint.ProcPositions = {0x7FFFFFFF};
+  ASSERT_TRUE(h.Prepare(blueprint));
   std::vector<std::string> listed = Listings(h);
   ASSERT_EQ(listed.size(), 3u);
   EXPECT_EQ(listed[2], "\xFFPROCEDURE LOST");

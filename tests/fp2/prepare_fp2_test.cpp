@@ -57,9 +57,9 @@ TEST(PrepareFp2, IndentLevelsFollowBlockCommands) {
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.Label);
     Fp2Harness h;
-    ModuleSpec spec;
-    spec.Procs.push_back(Proc{"", c.Body, {"X"}, true});
-    ASSERT_TRUE(h.Prepare(spec));
+    ModuleSpec blueprint;
+    blueprint.Procs.push_back(Proc{"", c.Body, {"X"}, true});
+    ASSERT_TRUE(h.Prepare(blueprint));
     std::vector<LineEntry> entries = h.Entries();
     ASSERT_EQ(entries.size(), c.Levels.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -71,11 +71,11 @@ TEST(PrepareFp2, IndentLevelsFollowBlockCommands) {
 
 TEST(PrepareFp2, MainHasNoHeaderLineAndProceduresDo) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
-  spec.Procs.push_back(Proc{"ONE", {S(kReturn)}, {}, true});
-  spec.Procs.push_back(Proc{"TWO", {S(kReturn, Expr(Int(1)))}, {}, true});
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+  blueprint.Procs.push_back(Proc{"ONE", {S(kReturn)}, {}, true});
+  blueprint.Procs.push_back(Proc{"TWO", {S(kReturn, Expr(Int(1)))}, {}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
   std::vector<LineEntry> e = h.Entries();
   ASSERT_EQ(e.size(), 8u);
   EXPECT_EQ(e[0].Position, 2);  // first record of every procedure at 2
@@ -91,10 +91,10 @@ TEST(PrepareFp2, MainHasNoHeaderLineAndProceduresDo) {
 
 TEST(PrepareFp2, UnitSummariesCountLinesBeforeEachProcedure) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {Plain(), Plain()}, {"X"}, true});
-  spec.Procs.push_back(Proc{"FN", {S(kReturn, Expr(Int(1)))}, {"A", "B"}, true});
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {Plain(), Plain()}, {"X"}, true});
+  blueprint.Procs.push_back(Proc{"FN", {S(kReturn, Expr(Int(1)))}, {"A", "B"}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
   std::vector<UnitSummary> u = h.Units();
   ASSERT_EQ(u.size(), 3u);
   EXPECT_EQ(u[0].FirstLine, 0u);
@@ -111,11 +111,11 @@ TEST(PrepareFp2, UnitSummariesCountLinesBeforeEachProcedure) {
 
 TEST(PrepareFp2, ReturnAfterDamageDoesNotMakeAFunction) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {}, {}, true});
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {}, {}, true});
   Stmt damaged = S(kStore, Expr(Int(1)), 0x33);  // last byte neither FE nor 0A
-  spec.Procs.push_back(Proc{"P", {damaged, S(kReturn, Expr(Int(1)))}, {}, true});
-  ASSERT_TRUE(h.Prepare(spec));
+  blueprint.Procs.push_back(Proc{"P", {damaged, S(kReturn, Expr(Int(1)))}, {}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
   EXPECT_EQ(h.Entries()[1].LevelOrKind, kKindProcedure);
 }
 
@@ -133,18 +133,18 @@ TEST(PrepareFp2, DamagedRecordIsSkippedAndTheWalkResynchronises) {
 
 TEST(PrepareFp2, ModuleWithoutProceduresAndZeroTableEndsAtTheModuleSize) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.ZeroTablePosition = true;
-  spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.ZeroTablePosition = true;
+  blueprint.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
   EXPECT_EQ(h.Lines(), (std::vector<std::string>{" STORE 1 TO X", "*"}));
-  EXPECT_EQ(h.Module().CodePosition(1), static_cast<std::int32_t>(BuildModule(spec).size()));
+  EXPECT_EQ(h.Module().CodePosition(1), static_cast<std::int32_t>(BuildModule(blueprint).size()));
 }
 
 TEST(PrepareFp2, HeaderRejects) {
   struct Case {
     const char* Label;
-    ModuleSpec Spec;
+    ModuleSpec Blueprint;
     std::size_t Cut = 0;  // truncate the module to this many bytes when set
   };
   ModuleSpec base;
@@ -165,7 +165,7 @@ TEST(PrepareFp2, HeaderRejects) {
     SCOPED_TRACE(c.Label);
     Fp2Harness h;
     h.Context.LineLimit = 25;
-    Code m = BuildModule(c.Spec);
+    Code m = BuildModule(c.Blueprint);
     if (c.Cut) m.resize(c.Cut);
     EXPECT_FALSE(h.Prepare(m));
     EXPECT_EQ(h.Module().LineCount(), 0u);
@@ -176,11 +176,11 @@ TEST(PrepareFp2, HeaderRejects) {
 
 TEST(PrepareFp2, ProcedureOutsideTheModuleRendersCorrupted) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
-  spec.Procs.push_back(Proc{"LOST", {Plain()}, {"X"}, true});
-  spec.ProcPositions = {999999};
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+  blueprint.Procs.push_back(Proc{"LOST", {Plain()}, {"X"}, true});
+  blueprint.ProcPositions = {999999};
+  ASSERT_TRUE(h.Prepare(blueprint));
   std::vector<std::string> lines = h.Lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], " STORE 1 TO X");
@@ -193,16 +193,16 @@ TEST(PrepareFp2, ProcedureOutsideTheModuleRendersCorrupted) {
 // code and name table run past its own span: A still renders from its whole
 // stored block, as far as the block buffer reaches.
 TEST(PrepareFp2, BlockLongerThanItsSpanStillLoadsWhole) {
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
-  spec.Procs.push_back(Proc{"A",
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+  blueprint.Procs.push_back(Proc{"A",
                             {S(kStore, Expr(Int(1)) + B({0x28}) + Name(2)),
                              S(kStore, Expr(Int(2)) + B({0x28}) + Name(1)), S(kReturn)},
                             {"X", "YY", "ZZZ"},
                             true});
-  spec.Procs.push_back(Proc{"B", {Plain()}, {"X"}, true});
+  blueprint.Procs.push_back(Proc{"B", {Plain()}, {"X"}, true});
   Fp2Harness whole;
-  ASSERT_TRUE(whole.Prepare(spec));
+  ASSERT_TRUE(whole.Prepare(blueprint));
   const std::vector<std::string> expected = whole.Lines();
   const auto bAt = std::find(expected.begin(), expected.end(), "PROCEDURE B");
   ASSERT_NE(bAt, expected.end());
@@ -211,7 +211,7 @@ TEST(PrepareFp2, BlockLongerThanItsSpanStillLoadsWhole) {
   // code, inside its name table.
   for (std::int32_t offset : {1, 3, 4, 9, 20}) {
     SCOPED_TRACE(offset);
-    ModuleSpec overlapped = spec;
+    ModuleSpec overlapped = blueprint;
     overlapped.ProcPositions = {aPos, aPos + offset};
     Fp2Harness h;
     ASSERT_TRUE(h.Prepare(overlapped));
@@ -224,10 +224,10 @@ TEST(PrepareFp2, BlockLongerThanItsSpanStillLoadsWhole) {
 
 TEST(PrepareFp2, CodeBlockWithoutEndRecordGetsOnlyItsHeader) {
   Fp2Harness h;
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
-  spec.Procs.push_back(Proc{"NOEND", {Plain(), Plain()}, {"X"}, false});
-  ASSERT_TRUE(h.Prepare(spec));
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+  blueprint.Procs.push_back(Proc{"NOEND", {Plain(), Plain()}, {"X"}, false});
+  ASSERT_TRUE(h.Prepare(blueprint));
   EXPECT_EQ(h.Lines(), (std::vector<std::string>{" STORE 1 TO X", "*", "PROCEDURE NOEND"}));
 }
 
@@ -242,20 +242,20 @@ TEST(PrepareFp2, LineLimitStopsAtTheFirstProcedureBoundaryBeyondIt) {
     SCOPED_TRACE(c.Limit);
     Fp2Harness h;
     h.Context.LineLimit = c.Limit;
-    ModuleSpec spec;
-    spec.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
+    ModuleSpec blueprint;
+    blueprint.Procs.push_back(Proc{"", {Plain()}, {"X"}, true});
     for (int i = 0; i < 10; ++i)
-      spec.Procs.push_back(Proc{"P" + std::to_string(i), {Plain()}, {"X"}, true});
-    ASSERT_TRUE(h.Prepare(spec));
+      blueprint.Procs.push_back(Proc{"P" + std::to_string(i), {Plain()}, {"X"}, true});
+    ASSERT_TRUE(h.Prepare(blueprint));
     EXPECT_EQ(h.Module().LineCount(), c.Lines);
   }
 }
 
 TEST(PrepareFp2, TruncatedModulesNeverCrash) {
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {If(), Plain(), S(kEndIf)}, {"X"}, true});
-  spec.Procs.push_back(Proc{"P", {S(kReturn, Expr(Bin(Name(0), 6, Int(2))))}, {"X"}, true});
-  Code full = BuildModule(spec);
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {If(), Plain(), S(kEndIf)}, {"X"}, true});
+  blueprint.Procs.push_back(Proc{"P", {S(kReturn, Expr(Bin(Name(0), 6, Int(2))))}, {"X"}, true});
+  Code full = BuildModule(blueprint);
   for (std::size_t n = 0; n <= full.size(); ++n) {
     SCOPED_TRACE(n);
     Fp2Harness h;

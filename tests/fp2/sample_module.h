@@ -91,9 +91,9 @@ inline Proc Double() {
 
 // SAMPLE.FXP: a FoxPro 2.5 container holding the module.
 inline Code SampleFile() {
-  ModuleSpec spec;
-  spec.Procs = {MainProgram(), Greet(), Double()};
-  return BuildContainer({{"SAMPLE.FXP", 0, BuildModule(spec)}});
+  ModuleSpec blueprint;
+  blueprint.Procs = {MainProgram(), Greet(), Double()};
+  return BuildContainer({{"SAMPLE.FXP", 0, BuildModule(blueprint)}});
 }
 
 }  // namespace kavex::test::fp2::sample

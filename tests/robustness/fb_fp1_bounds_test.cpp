@@ -27,10 +27,10 @@ Code Repeat(const Code& piece, std::size_t times) {
 }
 
 Code Module(Gen g, std::vector<Stmt> body) {
-  ModuleSpec spec;
-  spec.Generation = g;
-  spec.Procs.push_back(P("", std::move(body), {"A"}));
-  return BuildModule(spec);
+  ModuleSpec blueprint;
+  blueprint.Generation = g;
+  blueprint.Procs.push_back(P("", std::move(body), {"A"}));
+  return BuildModule(blueprint);
 }
 
 Code StoreOf(Gen g, const Code& tokens) {
@@ -46,20 +46,20 @@ Code NestedIfs(Gen g, std::size_t depth) {
 
 // A header that claims 65,535 procedures with the table at the module's end.
 Code ProceduresPastTheEnd(Gen g) {
-  ModuleSpec spec;
-  spec.Generation = g;
-  spec.Procs.push_back(P("", {S(0x42)}));
-  spec.Count = 0xFFFF;
-  return BuildModule(spec);
+  ModuleSpec blueprint;
+  blueprint.Generation = g;
+  blueprint.Procs.push_back(P("", {S(0x42)}));
+  blueprint.Count = 0xFFFF;
+  return BuildModule(blueprint);
 }
 
 Code NameCountPastTheEnd(Gen g) {
-  ModuleSpec spec;
-  spec.Generation = g;
+  ModuleSpec blueprint;
+  blueprint.Generation = g;
   Proc main = P("", {S(kStore, Name(0xFFF0) + B({kTo}) + Name(7))});
   main.StoredNameCount = 0xFFFF;
-  spec.Procs.push_back(main);
-  return BuildModule(spec);
+  blueprint.Procs.push_back(main);
+  return BuildModule(blueprint);
 }
 
 struct BoundCase {

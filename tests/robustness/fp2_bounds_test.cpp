@@ -22,9 +22,9 @@ constexpr std::chrono::milliseconds kTimeBound{20000};
 // A module whose header claims `procedures` procedures with the procedure
 // table at the module's end, so that every table entry lies past the data.
 Code ProceduresPastTheEnd(std::uint16_t procedures) {
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {S(66)}, {}, true});
-  Code main = BuildModule(spec);
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {S(66)}, {}, true});
+  Code main = BuildModule(blueprint);
   main[0] = static_cast<std::uint8_t>(procedures);
   main[1] = static_cast<std::uint8_t>(procedures >> 8);
   detail::Set32(main, 6, static_cast<std::uint32_t>(main.size()));
@@ -33,9 +33,9 @@ Code ProceduresPastTheEnd(std::uint16_t procedures) {
 
 // A main program whose name count claims 65,535 entries with none there.
 Code NameCountPastTheEnd() {
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", {S(0x4A, Name(0xFFF0) + B({0x28}) + Name(7))}, {}, true});
-  Code main = BuildModule(spec);
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {S(0x4A, Name(0xFFF0) + B({0x28}) + Name(7))}, {}, true});
+  Code main = BuildModule(blueprint);
   // The name count follows the code: header (30), code length (2), code.
   std::size_t at = 30 + 2 + (main[30] | (main[31] << 8));
   main[at] = 0xFF;

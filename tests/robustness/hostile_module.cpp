@@ -64,9 +64,9 @@ using namespace fp2;
 constexpr std::uint8_t kStore = 0x4A, kTo = 0x28;
 
 Code Program(const std::vector<Stmt>& body, const std::vector<std::string>& names) {
-  ModuleSpec spec;
-  spec.Procs.push_back(Proc{"", body, names, true});
-  return BuildContainer({{"HOSTILE.FXP", 0, BuildModule(spec)}});
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", body, names, true});
+  return BuildContainer({{"HOSTILE.FXP", 0, BuildModule(blueprint)}});
 }
 
 Code StoreOf(const Code& tokens) {

@@ -27,10 +27,10 @@ ByteVec Many(const ByteVec& piece, std::size_t times) {
 }
 
 ByteVec InContainer(const VfpFixture& module) {
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kVfp50;
-  spec.Components.push_back({0, "hostile.fxp", module.Build()});
-  return BuildContainer(spec);
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kVfp50;
+  blueprint.Components.push_back({0, "hostile.fxp", module.Build()});
+  return BuildContainer(blueprint);
 }
 
 // A = <tokens> in the main program.
@@ -77,10 +77,10 @@ ByteVec CountsPastTheEnd(std::uint16_t procedures, std::uint16_t classes) {
     std::uint32_t end = static_cast<std::uint32_t>(module.size());
     for (int i = 0; i < 4; ++i) module[at + i] = static_cast<std::uint8_t>(end >> (8 * i));
   }
-  ContainerSpec spec;
-  spec.Generation = FixtureGeneration::kVfp50;
-  spec.Components.push_back({0, "hostile.fxp", module});
-  return BuildContainer(spec);
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kVfp50;
+  blueprint.Components.push_back({0, "hostile.fxp", module});
+  return BuildContainer(blueprint);
 }
 
 ByteVec NestedIfs(std::size_t depth) {
