@@ -1,5 +1,7 @@
 #include "memo_table_fixture.h"
 
+#include "foxfile/vfp_analyser.h"
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -33,21 +35,6 @@ class TextLines final : public LineProvider {
 
  private:
   std::vector<std::string> lines_;
-};
-
-// The pre-pass reads its component through a reference; the input lives
-// beside it while the lines are asked for.
-class VfpLines final : public LineProvider {
- public:
-  VfpLines(DecompileContext& context, std::shared_ptr<const RandomInput> input)
-      : input_(std::move(input)), module_(context, *input_) {}
-  int Prepare() { return module_.Prepare(); }
-  std::uint32_t LineCount() const override { return module_.LineCount(); }
-  std::string_view Line(std::uint32_t n) override { return module_.Line(n); }
-
- private:
-  std::shared_ptr<const RandomInput> input_;
-  VfpModule module_;
 };
 
 }  // namespace
@@ -189,19 +176,8 @@ void RealVfpAnalyser::Wire(FoxFileContext& fox) {
   fox.Memory = &memory_;
   fox.LineIndex = &lines_;
   fox.UnitSummaries = units_;
-  fox.Analysers.Vfp = [this](FoxFileContext& f) -> int {
-    std::shared_ptr<const RandomInput> input = ComponentInput(f);
-    if (!input) throw AnalysisAbandoned();
-    context_.Version = f.Current.Version;
-    context_.VersionByte = f.Current.VersionByte;
-    context_.LineLimit = f.Current.LineLimit;
-    f.Lines.reset();
-    auto lines = std::make_shared<VfpLines>(context_, std::move(input));
-    int status = lines->Prepare();
-    f.Current.LineLimit = context_.LineLimit;
-    f.Lines = lines;
-    return status;
-  };
+  // The program's own analyser, as the session wires it.
+  fox.Analysers.Vfp = MakeVfpAnalyser(context_);
 }
 
 std::string FileFingerprint(const std::string& path) {
