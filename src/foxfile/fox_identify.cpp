@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "foxfile/bare_module.h"
+
 namespace kavex {
 namespace {
 
@@ -84,18 +86,17 @@ bool ModuleHeaderSound(const RandomInput& container, std::uint32_t start, bool v
   return mainCode == (vfp ? 37u : 30u);
 }
 
-// The main code block: a 16-bit length L, then L bytes ending 03 00 55.
-bool MainBlockEndsWell(const RandomInput& container, std::uint64_t blockAt) {
+}  // namespace
+
+bool MainBlockEndsWell(const RandomInput& module, std::uint64_t blockAt) {
   std::array<std::uint8_t, 2> len{};
-  if (!container.ReadExact(blockAt, len)) return false;
+  if (!module.ReadExact(blockAt, len)) return false;
   std::uint16_t l = Le16(len, 0);
   if (l < 3) return false;
   std::array<std::uint8_t, 3> tail{};
-  if (!container.ReadExact(blockAt + 2 + l - 3, tail)) return false;
+  if (!module.ReadExact(blockAt + 2 + l - 3, tail)) return false;
   return tail[0] == 0x03 && tail[1] == 0x00 && tail[2] == 0x55;
 }
-
-}  // namespace
 
 StructureVerdict CheckStructure(const RandomInput& container, const ContainerHeader& header,
                                 bool vfp, std::uint32_t entrySize) {
@@ -250,6 +251,13 @@ Identification IdentifyFile(const RandomInput& file, const FoxFileHooks& hooks) 
     id.Form = FileForm::kSingleModule;
     id.Version = b[0] == 0xFB ? kVersionFoxBase : kVersionFoxPro10;
     id.Encrypted = b[1] == 0x2A ? kEncryptMark : kEncryptNone;
+    return id;
+  }
+  BareModule bare = RecogniseBareVfpModule(file);
+  if (bare.Found) {
+    id.Form = FileForm::kBareModule;
+    id.Version = bare.Version;
+    id.VersionByte = bare.Version == kVersionVfp60 ? kVfp60VersionByte : 0;
   }
   return id;
 }

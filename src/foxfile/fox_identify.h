@@ -1,7 +1,7 @@
 // Recognising the form and generation of an input file: a container found
 // at the start of the file or at the end of an executable, a single FoxBASE+
-// or FoxPro 1.0 module, an encrypted container known by its signature, or
-// something else.
+// or FoxPro 1.0 module, a Visual FoxPro module without its container, an
+// encrypted container known by its signature, or something else.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ enum class FileForm : std::uint8_t {
   kContainer,           // a plain container that passed the header and structure checks
   kEncryptedContainer,  // FE F2 with an encrypted marker whose header cannot be read
   kSingleModule,        // FoxBASE+ or FoxPro 1.0 module
+  kBareModule,          // Visual FoxPro module without its container header
   kUnknown,             // not a Fox file
 };
 
@@ -49,6 +50,10 @@ enum class StructureVerdict : std::uint8_t { kSound, kRejected, kDamaged };
 // The structure check of one try over the container's bytes.
 StructureVerdict CheckStructure(const RandomInput& container, const ContainerHeader& header,
                                 bool visualFoxPro, std::uint32_t entrySize);
+
+// A program's main code block at `blockAt`: a 16-bit length L, then L bytes
+// ending 03 00 55.
+bool MainBlockEndsWell(const RandomInput& module, std::uint64_t blockAt);
 
 inline constexpr std::string_view kDamageQuestion = "... this file is corrupted, <Enter>=IGNORE";
 
