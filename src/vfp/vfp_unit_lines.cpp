@@ -4,6 +4,7 @@
 
 #include "fp2/decompile_context.h"
 #include "vfp/vfp_module.h"
+#include "vfp/vfp_render_env.h"
 #include "vfp/vfp_statement.h"
 #include "vocab/keywords.h"
 
@@ -19,6 +20,13 @@ std::string CommandStyled(Vocabulary& words, const OutputStyle& style, std::stri
 
 std::string Indent(const OutputStyle& style) {
   return std::string(static_cast<std::size_t>(std::clamp<int>(style.IndentWidth, 0, 64)), ' ');
+}
+
+// Header lines carry names straight from the unit directory, which a damaged
+// module can make as long as its bytes; they are cut where statement lines
+// are.
+void HoldToLineBound(std::string& line) {
+  if (line.size() > kMaxLineText) line.resize(kMaxLineText);
 }
 
 }  // namespace
@@ -68,6 +76,7 @@ void VfpModule::RenderClassHeader(std::uint32_t unit) {
   if (longEntries_ && facts.OleFlag > 0) {
     line_ += " " + CommandStyled(w, style, "OLEPUBLIC", false);
   }
+  HoldToLineBound(line_);
 }
 
 void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
@@ -79,6 +88,7 @@ void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
   if (IsHiddenKind(kind)) line_ += CommandStyled(w, style, "HIDDEN", true) + " ";
   line_ += CommandStyled(w, style, IsProcedureKind(kind) ? "PROCEDURE" : "FUNCTION", true) + " ";
   line_ += UnitFacts(unit).Name;
+  HoldToLineBound(line_);
 }
 
 void VfpModule::RenderEndRecord(std::uint8_t kind) {

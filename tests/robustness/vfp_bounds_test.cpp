@@ -111,17 +111,11 @@ const BoundCase kCases[] = {
     {"20,000 sub-queries", [] { return Assign(Expr({Many({0xE8}, 20000)})); }},
     {"1,000 nested IF blocks", [] { return NestedIfs(1000); }},
     {"3,000 procedures past the ProList cap", [] { return ManyProcedures(3000, 20); }},
-    // The unit header lines (PROCEDURE name, DEFINE CLASS name AS parent) are
-    // built from the directory names without the line bound the statement
-    // renderer keeps (VfpModule::RenderUnitHeader and RenderClassHeader,
-    // vfp_unit_lines.cpp).
-    {"a procedure name of 60,000 bytes", [] { return ManyProcedures(1, 60000); },
-     "Visual FoxPro unit header line not held to the 8,000-character line bound: a 60,000-byte "
-     "procedure name gives a PROCEDURE line of 31,993 characters (RenderUnitHeader, "
-     "vfp_unit_lines.cpp)"},
-    {"class and parent names of 30,000 bytes", [] { return LongClassNames(30000); },
-     "Visual FoxPro class header line not held to the 8,000-character line bound "
-     "(RenderClassHeader, vfp_unit_lines.cpp)"},
+    // The unit header lines (PROCEDURE name, DEFINE CLASS name AS parent)
+    // take their names from the unit directory and are cut at the line bound
+    // as statement lines are.
+    {"a procedure name of 60,000 bytes", [] { return ManyProcedures(1, 60000); }},
+    {"class and parent names of 30,000 bytes", [] { return LongClassNames(30000); }},
     {"65,535 procedures and classes past the end", [] { return CountsPastTheEnd(0xFFFF, 0xFFFF); }},
 };
 
