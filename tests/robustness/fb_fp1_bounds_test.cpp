@@ -80,14 +80,12 @@ const BoundCase kCases[] = {
     {"FoxBASE+ 1,000 nested IF blocks", [] { return NestedIfs(Gen::kFb, 1000); }},
     {"FoxBASE+ 65,535 procedures past the end", [] { return ProceduresPastTheEnd(Gen::kFb); }},
     {"FoxBASE+ name count of 65,535 past the end", [] { return NameCountPastTheEnd(Gen::kFb); }},
-    // OldExprMachine::Fp2Form renders a nested expression (0xFC) of a
-    // FoxPro 1.0 record by a recursive machine with no depth limit.
+    // A FoxPro 1.0 nested expression (0xFC) is rendered by a nested machine,
+    // far past the 64-level bound.
     {"FoxPro 1.0 nested expressions, 16,000 deep",
      [] {
        return StoreOf(Gen::kFp1, Repeat(B({0xFC}), 16000) + Name(0) + Repeat(B({0xFD}), 16000));
-     },
-     "FoxPro 1.0 expression recursion has no depth limit: stack overflow in "
-     "OldExprMachine::Fp2Form / Run (fb_fp1_expr.cpp) at 16,000 nested 0xFC tokens"},
+     }},
     {"FoxPro 1.0 20,000 operands", [] { return StoreOf(Gen::kFp1, Expr(Repeat(Name(0), 20000))); }},
     {"FoxPro 1.0 60,000 operators without operands",
      [] { return StoreOf(Gen::kFp1, Expr(Repeat(B({1}), 60000))); }},

@@ -76,19 +76,14 @@ struct BoundCase {
 const BoundCase kCases[] = {
     {"nested expressions, 100 deep", [] { return StoreOf(NestedExpressions(100)); }},
     {"nested expressions, 1,000 deep", [] { return StoreOf(NestedExpressions(1000)); }},
-    // RenderFp2Expr renders a nested expression (0xFC) by a recursive call
-    // (ExprMachine::Step, case kTokExpr, src/fp2/fp2_expr.cpp) with no depth
-    // limit; one record may hold up to 65,531 token bytes.
-    {"nested expressions, 16,000 deep", [] { return StoreOf(NestedExpressions(16000)); },
-     "FoxPro 2 expression recursion has no depth limit: stack overflow in ExprMachine::Step "
-     "(fp2_expr.cpp) at 16,000 nested 0xFC tokens"},
+    // A nested expression (0xFC) is rendered by a nested machine; one record
+    // may hold up to 65,531 token bytes, far past the 64-level bound.
+    {"nested expressions, 16,000 deep", [] { return StoreOf(NestedExpressions(16000)); }},
     {"nested sub-queries, 20,000 tokens",
      [] { return StoreOf(B({0xFC}) + Repeat(B({232}), 20000) + B({0xFD})); }},
-    // RenderFp2Select renders a sub-query inside a sub-query (token 232) by
-    // calling itself, with no depth limit.
-    {"sub-queries nested 21,000 deep", [] { return StoreOf(Expr(NestedSelects(21000))); },
-     "FoxPro 2 SELECT recursion has no depth limit: stack overflow in RenderFp2Select "
-     "(fp2_select.cpp, case kSubQuery) at 21,000 nested sub-queries"},
+    // A sub-query inside a sub-query (token 232) is rendered by a nested
+    // call, far past the 16-level bound.
+    {"sub-queries nested 21,000 deep", [] { return StoreOf(Expr(NestedSelects(21000))); }},
     {"string of 8,000 bytes", [] { return StoreOf(Str(std::string(8000, 'x'))); }},
     {"string of 60,000 bytes", [] { return StoreOf(Str(std::string(60000, 'x'))); }},
     {"20,000 operands", [] { return StoreOf(Expr(Repeat(Name(0), 20000))); }},
