@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -48,35 +49,36 @@ constexpr std::string_view kEncryptedCarriers[] = {
     "vfp2c32/vfp2c32front/vfp2c32front.exe",  // container at 23040
 };
 
-// The manifest's generation text (and header bytes) as an expectation.
-bool ExpectationOf(const std::string& generation, const std::string& headerHex,
-                   const std::string& path, Expected& out) {
+// The manifest's generation text (and header bytes) as an expectation;
+// nothing when the text is not understood.
+std::optional<Expected> ExpectationOf(const std::string& generation, const std::string& headerHex,
+                                      const std::string& path) {
   for (std::string_view carrier : kEncryptedCarriers) {
-    if (path == carrier) {
-      out = Expected::kVfpEncrypted;
-      return true;
-    }
+    if (path == carrier) return Expected::kVfpEncrypted;
   }
   if (Contains(generation, "form with OBJCODE") || Contains(generation, "class library") ||
       StartsWith(generation, "table:") || StartsWith(generation, "index:") ||
       StartsWith(generation, "resource:") || StartsWith(generation, "odd:")) {
-    out = Expected::kNotFox;
-  } else if (StartsWith(generation, "FoxPro 2.5/2.6")) {
-    out = Expected::kFoxPro25;
-  } else if (StartsWith(generation, "FoxPro 2.x (encrypted") ||
-             StartsWith(generation, "FoxPro 2.x (body not plain")) {
-    out = Expected::kFoxPro2Encrypted;
-  } else if (Contains(generation, "FE F2 EE") || StartsWith(headerHex, "fef2ee")) {
-    out = Expected::kVfpEncrypted;
-  } else if (generation == "VFP 5.0") {
-    out = Expected::kVfp50;
-  } else if (StartsWith(generation, "VFP 6-9") || StartsWith(generation, "VFP 7") ||
-             StartsWith(generation, "VFP 9")) {
-    out = Expected::kVfp60;
-  } else {
-    return false;
+    return Expected::kNotFox;
   }
-  return true;
+  if (StartsWith(generation, "FoxPro 2.5/2.6")) {
+    return Expected::kFoxPro25;
+  }
+  if (StartsWith(generation, "FoxPro 2.x (encrypted") ||
+      StartsWith(generation, "FoxPro 2.x (body not plain")) {
+    return Expected::kFoxPro2Encrypted;
+  }
+  if (Contains(generation, "FE F2 EE") || StartsWith(headerHex, "fef2ee")) {
+    return Expected::kVfpEncrypted;
+  }
+  if (generation == "VFP 5.0") {
+    return Expected::kVfp50;
+  }
+  if (StartsWith(generation, "VFP 6-9") || StartsWith(generation, "VFP 7") ||
+      StartsWith(generation, "VFP 9")) {
+    return Expected::kVfp60;
+  }
+  return std::nullopt;
 }
 
 void CheckIdentity(const FoxFileInfo& info, Expected expected) {
@@ -119,14 +121,14 @@ TEST(CorpusIdentify, EveryFileAsTheManifestSays) {
   int checked = 0;
   for (const CorpusEntry& e : CorpusManifest()) {
     SCOPED_TRACE(e.File.string() + " [" + e.Generation + "]");
-    Expected expected;
-    ASSERT_TRUE(ExpectationOf(e.Generation, headerOf[e.Repo + "/" + e.Path], e.Path, expected))
-        << "generation text not understood";
+    std::optional<Expected> expected =
+        ExpectationOf(e.Generation, headerOf[e.Repo + "/" + e.Path], e.Path);
+    ASSERT_TRUE(expected) << "generation text not understood";
     RecordingContext rc;
     auto record = OpenFoxFile(rc.Fox, e.File.string(), OpenMode::kReadOnly);
     ASSERT_TRUE(record);
-    CheckIdentity(*record, expected);
-    ++counts[static_cast<int>(expected)];
+    CheckIdentity(*record, *expected);
+    ++counts[static_cast<int>(*expected)];
     ++checked;
     CloseFoxFile(rc.Fox, std::move(record));
   }

@@ -108,10 +108,13 @@ ByteVector DateTimeBytes(std::uint32_t day, std::uint32_t ms) {
   return out;
 }
 
-FptBuilder::FptBuilder(std::uint16_t blockSize) : blockSize_(blockSize), bytes_(512, 0) {
-  std::size_t first = (512 + blockSize - 1) / blockSize * blockSize;
-  bytes_.resize(first, 0);
+// The 512-byte FPT header rounded up to whole blocks: where block data starts.
+static std::size_t FptFirstBlockAt(std::uint16_t blockSize) {
+  return (512 + blockSize - 1) / blockSize * blockSize;
 }
+
+FptBuilder::FptBuilder(std::uint16_t blockSize)
+    : blockSize_(blockSize), bytes_(FptFirstBlockAt(blockSize), 0) {}
 
 std::uint32_t FptBuilder::Add(const ByteVector& data, std::uint32_t type) {
   std::uint32_t block = static_cast<std::uint32_t>(bytes_.size() / blockSize_);
