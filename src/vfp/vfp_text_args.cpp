@@ -13,8 +13,9 @@ namespace kavex {
 // The command text of ON ... (stored as text) in ClauseCase after its
 // leading blanks, except the string constants inside it: their letters are
 // data (ON SELECTION BAR 2 OF p wait window "Ejecuta Comando" keeps the
-// message as written). '[' opens a string unless it follows a name, ')' or
-// ']' (a subscript). The case layer works on at most 255 characters at a
+// message as written). '[' opens a string unless it directly follows a
+// name, ')' or ']' (a subscript): after a blank it is a string, as in
+// KEYB [MODI COMM x]. The case layer works on at most 255 characters at a
 // time, so a long text is cased piece by piece (the styles that raise one
 // of the first letters only touch the first piece).
 std::string VfpStatement::CasedOutsideStrings(const std::string& text) {
@@ -36,7 +37,7 @@ std::string VfpStatement::CasedOutsideStrings(const std::string& text) {
     char close = c == '\'' || c == '"' ? c : (c == '[' && !nameBefore ? ']' : 0);
     std::size_t end = close ? text.find(close, i + 1) : std::string::npos;
     if (end == std::string::npos) {
-      if (c != ' ') prev = c;
+      prev = c;
       continue;
     }
     cased.replace(i, end - i + 1, text, i, end - i + 1);
