@@ -204,26 +204,29 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
   return true;
 }
 
-// CAST (Visual FoxPro 9, 1A 0F) stores its type as arguments:
-// CAST(e AS C(254) NULL) is e, "C", 254, .NULL. and the call 1A 0F.
+// CAST (Visual FoxPro 9, 1A 0F) stores its type as arguments: the value,
+// the type letter as a string or a name expression in parentheses, the
+// width and decimals where the source gives them, and last a flag that is
+// .NULL. where the source writes no NULL clause: CAST(e AS C(254)) is
+// e, "C", 254, .NULL. and the call 1A 0F; CAST(e AS I) is e, "I", .NULL.
+// (every CAST of the corpus, 17 lines, has that flag and no NULL clause).
+// Another flag is left as a further argument, not read as a clause.
 bool VfpExprRenderer::CastCall(const std::string& name) {
   if (marks_.empty()) return false;
   std::size_t mark = marks_.back();
   std::size_t count = stack_.size() > mark ? stack_.size() - mark - 1 : 0;
   if (count < 3 || count > 5) return false;
   const std::string& type = stack_[mark + 2];
-  if (type.size() < 3 || (type.front() != '\'' && type.front() != '"')) return false;
+  bool quoted = type.size() >= 3 && (type.front() == '\'' || type.front() == '"');
+  if (!quoted && !WholeGroup(type)) return false;
   std::vector<std::string> a = TakeArguments();
+  std::string flag = a.back();
+  a.pop_back();
   std::string s = name + "(" + a[0] + " " + std::string(env_.Words.ClauseWord("AS")) + " " +
-                  a[1].substr(1, a[1].size() - 2) + "(" + a[2];
-  std::size_t next = 3;
-  if (a.size() > next && a[next] != ".NULL.") s += "," + a[next++];
-  s += ")";
-  if (a.size() > next && a[next] == ".NULL.") {
-    s += " " + std::string(env_.Words.ClauseWord("NULL"));
-    ++next;
-  }
-  for (; next < a.size(); ++next) s += ", " + a[next];
+                  (quoted ? a[1].substr(1, a[1].size() - 2) : a[1]);
+  for (std::size_t i = 2; i < a.size(); ++i) s += (i == 2 ? "(" : ",") + a[i];
+  if (a.size() > 2) s += ")";
+  if (flag != ".NULL.") s += ", " + flag;
   Push(s + ")");
   return true;
 }

@@ -214,17 +214,39 @@ TEST(VfpExact, LongOnTextIsNotCut) {
   EXPECT_EQ(line, " ON SELECTION BAR 2 OF A DO P WITH '" + std::string(300, 'x') + "', Y");
 }
 
-// The function word of 1A 0F comes from the keyword layer's later tables;
-// the test checks the form of the call only.
+// CAST (1A 0F): the value, the type, its width and decimals, and a last
+// flag that is .NULL. (E4) where the source has no NULL clause.
 TEST(VfpExact, CastWritesItsTypeAfterAs) {
-  std::string line = Render(Record(0x54, Cat({NameTok(0), B({0x10}),
-                                              Expr({B({0x43}), NameTok(1), TextTok("C"),
-                                                    Num(254, 3), B({0xE4, 0x1A, 0x0F})})})),
-                            0x60);
-  const std::string form = "(B AS C(254) NULL)";
-  ASSERT_GE(line.size(), form.size());
-  EXPECT_EQ(line.substr(line.size() - form.size()), form) << line;
-  EXPECT_EQ(line.rfind(" A = ", 0), 0u) << line;
+  const ByteVec null = B({0xE4});
+  const ByteVec call = B({0x1A, 0x0F});
+  const Case cases[] = {
+      {"type with a width",
+       Record(0x54, Cat({NameTok(0), B({0x10}),
+                         Expr({B({0x43}), NameTok(1), TextTok("C"), Num(254, 3), null, call})})),
+       " A = CAST(B AS C(254))"},
+      {"type without a width",
+       Record(0x54, Cat({NameTok(0), B({0x10}),
+                         Expr({B({0x43}), NameTok(1), TextTok("I"), null, call})})),
+       " A = CAST(B AS I)"},
+      {"width and decimals",
+       Record(0x54,
+              Cat({NameTok(0), B({0x10}),
+                   Expr({B({0x43}), NameTok(1), TextTok("N"), Num(10), Num(2), null, call})})),
+       " A = CAST(B AS N(10,2))"},
+      {"type given by a name expression",
+       Record(0x54, Cat({NameTok(0), B({0x10}),
+                         Expr({B({0x43}), NameTok(1), NameTok(2), B({0x03}), null, call})})),
+       " A = CAST(B AS (C))"},
+      {"a flag other than .NULL. stays an argument",
+       Record(0x54, Cat({NameTok(0), B({0x10}),
+                         Expr({B({0x43}), NameTok(1), TextTok("C"), Num(5), B({0xF8, 0x01, 0x01}),
+                               call})})),
+       " A = CAST(B AS C(5), 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Render(c.record, 0x60), c.expected);
+  }
 }
 
 // A jump distance as TRY, CATCH and FINALLY carry it: F9, width, u16.

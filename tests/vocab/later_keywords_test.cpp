@@ -121,6 +121,14 @@ const NamedCode kEstablished[] = {
     {"function EAEE", [](Vocabulary& v) { return v.FunctionWord(0xEAEE); }, "GETWORDNUM"},
     {"function EAF0", [](Vocabulary& v) { return v.FunctionWord(0xEAF0); }, "STREXTRACT"},
     {"function 1A0C", [](Vocabulary& v) { return v.FunctionWord(0x1A0C); }, "EVL"},
+    {"function 1A0E", [](Vocabulary& v) { return v.FunctionWord(0x1A0E); }, "ICASE"},
+    {"function 1A0F", [](Vocabulary& v) { return v.FunctionWord(0x1A0F); }, "CAST"},
+    // Established by one exact line each.
+    {"function 1A01", [](Vocabulary& v) { return v.FunctionWord(0x1A01); }, "CURSORTOXML"},
+    {"function EAED", [](Vocabulary& v) { return v.FunctionWord(0xEAED); }, "GETWORDCOUNT"},
+    {"SET argument 95", [](Vocabulary& v) { return v.SetArgWord(0x95); }, "VARCHARMAPPING"},
+    {"system variable 50",
+     [](Vocabulary& v) { return v.LookupWord(KeywordTable::kSysVarVFP, 0x50); }, "_INCSEEK"},
     {"SET argument 94", [](Vocabulary& v) { return v.SetArgWord(0x94); }, "TABLEPROMPT"},
     {"system variable 4D",
      [](Vocabulary& v) { return v.LookupWord(KeywordTable::kSysVarVFP, 0x4D); }, "_FOXCODE"},
@@ -143,7 +151,8 @@ const NamedCode kEstablished[] = {
     // Codes no table names stay markers, with the whole code.
     {"command BF", [](Vocabulary& v) { return v.CommandWord(0xBF); }, "!_err=0xBF_?"},
     {"function 1AFF", [](Vocabulary& v) { return v.FunctionWord(0x1AFF); }, "!_err=0x1AFF_?"},
-    {"function EAED", [](Vocabulary& v) { return v.FunctionWord(0xEAED); }, "!_err=0xEAED_?"},
+    {"function EAEA", [](Vocabulary& v) { return v.FunctionWord(0xEAEA); }, "!_err=0xEAEA_?"},
+    {"function 1A00", [](Vocabulary& v) { return v.FunctionWord(0x1A00); }, "!_err=0x1A00_?"},
     // Words the 6.0 tables hold are untouched.
     {"command 25", [](Vocabulary& v) { return v.CommandWord(0x25); }, "IF"},
     {"function EAE3", [](Vocabulary& v) { return v.FunctionWord(0xEAE3); }, "COMARRAY"},

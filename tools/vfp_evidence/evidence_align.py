@@ -224,3 +224,45 @@ def pair_markers(source_line, output_line):
         word = paired.get(j)
         result.append((b[j][1], nxt, word, None if word else leftover_src))
     return result
+
+
+CONSTANT_TOKENS = re.compile(r'^(\d+(\.\d*)?|[-+*/()])$')
+
+
+def _folded(source_tokens, output_tokens):
+    """Whether a run of source tokens is a constant expression of numbers
+    that the compiler stored as the one number the output shows (it folds
+    0+8+16+512 into 536)."""
+    if len(output_tokens) != 1 or output_tokens[0][0] != 'num' or len(source_tokens) < 3:
+        return False
+    if not all(CONSTANT_TOKENS.match(t) for _, t in source_tokens):
+        return False
+    if not any(k == 'num' for k, _ in source_tokens):
+        return False
+    try:
+        value = eval(' '.join(t for _, t in source_tokens), {'__builtins__': {}}, {})
+    except (SyntaxError, ZeroDivisionError, TypeError):
+        return False
+    return abs(float(value) - float(output_tokens[0][1])) < 1e-9
+
+
+def exact_line(source_line, output_line, words):
+    """Whether an output line is its source line token for token once each
+    marker is read as the source word paired with it (`words`, one per
+    marker in line order, None for an unpaired one). The only other
+    difference allowed is a constant expression the compiler folded into
+    its value. Both lines are normalised texts."""
+    if not words or any(w is None for w in words):
+        return False
+    a = tokens(source_line)
+    b, marks = [], iter(words)
+    for kind, text in tokens(output_line):
+        b.append(('word', next(marks)) if kind in ('marker', 'err') else (kind, text))
+    # Strings keep their kind here: "1" is not the number 1.
+    def key(t):
+        return ('str', t[1][1:-1]) if t[0] == 'str' else ('', t[1])
+    sm = difflib.SequenceMatcher(None, [key(t) for t in a], [key(t) for t in b], autojunk=False)
+    for op, i1, i2, j1, j2 in sm.get_opcodes():
+        if op != 'equal' and not _folded(a[i1:i2], b[j1:j2]):
+            return False
+    return True

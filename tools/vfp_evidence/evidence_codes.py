@@ -4,6 +4,7 @@ A marker's table follows from the marker and its place:
   "!_err=0x..._?-[C F Q K]"   a clause code K of command C (first clause F,
                               previous clause Q): the clause tables
   "!_err=0xEAxx_?"            a two-byte function code: SysFunVFP_
+  "!_err=0x1Axx_?"            a function of the second two-byte page: SysFun1A
   "!_err=0xNN_?" before "("   a one-byte function code: SysFunVFP
   "!_err=0xNN_?" as the first word, when the line's code listing starts
                               with that byte: a command code (KeyWordS)
@@ -48,6 +49,8 @@ def classify(marker, next_token, index, line_tokens, listing):
     if code > 0xFF:
         if 0xEA00 <= code <= 0xEAF5:
             return Code('SysFunVFP_', (code & 0xFF,))
+        if 0x1A00 <= code <= 0x1AFF:
+            return Code('SysFun1A', (code & 0xFF,))
         return Code('unknown', (code >> 8, code & 0xFF))
     if next_token == '(':
         return Code('SysFunVFP', (code,))
@@ -80,6 +83,7 @@ class Occurrence:
     source_text: str
     output_text: str
     identity: tuple     # (source content digest, source line): copies count once
+    exact: bool = False  # the output line is the source line but for its markers
 
 
 def same_word(a, b):
@@ -158,9 +162,18 @@ def earliest_generation(occurrences):
     return gens[0] if gens else ''
 
 
-def verdict(occurrences, minimum=2):
+ESTABLISHED = 'established'
+ESTABLISHED_EXACT = 'established by one exact occurrence'
+
+
+def verdict(occurrences, minimum=2, exact=True):
     """(established word or None, reason, agreeing count, disagreeing
-    {word: count}) for the occurrences of one key."""
+    {word: count}) for the occurrences of one key.
+
+    A code is established by `minimum` independent occurrences that agree
+    and none that contradicts it; with `exact`, also by a single occurrence
+    whose output line is its source line token for token but for the
+    marker(s) (see evidence_align.exact_line), none contradicting."""
     ind = independent([o for o in occurrences if o.word])
     words = merge_words(o.word for o in ind)
     if not words:
@@ -170,9 +183,11 @@ def verdict(occurrences, minimum=2):
     agree = words[best]
     if others:
         return None, 'contradicting evidence', agree, others
-    if agree < minimum:
-        return None, 'only %d independent occurrence(s)' % agree, agree, others
-    return best, 'established', agree, others
+    if agree >= minimum:
+        return best, ESTABLISHED, agree, others
+    if exact and any(o.exact for o in ind if same_word(o.word, best)):
+        return best, ESTABLISHED_EXACT, agree, others
+    return None, 'only %d independent occurrence(s), none exact' % agree, agree, others
 
 
 # Two-byte function codes with the prefix byte 0x1A. The expression decoder

@@ -23,7 +23,7 @@ SOURCE_OF = {'fxp': 'prg', 'spx': 'spr', 'mpx': 'mpr', 'qpx': 'qpr'}
 @dataclass
 class Item:
     """One compiled file and the source text(s) it may have come from."""
-    kind: str                 # 'module' or 'container'
+    kind: str                 # 'module', 'container' or 'table' (form, class library)
     compiled: str             # absolute path
     label: str                # path relative to the corpus root
     generation: str           # '7.0', '8.0', '9.0' or '' when the corpus does not tell
@@ -104,6 +104,36 @@ def collect(root, fresh=None, containers=True):
     return items
 
 
+TABLE_EXTS = ('scx', 'vcx')
+SKIPPED_FOLDERS = ('foxpro2x', 'tables', 'vfp5')
+
+
+def collect_tables(root):
+    """The forms and class libraries of the Visual FoxPro folders (older
+    versions under _history left out). Whether a table holds later-compiler
+    code is known only from its OBJCODE memos, read later; the generation
+    comes from its MANIFEST row when it has one."""
+    gen_of = {}
+    for r in _read_tsv(os.path.join(root, 'MANIFEST.tsv')):
+        if len(r) >= 6:
+            gen_of[(r[0].replace('/', '+'), r[2])] = generation_of(r[5])
+    items = []
+    for g in sorted(os.listdir(root)):
+        top = os.path.join(root, g)
+        if not os.path.isdir(top) or g in SKIPPED_FOLDERS:
+            continue
+        for d, dirs, files in os.walk(top):
+            dirs[:] = sorted(x for x in dirs if x != '_history')
+            for f in sorted(files):
+                if f.lower().rsplit('.', 1)[-1] not in TABLE_EXTS:
+                    continue
+                path = os.path.join(d, f)
+                rel = os.path.relpath(path, top).split(os.sep)
+                gen = gen_of.get((rel[0], '/'.join(rel[1:])), '')
+                items.append(Item('table', path, os.path.relpath(path, root), gen))
+    return items
+
+
 def decompile(kavex, compiled, keep=None):
     """Runs `kavex FILE OUTDIR/ -RL -X` in a fresh directory (the list file is
     written to the current directory). Returns (text of the written source
@@ -128,6 +158,19 @@ def decompile(kavex, compiled, keep=None):
     finally:
         if not keep:
             shutil.rmtree(out, ignore_errors=True)
+
+
+def decompile_bytes(kavex, name, data):
+    """Decompiles a module held in memory (the OBJCODE memo of a form) by
+    writing it to a file of its own first; as decompile()."""
+    folder = tempfile.mkdtemp()
+    try:
+        path = os.path.join(folder, name)
+        with open(path, 'wb') as f:
+            f.write(data)
+        return decompile(kavex, path)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 MODULE_HEADER = re.compile(r'^\*\*\r?\n\*\* (\S+)\r?\n\*\*\r?$', re.M)

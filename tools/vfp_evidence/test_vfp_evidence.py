@@ -1,7 +1,10 @@
 """Self-test of the evidence tool's alignment and classification:
 python3 -m unittest discover -s tools/vfp_evidence"""
 import os
+import shutil
+import struct
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -9,6 +12,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import evidence_align as align  # noqa: E402
 import evidence_codes as codes  # noqa: E402
 import evidence_sources as sources  # noqa: E402
+import evidence_tables as tables  # noqa: E402
 
 
 def pair(source, output):
@@ -105,6 +109,142 @@ class Classify(unittest.TestCase):
                                     '54F7TCTYPE10FC4343F7TCTYPEFB00001A0C66FD', base)
         self.assertEqual([(c.text(), w) for c, w in got], [('SysFun1A 0C', 'EVL')])
         self.assertEqual(codes.prefix_1a_codes('X = EVL(A, ICASE(B, 1))', '1A0C', base), [])
+
+
+class ExactLine(unittest.TestCase):
+    CASES = [
+        # (source line, output line, expected)
+        ('SET VARCHARMAPPING ON', 'SET !_err=0x95_? ON', True),
+        ('_INCSEEK = 2', '!_err=0x50_? = 2', True),
+        ('IF GETWORDCOUNT(m.laFuncs[m.xj]) = 1', 'IF !_err=0xEAED_?(M.LAFUNCS(M.XJ))=1', True),
+        # The compiler folds a constant expression into its value.
+        ("XMLTOCURSOR(GETFILE(), 'c', 4+512+8192)", "!_err=0x1A02_?(GETFILE(), 'c', 8708)", True),
+        ("X = F(0+8+16+512)", "X = !_err=0x1A01_?(537)", False),
+        # A word plus its own clause: the clause's argument follows the marker.
+        ('TEXT TO lcX NOSHOW', 'TEXT TO LCX !_err=0xCE_?-[4D 28 28 CE]', True),
+        # Any other difference, however small, is not exact.
+        ('BINDEVENT(_SCREEN.hWnd, 0x031A, THIS, "x")',
+         "!_err=0x1A04_?(_SCREEN.HWND, 794, THIS, 'x')", False),
+        ('TEXT TO lcX ADDITIVE NOSHOW', 'TEXT TO LCX !_err=0xCE_?-[4D 28 28 CE] ADDITIVE', False),
+        ("X = F('1')", 'X = !_err=0xEAE7_?(1)', False),
+        ('X = ATAGINFO(a)', 'Y = !_err=0xEAE7_?(A)', False),
+    ]
+
+    def test_cases(self):
+        for source, output, expected in self.CASES:
+            with self.subTest(source=source):
+                s, o = align.normalise(source), align.normalise(output)
+                words = [w for _, _, w, _ in align.pair_markers(s, o)]
+                self.assertEqual(align.exact_line(s, o, words), expected)
+
+    def test_an_unpaired_marker_is_never_exact(self):
+        self.assertFalse(align.exact_line('SET X ON', 'SET !_ERR=0X95_? ON', [None]))
+        self.assertFalse(align.exact_line('SET X ON', 'SET X ON', []))
+
+
+def occurrence(word, line, exact=False, code=codes.Code('SetArgVFP', (0x95,))):
+    return codes.Occurrence(code, word, '9.0', 'a.fxp', 'a.prg:%d' % line, '', '', ('d', line),
+                            exact)
+
+
+class Verdict(unittest.TestCase):
+    def test_verdicts(self):
+        cases = [
+            ('two agreeing', [occurrence('W', 1), occurrence('W', 2)], 'W', codes.ESTABLISHED),
+            ('one exact', [occurrence('W', 1, exact=True)], 'W', codes.ESTABLISHED_EXACT),
+            ('one, not exact', [occurrence('W', 1)], None,
+             'only 1 independent occurrence(s), none exact'),
+            # Copies of one source line count once, exact or not.
+            ('one line twice', [occurrence('W', 1), occurrence('W', 1)], None,
+             'only 1 independent occurrence(s), none exact'),
+            ('exact but contradicted', [occurrence('W', 1, exact=True), occurrence('V', 2)], None,
+             'contradicting evidence'),
+            ('none paired', [occurrence('', 1)], None,
+             'no occurrence could be paired with a source word'),
+        ]
+        for what, occ, word, reason in cases:
+            with self.subTest(what=what):
+                got = codes.verdict(occ)
+                self.assertEqual((got[0], got[1]), (word, reason))
+
+    def test_the_exact_verdict_can_be_switched_off(self):
+        self.assertIsNone(codes.verdict([occurrence('W', 1, exact=True)], exact=False)[0])
+
+    def test_second_function_page(self):
+        toks = align.tokens(align.normalise('X = !_err=0x1A0E_?(A, 1, 2)'))
+        self.assertEqual(codes.classify(toks[2][1], '(', 2, toks, '').text(), 'SysFun1A 0E')
+
+
+def table_bytes(records, objname=True):
+    """A Visual FoxPro table (first byte 0x30) with memo fields OBJCODE and
+    METHODS (and OBJNAME), and its memo file with blocks of 64 bytes.
+    records: [(objcode bytes, methods text)]."""
+    names = (['OBJNAME'] if objname else []) + ['METHODS', 'OBJCODE']
+    memo = bytearray(512)
+    memo[6:8] = struct.pack('>H', 64)
+
+    def block(data):
+        if not data:
+            return 0
+        n = len(memo) // 64
+        memo.extend(struct.pack('>II', 1, len(data)) + data)
+        memo.extend(b'\0' * (-len(memo) % 64))
+        return n
+
+    header = 32 + 32 * len(names) + 1 + 263
+    width = 1 + 4 * len(names)
+    table = bytearray(struct.pack('<BBBBIHH', 0x30, 1, 1, 1, len(records), header, width))
+    table.extend(b'\0' * 20)
+    for i, name in enumerate(names):
+        table.extend(name.encode().ljust(11, b'\0') + b'M' + struct.pack('<I', 1 + 4 * i) +
+                     bytes([4, 0]) + b'\0' * 14)
+    table.extend(b'\x0d' + b'\0' * 263)
+    for k, (code, methods) in enumerate(records):
+        values = ([b'Obj%d' % k] if objname else []) + [methods.encode(), code]
+        table.extend(b' ' + b''.join(struct.pack('<I', block(v)) for v in values))
+    return bytes(table), bytes(memo)
+
+
+class MethodsPairs(unittest.TestCase):
+    def write(self, records, memo_ext='.SCT', **kw):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        table, memo = table_bytes(records, **kw)
+        path = os.path.join(folder, 'f.scx')
+        with open(path, 'wb') as f:
+            f.write(table)
+        if memo_ext:
+            with open(os.path.join(folder, 'f' + memo_ext), 'wb') as f:
+                f.write(memo)
+        return path
+
+    LATER = b'\xfe\xf2\xff\x20\x02\x01rest'
+    FIVE = b'\xfe\xf2\xff\x1f\x02\x01rest'
+
+    def test_later_memos_with_their_methods(self):
+        path = self.write([(self.LATER, 'PROCEDURE Init\r\nENDPROC'), (b'', ''),
+                           (self.FIVE, 'PROCEDURE Click'), (self.LATER, '')])
+        got = tables.methods_pairs(path)
+        self.assertEqual([(p.record, p.name, p.objcode, p.methods) for p in got],
+                         [(1, 'Obj0', self.LATER, 'PROCEDURE Init\r\nENDPROC')])
+        self.assertEqual([p.record for p in tables.methods_pairs(path, 0x1F)], [3])
+
+    def test_memo_file_in_lower_case_and_no_objname(self):
+        path = self.write([(self.LATER, 'X = 1')], memo_ext='.sct', objname=False)
+        self.assertEqual([(p.name, p.methods) for p in tables.methods_pairs(path)], [('', 'X = 1')])
+
+    def test_missing_memo_file_or_not_a_table(self):
+        self.assertEqual(tables.methods_pairs(self.write([(self.LATER, 'X')], memo_ext=None)), [])
+        path = self.write([(self.LATER, 'X')])
+        with open(path, 'r+b') as f:
+            f.write(b'\x03')
+        self.assertEqual(tables.methods_pairs(path), [])
+
+    def test_truncated_table_stops_at_its_end(self):
+        path = self.write([(self.LATER, 'X = 1'), (self.LATER, 'Y = 2')])
+        with open(path, 'r+b') as f:
+            f.truncate(os.path.getsize(path) - 3)
+        self.assertEqual([p.methods for p in tables.methods_pairs(path)], ['X = 1'])
 
 
 class Generation(unittest.TestCase):

@@ -20,8 +20,13 @@ Per code the report gives the candidate word(s), how many independent
 occurrences agree (one source line counts once, however many compiled copies
 of it the corpus holds), how many disagree, the earliest compiler the corpus
 shows writing the code (from MANIFEST.tsv and the runtime NOTES.tsv names),
-and whether the code is established: at least N (default 2) agreeing
-occurrences and none contradicting. --emit prints the established entries as
+and the verdict: established by at least N (default 2) agreeing
+occurrences and none contradicting, or established by one exact occurrence
+(the output line is its source line token for token once the marker is
+read as the source word, a constant expression the compiler folded aside)
+and none contradicting. Forms and class libraries (SCX, VCX) add the
+OBJCODE memos of later compilers, each against the METHODS memo of its
+record. --emit prints the established entries as
 table initialisers. The list-file lines (-X) are counted as a cross-check
 of the clause markers. Nothing is written but the report on standard output.
 """
@@ -37,6 +42,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import evidence_align as align  # noqa: E402
 import evidence_codes as codes  # noqa: E402
 import evidence_sources as sources  # noqa: E402
+import evidence_tables as tables  # noqa: E402
 
 LIST_LINE = re.compile(r'^VFP([0-9A-F]{2})-\[([0-9A-F ]{11})\] (.*)$', re.M)
 
@@ -50,15 +56,23 @@ class Evidence:
         self.per_item = []        # (label, markers, output lines matched, source lines)
 
     def add_unit(self, item, where, output_text, source_path):
+        if source_path is None:
+            self.add_text(item, where, output_text, None, None)
+            return
+        self.add_text(item, where, output_text, sources.read_text(source_path),
+                      os.path.relpath(source_path, self.root))
+
+    def add_text(self, item, where, output_text, source_text, source_label):
+        """One decompiled unit against its source text (None: no source);
+        source_label names the source in the report."""
         out = align.logical_lines(output_text, output=True)
         out_norm = [align.normalise(t) for _, t, _ in out]
         markers = sum(len(align.ANY_MARKER.findall(t)) for t in out_norm)
-        if source_path is None:
+        if source_text is None:
             for n, text, listing in out:
                 self._unpaired_line(item, where, text, listing, 'no source')
             self.per_item.append((where, markers, 0, 0))
             return
-        source_text = sources.read_text(source_path)
         digest = hashlib.sha1(source_text.encode('latin-1')).hexdigest()[:12]
         src = align.logical_lines(source_text)
         src_norm = [align.normalise(t) for _, t, _ in src]
@@ -76,8 +90,9 @@ class Evidence:
                 for code, word in codes.prefix_1a_codes(src_norm[i], listing, self.base_names):
                     self.occurrences.append(codes.Occurrence(
                         code, word, item.generation, where,
-                        '%s:%d' % (os.path.relpath(source_path, self.root), src[i][0]),
+                        '%s:%d' % (source_label, src[i][0]),
                         src[i][1], text, (digest, src[i][0])))
+            exact = align.exact_line(src_norm[i], out_norm[j], [w for _, _, w, _ in found])
             for (index, marker), (_, nxt, word, _cands) in zip(marks, found):
                 code = codes.classify(marker, nxt, index, line_tokens, listing)
                 if code.table == 'error':
@@ -87,8 +102,8 @@ class Evidence:
                     continue
                 self.occurrences.append(codes.Occurrence(
                     code, word or '', item.generation, where,
-                    '%s:%d' % (os.path.relpath(source_path, self.root), src[i][0]),
-                    src[i][1], text, (digest, src[i][0])))
+                    '%s:%d' % (source_label, src[i][0]),
+                    src[i][1], text, (digest, src[i][0]), exact))
 
     def _unpaired_line(self, item, where, text, listing, reason):
         norm = align.normalise(text)
@@ -110,9 +125,14 @@ def run(args):
     ev.base_names = codes.base_function_names(
         os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
     items = sources.collect(ev.root, args.fresh, containers=not args.no_containers)
+    if not args.no_tables:
+        items += sources.collect_tables(ev.root)
     if args.only:
         items = [i for i in items if args.only in i.label]
     for item in items:
+        if item.kind == 'table':
+            add_table(ev, args, item)
+            continue
         text, listing, rc = sources.decompile(args.kavex, item.compiled)
         ev.add_list(listing)
         if item.kind == 'module':
@@ -133,6 +153,19 @@ def run(args):
     return ev, items
 
 
+def add_table(ev, args, item):
+    """Every later-compiler OBJCODE memo of a form or class library against
+    the METHODS memo of its record."""
+    pairs = tables.methods_pairs(item.compiled)
+    item.memos = len(pairs)
+    for pair in pairs:
+        text, listing, _rc = sources.decompile_bytes(args.kavex, 'r%d.fxp' % pair.record,
+                                                     pair.objcode)
+        ev.add_list(listing)
+        label = '%s(%s)' % (item.label, pair.name or 'record %d' % pair.record)
+        ev.add_text(item, label, text, pair.methods, label)
+
+
 def _match_share(output_text, source_path):
     out = [align.normalise(t) for _, t, _ in align.logical_lines(output_text, output=True)]
     src = [align.normalise(t) for _, t, _ in align.logical_lines(sources.read_text(source_path))]
@@ -141,9 +174,12 @@ def _match_share(output_text, source_path):
 
 
 def report(ev, items, args):
-    print('items: %d (%d modules, %d containers)' % (
-        len(items), sum(i.kind == 'module' for i in items),
-        sum(i.kind == 'container' for i in items)))
+    print('items: %d (%d modules, %d containers, %d forms and class libraries with %d '
+          'later-compiler methods memos)' % (
+              len(items), sum(i.kind == 'module' for i in items),
+              sum(i.kind == 'container' for i in items),
+              sum(i.kind == 'table' for i in items),
+              sum(getattr(i, 'memos', 0) for i in items if i.kind == 'table')))
     total = sum(m for _, m, _, _ in ev.per_item)
     print('unknown-code markers in the output: %d; paired with a source line: %d; '
           'without: %d\n' % (total, len(ev.occurrences), len(ev.unpaired)))
@@ -152,7 +188,8 @@ def report(ev, items, args):
     print('%-22s %-14s %5s %5s  %-4s  %s' % ('key', 'word', 'agree', 'occ', 'gen', 'verdict'))
     for key in sorted(groups, key=lambda k: (k.table, k.key)):
         occ = groups[key]
-        word, reason, agree, others = codes.verdict(occ, args.minimum)
+        word, reason, agree, others = codes.verdict(occ, args.minimum,
+                                                    exact=args.single_exact == 'yes')
         gen = codes.earliest_generation(occ)
         shown = word or (max(codes.merge_words(o.word for o in occ if o.word).items(),
                              key=lambda kv: kv[1], default=('?', 0))[0])
@@ -163,10 +200,11 @@ def report(ev, items, args):
                                                    reason, extra))
         if args.verbose:
             for o in codes.independent(occ):
-                print('      %-40s %s' % (o.source, o.source_text[:100]))
+                print('      %-40s %s%s' % (o.source, o.source_text[:100],
+                                          '  [exact]' if o.exact else ''))
                 print('      %-40s %s' % ('', o.output_text[:100]))
         if word:
-            established.append((key, word, agree, gen, occ))
+            established.append((key, word, agree, gen, occ, reason))
     if ev.unpaired:
         print('\nmarkers without a source word:')
         counted = Counter((c.text(), reason) for c, _, _, reason in ev.unpaired)
@@ -191,13 +229,18 @@ def report(ev, items, args):
 
 def emit(established):
     by_table = defaultdict(list)
-    for key, word, agree, gen, occ in established:
-        by_table[key.table].append((key.key, word, agree, gen))
+    for key, word, agree, gen, occ, reason in established:
+        by_table[key.table].append((key.key, word, agree, gen, reason, occ))
     for table in sorted(by_table):
         print('\n// %s' % table)
-        for key, word, agree, gen in sorted(by_table[table]):
+        for key, word, agree, gen, reason, occ in sorted(by_table[table], key=lambda e: e[0]):
             k = ', '.join('0x%02X' % b for b in key)
-            print('    {{%s}, "%s"},  // %s, %d' % (k, word, gen or 'later than 6.0', agree))
+            if reason == codes.ESTABLISHED_EXACT:
+                where = next(o.source for o in occ if o.exact)
+                note = '1 line, exact (%s)' % where
+            else:
+                note = '%d lines' % agree
+            print('    {{%s}, "%s"},  // %s, %s' % (k, word, gen or 'later than 6.0', note))
 
 
 def main():
@@ -210,6 +253,10 @@ def main():
                    help='keep modules whose PAIRCHECK ratio is at least RATIO')
     p.add_argument('--no-containers', action='store_true',
                    help='leave applications and executables out')
+    p.add_argument('--no-tables', action='store_true',
+                   help='leave forms and class libraries out')
+    p.add_argument('--single-exact', choices=('yes', 'no'), default='yes',
+                   help='whether one exact occurrence establishes a code (default yes)')
     p.add_argument('--container-share', type=float, default=0.5,
                    help='share of source lines a container module must reproduce for its '
                         'source to be used (default 0.5)')

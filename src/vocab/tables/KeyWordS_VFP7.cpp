@@ -2,7 +2,10 @@
 // KeyWordS. Consulted only for generation 0x60 and only when KeyWordS misses. Key of 1 byte;
 // entries ascending by key bytes, unique. Each comment names the compiler the corpus shows writing
 // the code (the earliest such compiler there, which need not be the one that introduced it) and how
-// many distinct source lines show the word.
+// many distinct source lines show the word. A word one line alone shows ("1 line, exact") is kept
+// only when the compiled line comes back as that source line token for token, the unknown code read
+// as the word (a constant expression the compiler folded into its value aside), and no other line
+// contradicts it.
 #include "vocab/later_keywords.h"
 
 namespace kavex {
