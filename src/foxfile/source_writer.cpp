@@ -97,6 +97,10 @@ class LineWriter {
   SourceSink& out_;
   const SourceWriterOptions& options_;
   bool inText_ = false;
+  // The line being broken and the next continuation line, kept between
+  // lines so that their storage is reused.
+  std::string line_;
+  std::string next_;
 };
 
 std::size_t LineWriter::Cut(const std::string& line, std::size_t p) const {
@@ -112,29 +116,33 @@ std::size_t LineWriter::Cut(const std::string& line, std::size_t p) const {
   return p > kMaxCut ? ind + 1 : p;
 }
 
+// Lines written whole (most of them) go straight from the renderer's text
+// to the sink; only a line that is broken is copied, into line_.
 bool LineWriter::Line(std::string_view text) {
   bool breaking = options_.Style && options_.Style->ContinuationLines != 0;
   if (!breaking) return Put(text, "\r\n");
-  std::string line(text);
-  std::size_t p = line.find_first_not_of(' ');
-  if (p == std::string::npos) p = line.size();
-  std::string_view rest = std::string_view(line).substr(p);
+  std::size_t p = text.find_first_not_of(' ');
+  if (p == std::string_view::npos) p = text.size();
+  std::string_view rest = text.substr(p);
   if (EqualsNoCase(rest, "TEXT"))
     inText_ = true;
   else if (inText_ && StartsWithNoCase(rest, "ENDT") && rest.size() < 8)
     inText_ = false;
-  bool whole = inText_ || line.size() < kBreakColumn || (p < line.size() && line[p] == '\\') ||
+  bool whole = inText_ || text.size() < kBreakColumn || (p < text.size() && text[p] == '\\') ||
                rest.find('&') != std::string_view::npos || StartsWithNoCase(rest, "ON ") ||
                StartsWithNoCase(rest, "SET ");
-  if (whole) return Put(line, "\r\n");
-  std::size_t cut = Cut(line, p);
-  while (line.size() >= kBreakColumn) {
-    std::size_t brk = FindBreak(line, cut);
+  if (whole) return Put(text, "\r\n");
+  line_.assign(text);
+  std::size_t cut = Cut(line_, p);
+  while (line_.size() >= kBreakColumn) {
+    std::size_t brk = FindBreak(line_, cut);
     if (brk == std::string::npos) break;
-    if (!Put(std::string_view(line).substr(0, brk), " ;\r\n")) return false;
-    line = std::string(cut, ' ') + line.substr(brk);
+    if (!Put(std::string_view(line_).substr(0, brk), " ;\r\n")) return false;
+    next_.assign(cut, ' ');
+    next_.append(line_, brk);
+    line_.swap(next_);
   }
-  return Put(line, "\r\n");
+  return Put(line_, "\r\n");
 }
 
 }  // namespace
@@ -188,7 +196,6 @@ bool BufferedSink::Flush() {
   buffer_.clear();
   return !failed_;
 }
-
 
 bool IsBreakChar(char c) {
   return c != 0 && std::strchr(" ,+-*/$<>#!=", c) != nullptr;

@@ -58,7 +58,7 @@ constexpr std::uint8_t kClauseStructure = 0xD9;
 constexpr std::uint8_t kSetCompatible = 0x41;
 
 // Words of special forms that then go the general way.
-std::optional<std::string> SpecialWord(const ClauseState& st, std::uint8_t token) {
+std::optional<std::string_view> SpecialWord(const ClauseState& st, std::uint8_t token) {
   if (st.State == fp2cmd::kAt && st.First == 209 && token == 223) return "VERB";
   if (st.State == fp2cmd::kUse && st.Counter == 1 && token == 201) return "EXCLUSIVE";
   if (st.State == fp2cmd::kDefine && st.First == 6 && (st.Last == 45 || st.Last == 203) &&
@@ -80,7 +80,7 @@ std::optional<std::string> SpecialWord(const ClauseState& st, std::uint8_t token
 // COPY STRUCTURE TO stores STRUCTURE behind the file name, ACTIVATE WINDOW
 // its flags (SAME, NOSHOW, TOP, BOTTOM) before the window names. True when
 // the word was placed.
-bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint8_t token, const std::string& word) {
+bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint8_t token, std::string_view word) {
   if (st.State == fp2cmd::kCopy && token == kClauseStructure && st.CommandEnd <= st.Line.size()) {
     st.Line.insert(st.CommandEnd, " " + std::string(env.Words.ClauseWord(word)));
     st.CommandEnd = st.Line.size();
@@ -95,7 +95,9 @@ bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint8_t token, const std:
   return false;
 }
 
-std::string TableWord(Fp2Env& env, const ClauseState& st, std::uint8_t token) {
+// The word lies in the keyword block, or in the miss buffer for an unknown
+// key: valid until the next lookup.
+std::string_view TableWord(Fp2Env& env, const ClauseState& st, std::uint8_t token) {
   auto b = [](int v) { return static_cast<std::uint8_t>(v); };
   Vocabulary& w = env.Words;
   std::optional<std::string_view> word;
@@ -104,8 +106,8 @@ std::string TableWord(Fp2Env& env, const ClauseState& st, std::uint8_t token) {
   if (!word && st.State != 0)
     word = w.LookupWord3(KeywordTable::kKeyW3_FP2, b(st.State), b(st.First), token);
   if (!word) word = w.LookupWord2(KeywordTable::kKeyW2_FP2, b(st.State), token);
-  if (word) return std::string(*word);
-  return std::string(w.LookupWord(KeywordTable::kKeyW1_FP2, token));
+  if (word) return *word;
+  return w.LookupWord(KeywordTable::kKeyW1_FP2, token);
 }
 
 void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {
@@ -131,8 +133,8 @@ void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {
 void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
   EndBrowseFields(cur, st, token);
   if (SpecialForm(env, cur, st, token)) return;
-  std::optional<std::string> special = SpecialWord(st, token);
-  std::string word = special ? *special : TableWord(env, st, token);
+  std::optional<std::string_view> special = SpecialWord(st, token);
+  std::string_view word = special ? *special : TableWord(env, st, token);
   bool unknown = !word.empty() && word[0] == '!';
   if (unknown || !PlaceMovedWord(env, st, token, word)) {
     if (word.empty() || word[0] != ')') AppendSpace(st.Line);

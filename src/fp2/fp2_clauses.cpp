@@ -177,10 +177,10 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
     case kTokExpr:
       if (st.State == fp2cmd::kReturn) {
         st.Trailing += ' ';
-        st.Trailing += RenderFp2Expr(env, cur);
+        AppendFp2Expr(env, cur, st.Trailing);
       } else {
         AppendSpaceOrParen(st.Line);
-        st.Line += RenderFp2Expr(env, cur);
+        AppendFp2Expr(env, cur, st.Line);
       }
       return;
     case 52:

@@ -50,29 +50,41 @@ std::string PaddedInt(int width, int value) {
   return text;
 }
 
-// Operand stacks handed from one expression to the next, so that their
-// storage is not grown anew for every expression (nested ones take another).
+// The storage of one machine: operand slots and argument list marks.
+struct MachineStacks {
+  std::vector<std::string> Operands;
+  std::vector<std::size_t> Lists;
+};
+
+// Machine storage handed from one expression to the next (nested ones take
+// another), so that neither the stacks nor the operand strings are grown
+// anew for every expression. The operand slots keep their text storage up
+// to kKeptCapacity bytes each.
 class StackPool {
  public:
-  std::vector<std::string> Take() {
+  MachineStacks Take() {
     if (free_.empty()) {
-      std::vector<std::string> fresh;
-      fresh.reserve(16);
+      MachineStacks fresh;
+      fresh.Operands.reserve(16);
       return fresh;
     }
-    std::vector<std::string> stack = std::move(free_.back());
+    MachineStacks stacks = std::move(free_.back());
     free_.pop_back();
-    return stack;
+    return stacks;
   }
-  void Give(std::vector<std::string>&& stack) {
+  void Give(MachineStacks&& stacks) {
     if (free_.size() >= kKept) return;
-    stack.clear();
-    free_.push_back(std::move(stack));
+    for (std::string& s : stacks.Operands) {
+      if (s.capacity() > kKeptCapacity) std::string().swap(s);
+    }
+    stacks.Lists.clear();
+    free_.push_back(std::move(stacks));
   }
 
  private:
   static constexpr std::size_t kKept = 8;
-  std::vector<std::vector<std::string>> free_;
+  static constexpr std::size_t kKeptCapacity = 1024;
+  std::vector<MachineStacks> free_;
 };
 
 StackPool& Stacks() {
@@ -89,22 +101,31 @@ constexpr int kMaxExprNesting = 64;
 
 class ExprMachine {
  public:
-  ExprMachine(Fp2Env& env, TokenCursor& cursor, int depth = 0)
-      : env_(env), cur_(cursor), stack_(Stacks().Take()), depth_(depth) {}
-  ~ExprMachine() { Stacks().Give(std::move(stack_)); }
+  ExprMachine(Fp2Env& env, TokenCursor& cursor, int nesting = 0)
+      : env_(env), cur_(cursor), stacks_(Stacks().Take()), nesting_(nesting) {}
+  ~ExprMachine() { Stacks().Give(std::move(stacks_)); }
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
 
-  std::string RunExpression();
-  std::string RunSingle(std::uint8_t token);
+  // Both append the text to `out`.
+  void RunExpression(std::string& out);
+  void RunSingle(std::uint8_t token, std::string& out);
 
  private:
   // False when the expression must stop (an error text was set).
   bool Step(std::uint8_t token);
-  void Push(std::string text);
+  // A new empty operand on top (the top one, emptied, when the stack is
+  // full), to be written in place.
+  std::string& PushSlot();
+  void Push(std::string_view text);
   std::string Pop();
   std::string& Top();
-  std::string Finish();
+  // Sets the number of operands; new ones are empty.
+  void Resize(std::size_t n);
+  // Forgets the argument lists opened at or above operand n.
+  void DropListsFrom(std::size_t n);
+  void AppendOperator(std::uint8_t code, std::string& out);
+  void Finish(std::string& out);
 
   void Binary(std::uint8_t code);
   void Not();
@@ -117,71 +138,121 @@ class ExprMachine {
   bool Function(std::uint16_t code);
   void ArrayElement();
   std::string FunctionName(std::uint16_t code);
-  std::string CloseList(const std::string& name, std::uint16_t code, std::string_view sep);
+  // Replaces the innermost argument list and its arguments by the call.
+  void CloseList(std::string_view name, std::uint16_t code, std::string_view sep);
   std::string Like(const std::vector<std::string>& args);
   std::string Modulus(const std::vector<std::string>& args);
   std::string Styled(std::string_view word);
 
   Fp2Env& env_;
   TokenCursor& cur_;
-  std::vector<std::string> stack_;
-  std::vector<std::size_t> lists_;
+  MachineStacks stacks_;
+  // The operands are the first depth_ slots; the slots above keep their
+  // storage for the next operands.
+  std::vector<std::string>& stack_ = stacks_.Operands;
+  std::size_t depth_ = 0;
+  // Per open argument list, the operand that marks it.
+  std::vector<std::size_t>& lists_ = stacks_.Lists;
   std::string prefix_;
   std::string error_;
-  int depth_ = 0;  // nesting of this machine inside others
+  int nesting_ = 0;  // nesting of this machine inside others
 };
 
-void ExprMachine::Push(std::string text) {
-  if (stack_.size() >= kMaxOperands) {
-    stack_.back() = std::move(text);
-    return;
+std::string& ExprMachine::PushSlot() {
+  if (depth_ >= kMaxOperands) {
+    stack_[depth_ - 1].clear();
+    return stack_[depth_ - 1];
   }
-  stack_.push_back(std::move(text));
+  if (depth_ == stack_.size()) stack_.emplace_back();
+  std::string& slot = stack_[depth_++];
+  slot.clear();
+  return slot;
+}
+
+// `text` never lies in an operand slot.
+void ExprMachine::Push(std::string_view text) {
+  PushSlot().assign(text);
 }
 
 std::string ExprMachine::Pop() {
-  if (stack_.empty()) return {};
-  std::string s = std::move(stack_.back());
-  stack_.pop_back();
-  while (!lists_.empty() && lists_.back() >= stack_.size()) lists_.pop_back();
+  if (depth_ == 0) return {};
+  --depth_;
+  std::string s = std::move(stack_[depth_]);
+  DropListsFrom(depth_);
   return s;
 }
 
 std::string& ExprMachine::Top() {
-  if (stack_.empty()) stack_.emplace_back();
-  return stack_.back();
+  if (depth_ == 0) PushSlot();
+  return stack_[depth_ - 1];
+}
+
+void ExprMachine::Resize(std::size_t n) {
+  if (stack_.size() < n) stack_.resize(n);
+  for (std::size_t i = depth_; i < n; ++i) stack_[i].clear();
+  depth_ = n;
+}
+
+void ExprMachine::DropListsFrom(std::size_t n) {
+  while (!lists_.empty() && lists_.back() >= n) lists_.pop_back();
 }
 
 std::string ExprMachine::Styled(std::string_view word) {
   return std::string(env_.Words.ApplyCase(env_.Style.ClauseCase, word));
 }
 
-void ExprMachine::Binary(std::uint8_t code) {
-  std::string right = Pop();
-  std::string left = Pop();
+// Only the word operators (.and., .or.) have letters to style and dots to
+// turn into spaces; the others are written as they stand.
+void ExprMachine::AppendOperator(std::uint8_t code, std::string& out) {
   if (code == kOpPower) {
     static constexpr std::array<std::string_view, 2> kPower = {"**", "^"};
-    left += kPower[Pick(env_.Style.PowerOp, 2)];
+    out += kPower[Pick(env_.Style.PowerOp, 2)];
   } else if (code == kOpNotEqual) {
     static constexpr std::array<std::string_view, 3> kNotEqual = {"<>", "!=", "#"};
-    left += kNotEqual[Pick(env_.Style.NotEqualOp, 3)];
+    out += kNotEqual[Pick(env_.Style.NotEqualOp, 3)];
+  } else if (std::string_view op = OperatorText(code); op[0] == '.') {
+    out += LogicalOpText(env_, Styled(op));
   } else {
-    left += LogicalOpText(env_, Styled(OperatorText(code)));
+    out += op;
   }
-  left += right;
-  Push(std::move(left));
+}
+
+// The left operand, the operator and the right operand, in the left
+// operand's slot. A missing operand is empty text.
+void ExprMachine::Binary(std::uint8_t code) {
+  if (depth_ == 0) {
+    AppendOperator(code, PushSlot());
+    return;
+  }
+  if (depth_ == 1) {
+    std::string& only = stack_[0];
+    std::string op;
+    AppendOperator(code, op);
+    only.insert(0, op);
+    DropListsFrom(0);
+    return;
+  }
+  std::string& left = stack_[depth_ - 2];
+  AppendOperator(code, left);
+  left += stack_[depth_ - 1];
+  --depth_;
+  DropListsFrom(depth_ - 1);
 }
 
 void ExprMachine::Not() {
   static constexpr std::array<std::string_view, 3> kNot = {".NOT.", "NOT ", "!"};
   std::string word = LogicalOpText(env_, Styled(kNot[Pick(env_.Style.NotOp, 3)]));
-  std::string top = Pop();
-  Push(word + top);
+  if (depth_ == 0) {
+    Push(word);
+    return;
+  }
+  DropListsFrom(depth_ - 1);
+  stack_[depth_ - 1].insert(0, word);
 }
 
 void ExprMachine::ArgList() {
   Push("*()");
-  lists_.push_back(stack_.size() - 1);
+  lists_.push_back(depth_ - 1);
   if (lists_.size() > kMaxArgLists) lists_.erase(lists_.begin());
   std::uint8_t next = cur_.Peek();
   if (next == 19 || next == 21) {
@@ -196,14 +267,14 @@ void ExprMachine::ArgList() {
 
 void ExprMachine::SubQuery() {
   Push("*()");
-  std::size_t at = stack_.size() - 1;
+  std::size_t at = depth_ - 1;
   lists_.push_back(at);
   std::string select = RenderFp2Select(env_, cur_);
   Push(select);
   std::uint8_t next = cur_.Peek();
-  if (next >= 1 && next <= 20 && stack_.size() == at + 2) {
+  if (next >= 1 && next <= 20 && depth_ == at + 2) {
     stack_[at] = "(" + select + ")";
-    stack_.pop_back();
+    --depth_;
   }
 }
 
@@ -286,29 +357,38 @@ std::string ExprMachine::Modulus(const std::vector<std::string>& args) {
   return next == kOpParentheses || next == kTokEndExpr ? text : "(" + text + ")";
 }
 
-std::string ExprMachine::CloseList(const std::string& name, std::uint16_t code,
-                                   std::string_view sep) {
+void ExprMachine::CloseList(std::string_view name, std::uint16_t code, std::string_view sep) {
   std::size_t at = lists_.back();
   lists_.pop_back();
-  std::vector<std::string> args(
-      std::make_move_iterator(stack_.begin() + static_cast<std::ptrdiff_t>(at) + 1),
-      std::make_move_iterator(stack_.end()));
-  stack_.resize(at + 1);
+  const std::size_t first = at + 1;
+  const std::size_t end = std::max(depth_, first);
   if (code == kFuncLookup || code == kFuncObjNum || code == kFuncIsBlank)
-    for (std::string& a : args)
-      if (!a.empty() && a[0] == '@') a.erase(0, 1);
-  if (code == kFuncLike && env_.Command == fp2cmd::kSelectSql) return Like(args);
-  if (code == kFuncMod && env_.Style.ModulusOp == 1) return Modulus(args);
-  std::string text = name + "(";
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    for (std::size_t i = first; i < depth_; ++i)
+      if (!stack_[i].empty() && stack_[i][0] == '@') stack_[i].erase(0, 1);
+  const bool like = code == kFuncLike && env_.Command == fp2cmd::kSelectSql;
+  if (like || (code == kFuncMod && env_.Style.ModulusOp == 1)) {
+    std::vector<std::string> args;
+    for (std::size_t i = first; i < depth_; ++i) args.push_back(std::move(stack_[i]));
+    Resize(first);
+    stack_[at] = like ? Like(args) : Modulus(args);
+    return;
+  }
+  // The call is built behind the arguments' slots, then swapped into the
+  // slot of the list mark.
+  Resize(end + 1);
+  std::string& text = stack_[end];
+  text.assign(name);
+  text += '(';
+  for (std::size_t i = first; i < end; ++i) {
+    const std::string& a = stack_[i];
     bool joined = code > 0xEAF0 && a.size() >= 2 && static_cast<std::uint8_t>(a[0]) == 0xEA &&
                   static_cast<std::uint8_t>(a[1]) == 0xFF;
     text.append(a, joined ? 2 : 0);
-    if (!joined && i + 1 < args.size()) text += sep;
+    if (!joined && i + 1 < end) text += sep;
   }
   text += ')';
-  return text;
+  stack_[at].swap(text);
+  Resize(first);
 }
 
 bool ExprMachine::Function(std::uint16_t code) {
@@ -322,7 +402,7 @@ bool ExprMachine::Function(std::uint16_t code) {
     error_ = Format("(%04X-ERROR)", code);
     return false;
   }
-  stack_.back() = CloseList(name, code, ", ");
+  CloseList(name, code, ", ");
   if (select && code == kFuncIn) {
     // 0xF8 read once more as a binary operator whose text is one space:
     // the operand before it, a space, IN(...).
@@ -340,7 +420,7 @@ void ExprMachine::ArrayElement() {
     Push(name + "()");
     return;
   }
-  stack_.back() = CloseList(name, 0, ",");
+  CloseList(name, 0, ",");
 }
 
 bool ExprMachine::Step(std::uint8_t t) {
@@ -349,25 +429,28 @@ bool ExprMachine::Step(std::uint8_t t) {
     case kTokExpr: {
       // Nested expressions recurse; damaged code could nest them until the
       // stack runs out, so deeper ones end the expression with a marker.
-      if (depth_ >= kMaxExprNesting) {
+      if (nesting_ >= kMaxExprNesting) {
         error_ = Format("(%04X-ERROR)", t);
         return false;
       }
-      ExprMachine nested(env_, cur_, depth_ + 1);
-      Push(nested.RunExpression());
+      ExprMachine nested(env_, cur_, nesting_ + 1);
+      nested.RunExpression(PushSlot());
       return true;
     }
-    case kOpParentheses:
-      Top() = "(" + Top() + ")";
+    case kOpParentheses: {
+      std::string& top = Top();
+      top.insert(0, 1, '(');
+      top += ')';
       return true;
+    }
     case kOpNot:
       Not();
       return true;
     case kMinus:
-      Top() = "-" + Top();
+      Top().insert(0, 1, '-');
       return true;
     case kPlus:
-      Top() = "+" + Top();
+      Top().insert(0, 1, '+');
       return true;
     case kFalse:
       Push(".F.");
@@ -389,10 +472,10 @@ bool ExprMachine::Step(std::uint8_t t) {
     case kStrip: {
       std::string top = Pop();
       std::string inner = top.size() >= 2 ? top.substr(1, top.size() - 2) : std::string();
-      if (stack_.empty())
+      if (depth_ == 0)
         Push(inner);
       else
-        stack_.back() = inner;
+        stack_[depth_ - 1] = inner;
       return true;
     }
     case kFolded:
@@ -450,7 +533,7 @@ bool ExprMachine::Step(std::uint8_t t) {
       return true;
     case kString: {
       std::uint16_t n = cur_.U16();
-      Push(QuoteString(cur_.Text(n), env_.Style.QuoteOrder));
+      AppendQuoted(cur_.TextView(n), env_.Style.QuoteOrder, PushSlot());
       return true;
     }
     case kExtFunction: {
@@ -470,17 +553,18 @@ bool ExprMachine::Step(std::uint8_t t) {
   }
 }
 
-std::string ExprMachine::Finish() {
-  if (!error_.empty()) return error_;
-  std::string text;
-  for (std::size_t i = 0; i < stack_.size(); ++i) {
-    if (i > 0) text += "?";
-    text += stack_[i];
+void ExprMachine::Finish(std::string& out) {
+  if (!error_.empty()) {
+    out += error_;
+    return;
   }
-  return text;
+  for (std::size_t i = 0; i < depth_; ++i) {
+    if (i > 0) out += "?";
+    out += stack_[i];
+  }
 }
 
-std::string ExprMachine::RunExpression() {
+void ExprMachine::RunExpression(std::string& out) {
   for (;;) {
     cur_.PullBack();
     std::uint8_t t = cur_.U8();
@@ -504,29 +588,41 @@ std::string ExprMachine::RunExpression() {
       break;
     }
   }
-  return Finish();
+  Finish(out);
 }
 
-std::string ExprMachine::RunSingle(std::uint8_t token) {
-  if (token == kTokEndRecord || token == kTokEndExpr) return {};
-  if (!Step(token)) return error_;
-  return stack_.empty() ? std::string() : stack_.back();
+void ExprMachine::RunSingle(std::uint8_t token, std::string& out) {
+  if (token == kTokEndRecord || token == kTokEndExpr) return;
+  if (!Step(token)) {
+    out += error_;
+    return;
+  }
+  if (depth_ > 0) out += stack_[depth_ - 1];
 }
 
 }  // namespace
 
-std::string RenderFp2Expr(Fp2Env& env, TokenCursor& cursor) {
+void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out) {
   cursor.Back();
   cursor.PullBack();
   std::uint8_t token = cursor.U8();
   ExprMachine machine(env, cursor);
-  if (token == kTokExpr) return machine.RunExpression();
+  if (token == kTokExpr) {
+    machine.RunExpression(out);
+    return;
+  }
   if (token == kTokEndRecord) {
     cursor.Back();
     cursor.PullBack();
-    return {};
+    return;
   }
-  return machine.RunSingle(token);
+  machine.RunSingle(token, out);
+}
+
+std::string RenderFp2Expr(Fp2Env& env, TokenCursor& cursor) {
+  std::string text;
+  AppendFp2Expr(env, cursor, text);
+  return text;
 }
 
 }  // namespace kavex

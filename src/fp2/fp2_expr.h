@@ -67,6 +67,8 @@ inline constexpr std::uint16_t kFuncSqlPrefix = 0xEAFF;
 // tokens up to the matching 0xFD (consumed) or the record end (not
 // consumed) are rendered; on anything else exactly that one token.
 std::string RenderFp2Expr(Fp2Env& env, TokenCursor& cursor);
+// The same text appended to `out`.
+void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out);
 
 // The name whose 16-bit index follows at the cursor.
 std::string TokenName(Fp2Env& env, TokenCursor& cursor);
@@ -83,6 +85,8 @@ bool IsParenthesized(std::string_view text);
 // The string in the first delimiter pair of the QuoteOrder order whose
 // closing character it does not contain (the third pair otherwise).
 std::string QuoteString(std::string_view text, int quoteOrder);
+// The same text appended to `out` (`text` must not lie in `out`).
+void AppendQuoted(std::string_view text, int quoteOrder, std::string& out);
 // The first delimiter pair of a QuoteOrder value (out-of-range: order 0).
 std::string_view QuotePair(int quoteOrder, int which);
 

@@ -30,6 +30,13 @@ std::string_view QuotePair(int quoteOrder, int which) {
 }
 
 std::string QuoteString(std::string_view text, int quoteOrder) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  AppendQuoted(text, quoteOrder, out);
+  return out;
+}
+
+void AppendQuoted(std::string_view text, int quoteOrder, std::string& out) {
   const auto& pairs = kQuoteOrders[QuoteIndex(quoteOrder)];
   std::string_view pair = pairs[2];
   for (int i = 0; i < 2; ++i) {
@@ -38,12 +45,9 @@ std::string QuoteString(std::string_view text, int quoteOrder) {
       break;
     }
   }
-  std::string out;
-  out.reserve(text.size() + 2);
   out += pair[0];
   out += text;
   out += pair[1];
-  return out;
 }
 
 std::string_view AliasSeparator(const OutputStyle& style) {

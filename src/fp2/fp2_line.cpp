@@ -96,10 +96,14 @@ std::string Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
 
   ClauseState st;
   st.Command = command;
+  // The line is built in the storage of the previous one, which RenderLine
+  // gets back when this returns.
+  st.Line = std::move(line_);
+  st.Line.clear();
   if (ctx.ShowCodeBytes) st.Line = '\xFE' + CodeBytes(r, terminator) + '\xFE';
-  std::string indent(static_cast<std::size_t>(level) *
-                         static_cast<std::size_t>(style.IndentWidth > 0 ? style.IndentWidth : 0),
-                     ' ');
+  const std::size_t indent =
+      static_cast<std::size_t>(level) *
+      static_cast<std::size_t>(style.IndentWidth > 0 ? style.IndentWidth : 0);
   TokenCursor cur(memo, r + 3, terminator);
   Fp2Env env{module_, ctx, words, style, command};
 
@@ -109,16 +113,21 @@ std::string Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
     std::uint32_t end = terminator;
     if (memo[terminator] == 0xFE) end = terminator >= r + 7 ? terminator - 4 : r + 3;
     if (end < r + 3) end = r + 3;
-    st.Line += ' ' + indent;
+    st.Line += ' ';
+    st.Line.append(indent, ' ');
     st.Line.append(reinterpret_cast<const char*>(memo + r + 3), end - (r + 3));
-    return st.Line;
+    return std::move(st.Line);
   }
   if (command == fp2cmd::kRawText) {
     std::uint16_t n = cur.U16();
-    return st.Line + cur.Text(n);
+    st.Line += cur.TextView(n);
+    return std::move(st.Line);
   }
-  st.Line += ' ' + indent;
-  std::string word(words.CommandWord(command));
+  st.Line += ' ';
+  st.Line.append(indent, ' ');
+  // The word stays valid up to the clause loop, which may style other
+  // command words (and so grow the command word cache).
+  std::string_view word = words.CommandWord(command);
   st.Line += word;
   st.CommandEnd = st.Line.size();
   st.State = !word.empty() && word[0] == '*' ? 1 : NormalisedState(command);
@@ -127,7 +136,9 @@ std::string Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   st.Counter = 1;
   RenderClauses(env, cur, st);
   if (st.Trailing.size() >= kTrailingBufferSize) st.Trailing.resize(kTrailingBufferSize - 1);
-  return st.Line + st.Deferred + st.Trailing;
+  st.Line += st.Deferred;
+  st.Line += st.Trailing;
+  return std::move(st.Line);
 }
 
 }  // namespace kavex

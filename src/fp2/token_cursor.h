@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace kavex {
 
@@ -60,10 +61,12 @@ class TokenCursor {
     for (std::uint32_t i = 0; i < n; ++i) U8();
   }
   // n stored bytes, cut so that they stop before the terminator.
-  std::string Text(std::uint32_t n) {
+  std::string Text(std::uint32_t n) { return std::string(TextView(n)); }
+  // The same bytes in place: valid while the record stays loaded.
+  std::string_view TextView(std::uint32_t n) {
     std::uint32_t room = pos_ < end_ ? end_ - pos_ : 0;
     std::uint32_t take = n < room ? n : room;
-    std::string s(reinterpret_cast<const char*>(data_ + pos_), take);
+    std::string_view s(reinterpret_cast<const char*>(data_ + pos_), take);
     pos_ += take;
     return s;
   }

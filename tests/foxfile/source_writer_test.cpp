@@ -101,6 +101,18 @@ TEST(WriteSource, BreaksAtEightyColumns) {
   EXPECT_EQ(out, "x = a +  ;\r\n    " + std::string(72, 'b') + "\r\n");
 }
 
+// Each line is broken on its own, whatever the lines before it were: a
+// long broken line, a short one, then a longer one broken twice.
+TEST(WriteSource, LinesAfterABrokenLineAreBrokenOnTheirOwn) {
+  const std::string first = "x = a + " + std::string(72, 'b');
+  const std::string second = "y = 1";
+  const std::string third = "zz = c + " + std::string(70, 'd') + " + " + std::string(70, 'e');
+  EXPECT_EQ(Write({first, second, third, second}, true),
+            "x = a +  ;\r\n    " + std::string(72, 'b') + "\r\n" + second + "\r\n" +
+                "zz = c +  ;\r\n     " + std::string(70, 'd') + " +  ;\r\n     " +
+                std::string(70, 'e') + "\r\n" + second + "\r\n");
+}
+
 TEST(WriteSource, ReplaceContinuesUnderItsFirstArgument) {
   std::string line =
       "REPLACE name WITH alpha + beta + gamma + delta + epsilon + zeta + eta + theta + iota";

@@ -210,6 +210,53 @@ TEST(RenderFp2Expr, StringCutAtTheRecordEnd) {
   EXPECT_EQ(line, " = 'abc'");
 }
 
+// The machine keeps its operand storage from one expression to the next;
+// text left in it by a long expression must never show in a later one,
+// whatever the operand count of the later one (damaged code included).
+TEST(RenderFp2Expr, LaterExpressionsShowNothingOfEarlierOnes) {
+  const std::string longText(60, 'x');
+  const Code longExpr = Bin(Call(kUpper, {Str(longText)}), kAdd,
+                            Bin(Str(longText), kAdd, Call(kStrFn, {Name(0), Int(10)})));
+  const std::string longRendered = "UPPER('" + longText + "')+'" + longText + "'+STR(A, 10)";
+  const ExprCase later[] = {
+      {"one name", Name(1), "B"},
+      {"operator without operands", B({kAdd}), "+"},
+      {"operator with one operand", Name(2) + B({kMul}), "*C"},
+      {"parentheses around nothing", B({kParen}), "()"},
+      {"unary minus of nothing", B({103}), "-"},
+      {"NOT of nothing", B({kNot}), " .NOT. "},
+      {"function closing an empty list", Call(kDateFn), "DATE()"},
+      {"nested expression", Expr(Name(0)) + B({kParen}), "(A)"},
+      {"short string", Str("ab"), "'ab'"},
+      {"leftover operands", Name(0) + Name(1) + Name(2), "A?B?C"},
+  };
+  for (const ExprCase& c : later) {
+    SCOPED_TRACE(c.Label);
+    std::vector<std::string> lines = RenderMain(
+        {S(kEquals, Expr(longExpr)), S(kEquals, Expr(c.Tokens)), S(kEquals, Expr(longExpr))},
+        kNames);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], " = " + longRendered);
+    EXPECT_EQ(lines[1], " = " + c.Expected);
+    EXPECT_EQ(lines[2], " = " + longRendered);
+  }
+}
+
+// More operands than the stack holds: the top one is overwritten, and a
+// call closing its list still takes the operands that are left.
+TEST(RenderFp2Expr, FullOperandStack) {
+  Code many;
+  for (int i = 0; i < 130; ++i) many += Name(static_cast<std::uint16_t>(i % 3));
+  std::string joined;
+  for (int i = 0; i < 126; ++i) joined += std::string(i > 0 ? "?" : "") + "ABC"[i % 3];
+  EXPECT_EQ(Render(many), joined + "?A");
+  // STR( opened first, then 130 names: the list holds the 126 that fit.
+  Code call = B({70}) + many + B({static_cast<std::uint8_t>(kStrFn)});
+  std::string args;
+  for (int i = 0; i < 125; ++i) args += std::string(i > 0 ? ", " : "") + "ABC"[i % 3];
+  EXPECT_EQ(Render(call), "STR(" + args + ", A)");
+}
+
 TEST(LogicalHelpers, IsParenthesized) {
   struct Case {
     const char* Text;
