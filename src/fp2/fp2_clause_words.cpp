@@ -22,6 +22,7 @@ void EndBrowseFields(TokenCursor& cur, ClauseState& st, std::uint8_t token) {
 // Special forms that write their own text; true when the token is done.
 bool SpecialForm(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
   if (token == 212 && (st.State == fp2cmd::kAt || st.State == fp2cmd::kModify)) {
+    NoteClause(st, token, "RANGE");
     RenderRange(env, cur, st);
     return true;
   }
@@ -137,6 +138,7 @@ void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint
   std::string_view word = special ? *special : TableWord(env, st, token);
   bool unknown = !word.empty() && word[0] == '!';
   if (unknown || !PlaceMovedWord(env, st, token, word)) {
+    NoteClause(st, token, env.Words.ApplyTrim(0, word));
     if (word.empty() || word[0] != ')') AppendSpace(st.Line);
     st.Line += env.Words.ClauseWord(word);
   }

@@ -109,6 +109,7 @@ void SayGetSegment(ClauseState& st, std::uint8_t token) {
     st.First = token;
   } else if (st.First == kSayGetSum - token) {
     st.First = token;
+    if (!st.Trailing.empty()) NoteClause(st, 13, "COLOR");
     st.Line += st.Trailing;
     st.Trailing.clear();
   }
@@ -203,9 +204,13 @@ void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
     if (cur.AtOrPastEnd()) return;
     std::uint8_t t = cur.U8();
     if (t == kTokEndRecord) return;
-    if (t == kTokExpr || (t >= fp2tok::kAlias && t <= fp2tok::kName) || t == fp2tok::kString)
-      st.NamesSeen = true;
+    const bool operand =
+        t == kTokExpr || (t >= fp2tok::kAlias && t <= fp2tok::kName) || t == fp2tok::kString;
+    if (operand) st.NamesSeen = true;
+    if (operand || t == fp2tok::kByte || t == fp2tok::kFixed || t == fp2tok::kSysVar)
+      NoteOperand(st);
     ClauseToken(env, cur, st, t);
+    st.AfterComma = t == fp2tok::kComma;
     if (st.State == fp2cmd::kUse) {
       if (st.Last == 208) st.First = 208;
       if (st.Last == 22 && st.Counter == 2) st.Counter = 0;

@@ -135,6 +135,7 @@ std::string Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   if (command == fp2cmd::kSet) RenderSetArgument(env, cur, st);
   st.Counter = 1;
   RenderClauses(env, cur, st);
+  ReorderClauses(st);
   if (st.Trailing.size() >= kTrailingBufferSize) st.Trailing.resize(kTrailingBufferSize - 1);
   st.Line += st.Deferred;
   st.Line += st.Trailing;

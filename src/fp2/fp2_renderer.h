@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fp2/fp2_expr.h"
 #include "fp2/token_cursor.h"
@@ -17,6 +18,15 @@ class Fp2Module;
 
 inline constexpr std::size_t kLineBufferSize = 8192;
 inline constexpr std::size_t kTrailingBufferSize = 1024;
+
+// Where a clause word, or the command's own operand (Word ""), begins in
+// the line; Items counts the operand items that followed it.
+struct ClausePiece {
+  std::size_t Start = 0;
+  std::string Word;
+  std::uint8_t Code = 0;
+  int Items = 0;
+};
 
 // The clause context of one statement.
 struct ClauseState {
@@ -35,6 +45,9 @@ struct ClauseState {
   // names, written after them.
   std::string Deferred;
   bool NamesSeen = false;
+  // The clause pieces of the families written in an order of their own.
+  std::vector<ClausePiece> Pieces;
+  bool AfterComma = false;
 };
 
 // Appends a space unless the text already ends with one.
@@ -51,6 +64,12 @@ void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out);
 void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st);
 // Clause keyword resolution for one token (special forms, then the tables).
 void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token);
+// The clause pieces: a clause word about to be written at the line's end,
+// an operand token about to be written, and the pieces put into the order
+// of the command's family once the clause loop is done.
+void NoteClause(ClauseState& st, std::uint8_t token, std::string_view word);
+void NoteOperand(ClauseState& st);
+void ReorderClauses(ClauseState& st);
 // The COLOR clause (token 13), collected in the trailing part.
 void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st);
 // "RGB(" with up to five comma-separated expressions and ")"; the byte that

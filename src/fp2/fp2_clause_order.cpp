@@ -1,0 +1,127 @@
+// Clause pieces of a statement and their reordering into the order the
+// source writes (the tables in fp2_clause_orders.h). A piece starts where a
+// clause word, or the command's own operand, begins in the line; the
+// pieces of a run are sorted by their rank in the run's table, stably, a
+// word the table does not know taking the rank of the piece before it.
+#include <algorithm>
+
+#include "fp2/fp2_clause_orders.h"
+#include "fp2/fp2_renderer.h"
+
+namespace kavex {
+namespace {
+
+using fp2order::Family;
+using fp2order::Run;
+
+const Family* FamilyOf(int state) {
+  for (const Family& f : fp2order::kFamilies)
+    if (f.State == state) return &f;
+  return nullptr;
+}
+
+bool Contains(std::span<const std::string_view> words, std::string_view word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+const Run* RunLedBy(const Family& family, std::string_view word) {
+  for (const Run& r : family.Runs)
+    if (r.Lead == word) return &r;
+  return nullptr;
+}
+
+// The rank of a word in an order; npos when the order does not list it.
+std::size_t RankOf(std::span<const std::string_view> order, std::string_view word) {
+  auto at = std::find(order.begin(), order.end(), word);
+  return at == order.end() ? std::string::npos : static_cast<std::size_t>(at - order.begin());
+}
+
+// Piece indices in writing order; each run's lead stays first in its run.
+std::vector<std::size_t> WritingOrder(const Family& family, const ClauseState& st) {
+  std::vector<std::size_t> order;
+  std::size_t i = 0;
+  const std::size_t n = st.Pieces.size();
+  while (i < n) {
+    const Run* run = RunLedBy(family, st.Pieces[i].Word);
+    std::size_t begin = i;
+    if (run && !run->Lead.empty()) {
+      order.push_back(i);
+      begin = ++i;
+    } else if (i == 0) {
+      run = RunLedBy(family, "");
+    }
+    std::size_t end = begin;
+    while (end < n) {
+      const Run* next = RunLedBy(family, st.Pieces[end].Word);
+      if (next && !next->Lead.empty()) break;
+      ++end;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> ranked;  // rank, piece
+    std::size_t rank = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+      std::size_t r = run ? RankOf(run->Order, st.Pieces[k].Word) : std::string::npos;
+      if (r != std::string::npos) rank = r;
+      ranked.emplace_back(run ? rank : 0, k);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [r, k] : ranked) order.push_back(k);
+    i = end;
+  }
+  return order;
+}
+
+}  // namespace
+
+void NoteClause(ClauseState& st, std::uint8_t token, std::string_view word) {
+  if (!FamilyOf(st.State)) return;
+  // The field options of BROWSE FIELDS (:H, :R, =, ...) belong to the list.
+  if (st.State == fp2order::kStateBrowse && st.First == 17 &&
+      (word == "=" || word.starts_with(':')))
+    return;
+  st.Pieces.push_back({st.Line.size(), std::string(word.empty() ? "?" : word), token, 0});
+}
+
+void NoteOperand(ClauseState& st) {
+  const bool continued = st.AfterComma;
+  st.AfterComma = false;
+  const Family* family = FamilyOf(st.State);
+  if (!family || (family->Flags.empty() && family->OneItem.empty()) || continued) return;
+  if (!st.Pieces.empty()) {
+    ClausePiece& last = st.Pieces.back();
+    const bool full = Contains(family->Flags, last.Word) ||
+                      (Contains(family->OneItem, last.Word) && last.Items > 0);
+    if (!full || last.Word.empty()) {
+      ++last.Items;
+      return;
+    }
+  }
+  st.Pieces.push_back({st.Line.size(), std::string(), 0, 1});
+}
+
+void ReorderClauses(ClauseState& st) {
+  const Family* family = FamilyOf(st.State);
+  if (!family || st.Pieces.size() < 2) return;
+  if (family->First != 0 && st.Pieces.front().Code != family->First) return;
+  for (std::size_t i = 0; i < st.Pieces.size(); ++i) {
+    if (st.Pieces[i].Start > st.Line.size()) return;
+    if (i > 0 && st.Pieces[i].Start < st.Pieces[i - 1].Start) return;
+  }
+  std::vector<std::size_t> order = WritingOrder(*family, st);
+  bool same = true;
+  for (std::size_t i = 0; i < order.size(); ++i) same = same && order[i] == i;
+  if (same) return;
+  auto text = [&](std::size_t k) {
+    std::size_t to = k + 1 < st.Pieces.size() ? st.Pieces[k + 1].Start : st.Line.size();
+    return std::string_view(st.Line).substr(st.Pieces[k].Start, to - st.Pieces[k].Start);
+  };
+  std::string line = st.Line.substr(0, st.Pieces.front().Start);
+  for (std::size_t k : order) {
+    std::string_view piece = text(k);
+    if (!line.empty() && line.back() != ' ' && !piece.empty() && piece.front() != ' ') line += ' ';
+    line += piece;
+  }
+  st.Line = std::move(line);
+}
+
+}  // namespace kavex
