@@ -4,6 +4,7 @@
 
 #include "fp2/fp2_module.h"
 #include "fp2/fp2_renderer.h"
+#include "startup/code_spans.h"
 #include "startup/spill_list.h"
 
 namespace kavex {
@@ -52,7 +53,13 @@ std::string_view Fp2Renderer::RenderLine(std::uint32_t n) {
     }
   }
   module_.ApplyNameCase();
-  line_ = e.Second == 0 ? HeaderLine(e.First, e.Third) : StatementLine(e.Second, e.Third);
+  if (e.Second == 0) {
+    line_ = HeaderLine(e.First, e.Third);
+  } else if (e.Second == kOverlappingCode) {
+    line_ = kCorrupted;
+  } else {
+    line_ = StatementLine(e.Second, e.Third);
+  }
   if (line_.size() >= kLineBufferSize) line_.resize(kLineBufferSize - 1);
   return line_;
 }

@@ -10,6 +10,7 @@
 #include "fp2/fp2_expr.h"
 #include "fp2/fp2_module.h"
 #include "fp2/token_cursor.h"
+#include "startup/code_spans.h"
 #include "startup/spill_list.h"
 
 namespace kavex {
@@ -223,7 +224,7 @@ std::string ListFp2Line(Fp2Module& module, std::uint32_t n) {
   const SpillList* lines = module.Context().Lines;
   if (n >= module.LineCount() || !lines) return std::string(kEndOfLines);
   SpillRecord e = lines->Get(n);
-  if (e.Second == kNoRecord) return std::string(kNothing);
+  if (e.Second == kNoRecord || e.Second == kOverlappingCode) return std::string(kNothing);
   if (e.Second == 0) return ListHeader(module, e.First, e.Third);
   if (static_cast<std::int32_t>(e.First) != module.LoadedProcedure() &&
       !module.LoadProcedure(e.First)) {

@@ -7,6 +7,7 @@
 
 #include "fp2/fp2_module.h"
 #include "startup/byte_reader.h"
+#include "startup/code_spans.h"
 #include "startup/spill_list.h"
 
 namespace kavex {
@@ -207,6 +208,7 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
   module.memo_ = BlockHandle(memory, static_cast<std::int32_t>(module.memoSize_), "Pr_Memo");
 
   SpillList& lines = *ctx.Lines;
+  CodeSpans laidOut;
   for (std::uint32_t k = 0; k <= n; ++k) {
     if (ctx.LineLimit >= 2 && lines.Count() > static_cast<std::uint32_t>(ctx.LineLimit)) break;
     std::int32_t pos = module.CodePosition(k);
@@ -224,7 +226,11 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
     unit.Kind = kind;
     AppendUnitSummary(ctx.Units, unit);
     if (k > 0) lines.Append(static_cast<std::uint16_t>(k), 0, kind);
-    if (usable) WalkLines(module, k);
+    if (usable && laidOut.Take(std::uint64_t(pos) + 2, std::uint64_t(pos) + codeEnd)) {
+      WalkLines(module, k);
+    } else if (usable) {
+      lines.Append(static_cast<std::uint16_t>(k), kOverlappingCode, 0);
+    }
   }
   module.lineCount_ = lines.Count();
   module.ForgetLoadedProcedure();

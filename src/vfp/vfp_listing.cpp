@@ -253,7 +253,7 @@ std::string ListVfpLine(VfpModule& module, std::uint32_t n) {
   SpillRecord e;
   if (n >= module.LineIndex().Count() || !module.LineIndex().Get(n, e))
     return std::string(kEndOfLines);
-  if (e.Second == kSeparatorOffset) return std::string(kNothing);
+  if (e.Second == kSeparatorOffset || e.Second == kOverlappingCode) return std::string(kNothing);
   if (e.Second == kHeaderOffset) return ListHeader(module, e.First, e.Third);
   if (static_cast<std::int32_t>(e.First) != module.LoadedUnit()) module.LoadUnit(e.First);
   return ListStatement(module, e.Second, e.Third);

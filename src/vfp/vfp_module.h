@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "options/settings.h"
+#include "startup/code_spans.h"
 #include "startup/line_provider.h"
 #include "startup/named_memory.h"
 #include "startup/random_input.h"
@@ -157,6 +158,7 @@ class VfpModule final : public LineProvider {
   std::uint32_t procsRead_ = 0;  // procedure entries read (11 at most in a preview)
   std::uint32_t classesRead_ = 0;
   std::vector<bool> laidOut_;
+  CodeSpans laidOutCode_;  // module bytes whose records are laid out
   BlockHandle proList_;
   std::uint32_t proListHeld_ = 0;
   BlockHandle claList_;

@@ -130,6 +130,7 @@ void VfpModule::TakeTables() {
   pcTabl_ = BlockHandle(*memory_, static_cast<std::int32_t>(pcCount_ * kPcEntrySize), "PC_Tabl");
   std::fill_n(pcTabl_.Data(), pcCount_ * kPcEntrySize, 0);
   laidOut_.assign(pcCount_, false);
+  laidOutCode_.Clear();
   namTablEntries_ = kNamTablStart;
   namTabl_ = BlockHandle(*memory_, 4104, "NamTabl");
 }
@@ -268,7 +269,12 @@ void VfpModule::LayoutUnit(std::uint32_t unit, std::uint8_t methodCode) {
     ReportProgress();
     return;
   }
-  WalkUnitRecords(unit, kindByte, methodCode ? 1 : 0);
+  std::uint64_t code = PcCodePosition(unit);
+  if (laidOutCode_.Take(code + 2, code + 2 + usable)) {
+    WalkUnitRecords(unit, kindByte, methodCode ? 1 : 0);
+  } else {
+    Append(unit, kOverlappingCode, 0);
+  }
   Append(unit, kSeparatorOffset, 0);
   ReportProgress();
 }
@@ -315,6 +321,12 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
   Append(unit, kHeaderOffset, kKindClass);
   std::uint64_t end =
       std::min<std::uint64_t>(2ull + length, moduleSize_ - std::min(pos, moduleSize_));
+  if (!laidOutCode_.Take(pos + 2, pos + end)) {
+    Append(unit, kOverlappingCode, 0);
+    Append(unit, kSeparatorOffset, 0);
+    ReportProgress();
+    return;
+  }
   std::uint64_t at = 2;
   bool previousMethod = false;
   while (at + 3 <= end && !stopped_) {

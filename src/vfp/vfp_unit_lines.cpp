@@ -44,6 +44,7 @@ std::string_view VfpModule::Line(std::uint32_t n) {
 
 std::string_view VfpModule::RenderEntry(const SpillRecord& entry) {
   if (entry.Second == kSeparatorOffset) return "*";
+  if (entry.Second == kOverlappingCode) return "corrupted";
   if (static_cast<std::int32_t>(entry.First) != loadedUnit_) LoadUnit(entry.First);
   ConvertNameCase();
   if (entry.Second == kHeaderOffset) {

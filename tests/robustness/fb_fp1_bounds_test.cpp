@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fp2/fb_fixture.h"
+#include "fp2/fb_fp1_module.h"
 #include "hostile_module.h"
 
 namespace kavex::test {
@@ -62,6 +63,20 @@ Code NameCountPastTheEnd(Gen g) {
   return BuildModule(blueprint);
 }
 
+// `procedures` procedures whose table entries all point at the main
+// program of `records` records: each procedure laid out walks the same bytes
+// again.
+Code SharedCode(Gen g, std::size_t procedures, std::size_t records) {
+  ModuleSpec blueprint;
+  blueprint.Generation = g;
+  blueprint.Procs.push_back(P("", std::vector<Stmt>(records, S(0x42))));
+  for (std::size_t i = 0; i < procedures; ++i) {
+    blueprint.Procs.push_back(P("P" + std::to_string(i), {S(0x42)}));
+    blueprint.ProcPositions.push_back(static_cast<std::int32_t>(kOldMainPosition));
+  }
+  return BuildModule(blueprint);
+}
+
 struct BoundCase {
   const char* Name;
   std::function<Code()> Build;
@@ -80,6 +95,8 @@ const BoundCase kCases[] = {
     {"FoxBASE+ 1,000 nested IF blocks", [] { return NestedIfs(Gen::kFb, 1000); }},
     {"FoxBASE+ 65,535 procedures past the end", [] { return ProceduresPastTheEnd(Gen::kFb); }},
     {"FoxBASE+ name count of 65,535 past the end", [] { return NameCountPastTheEnd(Gen::kFb); }},
+    {"FoxBASE+ 3,000 procedures sharing one code block of 15,000 records",
+     [] { return SharedCode(Gen::kFb, 3000, 15000); }},
     // A FoxPro 1.0 nested expression (0xFC) is rendered by a nested machine,
     // far past the 64-level bound.
     {"FoxPro 1.0 nested expressions, 16,000 deep",
@@ -94,6 +111,8 @@ const BoundCase kCases[] = {
     {"FoxPro 1.0 1,000 nested IF blocks", [] { return NestedIfs(Gen::kFp1, 1000); }},
     {"FoxPro 1.0 65,535 procedures past the end", [] { return ProceduresPastTheEnd(Gen::kFp1); }},
     {"FoxPro 1.0 name count of 65,535 past the end", [] { return NameCountPastTheEnd(Gen::kFp1); }},
+    {"FoxPro 1.0 3,000 procedures sharing one code block of 15,000 records",
+     [] { return SharedCode(Gen::kFp1, 3000, 15000); }},
 };
 
 bool WithinBounds(const HostileOutcome& out, std::size_t size) {

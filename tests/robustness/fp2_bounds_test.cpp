@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "fp2/fp2_module.h"
 #include "hostile_module.h"
 
 namespace kavex::test {
@@ -41,6 +42,19 @@ Code NameCountPastTheEnd() {
   main[at] = 0xFF;
   main[at + 1] = 0xFF;
   return BuildContainer({{"HOSTILE.FXP", 0, main}});
+}
+
+// `procedures` procedures whose table entries all point at the main
+// program of `records` records: each procedure laid out walks the same bytes
+// again.
+Code SharedCode(std::size_t procedures, std::size_t records) {
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", std::vector<Stmt>(records, S(66)), {}, true});
+  for (std::size_t i = 0; i < procedures; ++i) {
+    blueprint.Procs.push_back(Proc{"P" + std::to_string(i), {S(66)}, {}, true});
+    blueprint.ProcPositions.push_back(static_cast<std::int32_t>(kFp2ModuleHeaderSize));
+  }
+  return BuildContainer({{"HOSTILE.FXP", 0, BuildModule(blueprint)}});
 }
 
 Code NestedIfs(std::size_t depth) {
@@ -95,6 +109,8 @@ const BoundCase kCases[] = {
      [] { return StoreOf(Expr(Name(0) + Repeat(B({0x2E}), 30000))); }},
     {"1,000 nested IF blocks", [] { return NestedIfs(1000); }},
     {"65,535 procedures past the end", [] { return ProceduresPastTheEnd(0xFFFF); }},
+    {"3,000 procedures sharing one code block of 15,000 records",
+     [] { return SharedCode(3000, 15000); }},
     {"name count of 65,535 past the end", [] { return NameCountPastTheEnd(); }},
 };
 

@@ -5,6 +5,7 @@
 // line longer than one rendered line may be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -83,6 +84,37 @@ ByteVec CountsPastTheEnd(std::uint16_t procedures, std::uint16_t classes) {
   return BuildContainer(blueprint);
 }
 
+// `procedures` procedures whose directory entries all point at the code
+// block of the first, which holds `records` records: each unit laid out
+// walks the same bytes again.
+ByteVec SharedCode(std::size_t procedures, std::size_t records) {
+  VfpFixture m;
+  m.Main().Add(Record(0x42));
+  FixtureUnit& first = m.AddProcedure("p000");
+  for (std::size_t i = 0; i < records; ++i) first.Add(Record(0x42));
+  for (std::size_t i = 1; i < procedures; ++i) {
+    std::string name = std::to_string(i);
+    name.insert(0, 4 - std::min<std::size_t>(name.size(), 4), 'p');
+    m.AddProcedure(name.substr(0, 4)).Add(Record(0x42));
+  }
+  ByteVec module = m.Build();
+  // Directory entries: u16 name length, the name, u32 code, u16 flags, u16.
+  auto le32 = [&](std::size_t at) {
+    return std::uint32_t(module[at]) | std::uint32_t(module[at + 1]) << 8 |
+           std::uint32_t(module[at + 2]) << 16 | std::uint32_t(module[at + 3]) << 24;
+  };
+  constexpr std::size_t kEntry = 2 + 4 + 4 + 2 + 2;
+  std::size_t dir = le32(8);
+  std::uint32_t code = le32(dir + 6);
+  for (std::size_t i = 1; i < procedures; ++i) {
+    for (int b = 0; b < 4; ++b) module[dir + i * kEntry + 6 + b] = std::uint8_t(code >> (8 * b));
+  }
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kVfp50;
+  blueprint.Components.push_back({0, "hostile.fxp", module});
+  return BuildContainer(blueprint);
+}
+
 ByteVec NestedIfs(std::size_t depth) {
   VfpFixture m;
   m.Main().Names = {"A"};
@@ -116,6 +148,8 @@ const BoundCase kCases[] = {
     // as statement lines are.
     {"a procedure name of 60,000 bytes", [] { return ManyProcedures(1, 60000); }},
     {"class and parent names of 30,000 bytes", [] { return LongClassNames(30000); }},
+    {"3,000 procedures sharing one code block of 15,000 records",
+     [] { return SharedCode(3000, 15000); }},
     {"65,535 procedures and classes past the end", [] { return CountsPastTheEnd(0xFFFF, 0xFFFF); }},
 };
 

@@ -1,0 +1,38 @@
+// The byte ranges of a module whose records have been laid out as lines.
+// The compilers give every unit code bytes of its own; a directory whose
+// entries point into code laid out before is damage, and walking those bytes
+// again for each such entry would let a module of n bytes yield lines in
+// proportion to n squared.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <map>
+
+namespace kavex {
+
+// LineEntry record offset of the one line that stands for the records of a
+// unit whose code overlaps code laid out before; it renders as "corrupted".
+// No record starts there: a code block begins with its 16-bit length.
+inline constexpr std::uint16_t kOverlappingCode = 1;
+
+class CodeSpans {
+ public:
+  void Clear() { spans_.clear(); }
+
+  // Takes [from, to) when it overlaps no range taken before; false, and
+  // nothing taken, when it does. An empty range overlaps nothing.
+  bool Take(std::uint64_t from, std::uint64_t to) {
+    if (to <= from) return true;
+    auto next = spans_.lower_bound(from);
+    if (next != spans_.end() && next->first < to) return false;
+    if (next != spans_.begin() && std::prev(next)->second > from) return false;
+    spans_.emplace_hint(next, from, to);
+    return true;
+  }
+
+ private:
+  std::map<std::uint64_t, std::uint64_t> spans_;  // start -> end, disjoint
+};
+
+}  // namespace kavex
