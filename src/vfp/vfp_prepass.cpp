@@ -226,11 +226,13 @@ void VfpModule::SizePrMemo() {
 
 void VfpModule::WalkOutput() {
   std::uint32_t classBase = std::uint32_t(header_.ProcedureCount) + 2;
+  // The first class not laid out yet. A class once laid out stays so, so the
+  // search goes on from where the last one ended instead of from the first
+  // class each time (which made many classes quadratic).
+  std::uint32_t open = 0;
   auto nextClass = [&]() -> std::int64_t {
-    for (std::uint32_t j = 0; j < classesRead_; ++j) {
-      if (!LaidOut(classBase + j)) return j;
-    }
-    return -1;
+    while (open < classesRead_ && LaidOut(classBase + open)) ++open;
+    return open < classesRead_ ? std::int64_t{open} : -1;
   };
   std::uint32_t i = 0;
   while (i <= procsRead_ && !stopped_) {

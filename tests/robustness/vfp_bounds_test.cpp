@@ -115,6 +115,17 @@ ByteVec SharedCode(std::size_t procedures, std::size_t records) {
   return BuildContainer(blueprint);
 }
 
+// `classes` classes, each with one property record.
+ByteVec ManyClasses(std::size_t classes) {
+  VfpFixture m;
+  m.Main().Add(Record(0x42));
+  for (std::size_t i = 0; i < classes; ++i) {
+    FixtureClass& c = m.AddClass("c" + std::to_string(i), "custom");
+    c.Body.Add(Record(0x54, Cat({NameTok(c.Body.Name_("B")), Bytes8({0x10}), Expr({Num(1)})})));
+  }
+  return InContainer(m);
+}
+
 ByteVec NestedIfs(std::size_t depth) {
   VfpFixture m;
   m.Main().Names = {"A"};
@@ -150,6 +161,7 @@ const BoundCase kCases[] = {
     {"class and parent names of 30,000 bytes", [] { return LongClassNames(30000); }},
     {"3,000 procedures sharing one code block of 15,000 records",
      [] { return SharedCode(3000, 15000); }},
+    {"65,535 classes", [] { return ManyClasses(0xFFFF); }},
     {"65,535 procedures and classes past the end", [] { return CountsPastTheEnd(0xFFFF, 0xFFFF); }},
 };
 
