@@ -12,7 +12,11 @@ namespace {
 constexpr std::uint8_t kSetColor = 7;
 constexpr std::uint8_t kSetVolume = 103;
 constexpr std::uint8_t kSetKey = 120;
-constexpr int kMaxRgbCommas = 5;
+// RGB takes six colour values, but the screen generator writes seven slots
+// (COLOR RGB(0,0,0,,,,), six commas); a stricter bound left the last comma
+// to the clause loop, which wrote it behind the ')'. The bound only keeps a
+// hostile list short.
+constexpr int kMaxRgbCommas = 16;
 
 std::string Word(Fp2Env& env, std::string_view w) {
   return std::string(env.Words.ClauseWord(w));

@@ -80,6 +80,10 @@ TEST(RenderFp2Line, CommandFamilies) {
       {"work area reference", S(kStore, Expr(Int(1)) + B({kTo}) + MemVar(0)), " STORE 1 TO M.X"},
       {"RGB in a clause", S(kSet, B({0x07, kTo, 66}) + Expr(Int(1)) + B({7}) + Expr(Int(2))),
        " SET COLOR TO RGB(1,2)"},
+      {"RGB with the screen generator's seven slots",
+       S(kSet, B({0x07, kTo, 66}) + Expr(Int(0)) + B({7}) + Expr(Int(0)) + B({7}) + Expr(Int(0)) +
+                   B({7, 7, 7, 7})),
+       " SET COLOR TO RGB(0,0,0,,,,)"},
       {"raw text line", S(0xFB, B({3, 0, 'a', 'b', 'c'})), "abc"},
       {"end record", S(85), "*"},
   };
