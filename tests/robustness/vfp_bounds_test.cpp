@@ -126,6 +126,23 @@ ByteVec ManyClasses(std::size_t classes) {
   return InContainer(m);
 }
 
+// A main program whose name count claims 65,535 names with none there; its
+// statement refers to names far beyond the one it has.
+ByteVec NameCountPastTheEnd() {
+  VfpFixture m;
+  m.Main().Names = {"A"};
+  m.Main().Add(Record(kAssign, Cat({NameTok(0xFFF0), Bytes8({0x10}), NameTok(7)})));
+  ByteVec module = m.Build();
+  // The name count follows the main code: position 37, code length, code.
+  std::size_t at = 37 + 2 + (module[37] | (module[38] << 8));
+  module[at] = 0xFF;
+  module[at + 1] = 0xFF;
+  ContainerSpec blueprint;
+  blueprint.Generation = FixtureGeneration::kVfp50;
+  blueprint.Components.push_back({0, "hostile.fxp", module});
+  return BuildContainer(blueprint);
+}
+
 ByteVec NestedIfs(std::size_t depth) {
   VfpFixture m;
   m.Main().Names = {"A"};
@@ -162,6 +179,7 @@ const BoundCase kCases[] = {
     {"3,000 procedures sharing one code block of 15,000 records",
      [] { return SharedCode(3000, 15000); }},
     {"65,535 classes", [] { return ManyClasses(0xFFFF); }},
+    {"name count of 65,535 past the end", [] { return NameCountPastTheEnd(); }},
     {"65,535 procedures and classes past the end", [] { return CountsPastTheEnd(0xFFFF, 0xFFFF); }},
 };
 
