@@ -359,6 +359,9 @@ std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quo
   return std::string(1, pairs[2 * pick]) + std::string(text) + pairs[2 * pick + 1];
 }
 
+// The most decimals a number token stores.
+constexpr int kVfpMaxDecimals = 18;
+
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds) {
   char buf[400];
   if (!folded) {
@@ -368,12 +371,25 @@ std::string FormatVfpNumber(int width, int decimals, double value, bool folded, 
     std::memcpy(&bits, &rounded, sizeof bits);
     bits |= 1;
     std::memcpy(&rounded, &bits, sizeof bits);
-    // Only the decimals are kept: the width would pad with zeros
-    // ("00000000006" for a folded #DEFINE value), which no source writes.
-    (void)width;
     if (decimals < 0) decimals = 0;
     if (decimals > 30) decimals = 30;
     std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
+    // The width is that of the text the compiler read. The decimals are
+    // capped at 18 (0.00000000000000000000 is FA 16 12: width 22), so a
+    // wider text had more of them. A number with decimals and a wider text
+    // was written with leading zeros (000000000.00 AS n is FA 0C 02); the
+    // width of an integer is not used, a constant folded from #DEFINE
+    // values gets width 10 or 11 ("00000000006"), which no source writes.
+    int shortBy = width - static_cast<int>(std::strlen(buf));
+    if (decimals == kVfpMaxDecimals && shortBy > 0 && decimals + shortBy <= 30) {
+      // Only zeros are certain there: further digits were never stored.
+      char wider[400];
+      std::snprintf(wider, sizeof wider, "%.*f", decimals + shortBy, rounded);
+      std::string_view extra = std::string_view(wider).substr(std::strlen(buf));
+      if (extra.find_first_not_of('0') == std::string_view::npos) std::strcpy(buf, wider);
+    } else if (decimals > 0 && shortBy > 0 && value >= 0 && width <= 64) {
+      std::snprintf(buf, sizeof buf, "%0*.*f", width, decimals, rounded);
+    }
     return buf;
   }
   if (foldEnds) {

@@ -40,11 +40,16 @@ struct ExactClause {
   std::string_view Word;
 };
 
-constexpr std::array<ExactClause, 4> kExactClauses = {{
+constexpr std::array<ExactClause, 6> kExactClauses = {{
     // DISPLAY MEMORY [LIKE ...] [TO FILE ...]: 17 1B; the one-byte word of
     // 0x1B is MEMO (its four-letter abbreviation, which FoxPro reads alike).
     // Eight source lines of six corpus pairs write MEMORY.
     {0x17, 0x1B, "MEMORY"},
+    // CLEAR MENUS and CLEAR WINDOWS: 0E 1C and 0E 2C, the one-byte codes of
+    // MENU and WINDOW; the commands are written in the plural (seven corpus
+    // lines, none in the singular), as the syntax of CLEAR names them.
+    {0x0E, 0x1C, "MENUS"},
+    {0x0E, 0x2C, "WINDOWS"},
     // The class library of a typed name, AS class OF 'lib' (Visual FoxPro
     // 7 and later), is C3 after the AS text, as for LOCAL and WITH:
     //   B5 F7 o 51 FB cls C3 FB lib 16 ...  FOR EACH o AS cls OF 'lib' IN ...

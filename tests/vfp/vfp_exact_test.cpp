@@ -340,6 +340,28 @@ TEST(VfpExact, LaterClauseWordsAndConstants) {
   }
 }
 
+// CLEAR MENUS and CLEAR WINDOWS store the one-byte codes of MENU and
+// WINDOW (0E 1C, 0E 2C) in every generation; other commands keep the
+// singular word of those codes.
+TEST(VfpExact, ClearMenusAndWindowsInThePlural) {
+  const Case cases[] = {
+      {"clear menus", Record(0x0E, B({0x1C})), " CLEAR MENUS"},
+      {"clear windows", Record(0x0E, B({0x2C})), " CLEAR WINDOWS"},
+      {"clear popups keeps its two-byte word", Record(0x0E, B({0xC6})), " CLEAR POPUPS"},
+      {"release window keeps the one-byte word", Record(0x3C, Cat({B({0x2C}), NameTok(0)})),
+       " RELEASE WINDOW A"},
+      {"hide menu keeps the one-byte word", Record(0x87, Cat({B({0x1C}), NameTok(0)})),
+       " HIDE MENU A"},
+  };
+  for (std::uint8_t version : {0x30, 0x50, 0x60}) {
+    SCOPED_TRACE(version);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(Render(c.record, version), c.expected);
+    }
+  }
+}
+
 // Real modules: lines whose bytes these rules were learnt from come back as
 // their sources wrote them.
 TEST(VfpExact, CorpusLinesComeBackAsWritten) {

@@ -70,6 +70,15 @@ TEST(VfpExpr, OperandsAndOperators) {
       {"folded define width", Double(0xFA, 6.0, {11, 0}), "6"},
       {"negative number with width", Double(0xFA, -1.0, {5, 0}), "-1"},
       {"decimals kept", Double(0xFA, 0.5, {4, 2}), "0.50"},
+      // The width of a number with decimals is the width of its text: a
+      // wider text had leading zeros, or more than the 18 decimals stored.
+      {"leading zeros of a wider text", Double(0xFA, 0.0, {12, 2}), "000000000.00"},
+      {"leading zeros before a value", Double(0xFA, 12.5, {7, 2}), "0012.50"},
+      {"twenty decimals of zero", Double(0xFA, 0.0, {22, 18}), "0.00000000000000000000"},
+      {"eighteen decimals when more would be guessed", Double(0xFA, 0.1, {22, 18}),
+       "0.100000000000000019"},
+      {"eighteen decimals, exact width", Double(0xFA, 0.0, {20, 18}), "0.000000000000000000"},
+      {"negative number not padded", Double(0xFA, -1.5, {8, 2}), "-1.50"},
       {"small u16 in parentheses", Bytes8({0xF9, 0x01, 0x05, 0x00}), "(5)"},
       {"larger u16", Bytes8({0xF9, 0x01, 0x2C, 0x01}), "300"},
       {"negative u16", Bytes8({0xF9, 0x01, 0xFF, 0xFF}), "-1"},
