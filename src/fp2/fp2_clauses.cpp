@@ -164,7 +164,7 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
       return;
     case fp2tok::kName:
       AppendSpaceOrParen(st.Line);
-      st.Line += TokenName(env, cur);
+      AppendTokenName(env, cur, st.Line);
       return;
     case fp2tok::kByte:
       SmallNumber(cur, st);

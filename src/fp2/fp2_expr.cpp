@@ -514,10 +514,13 @@ bool ExprMachine::Step(std::uint8_t t) {
     case kArray:
       ArrayElement();
       return true;
-    case kName:
-      Push(prefix_ + TokenName(env_, cur_));
+    case kName: {
+      std::string& name = PushSlot();
+      name += prefix_;
+      AppendTokenName(env_, cur_, name);
       prefix_.clear();
       return true;
+    }
     case kByte: {
       int width = cur_.U8();
       Push(PaddedInt(width, cur_.U8()));

@@ -72,6 +72,8 @@ void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out);
 
 // The name whose 16-bit index follows at the cursor.
 std::string TokenName(Fp2Env& env, TokenCursor& cursor);
+// The same name appended to `out`.
+void AppendTokenName(Fp2Env& env, TokenCursor& cursor, std::string& out);
 // System variable / system menu name for the byte at the cursor
 // (FoxPro 2.0 tables when the header version byte is 10, else 2.5).
 std::string SysVarName(Fp2Env& env, TokenCursor& cursor);

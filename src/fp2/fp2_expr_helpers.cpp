@@ -58,13 +58,20 @@ std::string_view MemvarSeparator(const OutputStyle& style) {
 }
 
 std::string TokenName(Fp2Env& env, TokenCursor& cursor) {
+  std::string name;
+  AppendTokenName(env, cursor, name);
+  return name;
+}
+
+void AppendTokenName(Fp2Env& env, TokenCursor& cursor, std::string& out) {
   std::uint16_t index = cursor.U16();
   if (!env.Module.HasName(index)) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "!_name=0x%04X_?", index);
-    return buf;
+    out += buf;
+    return;
   }
-  return std::string(env.Module.NameAt(index));
+  out += env.Module.NameAt(index);
 }
 
 static bool FoxPro20(const Fp2Env& env) {

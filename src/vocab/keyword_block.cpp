@@ -170,6 +170,8 @@ bool Vocabulary::LoadBlock(std::span<const std::uint8_t> block, std::vector<std:
   }
   embedded_ = false;
   commandWords_.valid = false;  // words styled from the old block are stale
+  styledWords_.fill(StyledWord{});
+  foundKeys_.fill(FoundKey{});
   return true;
 }
 

@@ -44,10 +44,42 @@ std::optional<std::string_view> Vocabulary::LaterWord(KeywordTable table,
   return FindLaterKeyword(LaterKeywords(table), key);
 }
 
+// Keys of up to four bytes are remembered with their result; the clause
+// loops ask for the same few keys over and over.
 std::optional<std::string_view> Vocabulary::LookupWithLater(
     KeywordTable table, std::span<const std::uint8_t> key) const {
-  if (auto word = LookupKey(table, key)) return word;
-  return LaterWord(table, key);
+  if (key.empty() || key.size() > 4) {
+    if (auto word = LookupKey(table, key)) return word;
+    return LaterWord(table, key);
+  }
+  std::uint32_t packed = 0;
+  for (std::size_t i = 0; i < key.size(); ++i) packed |= std::uint32_t{key[i]} << (8 * i);
+  const auto tableMark = static_cast<std::uint8_t>(Index(table) + 1);
+  const std::uint32_t hash = (packed ^ (std::uint32_t{tableMark} << 24)) * 2654435761u;
+  FoundKey& slot = foundKeys_[(hash >> 16) % kFoundKeySlots];
+  if (slot.table == tableMark && slot.key == packed && slot.width == key.size() &&
+      slot.version == version_) {
+    if (!slot.found) return std::nullopt;
+    if (!slot.inWordList) return slot.word;
+    return std::string_view(reinterpret_cast<const char*>(keyWords_.data()) + slot.offset,
+                            slot.word.size());
+  }
+  std::optional<std::string_view> word = LookupKey(table, key);
+  if (!word) word = LaterWord(table, key);
+  slot = FoundKey{};
+  slot.key = packed;
+  slot.table = tableMark;
+  slot.width = static_cast<std::uint8_t>(key.size());
+  slot.version = version_;
+  slot.found = word.has_value();
+  if (word && !word->empty()) {
+    slot.word = *word;
+    if (std::optional<std::size_t> offset = WordListOffset(*word)) {
+      slot.inWordList = true;
+      slot.offset = static_cast<std::uint32_t>(*offset);
+    }
+  }
+  return word;
 }
 
 std::string_view Vocabulary::MissText(std::uint16_t code) {

@@ -3,6 +3,7 @@
 // and the table choice of SET arguments and functions by generation.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "vocab/keywords.h"
 #include "vocab/later_keywords.h"
@@ -122,8 +123,33 @@ std::string_view Vocabulary::ApplyCase(int style, std::string_view word) {
   return {text, length};
 }
 
+std::optional<std::size_t> Vocabulary::WordListOffset(std::string_view word) const {
+  const char* begin = reinterpret_cast<const char*>(keyWords_.data());
+  const char* end = begin + wordListLength_;
+  const std::less<const char*> before;
+  if (word.empty() || before(word.data(), begin) || !before(word.data(), end)) return std::nullopt;
+  const auto offset = static_cast<std::size_t>(word.data() - begin);
+  if (word.size() > wordListLength_ - offset) return std::nullopt;
+  return offset;
+}
+
 std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view word) {
-  return ApplyCase(caseStyle, ApplyTrim(trim, word));
+  const std::optional<std::size_t> offset = WordListOffset(word);
+  if (!offset) return ApplyCase(caseStyle, ApplyTrim(trim, word));
+  StyledWord& entry = styledWords_[*offset % kStyledWordSlots];
+  if (entry.at == *offset + 1 && entry.sourceLength == word.size() && entry.trim == trim &&
+      entry.caseStyle == caseStyle && entry.version == version_)
+    return {entry.text.data(), entry.length};
+  const std::string_view styled = ApplyCase(caseStyle, ApplyTrim(trim, word));
+  if (styled.size() > entry.text.size()) return styled;
+  entry.at = static_cast<std::uint32_t>(*offset + 1);
+  entry.sourceLength = static_cast<std::uint32_t>(word.size());
+  entry.trim = trim;
+  entry.caseStyle = caseStyle;
+  entry.version = version_;
+  entry.length = static_cast<std::uint8_t>(styled.size());
+  std::memcpy(entry.text.data(), styled.data(), styled.size());
+  return {entry.text.data(), entry.length};
 }
 
 std::array<std::int16_t, 7> Vocabulary::CommandOptions(const OutputStyle& style) {

@@ -258,10 +258,49 @@ class Vocabulary {
   static std::array<std::int16_t, 7> CommandOptions(const OutputStyle& style);
   std::string_view CommandWordUncached(std::uint16_t code);
 
+  // Styled words of the loaded word list, found by the word's offset and
+  // length in it: one entry per slot (offset-mapped), valid for the trim and
+  // case values and the generation it was made with; emptied when another
+  // block is loaded. Words from elsewhere (the miss buffer, literals, the
+  // later compilers' lists) and results longer than the entry are styled
+  // anew every time.
+  struct StyledWord {
+    std::uint32_t at = 0;  // offset in the word list plus one; 0 empty
+    std::uint32_t sourceLength = 0;
+    int trim = 0;
+    int caseStyle = 0;
+    std::uint8_t version = 0;
+    std::uint8_t length = 0;
+    std::array<char, 30> text{};
+  };
+  static constexpr std::size_t kStyledWordSlots = 256;
+
+  // Results of key lookups (found or not, later compilers' words included),
+  // one per slot, keyed by table, key and generation; emptied when another
+  // block is loaded. A word of the word list is kept as its offset (a copied
+  // Vocabulary has a word list of its own), a later compilers' word as the
+  // view into its constant list.
+  struct FoundKey {
+    std::uint32_t key = 0;   // the key bytes, first byte lowest
+    std::uint8_t table = 0;  // the table's index plus one; 0 empty
+    std::uint8_t width = 0;
+    std::uint8_t version = 0;
+    bool found = false;
+    bool inWordList = false;
+    std::uint32_t offset = 0;  // in the word list
+    std::string_view word;     // length, and the word when not in the word list
+  };
+  static constexpr std::size_t kFoundKeySlots = 1024;
+  // The offset of a word lying in the word list, or nothing.
+  std::optional<std::size_t> WordListOffset(std::string_view word) const;
+
   const OutputStyle* style_;
   std::uint8_t version_;
   BlockMark embedded_;
   CommandWordCache commandWords_;
+  std::array<StyledWord, kStyledWordSlots> styledWords_{};
+  // Filled by the const lookups: a cache, not a change of the vocabulary.
+  mutable std::array<FoundKey, kFoundKeySlots> foundKeys_{};
   // KeyWords: the word list followed by every table's data, names and
   // lengths left out.
   std::vector<std::uint8_t> keyWords_;

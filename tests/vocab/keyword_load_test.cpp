@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "startup/byte_reader.h"
@@ -252,6 +253,37 @@ TEST(KeywordBlockInMemory, CommandWordsFollowEveryBlockChange) {
   EXPECT_EQ(vocabulary.CommandWord(0x06), "APPENZ");
   vocabulary.UseEmbeddedBlock();
   EXPECT_EQ(vocabulary.CommandWord(0x06), "APPEND");
+}
+
+TEST(KeywordBlockInMemory, ClauseAndFunctionWordsFollowEveryBlockChange) {
+  Vocabulary vocabulary;
+  std::vector<std::string> messages;
+  auto clause = [&vocabulary] {
+    return std::string(vocabulary.ClauseWord(vocabulary.LookupWord(KeywordTable::kKeyWordS, 0x06)));
+  };
+  EXPECT_EQ(clause(), "APPEND");
+  ASSERT_TRUE(vocabulary.LoadBlock(WithAppendSpelt(EmbeddedCopy(), "APPENX"), messages));
+  EXPECT_EQ(clause(), "APPENX");
+  ASSERT_TRUE(vocabulary.LoadBlock(WithAppendSpelt(EmbeddedCopy(), "APPENY"), messages));
+  ASSERT_TRUE(vocabulary.LoadBlock(WithAppendSpelt(EmbeddedCopy(), "APPENZ"), messages));
+  EXPECT_EQ(clause(), "APPENZ");
+  vocabulary.UseEmbeddedBlock();
+  EXPECT_EQ(clause(), "APPEND");
+}
+
+// Words looked up before a copy are the copy's own words afterwards, also
+// when the original is gone.
+TEST(KeywordBlockInMemory, ACopyLooksUpInItsOwnBlock) {
+  std::vector<std::string> messages;
+  auto original = std::make_unique<Vocabulary>();
+  ASSERT_TRUE(original->LoadBlock(WithAppendSpelt(EmbeddedCopy(), "APPENX"), messages));
+  EXPECT_EQ(original->LookupWord(KeywordTable::kKeyWordS, 0x06), "APPENX");
+  EXPECT_EQ(original->LookupWord2(KeywordTable::kKeyW2_FP2, 0x73, 0xE0), "|FILL|SIZE");
+  Vocabulary copy = *original;
+  original.reset();
+  EXPECT_EQ(copy.LookupWord(KeywordTable::kKeyWordS, 0x06), "APPENX");
+  EXPECT_EQ(copy.LookupWord2(KeywordTable::kKeyW2_FP2, 0x73, 0xE0), "|FILL|SIZE");
+  EXPECT_EQ(copy.ClauseWord(copy.LookupWord(KeywordTable::kKeyWordS, 0x06)), "APPENX");
 }
 
 TEST(KeywordBlockInMemory, EveryTruncationIsRejectedWithoutReadingPastTheEnd) {

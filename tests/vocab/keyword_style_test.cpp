@@ -302,5 +302,56 @@ TEST_F(StyledWords, EveryCommandWordOptionShowsInTheNextWord) {
   }
 }
 
+// Words of the loaded word list are styled once per trim, case and
+// generation and then reused: every one of them may change between two
+// calls for the same word, and a part of a stored word is a word of its own.
+TEST_F(StyledWords, BlockWordsFollowStyleGenerationAndLength) {
+  struct Step {
+    const char* label;
+    void (*change)(OutputStyle&, Vocabulary&);
+    std::size_t length;  // of the stored word taken; npos: all of it
+    const char* expected;
+  };
+  constexpr std::size_t kAll = std::string_view::npos;
+  const Step steps[] = {
+      {"as stored", [](OutputStyle&, Vocabulary&) {}, kAll, "SIZE"},
+      {"again", [](OutputStyle&, Vocabulary&) {}, kAll, "SIZE"},
+      {"lower case", [](OutputStyle& s, Vocabulary&) { s.ClauseCase = 1; }, kAll, "size"},
+      {"first letter upper", [](OutputStyle& s, Vocabulary&) { s.ClauseCase = 2; }, kAll, "Size"},
+      {"FoxPro 2.0 takes the first alternative",
+       [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionFoxPro20); }, kAll, "Fill"},
+      {"abbreviated", [](OutputStyle& s, Vocabulary&) { s.ClauseTrim = 1; }, kAll, "Fill"},
+      {"back to FoxPro 2.5", [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionFoxPro25); },
+       kAll, "Size"},
+      {"the first five characters only", [](OutputStyle&, Vocabulary&) {}, 5, "Fill"},
+      {"the first three characters only", [](OutputStyle&, Vocabulary&) {}, 3, "Fi"},
+      {"upper case, all of it", [](OutputStyle& s, Vocabulary&) { s.ClauseCase = 0; }, kAll,
+       "SIZE"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    step.change(style, vocabulary);
+    std::optional<std::string_view> stored =
+        vocabulary.LookupWord2(KeywordTable::kKeyW2_FP2, 0x73, 0xE0);
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(*stored, "|FILL|SIZE");
+    EXPECT_EQ(vocabulary.ClauseWord(stored->substr(0, step.length)), step.expected);
+  }
+}
+
+// Function names come from the word list as well.
+TEST_F(StyledWords, FunctionWordsFollowEveryStyleChange) {
+  vocabulary.SetVersion(kVersionFoxPro20);
+  EXPECT_EQ(vocabulary.FunctionWord(0x28), "DIFFERENCE");
+  style.FunctionTrim = 1;
+  EXPECT_EQ(vocabulary.FunctionWord(0x28), "DIFF");
+  style.FunctionCase = 1;
+  EXPECT_EQ(vocabulary.FunctionWord(0x28), "diff");
+  style.FunctionTrim = 0;
+  EXPECT_EQ(vocabulary.FunctionWord(0x28), "difference");
+  vocabulary.SetVersion(kVersionVfp30);
+  EXPECT_EQ(vocabulary.FunctionWord(0x28), "diskspace");
+}
+
 }  // namespace
 }  // namespace kavex
