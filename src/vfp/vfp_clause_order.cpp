@@ -144,9 +144,14 @@ void VfpStatement::NoteClauseStart(std::uint8_t k) {
   textTargetOpen_ = false;
   if (moveFrom_ != std::string::npos && moveTo_ == std::string::npos) moveTo_ = line_.size();
   if (moveFrom_ != std::string::npos) return;
-  if (c_ == 0x3E && (k == 0x03 || k == 0x1E || k == 0x23 || k == 0x24)) {
+  bool scope = k == 0x03 || k == 0x1E || k == 0x23 || k == 0x24;
+  bool sumLike = c_ == 0x08 || c_ == 0x4B || c_ == 0x7D;
+  if (c_ == 0x3E && scope) {
     moveFrom_ = line_.size();
     moveDest_ = commandEnd_;
+  } else if (sumLike && scope && splitAt_ == std::string::npos) {
+    moveFrom_ = line_.size();
+    scopeAfterList_ = true;
   } else if (c_ == 0x4D && f_ == 0x28 && k == 0x01 && textTargetEnd_ != std::string::npos) {
     moveFrom_ = line_.size();
     moveDest_ = textTargetEnd_;
@@ -170,6 +175,23 @@ void VfpStatement::AfterOperand() {
   if (textTargetOpen_) textTargetEnd_ = line_.size();
 }
 
+// SUM, AVERAGE and CALCULATE store the scope first (4B 03 28 04 F7 a:
+// SUM ALL TO ARRAY a); the expression list is stored after the TO list and
+// is written first, and the scope follows it, as the documented syntax
+// has it and the sources write it (3 lines): "SUM x ALL TO y", "SUM ALL
+// TO ARRAY a". The split of FinishLine puts the TO list after the text
+// from splitAt_ on, so the scope goes to the end of that text.
+void VfpStatement::PlaceSumScope() {
+  std::size_t to = moveTo_ == std::string::npos || moveTo_ > line_.size() ? line_.size() : moveTo_;
+  if (splitAt_ == std::string::npos || moveFrom_ > to || splitAt_ < to || splitAt_ > line_.size()) {
+    return;
+  }
+  std::string clause = line_.substr(moveFrom_, to - moveFrom_);
+  line_.erase(moveFrom_, to - moveFrom_);
+  splitAt_ -= clause.size();
+  line_ += clause;
+}
+
 // Moves the texts the rules above set aside into their places.
 void VfpStatement::PlaceReorderedClauses() {
   ReorderSegments();
@@ -177,7 +199,10 @@ void VfpStatement::PlaceReorderedClauses() {
     std::size_t at = waitAt_ <= line_.size() ? waitAt_ : line_.size();
     line_.insert(at, " " + waitMessage_);
   }
-  if (moveFrom_ != std::string::npos && moveDest_ <= moveFrom_ && moveFrom_ <= line_.size()) {
+  if (scopeAfterList_) {
+    PlaceSumScope();
+  } else if (moveFrom_ != std::string::npos && moveDest_ <= moveFrom_ &&
+             moveFrom_ <= line_.size()) {
     std::size_t to =
         moveTo_ == std::string::npos || moveTo_ > line_.size() ? line_.size() : moveTo_;
     std::string clause = line_.substr(moveFrom_, to - moveFrom_);

@@ -57,6 +57,7 @@ class VfpStatement {
   void NoteSegment(std::uint8_t k);
   bool ClauseInPlace(std::uint8_t code);
   void ReorderSegments();
+  void PlaceSumScope();
   // vfp_code_bytes.cpp
   std::string CodeBytesPrefix(bool only);
 
@@ -90,6 +91,7 @@ class VfpStatement {
   std::size_t moveFrom_ = std::string::npos;
   std::size_t moveTo_ = std::string::npos;
   std::size_t moveDest_ = 0;
+  bool scopeAfterList_ = false;  // the moved clause is the scope of SUM
   // Clause keywords of a statement whose clauses are put in order, with
   // where each begins in line_.
   struct Segment {
