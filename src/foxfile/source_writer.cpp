@@ -183,17 +183,18 @@ std::size_t FdSink::Write(std::string_view bytes) {
 
 std::size_t BufferedSink::Write(std::string_view bytes) {
   if (failed_) return 0;
-  if (buffer_.size() + bytes.size() > capacity_ && !Flush()) return 0;
+  if (bytes.size() > capacity_ - used_ && !Flush()) return 0;
   if (bytes.size() >= capacity_) return next_.Write(bytes);
-  buffer_.append(bytes);
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
   return bytes.size();
 }
 
 bool BufferedSink::Flush() {
   if (failed_) return false;
-  if (buffer_.empty()) return true;
-  failed_ = next_.Write(buffer_) < buffer_.size();
-  buffer_.clear();
+  if (used_ == 0) return true;
+  failed_ = next_.Write(std::string_view(buffer_.get(), used_)) < used_;
+  used_ = 0;
   return !failed_;
 }
 

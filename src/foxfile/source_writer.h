@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -51,9 +52,9 @@ class FdSink final : public SourceSink {
 class BufferedSink final : public SourceSink {
  public:
   explicit BufferedSink(SourceSink& next, std::size_t capacity = 65536)
-      : next_(next), capacity_(capacity) {
-    buffer_.reserve(capacity);
-  }
+      : next_(next),
+        capacity_(capacity),
+        buffer_(std::make_unique_for_overwrite<char[]>(capacity)) {}
   ~BufferedSink() override { Flush(); }
   std::size_t Write(std::string_view bytes) override;
   // Hands on what is held; false after a short write.
@@ -62,10 +63,10 @@ class BufferedSink final : public SourceSink {
  private:
   SourceSink& next_;
   std::size_t capacity_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;  // capacity_ bytes, the first used_ held
+  std::size_t used_ = 0;
   bool failed_ = false;
 };
-
 
 struct SourceWriterOptions {
   const OutputStyle* Style = nullptr;             // ContinuationLines, IndentWidth

@@ -28,10 +28,10 @@ std::string Format(const char* fmt, Args... args) {
   return std::string(buf, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buf - 1));
 }
 
-// The text of Format("%0*i", width, value) without printf: the value
-// zero-padded behind its sign to `width` characters (0 .. 255), cut to the
-// 127 characters of Format's buffer.
-std::string PaddedInt(int width, int value) {
+// Appends the text of Format("%0*i", width, value) without printf: the
+// value zero-padded behind its sign to `width` characters (0 .. 255), cut to
+// the 127 characters of Format's buffer.
+void AppendPaddedInt(int width, int value, std::string& text) {
   char digits[16];
   const unsigned magnitude =
       value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
@@ -41,13 +41,11 @@ std::string PaddedInt(int width, int value) {
   const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > n + sign
                               ? static_cast<std::size_t>(width) - n - sign
                               : 0;
-  std::string text;
-  text.reserve(sign + pad + n);
+  const std::size_t start = text.size();
   if (sign) text += '-';
   text.append(pad, '0');
   text.append(digits, n);
-  if (text.size() > 127) text.resize(127);
-  return text;
+  if (text.size() - start > 127) text.resize(start + 127);
 }
 
 // The storage of one machine: operand slots and argument list marks.
@@ -72,9 +70,12 @@ class StackPool {
     free_.pop_back();
     return stacks;
   }
-  void Give(MachineStacks&& stacks) {
+  // `used`: the slots the machine wrote; those above were checked when
+  // the stacks were given back before.
+  void Give(MachineStacks&& stacks, std::size_t used) {
     if (free_.size() >= kKept) return;
-    for (std::string& s : stacks.Operands) {
+    for (std::size_t i = 0; i < used && i < stacks.Operands.size(); ++i) {
+      std::string& s = stacks.Operands[i];
       if (s.capacity() > kKeptCapacity) std::string().swap(s);
     }
     stacks.Lists.clear();
@@ -103,7 +104,9 @@ class ExprMachine {
  public:
   ExprMachine(Fp2Env& env, TokenCursor& cursor, int nesting = 0)
       : env_(env), cur_(cursor), stacks_(Stacks().Take()), nesting_(nesting) {}
-  ~ExprMachine() { Stacks().Give(std::move(stacks_)); }
+  ~ExprMachine() {
+    Stacks().Give(std::move(stacks_), stack_.size() < used_ ? stack_.size() : used_);
+  }
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
 
@@ -151,6 +154,7 @@ class ExprMachine {
   // storage for the next operands.
   std::vector<std::string>& stack_ = stacks_.Operands;
   std::size_t depth_ = 0;
+  std::size_t used_ = 0;  // slots written: the highest depth_ reached
   // Per open argument list, the operand that marks it.
   std::vector<std::size_t>& lists_ = stacks_.Lists;
   std::string prefix_;
@@ -165,6 +169,7 @@ std::string& ExprMachine::PushSlot() {
   }
   if (depth_ == stack_.size()) stack_.emplace_back();
   std::string& slot = stack_[depth_++];
+  if (depth_ > used_) used_ = depth_;
   slot.clear();
   return slot;
 }
@@ -191,6 +196,7 @@ void ExprMachine::Resize(std::size_t n) {
   if (stack_.size() < n) stack_.resize(n);
   for (std::size_t i = depth_; i < n; ++i) stack_[i].clear();
   depth_ = n;
+  if (depth_ > used_) used_ = depth_;
 }
 
 void ExprMachine::DropListsFrom(std::size_t n) {
@@ -523,12 +529,12 @@ bool ExprMachine::Step(std::uint8_t t) {
     }
     case kByte: {
       int width = cur_.U8();
-      Push(PaddedInt(width, cur_.U8()));
+      AppendPaddedInt(width, cur_.U8(), PushSlot());
       return true;
     }
     case kWord: {
       int width = cur_.U8();
-      Push(PaddedInt(width, cur_.S16()));
+      AppendPaddedInt(width, cur_.S16(), PushSlot());
       return true;
     }
     case kNumber:
