@@ -29,31 +29,20 @@ struct DirectoryWalk {
   std::uint64_t End = 0;  // position after the last entry checked
 };
 
-DirectoryWalk WalkProcedures(const RandomInput& file, const VfpHeader& h, bool longEntries) {
-  std::vector<std::uint8_t> bytes = file.ReadVector(h.ProcedureDir, kDirectoryWindow);
+// Reads up to kEntriesChecked entries of one directory with `parse`; sound
+// when each is whole, has plain names and points at code inside the file.
+template <typename Parse>
+DirectoryWalk WalkDirectory(const RandomInput& file, std::uint32_t at, std::uint16_t count,
+                            Parse parse) {
+  std::vector<std::uint8_t> bytes = file.ReadVector(at, kDirectoryWindow);
   ByteReader r{Bytes(bytes)};
-  const std::uint32_t count = std::min<std::uint32_t>(h.ProcedureCount, kEntriesChecked);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    VfpProcEntry e = ParseProcEntry(r, longEntries);
+  for (std::uint32_t i = 0; i < std::min<std::uint32_t>(count, kEntriesChecked); ++i) {
+    auto e = parse(r);
     if (!e.Complete || !PlainName(e.Name) || e.Code < kVfpHeaderSize || e.Code >= file.Size()) {
       return {};
     }
   }
-  return {true, std::uint64_t(h.ProcedureDir) + r.Pos()};
-}
-
-DirectoryWalk WalkClasses(const RandomInput& file, const VfpHeader& h, bool longEntries) {
-  std::vector<std::uint8_t> bytes = file.ReadVector(h.ClassDir, kDirectoryWindow);
-  ByteReader r{Bytes(bytes)};
-  const std::uint32_t count = std::min<std::uint32_t>(h.ClassCount, kEntriesChecked);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    VfpClassEntry e = ParseClassEntry(r, longEntries);
-    if (!e.Complete || !PlainName(e.Name) || !PlainName(e.Parent) || e.Code < kVfpHeaderSize ||
-        e.Code >= file.Size()) {
-      return {};
-    }
-  }
-  return {true, std::uint64_t(h.ClassDir) + r.Pos()};
+  return {true, std::uint64_t(at) + r.Pos()};
 }
 
 struct LayoutFit {
@@ -62,8 +51,15 @@ struct LayoutFit {
 };
 
 LayoutFit FitLayout(const RandomInput& file, const VfpHeader& h, bool longEntries) {
-  DirectoryWalk procedures = WalkProcedures(file, h, longEntries);
-  DirectoryWalk classes = WalkClasses(file, h, longEntries);
+  DirectoryWalk procedures =
+      WalkDirectory(file, h.ProcedureDir, h.ProcedureCount,
+                    [&](ByteReader& r) { return ParseProcEntry(r, longEntries); });
+  // A class entry's parent name must be plain as well.
+  DirectoryWalk classes = WalkDirectory(file, h.ClassDir, h.ClassCount, [&](ByteReader& r) {
+    VfpClassEntry e = ParseClassEntry(r, longEntries);
+    if (!PlainName(e.Parent)) e.Complete = false;
+    return e;
+  });
   LayoutFit fit;
   fit.Sound = procedures.Sound && classes.Sound;
   const bool allChecked = h.ProcedureCount <= kEntriesChecked && h.ClassCount <= kEntriesChecked;
