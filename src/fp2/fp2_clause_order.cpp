@@ -14,12 +14,6 @@ namespace {
 using fp2order::Family;
 using fp2order::Run;
 
-const Family* FamilyOf(int state) {
-  for (const Family& f : fp2order::kFamilies)
-    if (f.State == state) return &f;
-  return nullptr;
-}
-
 bool Contains(std::span<const std::string_view> words, std::string_view word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
@@ -71,21 +65,46 @@ std::vector<std::size_t> WritingOrder(const Family& family, const ClauseState& s
   return order;
 }
 
+// A word as the family's tables spell it, or "?" when none of them lists
+// it. Pieces are only ever compared with the words of their family's
+// tables, so this keeps every comparison's result and needs no copy of the
+// word, whose text may not outlive the clause.
+std::string_view TableWord(const Family& family, std::string_view word) {
+  constexpr std::string_view kUnlisted = "?";
+  if (word.empty()) return kUnlisted;
+  auto find = [word](std::span<const std::string_view> words) {
+    return std::find(words.begin(), words.end(), word);
+  };
+  for (const Run& r : family.Runs) {
+    if (r.Lead == word) return r.Lead;
+    if (auto at = find(r.Order); at != r.Order.end()) return *at;
+  }
+  if (auto at = find(family.Flags); at != family.Flags.end()) return *at;
+  if (auto at = find(family.OneItem); at != family.OneItem.end()) return *at;
+  return kUnlisted;
+}
+
 }  // namespace
 
+const Family* ClauseOrderOf(int state) {
+  for (const Family& f : fp2order::kFamilies)
+    if (f.State == state) return &f;
+  return nullptr;
+}
+
 void NoteClause(ClauseState& st, std::uint8_t token, std::string_view word) {
-  if (!FamilyOf(st.State)) return;
+  if (!st.Order) return;
   // The field options of BROWSE FIELDS (:H, :R, =, ...) belong to the list.
   if (st.State == fp2order::kStateBrowse && st.First == 17 &&
       (word == "=" || word.starts_with(':')))
     return;
-  st.Pieces.push_back({st.Line.size(), std::string(word.empty() ? "?" : word), token, 0});
+  st.Pieces.push_back({st.Line.size(), TableWord(*st.Order, word), token, 0});
 }
 
 void NoteOperand(ClauseState& st) {
   const bool continued = st.AfterComma;
   st.AfterComma = false;
-  const Family* family = FamilyOf(st.State);
+  const Family* family = st.Order;
   if (!family || (family->Flags.empty() && family->OneItem.empty()) || continued) return;
   if (!st.Pieces.empty()) {
     ClausePiece& last = st.Pieces.back();
@@ -96,11 +115,11 @@ void NoteOperand(ClauseState& st) {
       return;
     }
   }
-  st.Pieces.push_back({st.Line.size(), std::string(), 0, 1});
+  st.Pieces.push_back({st.Line.size(), std::string_view(), 0, 1});
 }
 
 void ReorderClauses(ClauseState& st) {
-  const Family* family = FamilyOf(st.State);
+  const Family* family = st.Order;
   if (!family || st.Pieces.size() < 2) return;
   if (family->First != 0 && st.Pieces.front().Code != family->First) return;
   for (std::size_t i = 0; i < st.Pieces.size(); ++i) {

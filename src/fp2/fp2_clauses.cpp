@@ -207,7 +207,7 @@ void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
     const bool operand =
         t == kTokExpr || (t >= fp2tok::kAlias && t <= fp2tok::kName) || t == fp2tok::kString;
     if (operand) st.NamesSeen = true;
-    if (operand || t == fp2tok::kByte || t == fp2tok::kFixed || t == fp2tok::kSysVar)
+    if (st.Order && (operand || t == fp2tok::kByte || t == fp2tok::kFixed || t == fp2tok::kSysVar))
       NoteOperand(st);
     ClauseToken(env, cur, st, t);
     st.AfterComma = t == fp2tok::kComma;

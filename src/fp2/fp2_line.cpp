@@ -138,11 +138,12 @@ std::string Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   st.Line += word;
   st.CommandEnd = st.Line.size();
   st.State = !word.empty() && word[0] == '*' ? 1 : NormalisedState(command);
+  st.Order = ClauseOrderOf(st.State);
   if (command == fp2cmd::kPrint || command == fp2cmd::kPrint2) cur.Skip(3);
   if (command == fp2cmd::kSet) RenderSetArgument(env, cur, st);
   st.Counter = 1;
   RenderClauses(env, cur, st);
-  ReorderClauses(st);
+  if (st.Order) ReorderClauses(st);
   if (st.Trailing.size() >= kTrailingBufferSize) st.Trailing.resize(kTrailingBufferSize - 1);
   st.Line += st.Deferred;
   st.Line += st.Trailing;

@@ -15,15 +15,19 @@
 namespace kavex {
 
 class Fp2Module;
+namespace fp2order {
+struct Family;
+}
 
 inline constexpr std::size_t kLineBufferSize = 8192;
 inline constexpr std::size_t kTrailingBufferSize = 1024;
 
 // Where a clause word, or the command's own operand (Word ""), begins in
-// the line; Items counts the operand items that followed it.
+// the line; Items counts the operand items that followed it. Word is a word
+// of the family's tables, or "?" for a word they do not list.
 struct ClausePiece {
   std::size_t Start = 0;
-  std::string Word;
+  std::string_view Word;
   std::uint8_t Code = 0;
   int Items = 0;
 };
@@ -45,7 +49,9 @@ struct ClauseState {
   // names, written after them.
   std::string Deferred;
   bool NamesSeen = false;
-  // The clause pieces of the families written in an order of their own.
+  // The family of the commands written in a clause order of their own
+  // (nullptr for the others, which note no pieces), and its clause pieces.
+  const fp2order::Family* Order = nullptr;
   std::vector<ClausePiece> Pieces;
   bool AfterComma = false;
 };
@@ -64,9 +70,13 @@ void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out);
 void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st);
 // Clause keyword resolution for one token (special forms, then the tables).
 void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token);
+// The clause-order family of a normalised command code; nullptr when the
+// command's clauses are written in the order they are stored.
+const fp2order::Family* ClauseOrderOf(int state);
 // The clause pieces: a clause word about to be written at the line's end,
 // an operand token about to be written, and the pieces put into the order
-// of the command's family once the clause loop is done.
+// of the command's family once the clause loop is done. Each does nothing
+// when the statement has no family (st.Order).
 void NoteClause(ClauseState& st, std::uint8_t token, std::string_view word);
 void NoteOperand(ClauseState& st);
 void ReorderClauses(ClauseState& st);
