@@ -182,7 +182,7 @@ std::size_t FdSink::Write(std::string_view bytes) {
 }
 
 std::size_t BufferedSink::Write(std::string_view bytes) {
-  if (failed_) return 0;
+  if (failed_ || bytes.empty()) return 0;  // an empty view may have no pointer for memcpy
   if (bytes.size() > capacity_ - used_ && !Flush()) return 0;
   if (bytes.size() >= capacity_) return next_.Write(bytes);
   std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());

@@ -20,7 +20,8 @@ constexpr std::uint16_t kSqlFunctions = 0xEAF6;
 // `word` may overlap it. Returns the length.
 std::size_t CopyIn(std::span<char> buffer, std::string_view word) {
   std::size_t n = std::min(word.size(), buffer.size() - 1);
-  std::memmove(buffer.data(), word.data(), n);
+  // An empty view may carry no pointer at all, which memmove must not see.
+  if (n > 0) std::memmove(buffer.data(), word.data(), n);
   buffer[n] = 0;
   const void* zero = std::memchr(buffer.data(), 0, n);
   return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.data()) : n;

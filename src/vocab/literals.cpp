@@ -62,7 +62,7 @@ DateForm FormOf(std::int16_t dateStyle) {
 
 void LiteralText::Append(std::string_view s) {
   std::size_t n = std::min(s.size(), kCapacity - length_);
-  std::memcpy(text_.data() + length_, s.data(), n);
+  if (n > 0) std::memcpy(text_.data() + length_, s.data(), n);  // an empty view may have no pointer
   length_ += n;
   text_[length_] = 0;
 }
