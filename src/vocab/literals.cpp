@@ -3,9 +3,10 @@
 // calendar (2451545 = 2000-01-01).
 #include "vocab/literals.h"
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace kavex {
@@ -22,11 +23,37 @@ std::int64_t DayOf(double dayNumber) {
   return static_cast<std::int64_t>(dayNumber);  // truncation: the integer part
 }
 
-void AppendFormatted(LiteralText& out, const char* format, long long a, long long b, long long c) {
-  char buffer[LiteralText::kCapacity + 1];
-  std::snprintf(buffer, sizeof buffer, format, a, b, c);
-  out.Append(buffer);
-}
+// A few fields written side by side into a buffer that holds any of the
+// texts here (the widest is "{^" + a 15-character year + "-mm-dd}"), then
+// appended to a LiteralText, which keeps what fits.
+class FieldWriter {
+ public:
+  FieldWriter& Put(char c) {
+    *end_++ = c;
+    return *this;
+  }
+  // The value as printf's "%0<width>lld" writes it: a "-" for a negative
+  // value, then the digits, with zeros between them up to `width`
+  // characters in all.
+  FieldWriter& Put(long long value, int width) {
+    const unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                                   : static_cast<unsigned long long>(value);
+    char digits[24];
+    const char* last = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    const int count = static_cast<int>(last - digits) + (value < 0 ? 1 : 0);
+    if (value < 0) *end_++ = '-';
+    for (int pad = width - count; pad > 0; --pad) *end_++ = '0';
+    end_ = std::copy(static_cast<const char*>(digits), last, end_);
+    return *this;
+  }
+  void AppendTo(LiteralText& out) const {
+    out.Append(std::string_view(text_, static_cast<std::size_t>(end_ - text_)));
+  }
+
+ private:
+  char text_[96];
+  char* end_ = text_;
+};
 
 enum class FieldOrder { kMdy, kDmy, kYmd };
 
@@ -104,25 +131,23 @@ LiteralText FormatDate(double dayNumber, std::int16_t dateStyle, std::uint8_t ve
   }
   const CivilDate date = CivilFromDayNumber(day);
   const long long y = date.year, m = date.month, d = date.day;
+  FieldWriter text;
   if (versionCode == 0x60) {
-    AppendFormatted(out, "{^%04lld-%02lld-%02lld}", y, m, d);
-    return out;
+    text.Put('{').Put('^').Put(y, 4).Put('-').Put(m, 2).Put('-').Put(d, 2).Put('}');
+  } else if (dateStyle == kDateCompact) {
+    text.Put(y, 4).Put(m, 2).Put(d, 2);
+  } else {
+    const DateForm form = FormOf(dateStyle);
+    long long fields[3] = {m, d, y};
+    if (form.order == FieldOrder::kDmy) {
+      fields[0] = d, fields[1] = m, fields[2] = y;
+    } else if (form.order == FieldOrder::kYmd) {
+      fields[0] = y, fields[1] = m, fields[2] = d;
+    }
+    text.Put('{').Put(fields[0], 2).Put(form.separator).Put(fields[1], 2);
+    text.Put(form.separator).Put(fields[2], 2).Put('}');
   }
-  if (dateStyle == kDateCompact) {
-    AppendFormatted(out, "%04lld%02lld%02lld", y, m, d);
-    return out;
-  }
-  const DateForm form = FormOf(dateStyle);
-  long long fields[3] = {m, d, y};
-  if (form.order == FieldOrder::kDmy) {
-    fields[0] = d, fields[1] = m, fields[2] = y;
-  } else if (form.order == FieldOrder::kYmd) {
-    fields[0] = y, fields[1] = m, fields[2] = d;
-  }
-  char buffer[LiteralText::kCapacity + 1];
-  std::snprintf(buffer, sizeof buffer, "{%02lld%c%02lld%c%02lld}", fields[0], form.separator,
-                fields[1], form.separator, fields[2]);
-  out.Append(buffer);
+  text.AppendTo(out);
   return out;
 }
 
@@ -139,7 +164,9 @@ LiteralText FormatDateTime(double dateTime, std::int16_t dateStyle, std::uint8_t
   }
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(dateTime);
   const auto seconds = static_cast<long long>((bits & 0x7FFFFFFFu) / kTimeUnitsPerSecond);
-  AppendFormatted(out, "%02lld:%02lld:%02lld}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  FieldWriter text;
+  text.Put(seconds / 3600, 2).Put(':').Put(seconds / 60 % 60, 2).Put(':').Put(seconds % 60, 2);
+  text.Put('}').AppendTo(out);
   return out;
 }
 

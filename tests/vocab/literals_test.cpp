@@ -5,8 +5,10 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace kavex {
 namespace {
@@ -80,6 +82,127 @@ TEST(FormatDate, CivilConversionRoundTripsOverCenturies) {
     ASSERT_EQ(DayNumberFromCivil(date.year, date.month, date.day), day);
     ASSERT_GE(date.month, 1);
     ASSERT_LE(date.month, 12);
+  }
+}
+
+TEST(FormatDate, SignedAndWideYears) {
+  const DateCase cases[] = {
+      {static_cast<double>(DayNumberFromCivil(0, 3, 4)), kDateAnsi, 0x25, "{00.03.04}"},
+      {static_cast<double>(DayNumberFromCivil(0, 3, 4)), kDateAnsi, 0x60, "{^0000-03-04}"},
+      {static_cast<double>(DayNumberFromCivil(0, 3, 4)), kDateCompact, 0x25, "00000304"},
+      {static_cast<double>(DayNumberFromCivil(-1, 3, 4)), kDateAnsi, 0x25, "{-1.03.04}"},
+      {static_cast<double>(DayNumberFromCivil(-1, 3, 4)), kDateAmerican, 0x25, "{03/04/-1}"},
+      {static_cast<double>(DayNumberFromCivil(-1, 3, 4)), kDateAnsi, 0x60, "{^-001-03-04}"},
+      {static_cast<double>(DayNumberFromCivil(-5, 3, 4)), kDateCompact, 0x25, "-0050304"},
+      {static_cast<double>(DayNumberFromCivil(-999, 12, 31)), kDateGerman, 0x60, "{^-999-12-31}"},
+      {static_cast<double>(DayNumberFromCivil(-1000, 1, 1)), kDateItalian, 0x25, "{01-01--1000}"},
+      {static_cast<double>(DayNumberFromCivil(9, 10, 11)), kDateJapan, 0x25, "{09/10/11}"},
+      {static_cast<double>(DayNumberFromCivil(999, 10, 11)), kDateAnsi, 0x60, "{^0999-10-11}"},
+      {static_cast<double>(DayNumberFromCivil(10000, 1, 2)), kDateUsa, 0x25, "{01-02-10000}"},
+      {static_cast<double>(DayNumberFromCivil(123456789, 1, 2)), kDateCompact, 0x25,
+       "1234567890102"},
+      {static_cast<double>(DayNumberFromCivil(-123456789, 1, 2)), kDateAnsi, 0x60,
+       "{^-123456789-01-02}"},
+  };
+  for (const DateCase& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(FormatDate(c.day, c.style, c.version).View(), c.expected);
+  }
+}
+
+// The date as printf formats it (the fields of CivilFromDayNumber in the
+// order and with the separator of the style), to hold FormatDate to.
+std::string PrintfDate(std::int64_t day, std::int16_t style, std::uint8_t version) {
+  struct Form {
+    std::int16_t Style;
+    char Separator;
+    bool DayFirst, YearFirst;
+  };
+  constexpr Form kForms[] = {
+      {kDateAnsi, '.', false, true},    {kDateBritish, '/', true, false},
+      {kDateFrench, '/', true, false},  {kDateGerman, '.', true, false},
+      {kDateItalian, '-', true, false}, {kDateJapan, '/', false, true},
+      {kDateUsa, '-', false, false},    {kDateDmy, '/', true, false},
+      {kDateYmd, '/', false, true},
+  };
+  if (day == 0) return "{}";
+  const CivilDate c = CivilFromDayNumber(day);
+  const long long y = c.year, m = c.month, d = c.day;
+  char text[128];
+  if (version == 0x60) {
+    std::snprintf(text, sizeof text, "{^%04lld-%02lld-%02lld}", y, m, d);
+  } else if (style == kDateCompact) {
+    std::snprintf(text, sizeof text, "%04lld%02lld%02lld", y, m, d);
+  } else {
+    Form form{style, '/', false, false};  // AMERICAN, MDY and unknown styles
+    for (const Form& f : kForms)
+      if (f.Style == style) form = f;
+    const long long a = form.YearFirst ? y : form.DayFirst ? d : m;
+    const long long b = form.YearFirst ? m : form.DayFirst ? m : d;
+    const long long e = form.YearFirst ? d : y;
+    std::snprintf(text, sizeof text, "{%02lld%c%02lld%c%02lld}", a, form.Separator, b,
+                  form.Separator, e);
+  }
+  return text;
+}
+
+// Day numbers across the whole accepted range: every day of a few years,
+// a coarse walk over the years -13000 .. 11700, and the powers of two up
+// to the 53-bit limit with their neighbours, both signs.
+std::vector<std::int64_t> DaysToCompare() {
+  std::vector<std::int64_t> days;
+  for (std::int64_t day = kDay1998_12_31 - 400; day < kDay2005_01_01 + 400; ++day)
+    days.push_back(day);
+  for (std::int64_t day = -3000000; day < 6000000; day += 997) days.push_back(day);
+  for (int k = 0; k < 53; ++k) {
+    for (std::int64_t delta : {-1, 0, 1}) {
+      days.push_back((std::int64_t{1} << k) + delta);
+      days.push_back(-(std::int64_t{1} << k) + delta);
+    }
+  }
+  days.push_back((std::int64_t{1} << 53) - 1);
+  days.push_back(-(std::int64_t{1} << 53) + 1);
+  return days;
+}
+
+TEST(FormatDate, WritesWhatPrintfWrote) {
+  const std::vector<std::int16_t> styles = {
+      kDateCompact, kDateAmerican, kDateAnsi, kDateBritish, kDateFrench, kDateGerman, kDateItalian,
+      kDateJapan,   kDateUsa,      kDateMdy,  kDateDmy,     kDateYmd,    11};
+  for (std::int64_t day : DaysToCompare()) {
+    for (std::int16_t style : styles) {
+      for (std::uint8_t version : {std::uint8_t{0x25}, std::uint8_t{0x60}}) {
+        const std::string expected = PrintfDate(day, style, version);
+        const LiteralText text = FormatDate(static_cast<double>(day), style, version);
+        if (text.View() != expected) {
+          ADD_FAILURE() << "day " << day << " style " << style << " version " << int{version}
+                        << ": " << text.View() << " against " << expected;
+          return;
+        }
+      }
+    }
+  }
+}
+
+TEST(FormatDateTime, WritesTheTimeAsPrintfWrote) {
+  // Every second of a day, and the low 31 bits all set (86,401 s: "24:00:01").
+  std::vector<std::uint32_t> units;
+  for (std::uint32_t second = 0; second < 86400; ++second)
+    units.push_back(second * kTimeUnitsPerSecond + second % kTimeUnitsPerSecond);
+  units.push_back(0x7FFFFFFFu);
+  for (std::uint32_t low : units) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(static_cast<double>(kDay2000_01_01));
+    const double value = std::bit_cast<double>(bits | low);
+    const long long seconds = low / kTimeUnitsPerSecond;
+    char time[64];
+    std::snprintf(time, sizeof time, "%02lld:%02lld:%02lld}", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    const std::string expected = "{2000.01.01 " + std::string(time);
+    const LiteralText text = FormatDateTime(value, kDateAnsi, 0x30);
+    if (text.View() != expected) {
+      ADD_FAILURE() << "low bits " << low << ": " << text.View() << " against " << expected;
+      return;
+    }
   }
 }
 
