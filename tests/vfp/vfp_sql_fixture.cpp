@@ -8,7 +8,10 @@ namespace {
 
 ByteVec Counted(const ByteVec& tokens, int lengthDelta) {
   int n = static_cast<int>(tokens.size()) + lengthDelta;
-  ByteVec out{static_cast<std::uint8_t>(n & 0xFF), static_cast<std::uint8_t>((n >> 8) & 0xFF)};
+  ByteVec out;
+  out.reserve(tokens.size() + 2);
+  out.push_back(static_cast<std::uint8_t>(n & 0xFF));
+  out.push_back(static_cast<std::uint8_t>((n >> 8) & 0xFF));
   out.insert(out.end(), tokens.begin(), tokens.end());
   return out;
 }
