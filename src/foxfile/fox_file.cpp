@@ -224,7 +224,10 @@ AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int in
   fox.Current.AnalysedIndex = fox.Current.CurrentIndex;
   if (fox.Hooks.ProgressTitle)
     fox.Hooks.ProgressTitle("analysing: " + fox.Current.ComponentShortName);
-  if (fox.Memory) fox.Memory->SetSubject(fox.Current.ComponentShortName);
+  if (fox.Memory) {
+    fox.Memory->SetSubject(fox.Current.ComponentShortName);
+    fox.Memory->NewComponent();
+  }
 
   const bool box = fox.Current.ComponentLength >= kProgressBoxThreshold &&
                    lineLimit == kNoLineLimit && fox.Hooks.ProgressOpen;

@@ -15,7 +15,6 @@ bool AppendUnitSummary(std::FILE* file, const UnitSummary& unit) {
   PutLe16(bytes.data() + 10, unit.NameCount);
   bytes[12] = unit.Kind;
   bytes[13] = unit.Flags;
-  if (std::fseek(file, 0, SEEK_END) != 0) return false;
   return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
@@ -23,8 +22,9 @@ bool ReadUnitSummary(std::FILE* file, std::uint32_t i, UnitSummary& out) {
   if (!file) return false;
   std::array<std::uint8_t, kUnitSummarySize> bytes{};
   long at = static_cast<long>(i) * static_cast<long>(kUnitSummarySize);
-  if (std::fseek(file, at, SEEK_SET) != 0) return false;
-  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+  const bool read = std::fseek(file, at, SEEK_SET) == 0 &&
+                    std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fseek(file, 0, SEEK_END) != 0 || !read) return false;
   Bytes b(bytes);
   out.FirstLine = Le32(b, 0);
   out.NamePosition = Le32(b, 4);

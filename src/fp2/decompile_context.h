@@ -53,9 +53,13 @@ struct DecompileContext {
 
 // Appends one 14-byte UnitSummary record (little-endian: u32 first line,
 // u32 name position, u16 code length, u16 name count, u8 kind, u8 flags).
-// False when there is no file or the write fails.
+// False when there is no file or the write fails. The file stands at its
+// end between calls (a new or just truncated file does), so the record is
+// written where the stream stands, without a seek: a seek to the end costs
+// glibc a stat, a seek and a read.
 bool AppendUnitSummary(std::FILE* file, const UnitSummary& unit);
-// Reads record i back; false when it is not there.
+// Reads record i back; false when it is not there. Leaves the file at its
+// end.
 bool ReadUnitSummary(std::FILE* file, std::uint32_t i, UnitSummary& out);
 
 }  // namespace kavex

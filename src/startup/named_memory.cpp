@@ -28,22 +28,37 @@ NamedMemory::NamedMemory(std::int64_t budget) : budget_(budget) {}
 
 NamedMemory::~NamedMemory() = default;
 
+std::int64_t NamedMemory::AskSystem() const {
+  return systemFigure_ ? systemFigure_() : SystemAvailable();
+}
+
 std::int64_t NamedMemory::Available() const {
-  if (budget_ < 0) return SystemAvailable();
+  if (budget_ < 0) return AskSystem();
   return budget_ - used_;
 }
 
+std::int64_t NamedMemory::FreeForTake(std::int64_t need) {
+  if (budget_ >= 0) return budget_ - used_;
+  if (systemKnown_ && need <= systemFree_ - takenSinceAsk_) return systemFree_ - takenSinceAsk_;
+  systemFree_ = AskSystem();
+  systemKnown_ = true;
+  takenSinceAsk_ = 0;
+  return systemFree_;
+}
+
 std::uint8_t* NamedMemory::Take(std::int32_t size, std::string_view name) {
-  std::int64_t free = Available();
   std::int64_t need = static_cast<std::int64_t>(size) + kBlockOverhead;
+  std::int64_t free = FreeForTake(need);
   if (size < 0 || need > free) Fail(size);
   std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[need]);
   if (!bytes) Fail(size);
   std::memset(bytes.get(), 0, kBlockOverhead);
-  if (!name.empty()) std::memcpy(bytes.get(), name.data(), std::min(name.size(), kBlockNameField - 1));
+  if (!name.empty())
+    std::memcpy(bytes.get(), name.data(), std::min(name.size(), kBlockNameField - 1));
   std::uint8_t* caller = bytes.get() + kBlockNameField;
   blocks_.emplace(caller, Block{std::move(bytes), size});
   used_ += need;
+  takenSinceAsk_ += need;
   std::int64_t left = free - need;
   if (left < lowWater_) lowWater_ = Clamp32(left);
   return caller;
@@ -86,8 +101,8 @@ std::string NamedMemory::HeapReport(std::uint32_t stackSegment, std::uint32_t st
                                     std::uint32_t stackMin) const {
   std::string out;
   char line[200];
-  std::snprintf(line, sizeof line, "Stack - SEG=%04X  OFF:act=%04X min=%04X \r\n\n",
-                stackSegment, stackNow, stackMin);
+  std::snprintf(line, sizeof line, "Stack - SEG=%04X  OFF:act=%04X min=%04X \r\n\n", stackSegment,
+                stackNow, stackMin);
   out += line;
   out += "Heap -\r\n   Size   Status \r\n   ----   ------ \r\n";
   for (const auto& [caller, block] : blocks_) {
@@ -99,8 +114,8 @@ std::string NamedMemory::HeapReport(std::uint32_t stackSegment, std::uint32_t st
       if (static_cast<unsigned char>(copy[i]) < 0x20) copy[i] = ' ';
     }
     std::snprintf(line, sizeof line, "%7lu    %s   %p %-20.20s %i %-20.20s \r\n",
-                  static_cast<unsigned long>(block.Size), "used",
-                  static_cast<const void*>(caller), copy, 0, copy + 21);
+                  static_cast<unsigned long>(block.Size), "used", static_cast<const void*>(caller),
+                  copy, 0, copy + 21);
     out += line;
   }
   std::snprintf(line, sizeof line, "   ------------- \r\n%7lu...free \r\n   ------------- \r\n",

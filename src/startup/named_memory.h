@@ -2,6 +2,13 @@
 // heap report can list what is in use. "Memory still available" is a budget
 // (the system's available memory by default), so exhaustion can be shown and
 // tested without really running out.
+//
+// Asking the system costs a system call, and a component takes a few
+// blocks. So Take asks it once (at the first Take after NewComponent) and
+// then counts down from that figure what it takes; it asks again whenever a
+// block does not fit the figure so counted down, and fails only when the
+// block does not fit a figure just asked for. The count never gives back
+// what is freed, so between two questions it can only be too low.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +53,8 @@ enum class MemoryFailureAnswer { kIgnore /* Esc */, kEnd };
 class NamedMemory {
  public:
   using FailureDialog = std::function<MemoryFailureAnswer(const MemoryFailure&)>;
+  // The system's available memory in bytes.
+  using SystemFigure = std::function<std::int64_t()>;
 
   // budget < 0: the system's available memory.
   explicit NamedMemory(std::int64_t budget = -1);
@@ -78,15 +87,27 @@ class NamedMemory {
   static std::string FailureText(const MemoryFailure& failure);
 
   void SetFailureDialog(FailureDialog dialog) { dialog_ = std::move(dialog); }
+  // Replaces the question to the system (for tests); the next Take asks it.
+  void SetSystemFigure(SystemFigure figure) {
+    systemFigure_ = std::move(figure);
+    systemKnown_ = false;
+  }
+  // A new component: the next Take asks the system again.
+  void NewComponent() { systemKnown_ = false; }
   void SetSubject(std::string subject) { subject_ = std::move(subject); }
 
   // Marks the span of an analysis; Esc in the dialog abandons only then.
   void BeginAnalysis() { ++analysisDepth_; }
-  void EndAnalysis() { if (analysisDepth_ > 0) --analysisDepth_; }
+  void EndAnalysis() {
+    if (analysisDepth_ > 0) --analysisDepth_;
+  }
   bool AnalysisRunning() const { return analysisDepth_ > 0; }
 
  private:
   [[noreturn]] void Fail(std::int64_t size);
+  // Memory still available for a Take of `need` bytes (see above).
+  std::int64_t FreeForTake(std::int64_t need);
+  std::int64_t AskSystem() const;
 
   struct Block {
     std::unique_ptr<std::uint8_t[]> Bytes;
@@ -99,6 +120,10 @@ class NamedMemory {
   FailureDialog dialog_;
   std::string subject_;
   int analysisDepth_ = 0;
+  SystemFigure systemFigure_;  // empty: sysconf
+  bool systemKnown_ = false;
+  std::int64_t systemFree_ = 0;     // the system's figure when last asked
+  std::int64_t takenSinceAsk_ = 0;  // bytes taken since then
 };
 
 // Holds one named block and frees it on destruction.

@@ -6,7 +6,10 @@ namespace kavex {
 
 void SpillList::Reset() {
   count_ = 0;
-  if (file_) std::rewind(file_);
+  // A list that stayed in memory never moved the file from the start: a
+  // rewind would only cost a seek per component.
+  if (file_ && fileUsed_) std::rewind(file_);
+  fileUsed_ = false;
   fileAtEnd_ = true;
   readNext_ = -1;
 }
@@ -20,6 +23,7 @@ bool SpillList::Append(std::uint16_t first, std::uint16_t second, std::uint8_t t
     std::memcpy(memory_ + at, rec, kSpillRecordSize);
   } else {
     if (!file_) return false;
+    fileUsed_ = true;
     // A Get in between may have moved the file position; records go in order.
     readNext_ = -1;
     if (!fileAtEnd_) {
@@ -45,6 +49,7 @@ bool SpillList::Get(std::uint32_t i, SpillRecord& out) const {
     // needs none: it comes from the stdio buffer, one read(2) per buffer.
     const auto offset = static_cast<std::int64_t>(at - capacity_);
     fileAtEnd_ = false;
+    fileUsed_ = true;
     if (readNext_ != offset && std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
       readNext_ = -1;
       return false;

@@ -44,6 +44,8 @@ class SpillList {
   std::uint32_t capacity_;
   std::FILE* file_;
   std::uint32_t count_ = 0;
+  // The file was written or read since the last rewind.
+  mutable bool fileUsed_ = true;
   mutable bool fileAtEnd_ = true;  // the file position is where the next record goes
   // The file offset the stream stands at after the last Get, or -1 after a
   // write: a Get of the next record reads on without a seek, from the stdio

@@ -33,6 +33,68 @@ TEST(NamedMemory, LowWaterMarkOnlyFalls) {
   EXPECT_EQ(memory.LowWaterMark(), 10000 - 1033);
 }
 
+// The system's figure as a test sets it, and how often it was asked.
+struct FakeSystem {
+  std::int64_t Figure = 0;
+  int Asked = 0;
+  NamedMemory::SystemFigure Question() {
+    return [this] {
+      ++Asked;
+      return Figure;
+    };
+  }
+};
+
+TEST(NamedMemory, SystemAskedOncePerComponent) {
+  FakeSystem system{100000};
+  NamedMemory memory;
+  memory.SetSystemFigure(system.Question());
+  for (int i = 0; i < 3; ++i) memory.Take(1000, "Pr_Memo");
+  EXPECT_EQ(system.Asked, 1);
+  // Counted down from the one figure, as asking before each block would
+  // have seen it with the blocks in use.
+  EXPECT_EQ(memory.LowWaterMark(), 100000 - 3 * 1033);
+  memory.NewComponent();
+  memory.Take(10, "Pr_Memo");
+  EXPECT_EQ(system.Asked, 2);
+}
+
+TEST(NamedMemory, BlockBeyondTheCountedFigureAsksAgain) {
+  FakeSystem system{5000};
+  NamedMemory memory;
+  memory.SetSystemFigure(system.Question());
+  memory.Take(3000, "A");  // 1,967 bytes counted as left
+  system.Figure = 10000;   // freed by others meanwhile
+  ASSERT_NE(memory.Take(4000, "B"), nullptr);
+  EXPECT_EQ(system.Asked, 2);
+  EXPECT_EQ(memory.LowWaterMark(), 5000 - 3033);  // the low-water mark only falls
+}
+
+TEST(NamedMemory, FailsOnlyAgainstAFreshFigure) {
+  FakeSystem system{100000};
+  NamedMemory memory;
+  memory.SetSystemFigure(system.Question());
+  memory.Take(10, "A");
+  system.Figure = 2000;
+  memory.NewComponent();
+  MemoryFailure seen;
+  memory.SetFailureDialog([&](const MemoryFailure& f) {
+    seen = f;
+    return MemoryFailureAnswer::kEnd;
+  });
+  EXPECT_THROW(memory.Take(5000, "Pr_Memo"), MemoryErrorExit);
+  EXPECT_EQ(seen.Free, 2000);
+  // Within one component too: the counted figure would not hold the block,
+  // so the system is asked, and the block fits what it answers.
+  system.Figure = 100000;
+  memory.NewComponent();
+  memory.Take(10, "B");
+  system.Figure = 3000;
+  EXPECT_THROW(memory.Take(99990, "C"), MemoryErrorExit);
+  EXPECT_EQ(seen.Free, 3000);
+  EXPECT_EQ(memory.LiveBlocks(), 2u);
+}
+
 struct FailureCase {
   const char* name;
   std::int32_t size;

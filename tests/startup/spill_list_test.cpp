@@ -9,8 +9,10 @@ namespace {
 
 class SpillListTest : public ::testing::Test {
  protected:
-  SpillListTest() : memory_(kSpillMemoryBytes), file_(std::tmpfile()),
-                    list_(memory_.data(), kSpillMemoryBytes, file_) {}
+  SpillListTest()
+      : memory_(kSpillMemoryBytes),
+        file_(std::tmpfile()),
+        list_(memory_.data(), kSpillMemoryBytes, file_) {}
   ~SpillListTest() override { std::fclose(file_); }
 
   long FileSize() {
@@ -20,8 +22,8 @@ class SpillListTest : public ::testing::Test {
   }
   void Fill(std::uint32_t n, std::uint16_t salt) {
     for (std::uint32_t i = 0; i < n; ++i) {
-      ASSERT_TRUE(list_.Append(static_cast<std::uint16_t>(i + salt), static_cast<std::uint16_t>(i * 3),
-                               static_cast<std::uint8_t>(i)));
+      ASSERT_TRUE(list_.Append(static_cast<std::uint16_t>(i + salt),
+                               static_cast<std::uint16_t>(i * 3), static_cast<std::uint8_t>(i)));
     }
   }
 
@@ -66,6 +68,17 @@ TEST_F(SpillListTest, ResetOverwritesTheFileFromItsStart) {
   SpillRecord stale;
   EXPECT_FALSE(list_.Get(2500, stale));  // an earlier list's record is not read
   EXPECT_EQ(stale.First, 0);
+}
+
+TEST_F(SpillListTest, ResetAfterAListInMemoryStillWritesFromTheStart) {
+  Fill(2500, 0);
+  list_.Reset();
+  Fill(100, 1);  // stays in memory: the file is not touched
+  list_.Reset();
+  Fill(2010, 900);
+  EXPECT_EQ(list_.Get(2005).First, 2005 + 900);
+  EXPECT_EQ(list_.Get(2009).First, 2009 + 900);
+  EXPECT_EQ(list_.Get(150).First, 150 + 900);
 }
 
 TEST_F(SpillListTest, IndexBeyondCountFails) {
