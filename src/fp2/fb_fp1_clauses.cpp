@@ -7,6 +7,7 @@
 #include "fp2/fb_fp1_render.h"
 #include "fp2/fp2_expr.h"
 #include "fp2/fp2_renderer.h"
+#include "fp2/name_refs.h"
 
 namespace kavex {
 
@@ -32,69 +33,33 @@ std::string OldTokenName(OldEnv& env, TokenCursor& cursor) {
   return std::string(env.Words.VariableWord(env.Module.NameAt(index)));
 }
 
-namespace {
-
-// Exactly one space before a name: a space that ends the text goes first.
-void BeginName(std::string& out) {
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  out += ' ';
-}
-
-}  // namespace
-
 void OldAliasRef(OldEnv& env, TokenCursor& cur, std::string& out) {
-  BeginName(out);
-  out += OldTokenName(env, cur);
-  out += "->";
-  if (cur.U8() == 212)
-    out += "*";
-  else
-    out += OldTokenName(env, cur);
+  AppendSpace(out);
+  AppendAliasField(cur, out, "->", [&env](TokenCursor& c) { return OldTokenName(env, c); });
 }
 
 void OldWorkAreaRef(OldEnv& env, TokenCursor& cur, std::string& out) {
-  BeginName(out);
-  out += static_cast<char>(cur.U8() + 64);
-  out += "->";
-  cur.U8();
-  out += OldTokenName(env, cur);
+  AppendSpace(out);
+  AppendWorkAreaField(cur, out, "->", [&env](TokenCursor& c) { return OldTokenName(env, c); });
 }
 
 void OldPlainName(OldEnv& env, TokenCursor& cur, std::string& out) {
-  BeginName(out);
+  AppendSpace(out);
   out += OldTokenName(env, cur);
 }
 
 // FoxBASE+ leaves the subscripts to the clause loop; FoxPro 1.0 collects
-// them here up to 3 ")" or 22, which turns the pair into "[" "]".
+// them here.
 void OldArrayRef(OldEnv& env, TokenCursor& cur, std::string& out) {
-  BeginName(out);
+  AppendSpace(out);
   out += OldTokenName(env, cur);
   std::size_t open = out.size();
   out += "(";
   if (env.FoxBase()) return;
-  for (;;) {
-    cur.PullBack();
-    std::uint8_t b = cur.U8();
-    if (b == kTokEndRecord) {
-      cur.Back();
-      return;
-    }
-    if (b == 3) {
-      out += ")";
-      return;
-    }
-    if (b == 22) {
-      out[open] = '[';
-      out += "]";
-      return;
-    }
-    if (b == fp2tok::kComma) out += ",";
-    if (b == kTokExpr) {
-      AppendSpaceOrParen(out);
-      out += RenderFp1Expr(env, cur);
-    }
-  }
+  AppendSubscripts(cur, out, open, [&](std::string& text) {
+    AppendSpaceOrParen(text);
+    text += RenderFp1Expr(env, cur);
+  });
 }
 
 namespace {

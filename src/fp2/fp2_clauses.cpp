@@ -4,6 +4,7 @@
 
 #include "fp2/fp2_module.h"
 #include "fp2/fp2_renderer.h"
+#include "fp2/name_refs.h"
 #include "vocab/literals.h"
 
 namespace kavex {
@@ -15,20 +16,14 @@ constexpr int kSayGetSum = 415;  // 206 SAY + 209 GET
 
 void RenderAliasRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
   AppendSpace(out);
-  out += TokenName(env, cur);
-  out += AliasSeparator(env.Style);
-  if (cur.U8() == 212)
-    out += "*";
-  else
-    out += TokenName(env, cur);
+  AppendAliasField(cur, out, AliasSeparator(env.Style),
+                   [&env](TokenCursor& c) { return TokenName(env, c); });
 }
 
 void RenderWorkAreaRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
   AppendSpace(out);
-  out += static_cast<char>(cur.U8() + 64);
-  out += MemvarSeparator(env.Style);
-  cur.U8();
-  out += TokenName(env, cur);
+  AppendWorkAreaField(cur, out, MemvarSeparator(env.Style),
+                      [&env](TokenCursor& c) { return TokenName(env, c); });
 }
 
 // An array with subscripts: "(" ... ")" closed by 3, or "[" ... "]" by 22.
@@ -37,28 +32,10 @@ void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
   out += TokenName(env, cur);
   std::size_t open = out.size();
   out += "(";
-  for (;;) {
-    cur.PullBack();
-    std::uint8_t b = cur.U8();
-    if (b == kTokEndRecord) {
-      cur.Back();
-      return;
-    }
-    if (b == 3) {
-      out += ")";
-      return;
-    }
-    if (b == 22) {
-      out[open] = '[';
-      out += "]";
-      return;
-    }
-    if (b == fp2tok::kComma) out += ",";
-    if (b == kTokExpr) {
-      AppendSpaceOrParen(out);
-      out += RenderFp2Expr(env, cur);
-    }
-  }
+  AppendSubscripts(cur, out, open, [&](std::string& text) {
+    AppendSpaceOrParen(text);
+    text += RenderFp2Expr(env, cur);
+  });
 }
 
 namespace {

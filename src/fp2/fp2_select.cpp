@@ -5,6 +5,7 @@
 
 #include "fp2/fp2_expr.h"
 #include "fp2/fp2_module.h"
+#include "fp2/name_refs.h"
 
 namespace kavex {
 namespace {
@@ -18,28 +19,10 @@ void SelectArray(Fp2Env& env, TokenCursor& cur, std::string& out) {
   out += TokenName(env, cur);
   std::size_t open = out.size();
   out += "(";
-  for (;;) {
-    cur.PullBack();
-    std::uint8_t b = cur.U8();
-    if (b == kTokEndRecord) {
-      cur.Back();
-      break;
-    }
-    if (b == 3) {
-      out += ")";
-      break;
-    }
-    if (b == 22) {
-      out[open] = '[';
-      out += "]";
-      break;
-    }
-    if (b == fp2tok::kComma) out += ",";
-    if (b == kTokExpr) {
-      Space(out);
-      out += RenderFp2Expr(env, cur);
-    }
-  }
+  AppendSubscripts(cur, out, open, [&](std::string& text) {
+    Space(text);
+    text += RenderFp2Expr(env, cur);
+  });
 }
 
 std::string ClauseText(Fp2Env& env, std::uint8_t token) {
@@ -73,6 +56,7 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
     return "corrupted";
   }
   NestingGuard nesting;
+  auto name = [&env](TokenCursor& c) { return TokenName(env, c); };
   std::string out;
   while (cur.Pos() < end) {
     cur.PullBack();
@@ -102,25 +86,14 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
         Space(out);
         out += SysVarName(env, cur);
         break;
-      case fp2tok::kAlias: {
+      case fp2tok::kAlias:
         Space(out);
-        out += TokenName(env, cur);
-        out += AliasSeparator(env.Style);
-        if (cur.U8() == 212)
-          out += "*";
-        else
-          out += TokenName(env, cur);
+        AppendAliasField(cur, out, AliasSeparator(env.Style), name);
         break;
-      }
-      case fp2tok::kWorkArea: {
+      case fp2tok::kWorkArea:
         Space(out);
-        std::uint8_t area = cur.U8();
-        cur.U8();
-        out += static_cast<char>(area + 64);
-        out += MemvarSeparator(env.Style);
-        out += TokenName(env, cur);
+        AppendWorkAreaField(cur, out, MemvarSeparator(env.Style), name);
         break;
-      }
       case fp2tok::kArray:
         SelectArray(env, cur, out);
         break;

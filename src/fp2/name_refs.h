@@ -1,0 +1,69 @@
+// Name references as every DOS generation stores them in clause and SELECT
+// token streams. The callers write the space before the reference (their
+// spacing rules differ) and pass how a name index is read and how an
+// expression is rendered, which is where the generations part.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fp2/fp2_expr.h"
+#include "fp2/token_cursor.h"
+
+namespace kavex {
+
+inline constexpr std::uint8_t kAllFieldsMark = 212;  // ALIAS.* in place of a field name
+
+// ALIAS, the separator, then the field name or "*".
+template <typename ReadName>
+void AppendAliasField(TokenCursor& cur, std::string& out, std::string_view separator,
+                      ReadName&& readName) {
+  out += readName(cur);
+  out += separator;
+  if (cur.U8() == kAllFieldsMark)
+    out += "*";
+  else
+    out += readName(cur);
+}
+
+// The work-area byte (1 is A) as a letter, the separator, a byte of no
+// meaning to the source, then the field name.
+template <typename ReadName>
+void AppendWorkAreaField(TokenCursor& cur, std::string& out, std::string_view separator,
+                         ReadName&& readName) {
+  out += static_cast<char>(cur.U8() + 64);
+  out += separator;
+  cur.U8();
+  out += readName(cur);
+}
+
+// The subscripts behind an array name, whose "(" stands in out at open:
+// commas and expressions up to 3, which closes with ")", or 22, which turns
+// the pair into "[" "]". A record end is left at the cursor.
+template <typename AppendExpr>
+void AppendSubscripts(TokenCursor& cur, std::string& out, std::size_t open,
+                      AppendExpr&& appendExpr) {
+  for (;;) {
+    cur.PullBack();
+    std::uint8_t b = cur.U8();
+    if (b == kTokEndRecord) {
+      cur.Back();
+      return;
+    }
+    if (b == 3) {
+      out += ")";
+      return;
+    }
+    if (b == 22) {
+      out[open] = '[';
+      out += "]";
+      return;
+    }
+    if (b == fp2tok::kComma) out += ",";
+    if (b == kTokExpr) appendExpr(out);
+  }
+}
+
+}  // namespace kavex
