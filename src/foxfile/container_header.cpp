@@ -14,23 +14,48 @@ std::uint16_t FoxHeaderCrc(Bytes bytes) {
   return crc;
 }
 
-// FoxPro 2: FE F2, marker, code page byte, version byte, 0x02, then count (6),
-// main index (8), directory (10), end of components (14), name area length
-// (18); checksum of bytes 0-37 at 40.
-ContainerHeader ReadFp2Header(Bytes header, bool& checksumOk) {
-  ContainerHeader h;
-  checksumOk = header.size() >= 42 && FoxHeaderCrc(header.first(38)) == Le16(header, 40);
-  ByteReader r(header);
-  r.Skip(2);
-  h.Marker = r.U8();
-  h.CodePageByte = r.U8();
-  h.VersionByte = r.U8();
+namespace {
+
+// The CRC of the bytes before `covered`, stored little-endian at `at`.
+bool ChecksumMatches(Bytes header, std::size_t covered, std::size_t at) {
+  return header.size() >= at + 2 && FoxHeaderCrc(header.first(covered)) == Le16(header, at);
+}
+
+// From the 0x02 byte on, the same in both generations: count (16 bits),
+// main index (16), directory, end of components, name area length (32).
+void ReadCountsAndOffsets(ByteReader& r, ContainerHeader& h) {
   r.Skip(1);
   h.Count = r.U16();
   h.MainIndex = r.U16();
   h.DirectoryOffset = r.U32();
   h.NameAreaOffset = r.U32();
   h.NameAreaLength = r.U32();
+}
+
+// Writes what ReadCountsAndOffsets reads, the 0x02 byte at `at`.
+void PutCountsAndOffsets(std::uint8_t* at, const ContainerHeader& h) {
+  at[0] = 0x02;
+  PutLe16(at + 1, h.Count);
+  PutLe16(at + 3, h.MainIndex);
+  PutLe32(at + 5, h.DirectoryOffset);
+  PutLe32(at + 9, h.NameAreaOffset);
+  PutLe32(at + 13, h.NameAreaLength);
+}
+
+}  // namespace
+
+// FoxPro 2: FE F2, marker, code page byte, version byte, 0x02, then count (6),
+// main index (8), directory (10), end of components (14), name area length
+// (18); checksum of bytes 0-37 at 40.
+ContainerHeader ReadFp2Header(Bytes header, bool& checksumOk) {
+  ContainerHeader h;
+  checksumOk = ChecksumMatches(header, 38, 40);
+  ByteReader r(header);
+  r.Skip(2);
+  h.Marker = r.U8();
+  h.CodePageByte = r.U8();
+  h.VersionByte = r.U8();
+  ReadCountsAndOffsets(r, h);
   return h;
 }
 
@@ -39,17 +64,12 @@ ContainerHeader ReadFp2Header(Bytes header, bool& checksumOk) {
 // checksum of bytes 0-36 at 39.
 ContainerHeader ReadVfpHeader(Bytes header, bool& checksumOk) {
   ContainerHeader h;
-  checksumOk = header.size() >= 41 && FoxHeaderCrc(header.first(37)) == Le16(header, 39);
+  checksumOk = ChecksumMatches(header, 37, 39);
   ByteReader r(header);
   r.Skip(2);
   h.Marker = r.U8();
   h.VersionByte = r.U8();
-  r.Skip(1);
-  h.Count = r.U16();
-  h.MainIndex = r.U16();
-  h.DirectoryOffset = r.U32();
-  h.NameAreaOffset = r.U32();
-  h.NameAreaLength = r.U32();
+  ReadCountsAndOffsets(r, h);
   return h;
 }
 
@@ -60,12 +80,7 @@ std::array<std::uint8_t, 42> BuildFp2Header(const ContainerHeader& h) {
   b[2] = h.Marker;
   b[3] = h.CodePageByte;
   b[4] = h.VersionByte;
-  b[5] = 0x02;
-  PutLe16(&b[6], h.Count);
-  PutLe16(&b[8], h.MainIndex);
-  PutLe32(&b[10], h.DirectoryOffset);
-  PutLe32(&b[14], h.NameAreaOffset);
-  PutLe32(&b[18], h.NameAreaLength);
+  PutCountsAndOffsets(&b[5], h);
   PutLe16(&b[40], FoxHeaderCrc(Bytes(b).first(38)));
   return b;
 }
@@ -76,12 +91,7 @@ std::array<std::uint8_t, 41> BuildVfpHeader(const ContainerHeader& h) {
   b[1] = 0xF2;
   b[2] = h.Marker;
   b[3] = h.VersionByte;
-  b[4] = 0x02;
-  PutLe16(&b[5], h.Count);
-  PutLe16(&b[7], h.MainIndex);
-  PutLe32(&b[9], h.DirectoryOffset);
-  PutLe32(&b[13], h.NameAreaOffset);
-  PutLe32(&b[17], h.NameAreaLength);
+  PutCountsAndOffsets(&b[4], h);
   PutLe16(&b[39], FoxHeaderCrc(Bytes(b).first(37)));
   return b;
 }
