@@ -7,42 +7,16 @@
 
 namespace kavex {
 
-FbFp1Module::FbFp1Module(DecompileContext& context) : context_(context) {}
+FbFp1Module::FbFp1Module(DecompileContext& context) : context_(context), fallbacks_(context) {}
 
-FbFp1Module::~FbFp1Module() {
-  if (context_.Lines == ownLines_.get()) context_.Lines = nullptr;
-  if (context_.Words == ownWords_.get()) context_.Words = nullptr;
-  if (context_.Style == ownStyle_.get()) context_.Style = nullptr;
-  ownLines_.reset();
-  if (ownSpillFile_) std::fclose(ownSpillFile_);
-}
+FbFp1Module::~FbFp1Module() = default;
 
 NamedMemory& FbFp1Module::Memory() {
-  if (context_.Memory) return *context_.Memory;
-  if (!ownMemory_) ownMemory_ = std::make_unique<NamedMemory>();
-  return *ownMemory_;
+  return fallbacks_.Memory();
 }
 
 void FbFp1Module::BindContext() {
-  if (!context_.Style) {
-    if (!ownStyle_) ownStyle_ = std::make_unique<OutputStyle>();
-    context_.Style = ownStyle_.get();
-  }
-  if (!context_.Words) {
-    if (!ownWords_) ownWords_ = std::make_unique<Vocabulary>(*context_.Style);
-    context_.Words = ownWords_.get();
-  }
-  if (!context_.Lines) {
-    if (!ownLines_) {
-      ownSpillFile_ = std::tmpfile();
-      ownLineMemory_ = std::make_unique<std::uint8_t[]>(kSpillMemoryBytes);
-      ownLines_ =
-          std::make_unique<SpillList>(ownLineMemory_.get(), kSpillMemoryBytes, ownSpillFile_);
-    }
-    context_.Lines = ownLines_.get();
-  }
-  context_.Words->SetStyle(*context_.Style);
-  context_.Words->SetVersion(VersionOf(generation_));
+  fallbacks_.Bind(VersionOf(generation_));
 }
 
 void FbFp1Module::Reset() {

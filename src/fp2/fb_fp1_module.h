@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "fp2/context_fallbacks.h"
 #include "fp2/decompile_context.h"
 #include "startup/line_provider.h"
 #include "startup/named_memory.h"
@@ -121,12 +122,7 @@ class FbFp1Module final : public LineProvider {
   std::uint32_t nameCount_ = 0;
   std::int32_t loaded_ = -1;
   // Used when the context brings none (tests, one-off previews).
-  std::unique_ptr<NamedMemory> ownMemory_;
-  std::unique_ptr<OutputStyle> ownStyle_;
-  std::unique_ptr<Vocabulary> ownWords_;
-  std::unique_ptr<std::uint8_t[]> ownLineMemory_;
-  std::FILE* ownSpillFile_ = nullptr;
-  std::unique_ptr<SpillList> ownLines_;
+  ContextFallbacks fallbacks_;
   std::string line_;
 
   friend int PrepareFb(FbFp1Module& module, std::shared_ptr<const RandomInput> input);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "fp2/context_fallbacks.h"
 #include "fp2/decompile_context.h"
 #include "startup/line_provider.h"
 #include "startup/named_memory.h"
@@ -151,14 +152,9 @@ class Fp2Module final : public LineProvider {
   std::uint32_t nameCount_ = 0;
   std::int32_t loaded_ = -1;
   std::int32_t nameCase_ = -1;
-  // Used when the context brings none (tests, one-off previews).
   void BindContext();
-  std::unique_ptr<NamedMemory> ownMemory_;
-  std::unique_ptr<OutputStyle> ownStyle_;
-  std::unique_ptr<Vocabulary> ownWords_;
-  std::unique_ptr<std::uint8_t[]> ownLineMemory_;
-  std::FILE* ownSpillFile_ = nullptr;
-  std::unique_ptr<SpillList> ownLines_;
+  // Used when the context brings none (tests, one-off previews).
+  ContextFallbacks fallbacks_;
   std::unique_ptr<Fp2Renderer> renderer_;
 };
 
