@@ -10,6 +10,7 @@
 #include "fp2/fb_fp1_render.h"
 #include "fp2/fb_fp1_tables.h"
 #include "fp2/fp2_expr.h"
+#include "fp2/name_refs.h"
 #include "fp2/operators.h"
 #include "vocab/literals.h"
 
@@ -124,19 +125,16 @@ void OldExprMachine::Number() {
 }
 
 void OldExprMachine::Alias() {
-  std::string text = " " + prefix_ + OldTokenName(env_, cur_) + "->";
+  std::string text = " " + prefix_;
   prefix_.clear();
-  std::uint8_t b = cur_.U8();
-  if (b == 212) text += "*";
-  if (b == fp2tok::kArray || b == fp2tok::kName) text += OldTokenName(env_, cur_);
+  AppendExprAliasField(cur_, text, "->", [this](TokenCursor& c) { return OldTokenName(env_, c); });
   Push(text);
 }
 
 void OldExprMachine::WorkArea() {
-  std::uint8_t area = cur_.U8();
-  cur_.U8();
-  std::string text = " " + prefix_ + static_cast<char>(area + 64) + "->" + OldTokenName(env_, cur_);
+  std::string text = " " + prefix_;
   prefix_.clear();
+  AppendWorkAreaField(cur_, text, "->", [this](TokenCursor& c) { return OldTokenName(env_, c); });
   Push(text);
 }
 

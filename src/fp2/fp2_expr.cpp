@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fp2/fp2_module.h"
+#include "fp2/name_refs.h"
 #include "fp2/operators.h"
 #include "vocab/literals.h"
 
@@ -285,20 +286,18 @@ void ExprMachine::SubQuery() {
 }
 
 void ExprMachine::Alias() {
-  std::string text = prefix_ + TokenName(env_, cur_) + std::string(AliasSeparator(env_.Style));
+  std::string text = prefix_;
   prefix_.clear();
-  std::uint8_t b = cur_.U8();
-  if (b == 212) text += "*";
-  if (b == fp2tok::kArray || b == fp2tok::kName) text += TokenName(env_, cur_);
+  AppendExprAliasField(cur_, text, AliasSeparator(env_.Style),
+                       [this](TokenCursor& c) { return TokenName(env_, c); });
   Push(text);
 }
 
 void ExprMachine::WorkArea() {
-  std::uint8_t area = cur_.U8();
-  cur_.U8();
-  std::string text = prefix_ + static_cast<char>(area + 64) +
-                     std::string(MemvarSeparator(env_.Style)) + TokenName(env_, cur_);
+  std::string text = prefix_;
   prefix_.clear();
+  AppendWorkAreaField(cur_, text, MemvarSeparator(env_.Style),
+                      [this](TokenCursor& c) { return TokenName(env_, c); });
   Push(text);
 }
 

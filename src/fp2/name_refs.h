@@ -28,6 +28,18 @@ void AppendAliasField(TokenCursor& cur, std::string& out, std::string_view separ
     out += readName(cur);
 }
 
+// Inside an expression the code after ALIAS and the separator says what
+// follows: 212 "*", an array or name code the field's name, others nothing.
+template <typename ReadName>
+void AppendExprAliasField(TokenCursor& cur, std::string& out, std::string_view separator,
+                          ReadName&& readName) {
+  out += readName(cur);
+  out += separator;
+  std::uint8_t b = cur.U8();
+  if (b == kAllFieldsMark) out += "*";
+  if (b == fp2tok::kArray || b == fp2tok::kName) out += readName(cur);
+}
+
 // The work-area byte (1 is A) as a letter, the separator, a byte of no
 // meaning to the source, then the field name.
 template <typename ReadName>
