@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "decompiling_run.h"
 #include "fp2/decompile_context.h"
 #include "fp2/fp2_fixture.h"
 #include "options/settings.h"
@@ -30,37 +31,13 @@ Code Module(std::string_view var) {
   return BuildModule(blueprint);
 }
 
-// A decompiling run: the file context with the FoxPro 2 analyser installed.
-struct DecompileRun {
-  OutputStyle Style;
-  Vocabulary Words{Style, kVersionFoxPro25};
-  NamedMemory Memory;
-  std::vector<std::uint8_t> TmpBuf = std::vector<std::uint8_t>(kSpillMemoryBytes);
-  std::FILE* Spill = std::tmpfile();
-  std::FILE* Units = std::tmpfile();
-  SpillList Lines{TmpBuf.data(), kSpillMemoryBytes, Spill};
-  DecompileContext Context;
-  FoxFileContext Fox;
-  std::vector<std::string> Messages;
-
-  DecompileRun() {
-    Context.Words = &Words;
-    Context.Style = &Style;
-    Fox.LineIndex = &Lines;
-    Fox.UnitSummaries = Units;
-    Fox.Memory = &Memory;
+// A decompiling run with the FoxPro 2 analyser installed.
+struct DecompileRun : test::DecompilingRun {
+  DecompileRun() : DecompilingRun(kVersionFoxPro25) {
     Fox.Analysers.FoxPro2 = MakeFp2Analyser(Context);
   }
-  ~DecompileRun() {
-    Fox.Lines.reset();
-    std::fclose(Spill);
-    std::fclose(Units);
-  }
   DecompileResult Decompile(const std::string& in, const std::string& out) {
-    SourceWriterOptions options;
-    options.Style = &Style;
-    options.Message = [this](std::string_view m) { Messages.emplace_back(m); };
-    return DecompileFile(Fox, in, out, options);
+    return DecompileFile(Fox, in, out, WriterOptions());
   }
 };
 

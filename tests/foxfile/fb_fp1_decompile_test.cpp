@@ -3,11 +3,11 @@
 // encrypted mark in the description, and the line limit of a preview.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "decompiling_run.h"
 #include "foxfile/decompile_file.h"
 #include "foxfile/fb_fp1_analysers.h"
 #include "foxfile/source_writer.h"
@@ -36,39 +36,18 @@ Code Module(Gen g, bool encrypted = false) {
   return BuildModule(blueprint);
 }
 
-struct OldRun {
-  OutputStyle Style;
-  Vocabulary Words{Style, kVersionUnknown};
-  NamedMemory Memory;
-  std::vector<std::uint8_t> TmpBuf = std::vector<std::uint8_t>(kSpillMemoryBytes);
-  std::FILE* Spill = std::tmpfile();
-  std::FILE* Units = std::tmpfile();
-  SpillList Lines{TmpBuf.data(), kSpillMemoryBytes, Spill};
-  DecompileContext Context;
-  FoxFileContext Fox;
+struct OldRun : test::DecompilingRun {
   std::vector<std::string> TopLines;
 
-  OldRun() {
-    Context.Words = &Words;
-    Context.Style = &Style;
-    Fox.LineIndex = &Lines;
-    Fox.UnitSummaries = Units;
-    Fox.Memory = &Memory;
+  OldRun() : DecompilingRun(kVersionUnknown) {
     Fox.Analysers.FoxBase = MakeFbAnalyser(Context);
     Fox.Analysers.FoxPro1 = MakeFp1Analyser(Context);
     Fox.Hooks.TopLine = [this](std::string_view t) {
       if (!t.empty()) TopLines.emplace_back(t);
     };
   }
-  ~OldRun() {
-    Fox.Lines.reset();
-    std::fclose(Spill);
-    std::fclose(Units);
-  }
   DecompileResult Decompile(const std::string& in, const std::string& out) {
-    SourceWriterOptions options;
-    options.Style = &Style;
-    return DecompileFile(Fox, in, out, options);
+    return DecompileFile(Fox, in, out, WriterOptions());
   }
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "container_fixture.h"
+#include "decompiling_run.h"
 #include "fp2/decompile_context.h"
 #include "fp2/fp2_fixture.h"
 #include "options/settings.h"
@@ -203,38 +204,13 @@ ComponentAnalyser VfpAnalyserWithListing(DecompileContext& context) {
   };
 }
 
-struct ListingRun {
-  OutputStyle Style;
-  Vocabulary Words{Style, kVersionFoxPro25};
-  NamedMemory Memory;
-  std::vector<std::uint8_t> TmpBuf = std::vector<std::uint8_t>(kSpillMemoryBytes);
-  std::FILE* Spill = std::tmpfile();
-  std::FILE* Units = std::tmpfile();
-  SpillList Lines{TmpBuf.data(), kSpillMemoryBytes, Spill};
-  DecompileContext Context;
-  FoxFileContext Fox;
-  std::vector<std::string> Messages;
-
-  ListingRun() {
-    Context.Words = &Words;
-    Context.Style = &Style;
-    Fox.LineIndex = &Lines;
-    Fox.UnitSummaries = Units;
-    Fox.Memory = &Memory;
+struct ListingRun : test::DecompilingRun {
+  ListingRun() : DecompilingRun(kVersionFoxPro25) {
     Fox.Analysers.FoxPro2 = MakeFp2Analyser(Context);
     Fox.Analysers.Vfp = VfpAnalyserWithListing(Context);
   }
-  ~ListingRun() {
-    Fox.Lines.reset();
-    Fox.CodeList.reset();
-    std::fclose(Spill);
-    std::fclose(Units);
-  }
   DecompileResult Decompile(const std::string& in, const std::string& out) {
-    SourceWriterOptions options;
-    options.Style = &Style;
-    options.Message = [this](std::string_view m) { Messages.emplace_back(m); };
-    return DecompileFileWithListing(Fox, in, out, options);
+    return DecompileFileWithListing(Fox, in, out, WriterOptions());
   }
 };
 
