@@ -10,6 +10,7 @@
 #include "fb_fixture.h"
 #include "fp2/decompile_context.h"
 #include "fp2/fb_fp1_module.h"
+#include "harness_files.h"
 #include "options/settings.h"
 #include "startup/named_memory.h"
 #include "startup/random_input.h"
@@ -21,7 +22,6 @@ namespace kavex::test::fbfp1 {
 class OldHarness {
  public:
   explicit OldHarness(Gen generation);
-  ~OldHarness();
   OldHarness(const OldHarness&) = delete;
   OldHarness& operator=(const OldHarness&) = delete;
 
@@ -30,8 +30,8 @@ class OldHarness {
   int Prepare(const ModuleSpec& blueprint) { return Prepare(BuildModule(blueprint)); }
   std::vector<std::string> Lines();
   std::string Line(std::uint32_t n) { return std::string(module_->Line(n)); }
-  std::vector<LineEntry> Entries() const;
-  std::vector<UnitSummary> Units() const;
+  std::vector<LineEntry> Entries() const { return files_.Entries(); }
+  std::vector<UnitSummary> Units() const { return files_.Units(); }
 
   OutputStyle Style;
   DecompileContext Context;
@@ -39,12 +39,8 @@ class OldHarness {
 
  private:
   Gen generation_;
-  NamedMemory memory_;
   Vocabulary words_;
-  std::vector<std::uint8_t> tmpBuf_;
-  std::FILE* spillFile_ = nullptr;
-  std::FILE* unitFile_ = nullptr;
-  std::unique_ptr<SpillList> lines_;
+  HarnessFiles files_;
   std::unique_ptr<MemoryInput> input_;
   std::unique_ptr<FbFp1Module> module_;
 };

@@ -9,6 +9,7 @@
 #include "fp2/decompile_context.h"
 #include "fp2/fp2_module.h"
 #include "fp2_fixture.h"
+#include "harness_files.h"
 #include "options/settings.h"
 #include "startup/list_file.h"
 #include "startup/named_memory.h"
@@ -21,7 +22,6 @@ namespace kavex::test::fp2 {
 class Fp2Harness {
  public:
   explicit Fp2Harness(std::uint8_t version = kVersionFoxPro25, std::uint8_t versionByte = 0x0C);
-  ~Fp2Harness();
   Fp2Harness(const Fp2Harness&) = delete;
   Fp2Harness& operator=(const Fp2Harness&) = delete;
 
@@ -30,20 +30,16 @@ class Fp2Harness {
   bool Prepare(const ModuleSpec& blueprint) { return Prepare(BuildModule(blueprint)); }
   std::vector<std::string> Lines();
   std::string Line(std::uint32_t n) { return std::string(module_->Line(n)); }
-  std::vector<LineEntry> Entries() const;
-  std::vector<UnitSummary> Units() const;
+  std::vector<LineEntry> Entries() const { return files_.Entries(); }
+  std::vector<UnitSummary> Units() const { return files_.Units(); }
 
   OutputStyle Style;
   DecompileContext Context;
   Fp2Module& Module() { return *module_; }
 
  private:
-  NamedMemory memory_;
   Vocabulary words_;
-  std::vector<std::uint8_t> tmpBuf_;
-  std::FILE* spillFile_ = nullptr;
-  std::FILE* unitFile_ = nullptr;
-  std::unique_ptr<SpillList> lines_;
+  HarnessFiles files_;
   std::unique_ptr<MemoryInput> input_;
   std::unique_ptr<Fp2Module> module_;
 };
