@@ -55,7 +55,6 @@ class OldExprMachine {
   bool Function(std::uint16_t code);
   std::string CloseList(const std::string& name);
   std::string Finish();
-  void SkipRest();
 
   OldEnv& env_;
   TokenCursor& cur_;
@@ -318,19 +317,6 @@ bool OldExprMachine::Step(std::uint8_t t) {
   return true;
 }
 
-// After an error the rest of this expression is passed over up to its end.
-void OldExprMachine::SkipRest() {
-  int depth = 0;
-  for (;;) {
-    cur_.PullBack();
-    std::uint8_t b = cur_.Peek();
-    if (b == kTokEndRecord) return;
-    cur_.U8();
-    if (b == kTokExpr && codes_.Fp2Forms) ++depth;
-    if (b == kTokEndExpr && depth-- == 0) return;
-  }
-}
-
 std::string OldExprMachine::Finish() {
   if (!error_.empty()) return error_;
   std::string text;
@@ -342,17 +328,10 @@ std::string OldExprMachine::Finish() {
 }
 
 std::string OldExprMachine::Run() {
-  for (;;) {
-    cur_.PullBack();
-    std::uint8_t t = cur_.U8();
-    if (t == kTokEndExpr) break;
-    if (t == kTokEndRecord) {
-      cur_.Back();
-      cur_.PullBack();
-      break;
-    }
+  std::uint8_t t = 0;
+  while (NextExprToken(cur_, t)) {
     if (!Step(t)) {
-      SkipRest();
+      SkipExprRest(cur_, codes_.Fp2Forms);
       break;
     }
   }

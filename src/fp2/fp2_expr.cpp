@@ -573,26 +573,10 @@ void ExprMachine::Finish(std::string& out) {
 }
 
 void ExprMachine::RunExpression(std::string& out) {
-  for (;;) {
-    cur_.PullBack();
-    std::uint8_t t = cur_.U8();
-    if (t == kTokEndExpr) break;
-    if (t == kTokEndRecord) {
-      cur_.Back();
-      cur_.PullBack();
-      break;
-    }
+  std::uint8_t t = 0;
+  while (NextExprToken(cur_, t)) {
     if (!Step(t)) {
-      // The rest of this expression is passed over up to its end token.
-      int depth = 0;
-      for (;;) {
-        cur_.PullBack();
-        std::uint8_t b = cur_.Peek();
-        if (b == kTokEndRecord) break;
-        cur_.U8();
-        if (b == kTokExpr) ++depth;
-        if (b == kTokEndExpr && depth-- == 0) break;
-      }
+      SkipExprRest(cur_, true);
       break;
     }
   }

@@ -79,4 +79,33 @@ class TokenCursor {
   std::uint32_t end_;
 };
 
+// The next token of an expression; false at its end, where 0xFD is consumed
+// and a record end is left at the cursor.
+inline bool NextExprToken(TokenCursor& cur, std::uint8_t& token) {
+  cur.PullBack();
+  token = cur.U8();
+  if (token == kTokEndExpr) return false;
+  if (token == kTokEndRecord) {
+    cur.Back();
+    cur.PullBack();
+    return false;
+  }
+  return true;
+}
+
+// After a token that could not be rendered, the rest of the expression is
+// passed over up to its 0xFD, or up to the record end. With `nested`, a
+// 0xFC inside opens an expression whose own 0xFD does not end this one.
+inline void SkipExprRest(TokenCursor& cur, bool nested) {
+  int depth = 0;
+  for (;;) {
+    cur.PullBack();
+    std::uint8_t b = cur.Peek();
+    if (b == kTokEndRecord) return;
+    cur.U8();
+    if (b == kTokExpr && nested) ++depth;
+    if (b == kTokEndExpr && depth-- == 0) return;
+  }
+}
+
 }  // namespace kavex
