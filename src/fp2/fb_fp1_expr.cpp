@@ -117,9 +117,7 @@ void OldExprMachine::Number() {
       return;
     }
   }
-  std::string g = Format("%-32.15G", v);
-  std::size_t space = g.find(' ');
-  if (space != std::string::npos) g.resize(space);
+  std::string g = FoldedNumberText(v);
   Push(codes_.FoldedInParens ? "(" + g + ")" : g);
 }
 

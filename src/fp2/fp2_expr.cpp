@@ -317,9 +317,7 @@ void ExprMachine::Number() {
       return;
     }
   }
-  std::string g = Format("%-32.15G", v);
-  std::size_t space = g.find(' ');
-  if (space != std::string::npos) g.resize(space);
+  std::string g = FoldedNumberText(v);
   Push("(" + g + ")");
 }
 

@@ -83,6 +83,9 @@ std::string SysOptName(Fp2Env& env, TokenCursor& cursor);
 std::string LogicalOpText(const Fp2Env& env, std::string_view word);
 // True when text begins with "(" whose matching ")" is its last character.
 bool IsParenthesized(std::string_view text);
+// A folded numeric constant with up to 15 significant digits ("%.15G"),
+// as the DOS generations write the ones that are no simple fraction.
+std::string FoldedNumberText(double value);
 
 // The string in the first delimiter pair of the QuoteOrder order whose
 // closing character it does not contain (the third pair otherwise).

@@ -1,5 +1,6 @@
 // The helpers the FoxPro 2 renderers share: names by index, system tables,
 // logical operator words, delimiters and reference separators.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -100,6 +101,15 @@ std::string LogicalOpText(const Fp2Env& env, std::string_view word) {
     return plain;
   }
   return " " + std::string(word) + " ";
+}
+
+std::string FoldedNumberText(double value) {
+  char buf[48];
+  int n = std::snprintf(buf, sizeof buf, "%-32.15G", value);
+  std::string text(buf, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buf - 1));
+  std::size_t space = text.find(' ');
+  if (space != std::string::npos) text.resize(space);
+  return text;
 }
 
 bool IsParenthesized(std::string_view text) {
