@@ -115,16 +115,21 @@ DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
       });
 }
 
+void LendComponentContext(const FoxFileContext& fox, DecompileContext& context,
+                          std::uint8_t version, std::uint8_t versionByte) {
+  if (fox.LineIndex) context.Lines = fox.LineIndex;
+  if (fox.UnitSummaries) context.Units = fox.UnitSummaries;
+  if (fox.Memory) context.Memory = fox.Memory;
+  context.Version = version;
+  context.VersionByte = versionByte;
+  context.LineLimit = fox.Current.LineLimit;
+}
+
 ComponentAnalyser MakeFp2Analyser(DecompileContext& context) {
   return [&context](FoxFileContext& fox) -> int {
     std::shared_ptr<const RandomInput> input = ComponentInput(fox);
     if (!input) throw AnalysisAbandoned();
-    if (fox.LineIndex) context.Lines = fox.LineIndex;
-    if (fox.UnitSummaries) context.Units = fox.UnitSummaries;
-    if (fox.Memory) context.Memory = fox.Memory;
-    context.Version = fox.Current.Version;
-    context.VersionByte = fox.Current.VersionByte;
-    context.LineLimit = fox.Current.LineLimit;
+    LendComponentContext(fox, context, fox.Current.Version, fox.Current.VersionByte);
     auto module = std::make_shared<Fp2Module>(context);
     fox.Lines.reset();
     int status = PrepareFp2(*module, input);

@@ -47,6 +47,12 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
 DecompileResult DecompileFile(FoxFileContext& fox, const std::string& input,
                               const std::string& output, const SourceWriterOptions& options);
 
+// What every analyser hands its decompiler before the pre-pass: the file's
+// LineIndex, unit file and memory where it has them, the component's
+// version and version byte, and the file's LineLimit.
+void LendComponentContext(const FoxFileContext& fox, DecompileContext& context,
+                          std::uint8_t version, std::uint8_t versionByte);
+
 // The FoxPro 2 entry of the analyser table: runs PrepareFp2 over the current
 // component with the file's generation, version byte and LineLimit, writes
 // the debug flag and the source time stamp back into the file record, and

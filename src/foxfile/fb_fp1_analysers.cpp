@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foxfile/decompile_file.h"
 #include "fp2/decompile_context.h"
 #include "fp2/fb_fp1_module.h"
 
@@ -12,12 +13,7 @@ ComponentAnalyser MakeOldAnalyser(DecompileContext& context, OldGeneration gener
   return [&context, generation](FoxFileContext& fox) -> int {
     std::shared_ptr<const RandomInput> input = ComponentInput(fox);
     if (!input) throw AnalysisAbandoned();
-    if (fox.LineIndex) context.Lines = fox.LineIndex;
-    if (fox.UnitSummaries) context.Units = fox.UnitSummaries;
-    if (fox.Memory) context.Memory = fox.Memory;
-    context.Version = VersionOf(generation);
-    context.VersionByte = 0;
-    context.LineLimit = fox.Current.LineLimit;
+    LendComponentContext(fox, context, VersionOf(generation), 0);
     auto module = std::make_shared<FbFp1Module>(context);
     fox.Lines.reset();
     int status = generation == OldGeneration::kFoxBase ? PrepareFb(*module, input)

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "foxfile/decompile_file.h"
+#include "fp2/decompile_context.h"
 #include "vfp/vfp_listing.h"
 #include "vfp/vfp_module.h"
 
@@ -30,12 +32,7 @@ ComponentAnalyser MakeVfpAnalyser(DecompileContext& context) {
   return [&context](FoxFileContext& fox) -> int {
     std::shared_ptr<const RandomInput> input = ComponentInput(fox);
     if (!input) throw AnalysisAbandoned();
-    if (fox.LineIndex) context.Lines = fox.LineIndex;
-    if (fox.UnitSummaries) context.Units = fox.UnitSummaries;
-    if (fox.Memory) context.Memory = fox.Memory;
-    context.Version = fox.Current.Version;
-    context.VersionByte = fox.Current.VersionByte;
-    context.LineLimit = fox.Current.LineLimit;
+    LendComponentContext(fox, context, fox.Current.Version, fox.Current.VersionByte);
     fox.Lines.reset();
     auto lines = std::make_shared<VfpLines>(context, std::move(input));
     int status = lines->Prepare();

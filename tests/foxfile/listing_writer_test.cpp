@@ -188,12 +188,7 @@ ComponentAnalyser VfpAnalyserWithListing(DecompileContext& context) {
   return [&context](FoxFileContext& fox) -> int {
     std::shared_ptr<const RandomInput> input = ComponentInput(fox);
     if (!input) throw AnalysisAbandoned();
-    if (fox.LineIndex) context.Lines = fox.LineIndex;
-    if (fox.UnitSummaries) context.Units = fox.UnitSummaries;
-    if (fox.Memory) context.Memory = fox.Memory;
-    context.Version = fox.Current.Version;
-    context.VersionByte = fox.Current.VersionByte;
-    context.LineLimit = fox.Current.LineLimit;
+    LendComponentContext(fox, context, fox.Current.Version, fox.Current.VersionByte);
     auto holder = std::make_shared<VfpHolder>(context, std::move(input));
     int status = holder->Module.Prepare();
     fox.Current.LineLimit = context.LineLimit;
