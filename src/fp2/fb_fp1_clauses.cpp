@@ -126,11 +126,8 @@ void CommonToken(OldEnv& env, TokenCursor& cur, OldClauseState& st, std::uint8_t
 }  // namespace
 
 void RenderOldClauses(OldEnv& env, TokenCursor& cur, OldClauseState& st) {
-  for (;;) {
-    cur.PullBack();
-    if (cur.AtOrPastEnd()) return;
-    std::uint8_t t = cur.U8();
-    if (t == kTokEndRecord) return;
+  std::uint8_t t = 0;
+  while (NextClauseToken(cur, t)) {
     bool done = env.FoxBase() ? FbClauseForm(env, cur, st, t) : Fp1ClauseForm(env, cur, st, t);
     if (!done) CommonToken(env, cur, st, t);
     ++st.Counter;

@@ -176,11 +176,8 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
 }  // namespace
 
 void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
-  for (;;) {
-    cur.PullBack();
-    if (cur.AtOrPastEnd()) return;
-    std::uint8_t t = cur.U8();
-    if (t == kTokEndRecord) return;
+  std::uint8_t t = 0;
+  while (NextClauseToken(cur, t)) {
     const bool operand =
         t == kTokExpr || (t >= fp2tok::kAlias && t <= fp2tok::kName) || t == fp2tok::kString;
     if (operand) st.NamesSeen = true;

@@ -79,6 +79,14 @@ class TokenCursor {
   std::uint32_t end_;
 };
 
+// The next token of a statement's clauses; false at the record end.
+inline bool NextClauseToken(TokenCursor& cur, std::uint8_t& token) {
+  cur.PullBack();
+  if (cur.AtOrPastEnd()) return false;
+  token = cur.U8();
+  return token != kTokEndRecord;
+}
+
 // The next token of an expression; false at its end, where 0xFD is consumed
 // and a record end is left at the cursor.
 inline bool NextExprToken(TokenCursor& cur, std::uint8_t& token) {
