@@ -14,6 +14,8 @@ namespace kavex {
 namespace {
 
 constexpr std::size_t kMaxText = kMaxLineText;
+// Width byte of a number folded by the compiler (10 or 11), not of source text.
+constexpr int kFoldedWidth = 10;
 
 bool IsBinaryToken(std::uint8_t t) {
   return t == 0x01 || (t >= 0x04 && t <= 0x06) || t == 0x08 || t == 0x09 ||
@@ -144,12 +146,13 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       return true;
     }
     // The width byte of a number token is the width of the text the compiler
-    // read (a constant folded from #DEFINE values or arithmetic gets 10 or
-    // 11); no source writes leading zeros, so the value is written plain.
+    // read: 01 is F8 02 01. A constant folded from #DEFINE values or
+    // arithmetic gets width 10 or 11, which no source writes, so from there
+    // on the value is written plain.
     case 0xF8: {
-      cur_.U8();
+      int width = cur_.U8();
       int v = cur_.U8();
-      std::snprintf(buf, sizeof buf, "%d", v);
+      std::snprintf(buf, sizeof buf, "%0*d", width < kFoldedWidth ? width : 0, v);
       Push(buf);
       return true;
     }

@@ -63,9 +63,12 @@ TEST(VfpExpr, OperandsAndOperators) {
       {"not", Cat({N(1), Bytes8({0x0A})}), " .NOT. A"},
       {"logical and null", Cat({Bytes8({0x61, 0x2D, 0x09, 0xE4, 0x0B})}),
        ".T. .AND. .F. .OR. .NULL."},
-      // Number widths are not padded with zeros: a constant folded from
-      // #DEFINE values or arithmetic carries the width 10 or 11.
-      {"byte with width", Num(7, 3), "7"},
+      // A byte number keeps the width of its text (SUBSTR(c, 01, 16)); a
+      // constant folded from #DEFINE values or arithmetic carries the width
+      // 10 or 11 and is written plain.
+      {"byte with width", Num(7, 3), "007"},
+      {"byte of its own width", Num(16, 2), "16"},
+      {"byte folded from a define", Num(6, 10), "6"},
       {"u16 with width", Bytes8({0xF9, 0x05, 0x2C, 0x01}), "300"},
       {"folded define width", Double(0xFA, 6.0, {11, 0}), "6"},
       {"negative number with width", Double(0xFA, -1.0, {5, 0}), "-1"},
