@@ -14,7 +14,7 @@ struct BareNamePair {
   std::uint8_t Clause;
 };
 
-std::span<const BareNamePair> VfpBareNames();     // 196 pairs, sorted
+std::span<const BareNamePair> VfpBareNames();     // the 196 pairs and a few more, sorted
 std::span<const BareNamePair> VfpBareSetNames();  // 35 pairs, sorted
 
 // The first pair whose command is not below the key's, stepped on while

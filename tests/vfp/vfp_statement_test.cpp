@@ -35,6 +35,11 @@ TEST(VfpStatement, Forms) {
   } cases[] = {
       {"assignment", Record(0x54, Cat({NameTok(0), Bytes8({0x10}), Expr({Num(1)})})), " A = 1"},
       {"use with a bare name", Record(0x51, TextTok("customer")), " USE customer"},
+      {"release skeleton bare", Record(0x3C, Cat({Bytes8({0x03, 0x18}), TextTok("cFile*")})),
+       " RELEASE ALL LIKE cFile*"},
+      {"save skeleton bare",
+       Record(0x44, Cat({Bytes8({0x28}), TextTok("mem"), Bytes8({0x03, 0xBC}), TextTok("x?")})),
+       " SAVE TO mem ALL EXCEPT x?"},
       {"text after a command without a bare pair",
        Record(0x02, Cat({Bytes8({0, 0, 0}), TextTok("hi")})), " ? 'hi'"},
       {"select a work area letter", Record(0x46, Num(2)), " SELECT B"},
