@@ -209,9 +209,22 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
   return false;
 }
 
+// APPEND FROM and COPY TO store DELIMITED WITH BLANK and WITH TAB as WITH
+// CHARACTER BLANK and WITH CHARACTER TAB (BE D1 BF 08, BE D1 BF C4); the
+// source writes no CHARACTER there, and it is written only before the
+// character itself (BE D1 BF FB ";").
+bool VfpStatement::IsDelimiterMark(std::uint8_t k) const {
+  bool copyLike = (c_ == 0x06 && f_ == 0x15) || (c_ == 0x11 && f_ == 0x28);
+  return copyLike && q_ == 0xD1 && k == 0xBF && (cur_.Peek() == 0x08 || cur_.Peek() == 0xC4);
+}
+
 void VfpStatement::Keyword(std::uint8_t k) {
   Vocabulary& w = env_.Words;
   NoteSegment(k);
+  if (IsDelimiterMark(k)) {
+    q_ = k;
+    return;
+  }
   std::string word;
   if (c_ == 0x04 && f_ == 0xC4 && k == 0xD2) {
     word = w.ClauseWord("VERB");

@@ -42,6 +42,7 @@ class VfpStatement {
   // vfp_clause_rules.cpp
   bool ClauseRule(std::uint8_t k);
   void Keyword(std::uint8_t k);
+  bool IsDelimiterMark(std::uint8_t k) const;
   std::string TargetList();
   std::string Operand();
   // vfp_text_args.cpp

@@ -35,6 +35,16 @@ TEST(VfpStatement, Forms) {
   } cases[] = {
       {"assignment", Record(0x54, Cat({NameTok(0), Bytes8({0x10}), Expr({Num(1)})})), " A = 1"},
       {"use with a bare name", Record(0x51, TextTok("customer")), " USE customer"},
+      {"append delimited with blank",
+       Record(0x06, Cat({Bytes8({0x15}), TextTok("a.txt"), Bytes8({0xBE, 0xD1, 0xBF, 0x08})})),
+       " APPEND FROM a.txt DELIMITED WITH BLANK"},
+      {"copy delimited with tab",
+       Record(0x11, Cat({Bytes8({0x28}), TextTok("b.txt"), Bytes8({0xBE, 0xD1, 0xBF, 0xC4})})),
+       " COPY TO b.txt DELIMITED WITH TAB"},
+      {"append delimited with a character",
+       Record(0x06,
+              Cat({Bytes8({0x15}), TextTok("a.txt"), Bytes8({0xBE, 0xD1, 0xBF}), TextTok(";")})),
+       " APPEND FROM a.txt DELIMITED WITH CHAR ;"},
       {"release skeleton bare", Record(0x3C, Cat({Bytes8({0x03, 0x18}), TextTok("cFile*")})),
        " RELEASE ALL LIKE cFile*"},
       {"save skeleton bare",
@@ -71,8 +81,8 @@ TEST(VfpStatement, Forms) {
 // The SELECT statement of a 5.0 module is written by the SQL renderer: the
 // FROM list (stored first) goes behind the field list.
 TEST(VfpStatement, SelectStatementGoesToTheSqlRenderer) {
-  std::string line = RenderStatement(Record(0x6F, Cat({Bytes8({0x15}), TextTok("t"),
-                                                       Expr({NameTok(0)})})));
+  std::string line =
+      RenderStatement(Record(0x6F, Cat({Bytes8({0x15}), TextTok("t"), Expr({NameTok(0)})})));
   EXPECT_EQ(line, " SELECT A FROM t");
 }
 
