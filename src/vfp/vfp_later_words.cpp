@@ -40,7 +40,7 @@ struct ExactClause {
   std::string_view Word;
 };
 
-constexpr std::array<ExactClause, 6> kExactClauses = {{
+constexpr std::array<ExactClause, 7> kExactClauses = {{
     // DISPLAY MEMORY [LIKE ...] [TO FILE ...]: 17 1B; the one-byte word of
     // 0x1B is MEMO (its four-letter abbreviation, which FoxPro reads alike).
     // Eight source lines of six corpus pairs write MEMORY.
@@ -50,6 +50,9 @@ constexpr std::array<ExactClause, 6> kExactClauses = {{
     // lines, none in the singular), as the syntax of CLEAR names them.
     {0x0E, 0x1C, "MENUS"},
     {0x0E, 0x2C, "WINDOWS"},
+    // CLOSE TABLES [ALL]: 0F 31, the one-byte code of TABLE; the syntax
+    // names it in the plural, as three corpus form methods write it.
+    {0x0F, 0x31, "TABLES"},
     // The class library of a typed name, AS class OF 'lib' (Visual FoxPro
     // 7 and later), is C3 after the AS text, as for LOCAL and WITH:
     //   B5 F7 o 51 FB cls C3 FB lib 16 ...  FOR EACH o AS cls OF 'lib' IN ...

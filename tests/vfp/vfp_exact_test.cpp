@@ -349,13 +349,15 @@ TEST(VfpExact, LaterClauseWordsAndConstants) {
   }
 }
 
-// CLEAR MENUS and CLEAR WINDOWS store the one-byte codes of MENU and
-// WINDOW (0E 1C, 0E 2C) in every generation; other commands keep the
-// singular word of those codes.
+// CLEAR MENUS, CLEAR WINDOWS and CLOSE TABLES store the one-byte codes of
+// MENU, WINDOW and TABLE (0E 1C, 0E 2C, 0F 31) in every generation; other
+// commands keep the singular word of those codes.
 TEST(VfpExact, ClearMenusAndWindowsInThePlural) {
   const Case cases[] = {
       {"clear menus", Record(0x0E, B({0x1C})), " CLEAR MENUS"},
       {"clear windows", Record(0x0E, B({0x2C})), " CLEAR WINDOWS"},
+      {"close tables", Record(0x0F, B({0x31})), " CLOSE TABLES"},
+      {"close tables all", Record(0x0F, B({0x31, 0x03})), " CLOSE TABLES ALL"},
       {"clear popups keeps its two-byte word", Record(0x0E, B({0xC6})), " CLEAR POPUPS"},
       {"release window keeps the one-byte word", Record(0x3C, Cat({B({0x2C}), NameTok(0)})),
        " RELEASE WINDOW A"},
