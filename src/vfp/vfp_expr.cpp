@@ -14,8 +14,6 @@ namespace kavex {
 namespace {
 
 constexpr std::size_t kMaxText = kMaxLineText;
-// Width byte of a number folded by the compiler (10 or 11), not of source text.
-constexpr int kFoldedWidth = 10;
 
 bool IsBinaryToken(std::uint8_t t) {
   return t == 0x01 || (t >= 0x04 && t <= 0x06) || t == 0x08 || t == 0x09 ||
@@ -147,12 +145,13 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     }
     // The width byte of a number token is the width of the text the compiler
     // read: 01 is F8 02 01. A constant folded from #DEFINE values or
-    // arithmetic gets width 10 or 11, which no source writes, so from there
-    // on the value is written plain.
+    // arithmetic gets a width of its own (48 from FOXPRO.H is F8 03 30, 14+3
+    // is F8 04 11), so only the two-character form of a digit, the one
+    // sources write (SUBSTR(c, 01, 2)), keeps its zero.
     case 0xF8: {
       int width = cur_.U8();
       int v = cur_.U8();
-      std::snprintf(buf, sizeof buf, "%0*d", width < kFoldedWidth ? width : 0, v);
+      std::snprintf(buf, sizeof buf, "%0*d", width == 2 && v < 10 ? 2 : 0, v);
       Push(buf);
       return true;
     }

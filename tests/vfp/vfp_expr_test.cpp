@@ -63,11 +63,14 @@ TEST(VfpExpr, OperandsAndOperators) {
       {"not", Cat({N(1), Bytes8({0x0A})}), " .NOT. A"},
       {"logical and null", Cat({Bytes8({0x61, 0x2D, 0x09, 0xE4, 0x0B})}),
        ".T. .AND. .F. .OR. .NULL."},
-      // A byte number keeps the width of its text (SUBSTR(c, 01, 16)); a
-      // constant folded from #DEFINE values or arithmetic carries the width
-      // 10 or 11 and is written plain.
-      {"byte with width", Num(7, 3), "007"},
+      // A digit stored with width 2 was written 01 .. 09 (SUBSTR(c, 01, 16));
+      // other widths come from folded constants (48 from FOXPRO.H is F8 03
+      // 30) and are written plain.
+      {"digit of width two", Num(1, 2), "01"},
+      {"zero of width two", Num(0, 2), "00"},
       {"byte of its own width", Num(16, 2), "16"},
+      {"folded byte", Num(48, 3), "48"},
+      {"folded digit", Num(7, 3), "7"},
       {"byte folded from a define", Num(6, 10), "6"},
       {"u16 with width", Bytes8({0xF9, 0x05, 0x2C, 0x01}), "300"},
       {"folded define width", Double(0xFA, 6.0, {11, 0}), "6"},
