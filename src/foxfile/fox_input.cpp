@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -56,7 +57,34 @@ FoxInputFile::~FoxInputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+constexpr std::size_t kWindowSize = 64 * 1024;
+constexpr std::uint64_t kWindowAlign = 4096;
+}  // namespace
+
 std::size_t FoxInputFile::ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const {
+  if (dst.empty()) return 0;
+  if (dst.size() > kWindowSize / 2) return ReadDirect(pos, dst);
+  if (!InWindow(pos, dst.size())) {
+    // Refill from a little before the read: a backward step of a few
+    // bytes (a record's header) stays inside.
+    std::uint64_t start = pos - pos % kWindowAlign;
+    window_.resize(kWindowSize);
+    window_.resize(ReadDirect(start, window_));
+    windowPos_ = start;
+    // A read that runs past the end of the file is served short, as pread is.
+    if (!InWindow(pos, dst.size()) && window_.size() < kWindowSize) {
+      if (pos >= windowPos_ + window_.size()) return 0;
+      dst = dst.first(static_cast<std::size_t>(windowPos_ + window_.size() - pos));
+    }
+    if (!InWindow(pos, dst.size())) return ReadDirect(pos, dst);
+  }
+  std::copy_n(window_.begin() + static_cast<std::ptrdiff_t>(pos - windowPos_), dst.size(),
+              dst.begin());
+  return dst.size();
+}
+
+std::size_t FoxInputFile::ReadDirect(std::uint64_t pos, std::span<std::uint8_t> dst) const {
   std::size_t done = 0;
   while (done < dst.size() && pos + done < size_) {
     std::size_t want = dst.size() - done;
@@ -71,6 +99,7 @@ std::size_t FoxInputFile::ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst)
 
 std::size_t FoxInputFile::WriteAt(std::uint64_t pos, std::span<const std::uint8_t> src) {
   if (!writable_) return 0;
+  window_.clear();
   std::size_t done = 0;
   while (done < src.size()) {
     ssize_t put =

@@ -1,6 +1,8 @@
 // The open input file of the file layer: random reads through pread and,
 // when the file could be opened for writing, writes through pwrite (table
-// editing writes fields back into the input).
+// editing writes fields back into the input). Small reads are served from
+// one 64 KiB window of the file: the analysers read a component in many
+// pieces of a few hundred bytes, mostly forward.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "startup/random_input.h"
 
@@ -37,7 +40,14 @@ class FoxInputFile final : public RandomInput {
 
  private:
   FoxInputFile() = default;
+  std::size_t ReadDirect(std::uint64_t pos, std::span<std::uint8_t> dst) const;
+  bool InWindow(std::uint64_t pos, std::size_t size) const {
+    return pos >= windowPos_ && pos - windowPos_ + size <= window_.size();
+  }
+
   int fd_ = -1;
+  mutable std::vector<std::uint8_t> window_;  // bytes from windowPos_; empty when unfilled
+  mutable std::uint64_t windowPos_ = 0;
   std::uint64_t size_ = 0;
   bool writable_ = false;
   dev_t device_ = 0;

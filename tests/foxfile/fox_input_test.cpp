@@ -1,0 +1,86 @@
+// The input file's read window must give exactly what pread gives: the
+// same bytes wherever a read starts, short reads at the end of the file,
+// and what a write through the file put there.
+#include "foxfile/fox_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "support/corpus.h"
+
+namespace kavex {
+namespace {
+
+using test::ScratchDir;
+
+// Every byte tells its own position, so a read from the wrong place shows.
+std::vector<std::uint8_t> PositionBytes(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  return bytes;
+}
+
+std::vector<std::uint8_t> Read(const FoxInputFile& file, std::uint64_t pos, std::size_t size) {
+  std::vector<std::uint8_t> out(size, 0xEE);
+  out.resize(file.ReadAt(pos, out));
+  return out;
+}
+
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& b, std::size_t pos,
+                                std::size_t size) {
+  if (pos >= b.size()) return {};
+  std::size_t end = std::min(b.size(), pos + size);
+  return {b.begin() + static_cast<std::ptrdiff_t>(pos),
+          b.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+TEST(FoxInputFile, ReadsMatchTheFileWhereverTheyStart) {
+  ScratchDir dir;
+  const std::size_t size = 200'000;  // three windows and a part
+  std::vector<std::uint8_t> bytes = PositionBytes(size);
+  test::WriteWholeFile(dir / "in.bin", bytes);
+  auto file = FoxInputFile::Open(dir / "in.bin", false);
+  ASSERT_TRUE(file);
+  struct Case {
+    const char* what;
+    std::uint64_t pos;
+    std::size_t size;
+  } cases[] = {
+      {"first bytes", 0, 16},
+      {"forward in the same window", 4000, 300},
+      {"a step back", 3990, 20},
+      {"across the window's end", 65'530, 40},
+      {"far ahead", 150'001, 1000},
+      {"back to the start", 2, 2},
+      {"larger than half a window", 10, 40'000},
+      {"up to the last byte", size - 10, 10},
+      {"past the end, served short", size - 10, 100},
+      {"at the end", size, 8},
+      {"beyond the end", size + 5000, 8},
+      {"nothing", 77, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Read(*file, c.pos, c.size), Slice(bytes, c.pos, c.size));
+  }
+}
+
+TEST(FoxInputFile, AReadAfterAWriteSeesTheWrittenBytes) {
+  ScratchDir dir;
+  std::vector<std::uint8_t> bytes = PositionBytes(10'000);
+  test::WriteWholeFile(dir / "in.bin", bytes);
+  auto file = FoxInputFile::Open(dir / "in.bin", true);
+  ASSERT_TRUE(file && file->Writable());
+  ASSERT_EQ(Read(*file, 100, 4), Slice(bytes, 100, 4));  // fills the window
+  const std::uint8_t patch[] = {1, 2, 3, 4};
+  ASSERT_EQ(file->WriteAt(101, patch), 4u);
+  EXPECT_EQ(Read(*file, 100, 6), (std::vector<std::uint8_t>{bytes[100], 1, 2, 3, 4, bytes[105]}));
+  ASSERT_EQ(file->WriteAt(10'000, patch), 4u);  // the file grows
+  EXPECT_EQ(Read(*file, 9'998, 8),
+            (std::vector<std::uint8_t>{bytes[9'998], bytes[9'999], 1, 2, 3, 4}));
+}
+
+}  // namespace
+}  // namespace kavex
