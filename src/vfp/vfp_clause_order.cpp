@@ -53,9 +53,16 @@ constexpr std::array<std::uint8_t, 9> kPopupOrder = {0xC6, 0x16, 0x57, 0xC8, 0xC
 // order, which the sources use, is TO, WINDOW [AT], NOWAIT, CLEAR|NOCLEAR,
 // TIMEOUT: "WAIT WINDOW 'x' NOWAIT NOCLEAR".
 constexpr std::array<std::uint8_t, 7> kWaitOrder = {0x28, 0x2C, 0x05, 0x3A, 0x0C, 0xD0, 0xCE};
-// GATHER stores MEMO first (5F 1B 4A F7 o); it is written last, as the
-// documented syntax has it and the sources write it: "GATHER NAME o MEMO".
-constexpr std::array<std::uint8_t, 5> kGatherOrder = {0x15, 0xC2, 0x4A, 0x11, 0x1B};
+// GATHER stores MEMO first (5F 1B 4A F7 o). The corpus sources write
+// MEMVAR, then FIELDS, then FROM or NAME, and MEMO last ("GATHER FIELDS a,
+// b FROM arr" 16 lines and never the other way, "GATHER MEMVAR FIELDS a",
+// "GATHER NAME o MEMO" 15 lines with MEMO last and none before).
+constexpr std::array<std::uint8_t, 5> kGatherOrder = {0xC2, 0x11, 0x15, 0x4A, 0x1B};
+// SCATTER stores MEMO first as well (5E 1B 28 F7 a); the sources write
+// FIELDS, then TO, then MEMVAR, MEMO, NAME and BLANK ("SCATTER FIELDS a TO
+// arr" 16 lines, "SCATTER TO arr MEMO" 10 against 1, "SCATTER MEMVAR
+// MEMO", "SCATTER MEMO NAME o", "SCATTER MEMVAR MEMO BLANK").
+constexpr std::array<std::uint8_t, 6> kScatterOrder = {0x11, 0x28, 0xC2, 0x1B, 0x4A, 0x08};
 
 // DO FORM stores TO before WITH and LINKED after it
 // (18 14 FB f 4A F7 n 28 F7 v D1 FC .. BE); the documented order is
@@ -73,6 +80,7 @@ std::span<const std::uint8_t> ClauseOrder(std::uint8_t command, std::uint8_t fir
   if (command == 0x11 && first == 0x28) return kCopyOrder;
   if (command == 0x52) return kWaitOrder;
   if (command == 0x5F) return kGatherOrder;
+  if (command == 0x5E) return kScatterOrder;
   if (command != 0x73) return {};
   if (IsMenuItem(first)) return kBarOrder;
   if (first == 0xC6) return kPopupOrder;

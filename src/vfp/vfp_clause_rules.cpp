@@ -176,12 +176,16 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
   bool sumLike = c_ == 0x08 || c_ == 0x4B || c_ == 0x7D;
   if (k == 0x28 && (sumLike || c_ == 0x5E || c_ == 0x49 || c_ == 0x4E)) {
     if (sumLike) splitAt_ = line_.size();
-    tail_ += " " + Word(w, "TO");
+    // SCATTER's TO takes its place among the clauses (SCATTER TO a MEMO);
+    // the others go to the end of the line.
+    std::string& to = c_ == 0x5E ? line_ : tail_;
+    if (c_ == 0x5E) NoteSegment(k);
+    to += " " + Word(w, "TO");
     if (cur_.Peek() == 0x04) {
       cur_.Next();
-      tail_ += " " + Word(w, "ARRAY");
+      to += " " + Word(w, "ARRAY");
     }
-    tail_ += " " + TargetList();
+    to += " " + TargetList();
     return true;
   }
   if (c_ == 0x04 && (k == 0x34 || k == 0xC1 || k == 0xC4)) {
