@@ -68,6 +68,10 @@ constexpr std::array<std::uint8_t, 6> kScatterOrder = {0x11, 0x28, 0xC2, 0x1B, 0
 // (18 14 FB f 4A F7 n 28 F7 v D1 FC .. BE); the documented order is
 // DO FORM f NAME n LINKED WITH ... TO v.
 constexpr std::array<std::uint8_t, 5> kDoFormOrder = {0x14, 0x4A, 0xBE, 0xD1, 0x28};
+// REPORT FORM stores NOCONSOLE after TO PRINTER (3F 14 FB f C4 28 21 39 C7
+// ..); the sources write NOEJECT NOCONSOLE TO PRINTER RANGE 1, 1 (33 lines
+// with NOCONSOLE before TO, none after), as the documented syntax has it.
+constexpr std::array<std::uint8_t, 4> kReportOrder = {0xC4, 0x39, 0x28, 0xC7};
 // COPY STRUCTURE TO t is stored as COPY TO t STRUCTURE (11 28 FB t CC).
 constexpr std::array<std::uint8_t, 2> kCopyOrder = {0xCC, 0x28};
 
@@ -78,6 +82,7 @@ bool IsMenuItem(std::uint8_t first) {
 std::span<const std::uint8_t> ClauseOrder(std::uint8_t command, std::uint8_t first) {
   if (command == 0x18 && first == 0x14) return kDoFormOrder;
   if (command == 0x11 && first == 0x28) return kCopyOrder;
+  if (command == 0x3F && first == 0x14) return kReportOrder;
   if (command == 0x52) return kWaitOrder;
   if (command == 0x5F) return kGatherOrder;
   if (command == 0x5E) return kScatterOrder;
