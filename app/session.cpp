@@ -31,6 +31,7 @@ bool Session::TakeWorkAreas() {
   }
   Spill = std::make_unique<SpillList>(TmpBuf.Data(), kSpillMemoryBytes,
                                       TempFileFor(TempFile::kSpill));
+  Units = std::make_unique<UnitSummaryFile>(TempFileFor(TempFile::kUnitSummary));
   return true;
 }
 
@@ -38,12 +39,12 @@ void Session::WireDecompilers() {
   Decompile.Words = &Words;
   Decompile.Style = &Config.Style;
   Decompile.Lines = Spill.get();
-  Decompile.Units = TempFileFor(TempFile::kUnitSummary);
+  Decompile.Units = Units.get();
   Decompile.List = &List;
   Decompile.Memory = &Memory;
   Fox.Memory = &Memory;
   Fox.LineIndex = Spill.get();
-  Fox.UnitSummaries = TempFileFor(TempFile::kUnitSummary);
+  Fox.UnitSummaries = Units.get();
   Fox.Analysers.FoxBase = MakeFbAnalyser(Decompile);
   Fox.Analysers.FoxPro1 = MakeFp1Analyser(Decompile);
   Fox.Analysers.FoxPro2 = MakeFp2Analyser(Decompile);

@@ -14,6 +14,7 @@
 #include "startup/list_file.h"
 #include "startup/named_memory.h"
 #include "startup/spill_list.h"
+#include "startup/unit_summary_file.h"
 #include "vocab/keywords.h"
 
 namespace kavex {
@@ -36,6 +37,7 @@ struct Session {
   BlockHandle Public, TmpBuf, ScrView, ScrMemo;
   std::FILE* Temp[static_cast<int>(TempFile::kCount)] = {};
   std::unique_ptr<SpillList> Spill;
+  std::unique_ptr<UnitSummaryFile> Units;
   ListFile List;
   Vocabulary Words{Config.Style};
   DecompileContext Decompile;

@@ -29,12 +29,11 @@ class ModuleRig {
       : style_(style), words_(style_, kVersionFoxPro25) {
     tmpBuf_.resize(kSpillMemoryBytes);
     spillFile_ = std::tmpfile();
-    unitFile_ = std::tmpfile();
     lines_ = std::make_unique<SpillList>(tmpBuf_.data(), kSpillMemoryBytes, spillFile_);
     context_.Words = &words_;
     context_.Style = &style_;
     context_.Lines = lines_.get();
-    context_.Units = unitFile_;
+    context_.Units = &units_;
     context_.Memory = &memory_;
     context_.Version = kVersionFoxPro25;
     context_.VersionByte = 0x0C;
@@ -45,7 +44,6 @@ class ModuleRig {
     input_.reset();
     lines_.reset();
     if (spillFile_) std::fclose(spillFile_);
-    if (unitFile_) std::fclose(unitFile_);
     if (!path_.empty()) ::unlink(path_.c_str());
   }
   ModuleRig(const ModuleRig&) = delete;
@@ -69,7 +67,7 @@ class ModuleRig {
   // Runs the pre-pass again over the same file (a new analysis).
   bool Analyse() {
     if (!input_) return false;
-    if (unitFile_) std::rewind(unitFile_);
+    units_.Reset();
     try {
       return PrepareFp2(*module_, *input_) == 1;
     } catch (const AnalysisAbandoned&) {
@@ -89,7 +87,7 @@ class ModuleRig {
   NamedMemory memory_;
   std::vector<std::uint8_t> tmpBuf_;
   std::FILE* spillFile_ = nullptr;
-  std::FILE* unitFile_ = nullptr;
+  UnitSummaryFile units_;
   std::unique_ptr<SpillList> lines_;
   DecompileContext context_;
   std::string path_;

@@ -74,7 +74,7 @@ struct Rig {
   NamedMemory Memory{kRigMemoryBudget};
   std::vector<std::uint8_t> TmpBuf = std::vector<std::uint8_t>(kSpillMemoryBytes);
   std::FILE* SpillFile = std::tmpfile();
-  std::FILE* UnitFile = std::tmpfile();
+  UnitSummaryFile UnitFile;
   SpillList Spill{TmpBuf.data(), kSpillMemoryBytes, SpillFile};
   ListFile List;
   DecompileContext Decompile;
@@ -87,12 +87,12 @@ struct Rig {
     Decompile.Words = &Words;
     Decompile.Style = &Style;
     Decompile.Lines = &Spill;
-    Decompile.Units = UnitFile;
+    Decompile.Units = &UnitFile;
     Decompile.List = &List;
     Decompile.Memory = &Memory;
     Fox.Memory = &Memory;
     Fox.LineIndex = &Spill;
-    Fox.UnitSummaries = UnitFile;
+    Fox.UnitSummaries = &UnitFile;
     Fox.Analysers.FoxBase = MakeFbAnalyser(Decompile);
     Fox.Analysers.FoxPro1 = MakeFp1Analyser(Decompile);
     Fox.Analysers.FoxPro2 = MakeFp2Analyser(Decompile);
@@ -102,7 +102,6 @@ struct Rig {
     Fox.Lines.reset();
     Fox.CodeList.reset();
     if (SpillFile) std::fclose(SpillFile);
-    if (UnitFile) std::fclose(UnitFile);
   }
   // Style 0 is the shipped settings file's (double quotes first, indent 3);
   // style 1 adds continuation lines, mixed case, abbreviated words and the

@@ -1,10 +1,7 @@
 #include "foxfile/fox_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 
 #include "foxfile/component_directory.h"
@@ -12,6 +9,7 @@
 #include "foxfile/fox_input.h"
 #include "startup/named_memory.h"
 #include "startup/spill_list.h"
+#include "startup/unit_summary_file.h"
 
 namespace kavex {
 namespace {
@@ -202,11 +200,7 @@ AnalyseOutcome Dispatch(FoxFileContext& fox) {
 
 void ResetAnalysisLists(FoxFileContext& fox) {
   if (fox.LineIndex) fox.LineIndex->Reset();
-  if (fox.UnitSummaries) {
-    std::rewind(fox.UnitSummaries);
-    std::fflush(fox.UnitSummaries);
-    (void)!::ftruncate(::fileno(fox.UnitSummaries), 0);
-  }
+  if (fox.UnitSummaries) fox.UnitSummaries->Reset();
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ namespace kavex {
 
 class NamedMemory;
 class SpillList;
+class UnitSummaryFile;
 class FoxInputFile;
 
 // ComponentKind values. Any other value is kept as the container stores it
@@ -198,7 +199,7 @@ class FoxFileContext {
   AnalyserTable Analysers;
   NamedMemory* Memory = nullptr;               // optional: subject and analysis bracket
   SpillList* LineIndex = nullptr;              // optional: reset before every analysis
-  std::FILE* UnitSummaries = nullptr;          // optional: emptied before every analysis
+  UnitSummaryFile* UnitSummaries = nullptr;    // optional: emptied before every analysis
   std::shared_ptr<LineProvider> Lines;         // installed by the analysis
   std::shared_ptr<CodeListProvider> CodeList;  // installed by the analysis
 };

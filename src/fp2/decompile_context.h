@@ -7,9 +7,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "startup/line_provider.h"
+#include "startup/unit_summary_file.h"
 #include "vocab/keywords.h"
 
 namespace kavex {
@@ -32,7 +32,7 @@ struct DecompileContext {
   Vocabulary* Words = nullptr;
   const OutputStyle* Style = nullptr;      // read at every rendered line
   SpillList* Lines = nullptr;              // the LineIndex (one 5-byte entry per line)
-  std::FILE* Units = nullptr;              // temporary file of 14-byte UnitSummary records
+  UnitSummaryFile* Units = nullptr;        // the UnitSummary records of the component
   ListFile* List = nullptr;                // the run's list file (may be closed)
   NamedMemory* Memory = nullptr;           // PC_Tabl, ProList, Pr_Memo, ClaList, NamTabl
   std::uint8_t Version = kVersionUnknown;  // VersionCode of the component
@@ -50,16 +50,5 @@ struct DecompileContext {
   std::uint32_t SourceStamp = 0;  // DOS time (low word) and date (high word)
   bool StampValid = false;
 };
-
-// Appends one 14-byte UnitSummary record (little-endian: u32 first line,
-// u32 name position, u16 code length, u16 name count, u8 kind, u8 flags).
-// False when there is no file or the write fails. The file stands at its
-// end between calls (a new or just truncated file does), so the record is
-// written where the stream stands, without a seek: a seek to the end costs
-// glibc a stat, a seek and a read.
-bool AppendUnitSummary(std::FILE* file, const UnitSummary& unit);
-// Reads record i back; false when it is not there. Leaves the file at its
-// end.
-bool ReadUnitSummary(std::FILE* file, std::uint32_t i, UnitSummary& out);
 
 }  // namespace kavex

@@ -71,6 +71,28 @@ TEST(DecompileFile, ContainerWritesEveryProgramComponentWithHeaders) {
                                        "**\r\n** SECOND.FXP\r\n**\r\n" + second);
 }
 
+// The unit summaries are those of the component analysed last, however many
+// the one before left in the file.
+TEST(DecompileFile, UnitSummariesBelongToTheLastComponent) {
+  ModuleSpec many;
+  many.Procs.push_back(Proc{"", {S(kReturn)}, {}, true});
+  for (const char* name : {"ONE", "TWO", "THREE", "FOUR"})
+    many.Procs.push_back(Proc{name, {S(kReturn)}, {}, true});
+  test::ScratchDir dir;
+  std::string in = dir / "APP.APP";
+  test::WriteWholeFile(in, BuildContainer({{"FIRST.FXP", 0, BuildModule(many)},
+                                           {"SECOND.FXP", 0, Module("B")}}));
+  DecompileRun run;
+  ASSERT_EQ(run.Decompile(in, dir / "APP.ref"), DecompileResult::kWritten);
+  // Main program, DONE, and the closing record with the line count.
+  ASSERT_EQ(run.Units.Count(), 3u);
+  UnitSummary closing;
+  ASSERT_TRUE(run.Units.Read(2, closing));
+  EXPECT_EQ(closing.FirstLine, 5u);
+  UnitSummary beyond;
+  EXPECT_FALSE(run.Units.Read(3, beyond));
+}
+
 TEST(DecompileFile, PlusAppendsToTheExistingFile) {
   test::ScratchDir dir;
   std::string in = dir / "X.FXP";

@@ -26,7 +26,7 @@ struct DecompilingRun {
   NamedMemory Memory;
   std::vector<std::uint8_t> TmpBuf = std::vector<std::uint8_t>(kSpillMemoryBytes);
   std::FILE* Spill = std::tmpfile();
-  std::FILE* Units = std::tmpfile();
+  UnitSummaryFile Units;
   SpillList Lines{TmpBuf.data(), kSpillMemoryBytes, Spill};
   DecompileContext Context;
   FoxFileContext Fox;
@@ -36,7 +36,7 @@ struct DecompilingRun {
     Context.Words = &Words;
     Context.Style = &Style;
     Fox.LineIndex = &Lines;
-    Fox.UnitSummaries = Units;
+    Fox.UnitSummaries = &Units;
     Fox.Memory = &Memory;
   }
   // The providers read the files, so they go before the files are closed.
@@ -44,7 +44,6 @@ struct DecompilingRun {
     Fox.Lines.reset();
     Fox.CodeList.reset();
     std::fclose(Spill);
-    std::fclose(Units);
   }
   DecompilingRun(const DecompilingRun&) = delete;
   DecompilingRun& operator=(const DecompilingRun&) = delete;

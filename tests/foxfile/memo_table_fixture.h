@@ -104,7 +104,7 @@ class RealVfpAnalyser {
   NamedMemory memory_;
   std::vector<std::uint8_t> tmpBuf_;
   std::FILE* spill_;
-  std::FILE* units_;
+  UnitSummaryFile units_;
   SpillList lines_;
   DecompileContext context_;
 };

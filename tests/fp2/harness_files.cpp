@@ -4,23 +4,21 @@ namespace kavex::test {
 
 HarnessFiles::HarnessFiles(DecompileContext& context) : tmpBuf_(kSpillMemoryBytes) {
   spillFile_ = std::tmpfile();
-  unitFile_ = std::tmpfile();
+  units_ = std::make_unique<UnitSummaryFile>();
   lines_ = std::make_unique<SpillList>(tmpBuf_.data(), kSpillMemoryBytes, spillFile_);
   context.Lines = lines_.get();
-  context.Units = unitFile_;
+  context.Units = units_.get();
   context.Memory = &memory_;
 }
 
 HarnessFiles::~HarnessFiles() {
   lines_.reset();
   if (spillFile_) std::fclose(spillFile_);
-  if (unitFile_) std::fclose(unitFile_);
 }
 
 void HarnessFiles::RenewUnits(DecompileContext& context) {
-  if (unitFile_) std::fclose(unitFile_);
-  unitFile_ = std::tmpfile();
-  context.Units = unitFile_;
+  units_ = std::make_unique<UnitSummaryFile>();
+  context.Units = units_.get();
 }
 
 std::vector<LineEntry> HarnessFiles::Entries() const {
@@ -35,7 +33,7 @@ std::vector<LineEntry> HarnessFiles::Entries() const {
 std::vector<UnitSummary> HarnessFiles::Units() const {
   std::vector<UnitSummary> out;
   UnitSummary u;
-  for (std::uint32_t i = 0; ReadUnitSummary(unitFile_, i, u); ++i) out.push_back(u);
+  for (std::uint32_t i = 0; units_->Read(i, u); ++i) out.push_back(u);
   return out;
 }
 

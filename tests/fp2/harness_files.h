@@ -33,7 +33,7 @@ class HarnessFiles {
   NamedMemory memory_;
   std::vector<std::uint8_t> tmpBuf_;
   std::FILE* spillFile_ = nullptr;
-  std::FILE* unitFile_ = nullptr;
+  std::unique_ptr<UnitSummaryFile> units_;
   std::unique_ptr<SpillList> lines_;
 };
 

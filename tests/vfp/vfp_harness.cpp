@@ -11,12 +11,12 @@ VfpHarness::VfpHarness(std::uint8_t version, OutputStyle style)
       words_(style_, version),
       tmpBuf_(kSpillMemoryBytes),
       spill_(std::tmpfile()),
-      units_(std::tmpfile()),
+      units_(std::make_unique<UnitSummaryFile>()),
       lines_(tmpBuf_.data(), kSpillMemoryBytes, spill_) {
   context_.Words = &words_;
   context_.Style = &style_;
   context_.Lines = &lines_;
-  context_.Units = units_;
+  context_.Units = units_.get();
   context_.Memory = &memory_;
   context_.Version = version;
 }
@@ -24,7 +24,6 @@ VfpHarness::VfpHarness(std::uint8_t version, OutputStyle style)
 VfpHarness::~VfpHarness() {
   module_.reset();
   if (spill_) std::fclose(spill_);
-  if (units_) std::fclose(units_);
 }
 
 int VfpHarness::Prepare(std::vector<std::uint8_t> module) {
@@ -32,9 +31,8 @@ int VfpHarness::Prepare(std::vector<std::uint8_t> module) {
   input_ = std::make_unique<MemoryInput>(std::move(module));
   module_ = std::make_unique<VfpModule>(context_, *input_);
   if (progress_) module_->SetProgress(progress_);
-  if (units_) std::fclose(units_);
-  units_ = std::tmpfile();
-  context_.Units = units_;
+  units_ = std::make_unique<UnitSummaryFile>();
+  context_.Units = units_.get();
   try {
     return module_->Prepare();
   } catch (const AnalysisAbandoned&) {
@@ -58,7 +56,7 @@ std::string VfpHarness::Text() {
 std::vector<UnitSummary> VfpHarness::Units() {
   std::vector<UnitSummary> out;
   UnitSummary u;
-  for (std::uint32_t i = 0; ReadUnitSummary(units_, i, u); ++i) out.push_back(u);
+  for (std::uint32_t i = 0; units_->Read(i, u); ++i) out.push_back(u);
   return out;
 }
 

@@ -48,7 +48,7 @@ class VfpHarness {
   NamedMemory memory_;
   std::vector<std::uint8_t> tmpBuf_;
   std::FILE* spill_;
-  std::FILE* units_;
+  std::unique_ptr<UnitSummaryFile> units_;
   SpillList lines_;
   DecompileContext context_;
   std::unique_ptr<MemoryInput> input_;
