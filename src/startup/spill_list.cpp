@@ -1,5 +1,7 @@
 #include "startup/spill_list.h"
 
+#include <stdio.h>
+
 #include <cstring>
 
 namespace kavex {
@@ -30,7 +32,9 @@ bool SpillList::Append(std::uint16_t first, std::uint16_t second, std::uint8_t t
       if (std::fseek(file_, static_cast<long>(at - capacity_), SEEK_SET) != 0) return false;
       fileAtEnd_ = true;
     }
-    if (std::fwrite(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) return false;
+    // The list's file belongs to this thread: the unlocked forms spare a lock
+    // per 5-byte record.
+    if (::fwrite_unlocked(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) return false;
   }
   ++count_;
   return true;
@@ -54,7 +58,7 @@ bool SpillList::Get(std::uint32_t i, SpillRecord& out) const {
       readNext_ = -1;
       return false;
     }
-    if (std::fread(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) {
+    if (::fread_unlocked(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) {
       readNext_ = -1;
       return false;
     }

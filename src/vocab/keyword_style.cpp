@@ -160,6 +160,18 @@ std::array<std::int16_t, 7> Vocabulary::CommandOptions(const OutputStyle& style)
   return options;
 }
 
+namespace {
+
+// Element by element: the array's operator!= becomes a call to memcmp for
+// its 14 bytes, on every command word.
+bool SameOptions(const std::array<std::int16_t, 7>& a, const std::array<std::int16_t, 7>& b) {
+  bool same = true;
+  for (std::size_t i = 0; i < a.size(); ++i) same &= a[i] == b[i];
+  return same;
+}
+
+}  // namespace
+
 // The style may change between any two calls, so the options a command word
 // depends on are compared on every call; a styled word is at most 255
 // characters (the case buffer).
@@ -168,7 +180,7 @@ std::string_view Vocabulary::CommandWord(std::uint16_t code) {
   CommandWordCache& cache = commandWords_;
   const std::array<std::int16_t, 7> options = CommandOptions(*style_);
   if (!cache.valid || cache.style != style_ || cache.version != version_ ||
-      cache.blockChanges != embedded_.Changes() || cache.options != options) {
+      cache.blockChanges != embedded_.Changes() || !SameOptions(cache.options, options)) {
     cache.at.fill(0);
     cache.text.clear();
     cache.options = options;
