@@ -138,7 +138,8 @@ void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint
   std::string_view word = special ? *special : TableWord(env, st, token);
   bool unknown = !word.empty() && word[0] == '!';
   if (unknown || !PlaceMovedWord(env, st, token, word)) {
-    NoteClause(st, token, env.Words.ApplyTrim(0, word));
+    // Only statements whose clauses are put in order need the plain word.
+    if (st.Order) NoteClause(st, token, env.Words.ApplyTrim(0, word));
     if (word.empty() || word[0] != ')') AppendSpace(st.Line);
     st.Line += env.Words.ClauseWord(word);
   }
