@@ -241,11 +241,12 @@ void VfpStatement::Keyword(std::uint8_t k) {
     if (!found && f_) found = VfpLaterClause(c_, f_, k);
     if (!found) found = w.LookupWord2(KeywordTable::kKeyW2_VFP, c_, k);
     if (!found) found = VfpExactClause(c_, k);
-    std::string stored =
-        found ? std::string(*found) : std::string(w.LookupWord(KeywordTable::kKeyW1_VFP, k));
+    // A view into the word list, so that the styled word comes from the
+    // vocabulary's cache: a copy of it would be styled anew every time.
+    std::string_view stored = found ? *found : w.LookupWord(KeywordTable::kKeyW1_VFP, k);
     // The miss text is a marker and keeps its own letters.
-    word =
-        !stored.empty() && stored[0] == '!' && !found ? stored : std::string(w.ClauseWord(stored));
+    word = !stored.empty() && stored[0] == '!' && !found ? std::string(stored)
+                                                         : std::string(w.ClauseWord(stored));
   }
   if (word.empty() || word[0] != ')') line_ += ' ';
   line_ += word;

@@ -26,7 +26,51 @@ double DoubleFrom(std::uint64_t bits) {
   return d;
 }
 
+// Slot vectors handed from one expression to the next (nested expressions
+// take another). Slots keep their text storage up to kKeptCapacity bytes.
+class SlotPool {
+ public:
+  std::vector<std::string> Take() {
+    if (free_.empty()) {
+      std::vector<std::string> fresh;
+      fresh.reserve(16);
+      return fresh;
+    }
+    std::vector<std::string> slots = std::move(free_.back());
+    free_.pop_back();
+    return slots;
+  }
+  void Give(std::vector<std::string>&& slots) {
+    if (free_.size() >= kKept) return;
+    for (std::string& slot : slots) {
+      if (slot.capacity() > kKeptCapacity) std::string().swap(slot);
+    }
+    free_.push_back(std::move(slots));
+  }
+
+ private:
+  static constexpr std::size_t kKept = 8;
+  static constexpr std::size_t kKeptCapacity = 1024;
+  std::vector<std::vector<std::string>> free_;
+};
+
+SlotPool& Slots() {
+  thread_local SlotPool pool;
+  return pool;
+}
+
 }  // namespace
+
+OperandStack::OperandStack() : slots_(Slots().Take()) {}
+
+OperandStack::~OperandStack() { Slots().Give(std::move(slots_)); }
+
+std::string& OperandStack::PushSlot() {
+  if (depth_ == slots_.size()) slots_.emplace_back();
+  std::string& slot = slots_[depth_++];
+  slot.clear();
+  return slot;
+}
 
 std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
   VfpExprRenderer renderer(env, cursor, nesting);
@@ -58,25 +102,55 @@ std::string VfpExprRenderer::Finish() {
   return out;
 }
 
+// A full stack takes the new operand in place of its top one.
 void VfpExprRenderer::Push(std::string text) {
   if (text.size() > kMaxText) text.resize(kMaxText);
   if (stack_.size() >= kExprStackDepth) {
     stack_.back() = std::move(text);
     return;
   }
-  stack_.push_back(std::move(text));
+  stack_.PushSlot() = std::move(text);
+}
+
+// Copied into the slot's own storage.
+void VfpExprRenderer::Push(std::string_view text) {
+  text = text.substr(0, kMaxText);
+  if (stack_.size() >= kExprStackDepth) {
+    stack_.back().assign(text);
+    return;
+  }
+  stack_.PushSlot().assign(text);
+}
+
+void VfpExprRenderer::PushInteger(std::int64_t v, int width) {
+  char buf[24];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  const bool negative = v < 0;
+  std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  while (end - p < width && p > buf + 1) *--p = '0';
+  if (negative) *--p = '-';
+  Push(std::string_view(p, static_cast<std::size_t>(end - p)));
 }
 
 std::string VfpExprRenderer::Pop() {
   if (stack_.empty()) return {};
   std::string t = std::move(stack_.back());
-  stack_.pop_back();
-  while (!marks_.empty() && marks_.back() >= stack_.size()) marks_.pop_back();
+  stack_.PopSlot();
+  DropMarksFrom(stack_.size());
   return t;
 }
 
+void VfpExprRenderer::DropMarksFrom(std::size_t n) {
+  while (!marks_.empty() && marks_.back() >= n) marks_.pop_back();
+}
+
 std::string& VfpExprRenderer::Top() {
-  if (stack_.empty()) stack_.emplace_back();
+  if (stack_.empty()) stack_.PushSlot();
   return stack_.back();
 }
 
@@ -104,9 +178,12 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
         Binary(t);
       }
       return true;
-    case 0x03:
-      Top() = "(" + Top() + ")";
+    case 0x03: {
+      std::string& top = Top();
+      top.insert(top.begin(), '(');
+      top += ')';
       return true;
+    }
     case 0x0A:
     case 0x63:
       Unary(t);
@@ -151,15 +228,18 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0xF8: {
       int width = cur_.U8();
       int v = cur_.U8();
-      std::snprintf(buf, sizeof buf, "%0*d", width == 2 && v < 10 ? 2 : 0, v);
-      Push(buf);
+      PushInteger(v, width == 2 && v < 10 ? 2 : 0);
       return true;
     }
     case 0xF9: {
       cur_.U8();
       int v = static_cast<std::int16_t>(cur_.U16());
-      std::snprintf(buf, sizeof buf, "%d", v);
-      Push(v >= 1 && v <= 255 ? "(" + std::string(buf) + ")" : std::string(buf));
+      PushInteger(v);
+      if (v >= 1 && v <= 255) {
+        std::string& top = stack_.back();
+        top.insert(top.begin(), '(');
+        top += ')';
+      }
       return true;
     }
     case 0xE9: {
@@ -169,7 +249,7 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
         std::string word(env_.Words.ApplyTrim(style.FunctionTrim, "LINENO"));
         Push(std::string(env_.Words.ApplyCase(style.FunctionCase, word)) + "()");
       } else {
-        Push(std::to_string(v));
+        PushInteger(v);
       }
       return true;
     }
@@ -313,10 +393,23 @@ std::string VfpExprRenderer::OperatorWord(std::uint8_t op) {
   return Spaced(env_.Words.ClauseWord(OperatorText(op)));
 }
 
+// In place: the right operand is appended to the left one, whose slot
+// becomes the result, as popping both and pushing the joined text would.
 void VfpExprRenderer::Binary(std::uint8_t op) {
-  std::string right = Pop();
-  std::string left = Pop();
-  Push(left + OperatorWord(op) + right);
+  const std::string word = OperatorWord(op);
+  if (stack_.size() < 2) {
+    std::string right = Pop();
+    std::string left = Pop();
+    Push(left + word + right);
+    return;
+  }
+  const std::size_t left = stack_.size() - 2;
+  DropMarksFrom(left);
+  std::string& text = stack_[left];
+  text += word;
+  text += stack_[left + 1];
+  if (text.size() > kMaxText) text.resize(kMaxText);
+  stack_.PopSlot();
 }
 
 void VfpExprRenderer::Unary(std::uint8_t op) {

@@ -36,6 +36,32 @@ std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quo
 std::string BinaryConstant(std::string_view bytes);
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds);
 
+// The operand texts of one expression. A popped slot keeps its storage for
+// the next operand, and the slots go back to a pool of the thread when the
+// expression is done, so that most operands are written without an
+// allocation.
+class OperandStack {
+ public:
+  OperandStack();
+  ~OperandStack();
+  OperandStack(const OperandStack&) = delete;
+  OperandStack& operator=(const OperandStack&) = delete;
+
+  std::size_t size() const { return depth_; }
+  bool empty() const { return depth_ == 0; }
+  std::string& operator[](std::size_t i) { return slots_[i]; }
+  std::string& back() { return slots_[depth_ - 1]; }
+  // A new operand on top, emptied.
+  std::string& PushSlot();
+  void PopSlot() { --depth_; }
+  // Keeps the first n operands (n not above size()).
+  void Resize(std::size_t n) { depth_ = n; }
+
+ private:
+  std::vector<std::string> slots_;
+  std::size_t depth_ = 0;
+};
+
 class VfpExprRenderer {
  public:
   VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, int nesting)
@@ -45,7 +71,11 @@ class VfpExprRenderer {
  private:
   bool Step(std::uint8_t token, bool single);  // false: the expression is over
   void Push(std::string text);
+  void Push(std::string_view text);
+  void Push(const char* text) { Push(std::string_view(text)); }
   std::string Pop();
+  // Forgets the argument lists opened at or above operand n.
+  void DropMarksFrom(std::size_t n);
   std::string& Top();
   void Binary(std::uint8_t op);
   void Unary(std::uint8_t op);
@@ -68,14 +98,16 @@ class VfpExprRenderer {
   std::string ArgumentList(std::string_view separator, bool dropAt);
   std::vector<std::string> TakeArguments();
   void OpenList(std::string markText);
-  std::string Name() { return std::string(UnitNameOf(env_, cur_.U16())); }
+  std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }
+  // A number token's text, pushed without a formatting call.
+  void PushInteger(std::int64_t v, int width = 0);
   std::string Finish();
   bool InsideSelect() const { return env_.Command == 0x6F; }
 
   VfpRenderEnv& env_;
   RecordCursor& cur_;
   int nesting_;
-  std::vector<std::string> stack_;
+  OperandStack stack_;
   std::vector<std::size_t> marks_;  // stack positions of open argument lists
   std::string error_;               // set when a function has no list open
   std::size_t valueListEnd_ = 0;    // end of an FF 00 value list (its commas are no tokens)

@@ -43,7 +43,7 @@ std::vector<std::string> VfpExprRenderer::TakeArguments() {
   marks_.pop_back();
   if (mark >= stack_.size()) return args;
   for (std::size_t i = mark + 1; i < stack_.size(); ++i) args.push_back(std::move(stack_[i]));
-  stack_.resize(mark);
+  stack_.Resize(mark);
   return args;
 }
 
@@ -77,7 +77,7 @@ void VfpExprRenderer::OpenArguments() {
 }
 
 std::string VfpExprRenderer::UserCall(bool single) {
-  std::string name = Name();
+  std::string name(Name());
   if (single || marks_.empty()) return name + "()";
   return name + "(" + ArgumentList(",", false) + ")";
 }
@@ -123,10 +123,12 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         s += ".";
         break;
       case 0xE3:
-        s += Name() + "::";
+        s += Name();
+        s += "::";
         break;
       case 0xF4:
-        s += Name() + alias;
+        s += Name();
+        s += alias;
         if (cur_.Peek() == 0xC7) {
           cur_.Next();
           Push(s + "*");
@@ -138,7 +140,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         s += memvar;
         break;
       case 0xE5: {
-        std::string name = Name();
+        std::string name(Name());
         s += name + "(" + ArgumentList(",", false) + ").";
         break;
       }
@@ -149,7 +151,8 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
     switch (t) {
       case 0xE0:
       case 0xF7:
-        Push(s + Name());
+        s += Name();
+        Push(std::move(s));
         return true;
       case 0xED:
         Push(s + SystemVariable(cur_.U8()));
