@@ -26,32 +26,35 @@ double DoubleFrom(std::uint64_t bits) {
   return d;
 }
 
-// Slot vectors handed from one expression to the next (nested expressions
+// Stack storage handed from one expression to the next (nested expressions
 // take another). Slots keep their text storage up to kKeptCapacity bytes.
 class SlotPool {
  public:
-  std::vector<std::string> Take() {
+  using Storage = OperandStack::Storage;
+  Storage Take() {
     if (free_.empty()) {
-      std::vector<std::string> fresh;
-      fresh.reserve(16);
+      Storage fresh;
+      fresh.Slots.reserve(16);
+      fresh.Marks.reserve(8);
       return fresh;
     }
-    std::vector<std::string> slots = std::move(free_.back());
+    Storage storage = std::move(free_.back());
     free_.pop_back();
-    return slots;
+    return storage;
   }
-  void Give(std::vector<std::string>&& slots) {
+  void Give(Storage&& storage) {
     if (free_.size() >= kKept) return;
-    for (std::string& slot : slots) {
+    for (std::string& slot : storage.Slots) {
       if (slot.capacity() > kKeptCapacity) std::string().swap(slot);
     }
-    free_.push_back(std::move(slots));
+    storage.Marks.clear();
+    free_.push_back(std::move(storage));
   }
 
  private:
   static constexpr std::size_t kKept = 8;
   static constexpr std::size_t kKeptCapacity = 1024;
-  std::vector<std::vector<std::string>> free_;
+  std::vector<Storage> free_;
 };
 
 SlotPool& Slots() {
@@ -61,9 +64,9 @@ SlotPool& Slots() {
 
 }  // namespace
 
-OperandStack::OperandStack() : slots_(Slots().Take()) {}
+OperandStack::OperandStack() : storage_(Slots().Take()) {}
 
-OperandStack::~OperandStack() { Slots().Give(std::move(slots_)); }
+OperandStack::~OperandStack() { Slots().Give(std::move(storage_)); }
 
 std::string& OperandStack::PushSlot() {
   if (depth_ == slots_.size()) slots_.emplace_back();
@@ -293,7 +296,9 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       Push(SystemOption(cur_.U8()));
       return true;
     case 0xF6:
-      Push(UserCall(single));
+      call_.clear();
+      AppendUserCall(call_, single);
+      Push(std::string_view(call_));
       return true;
     case 0x43:
       OpenArguments();

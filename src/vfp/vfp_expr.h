@@ -56,9 +56,17 @@ class OperandStack {
   void PopSlot() { --depth_; }
   // Keeps the first n operands (n not above size()).
   void Resize(std::size_t n) { depth_ = n; }
+  // The stack positions of the open argument lists, pooled with the slots.
+  std::vector<std::size_t>& Marks() { return storage_.Marks; }
+
+  struct Storage {
+    std::vector<std::string> Slots;
+    std::vector<std::size_t> Marks;
+  };
 
  private:
-  std::vector<std::string> slots_;
+  Storage storage_;
+  std::vector<std::string>& slots_ = storage_.Slots;
   std::size_t depth_ = 0;
 };
 
@@ -81,7 +89,8 @@ class VfpExprRenderer {
   void Unary(std::uint8_t op);
   bool Chain(std::uint8_t token, bool single);
   bool Function(std::uint16_t code);
-  std::string UserCall(bool single);
+  // Appends name(arguments) of a user function call.
+  void AppendUserCall(std::string& out, bool single);
   void OpenArguments();
   void Subquery();
   std::string SystemVariable(std::uint8_t code);
@@ -93,9 +102,9 @@ class VfpExprRenderer {
   void Modulus();
   std::string OperatorWord(std::uint8_t op);
   std::string Spaced(std::string_view word);
-  // The texts pushed since the innermost open list's mark, joined; the mark
-  // and the arguments leave the stack and the list is closed.
-  std::string ArgumentList(std::string_view separator, bool dropAt);
+  // Appends the texts pushed since the innermost open list's mark, joined;
+  // the mark and the arguments leave the stack and the list is closed.
+  void AppendArguments(std::string& out, std::string_view separator, bool dropAt);
   std::vector<std::string> TakeArguments();
   void OpenList(std::string markText);
   std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }
@@ -108,7 +117,8 @@ class VfpExprRenderer {
   RecordCursor& cur_;
   int nesting_;
   OperandStack stack_;
-  std::vector<std::size_t> marks_;  // stack positions of open argument lists
+  std::vector<std::size_t>& marks_ = stack_.Marks();  // stack positions of open argument lists
+  std::string call_;                // a call being joined, before it is pushed
   std::string error_;               // set when a function has no list open
   std::size_t valueListEnd_ = 0;    // end of an FF 00 value list (its commas are no tokens)
 };

@@ -47,19 +47,22 @@ std::vector<std::string> VfpExprRenderer::TakeArguments() {
   return args;
 }
 
-std::string VfpExprRenderer::ArgumentList(std::string_view separator, bool dropAt) {
-  std::vector<std::string> args = TakeArguments();
-  std::string out;
+void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separator, bool dropAt) {
+  if (marks_.empty()) return;
+  const std::size_t mark = marks_.back();
+  marks_.pop_back();
+  if (mark >= stack_.size()) return;
   bool joinNext = true;  // no separator before the first argument or after a prefix
-  for (std::string& a : args) {
-    if (dropAt && !a.empty() && a[0] == '@') a.erase(0, 1);
-    bool prefix = a.compare(0, kPrefixMark.size(), kPrefixMark) == 0;
-    if (prefix) a.erase(0, kPrefixMark.size());
+  for (std::size_t i = mark + 1; i < stack_.size(); ++i) {
+    std::string_view a = stack_[i];
+    if (dropAt && !a.empty() && a[0] == '@') a.remove_prefix(1);
+    bool prefix = a.starts_with(kPrefixMark);
+    if (prefix) a.remove_prefix(kPrefixMark.size());
     if (!joinNext) out += separator;
     out += a;
     joinNext = prefix;
   }
-  return out;
+  stack_.Resize(mark);
 }
 
 void VfpExprRenderer::OpenArguments() {
@@ -76,10 +79,11 @@ void VfpExprRenderer::OpenArguments() {
   }
 }
 
-std::string VfpExprRenderer::UserCall(bool single) {
-  std::string name(Name());
-  if (single || marks_.empty()) return name + "()";
-  return name + "(" + ArgumentList(",", false) + ")";
+void VfpExprRenderer::AppendUserCall(std::string& out, bool single) {
+  out += Name();
+  out += '(';
+  if (!single) AppendArguments(out, ",", false);
+  out += ')';
 }
 
 std::string VfpExprRenderer::SystemVariable(std::uint8_t code) {
@@ -140,8 +144,10 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         s += memvar;
         break;
       case 0xE5: {
-        std::string name(Name());
-        s += name + "(" + ArgumentList(",", false) + ").";
+        s += Name();
+        s += '(';
+        AppendArguments(s, ",", false);
+        s += ").";
         break;
       }
     }
@@ -161,7 +167,8 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         Push(s + SystemOption(cur_.U8()));
         return true;
       case 0xF6:
-        Push(s + UserCall(single));
+        AppendUserCall(s, single);
+        Push(std::move(s));
         return true;
       default:
         return Step(t, single);
@@ -197,7 +204,11 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
   if (code == kCastCode && CastCall(name)) return true;
   if (code == kInListCode && InList()) return true;
   bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
-  Push(name + "(" + ArgumentList(", ", dropAt) + ")");
+  call_.assign(name);
+  call_ += '(';
+  AppendArguments(call_, ", ", dropAt);
+  call_ += ')';
+  Push(std::string_view(call_));
   if (InsideSelect() && code == 0xEAF8) {
     // IN joins its left operand with a blank instead of an operator.
     std::string right = Pop();
