@@ -83,23 +83,43 @@ VfpStatement::VfpStatement(VfpRenderEnv& env, std::size_t offset, int level)
     : env_(env), offset_(offset), level_(level), cur_(env.Module.UnitBytes(), offset, offset) {}
 
 std::string VfpStatement::Render(bool showCodeBytes, bool codeBytesOnly) {
+  std::string out;
+  RenderInto(out, showCodeBytes, codeBytesOnly);
+  return out;
+}
+
+void VfpStatement::RenderInto(std::string& out, bool showCodeBytes, bool codeBytesOnly) {
+  line_.swap(out);
+  line_.clear();
+  RenderLine(showCodeBytes, codeBytesOnly);
+  line_.swap(out);
+}
+
+void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
   Bytes unit = env_.Module.UnitBytes();
   std::size_t length = offset_ + 2 <= unit.size() ? Le16(unit, offset_) : 0;
-  if (length < 3 || offset_ + length > unit.size()) return std::string(kCorrupted);
+  if (length < 3 || offset_ + length > unit.size()) {
+    line_.assign(kCorrupted);
+    return;
+  }
   cur_ = RecordCursor(unit, offset_ + 3, offset_ + length - 1);
   command_ = unit[offset_ + 2];
   env_.Command = command_;
   std::string prefix;
   if (showCodeBytes) {
     prefix = CodeBytesPrefix(codeBytesOnly);
-    if (codeBytesOnly || prefix.size() > 2000) return prefix;
+    if (codeBytesOnly || prefix.size() > 2000) {
+      line_ = std::move(prefix);
+      return;
+    }
   }
   int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
   if (command_ == 0xD9 || command_ == 0xFB) {
     RenderVerbatim();
-    return prefix + line_;
+    line_.insert(0, prefix);
+    return;
   }
-  line_ = " " + std::string(static_cast<std::size_t>(indent), ' ');
+  line_.assign(static_cast<std::size_t>(indent) + 1, ' ');
   if (command_ == kVfpCmdText || command_ == 0xB4) {
     RenderText(command_);
   } else if (command_ == 0x6F && (env_.Version == 0x50 || env_.Version == 0x60)) {
@@ -124,7 +144,7 @@ std::string VfpStatement::Render(bool showCodeBytes, bool codeBytesOnly) {
     FinishLine();
   }
   if (line_.size() > kMaxLineText) line_.resize(kMaxLineText);
-  return prefix + line_;
+  line_.insert(0, prefix);
 }
 
 // Source text the compiler kept: the bytes after the command byte, less the
@@ -150,7 +170,7 @@ std::string VfpStatement::CommandText() {
 
 void VfpStatement::RenderVerbatim() {
   std::uint16_t n = cur_.U16();
-  line_ = std::string(cur_.Text(n));
+  line_.assign(cur_.Text(n));
 }
 
 void VfpStatement::RenderClauses() {

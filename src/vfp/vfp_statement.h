@@ -21,9 +21,13 @@ class VfpStatement {
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them).
   std::string Render(bool showCodeBytes, bool codeBytesOnly);
+  // The same, written into `out` in its own storage (the module's line
+  // buffer, so that a line costs no allocation of its own).
+  void RenderInto(std::string& out, bool showCodeBytes, bool codeBytesOnly);
 
  private:
   // vfp_statement.cpp
+  void RenderLine(bool showCodeBytes, bool codeBytesOnly);
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
   std::string CommandText();

@@ -38,7 +38,9 @@ std::string_view VfpModule::Line(std::uint32_t n) {
     return line_;
   }
   Words().SetVersion(context_.Version);
-  line_ = std::string(RenderEntry(entry));
+  // Most entries are rendered into line_ itself; "*" and "corrupted" are not.
+  std::string_view text = RenderEntry(entry);
+  if (text.data() != line_.data()) line_.assign(text);
   return line_;
 }
 
@@ -63,7 +65,7 @@ std::string_view VfpModule::RenderEntry(const SpillRecord& entry) {
   }
   VfpRenderEnv env{*this, Words(), Style(), context_.Version, context_.List};
   VfpStatement statement(env, at, entry.Third);
-  line_ = statement.Render(context_.ShowCodeBytes, context_.CodeBytesOnly);
+  statement.RenderInto(line_, context_.ShowCodeBytes, context_.CodeBytesOnly);
   return line_;
 }
 
