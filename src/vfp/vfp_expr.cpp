@@ -395,7 +395,11 @@ std::string VfpExprRenderer::OperatorWord(std::uint8_t op) {
     if (env_.Style.NotEqualOp == 2) return "#";
     return "<>";
   }
-  return Spaced(env_.Words.ClauseWord(OperatorText(op)));
+  const std::string_view text = OperatorText(op);
+  // Symbols have no letters to style and no abbreviation point: only the
+  // dotted words (.AND., .OR.) go through the clause style.
+  if (text.empty() || text[0] != '.') return std::string(text);
+  return Spaced(env_.Words.ClauseWord(text));
 }
 
 // In place: the right operand is appended to the left one, whose slot

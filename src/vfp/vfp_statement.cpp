@@ -162,10 +162,10 @@ void VfpStatement::RenderText(std::uint8_t) {
 // documented and written by (489 of the 493 full or four-letter forms in the
 // corpus sources); the command table holds LPARAMETER. CommandTrim cuts
 // both to LPAR.
-std::string VfpStatement::CommandText() {
-  if (command_ != 0xAF) return std::string(env_.Words.CommandWord(command_));
+std::string_view VfpStatement::CommandText() {
+  if (command_ != 0xAF) return env_.Words.CommandWord(command_);
   std::string trimmed(env_.Words.ApplyTrim(env_.Style.CommandTrim, "LPARAMETERS"));
-  return std::string(env_.Words.ApplyCase(env_.Style.CommandCase, trimmed));
+  return env_.Words.ApplyCase(env_.Style.CommandCase, trimmed);
 }
 
 void VfpStatement::RenderVerbatim() {

@@ -30,7 +30,8 @@ class VfpStatement {
   void RenderLine(bool showCodeBytes, bool codeBytesOnly);
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
-  std::string CommandText();
+  // Valid until the next vocabulary call.
+  std::string_view CommandText();
   void RenderClauses();
   bool ClauseToken(std::uint8_t token);
   void FinishLine();
