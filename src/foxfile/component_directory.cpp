@@ -33,17 +33,45 @@ std::string ZeroTerminated(Bytes bytes, std::size_t max) {
 // from character 7 for one digit, 6 for two, 5 for three.
 void PutTildeNumber(std::string& stem, int number) {
   char digits[16];
-  std::snprintf(digits, sizeof digits, "~%i", number);
+  char* p = digits + sizeof digits;
+  for (unsigned n = static_cast<unsigned>(number);; n /= 10) {
+    *--p = static_cast<char>('0' + n % 10);
+    if (n < 10) break;
+  }
+  *--p = '~';
   std::size_t at = number < 10 ? 6 : number < 100 ? 5 : 4;
-  std::string_view text(digits);
+  std::string_view text(p, static_cast<std::size_t>(digits + sizeof digits - p));
   if (stem.size() < at + text.size()) stem.resize(at + text.size(), ' ');
   stem.replace(at, text.size(), text);
 }
 
 }  // namespace
 
+namespace {
+
+// ASCII only, as toupper in the C locale the program runs in.
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+}  // namespace
+
+void ShortNameIndex::Add(std::string_view name) { positions_[UpperCase(name)].push_back(count_++); }
+
+std::size_t ShortNameIndex::FindFrom(std::string_view name, std::size_t from) const {
+  auto it = positions_.find(UpperCase(name));
+  if (it == positions_.end()) return std::string::npos;
+  const std::vector<std::uint32_t>& at = it->second;
+  auto found = std::lower_bound(at.begin(), at.end(), from);
+  return found == at.end() ? std::string::npos : *found;
+}
+
 std::string VfpShortName(std::string_view longName, bool several, std::string_view fileShortName,
-                         const std::vector<std::string>& earlier) {
+                         const ShortNameIndex& earlier) {
   std::string name;
   for (char c : longName) {
     if (static_cast<unsigned char>(c) > 0x20) name.push_back(c);
@@ -70,8 +98,16 @@ std::string VfpShortName(std::string_view longName, bool several, std::string_vi
   if (cut <= 8) return shortOf(stem);
   int number = 1;
   PutTildeNumber(stem, number);
-  for (const std::string& other : earlier) {
-    if (EqualsIgnoreCase(shortOf(stem), other)) PutTildeNumber(stem, ++number);
+  // Each equal name met raises the number; the search goes on after it.
+  // Eight characters hold three digits at most: from 1000 on the number is
+  // cut ("~1000" reads "~100") and cannot set a name apart, so the count
+  // stops there, which bounds the search for a container of thousands of
+  // names that share their first characters.
+  constexpr int kLastNumber = 1000;
+  for (std::size_t at = earlier.FindFrom(shortOf(stem), 0);
+       at != std::string::npos && number < kLastNumber;
+       at = earlier.FindFrom(shortOf(stem), at + 1)) {
+    PutTildeNumber(stem, ++number);
   }
   return shortOf(stem);
 }
@@ -122,8 +158,9 @@ void FillFromContainer(const RandomInput& container, const Identification& id,
   const std::uint16_t count = id.Header.Count;
   std::vector<std::uint8_t> directory = container.ReadVector(
       id.Header.DirectoryOffset, static_cast<std::size_t>(count) * id.EntrySize);
-  std::vector<std::string> earlier;
+  ShortNameIndex earlier;
   const bool vfp = IsVisualFoxPro(id.Version);
+  entries.reserve(static_cast<std::size_t>(count) + 1);  // and the end entry
   for (std::uint16_t i = 0; i < count; ++i) {
     StoredEntry stored = ReadStoredEntry(directory, i, id);
     ComponentEntry e;
@@ -144,7 +181,7 @@ void FillFromContainer(const RandomInput& container, const Identification& id,
       e.ShortName = name;
       e.LongName = name;
     }
-    earlier.push_back(e.ShortName);
+    if (vfp) earlier.Add(e.ShortName);
     entries.push_back(std::move(e));
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foxfile/fox_file.h"
@@ -14,13 +15,33 @@
 
 namespace kavex {
 
+// The short names given so far, in order, found case-blind: the numbering
+// of the next name looks up each candidate instead of comparing it with
+// every earlier name, which cost the square of the component count.
+class ShortNameIndex {
+ public:
+  ShortNameIndex() = default;
+  explicit ShortNameIndex(const std::vector<std::string>& names) {
+    for (const std::string& name : names) Add(name);
+  }
+  void Add(std::string_view name);
+  // The position of the first name at or after `from` that equals `name`,
+  // or std::string::npos.
+  std::size_t FindFrom(std::string_view name, std::size_t from) const;
+
+ private:
+  std::unordered_map<std::string, std::vector<std::uint32_t>> positions_;  // by upper-case name
+  std::uint32_t count_ = 0;
+};
+
 // The short name of a Visual FoxPro component from its long name: spaces and
-// control bytes dropped, the stem cut to 8 characters with "~1" (counting up
-// past the equal short names among `earlier`), the extension at most 4
-// characters with its dot. `several`: the container has more than one
-// component, so a name equal to the file's own short name is set apart.
+// control bytes dropped, the stem cut to 8 characters with "~1", the
+// extension at most 4 characters with its dot. The number counts up past the
+// equal short names met going through `earlier` once, in order. `several`:
+// the container has more than one component, so a name equal to the file's
+// own short name is set apart.
 std::string VfpShortName(std::string_view longName, bool several, std::string_view fileShortName,
-                         const std::vector<std::string>& earlier);
+                         const ShortNameIndex& earlier);
 
 // The file's short name with its extension replaced by "._" (appended when it
 // has none): the name of a main component stored without one.

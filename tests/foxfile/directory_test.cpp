@@ -44,18 +44,53 @@ TEST(VfpShortName, DerivedFromTheLongName) {
   };
   for (const ShortNameCase& c : cases) {
     SCOPED_TRACE(c.LongName);
-    EXPECT_EQ(VfpShortName(c.LongName, c.Several, c.FileName, c.Earlier), c.Expected);
+    EXPECT_EQ(VfpShortName(c.LongName, c.Several, c.FileName, ShortNameIndex(c.Earlier)),
+              c.Expected);
   }
 }
 
 TEST(VfpShortName, ThreeDigitNumbersStartAtCharacterFive) {
-  std::vector<std::string> earlier;
-  for (int i = 0; i < 99; ++i)
-    earlier.push_back(VfpShortName("verylongname.prg", true, "X", earlier));
-  EXPECT_EQ(earlier[8], "verylo~9.prg");
-  EXPECT_EQ(earlier[9], "veryl~10.prg");
-  EXPECT_EQ(earlier[98], "veryl~99.prg");
+  std::vector<std::string> names;
+  ShortNameIndex earlier;
+  for (int i = 0; i < 99; ++i) {
+    names.push_back(VfpShortName("verylongname.prg", true, "X", earlier));
+    earlier.Add(names.back());
+  }
+  EXPECT_EQ(names[8], "verylo~9.prg");
+  EXPECT_EQ(names[9], "veryl~10.prg");
+  EXPECT_EQ(names[98], "veryl~99.prg");
   EXPECT_EQ(VfpShortName("verylongname.prg", true, "X", earlier), "very~100.prg");
+}
+
+// From 1000 on the number no longer fits: the count stops there.
+TEST(VfpShortName, NumberingStopsWhereTheDigitsNoLongerFit) {
+  std::vector<std::string> names;
+  ShortNameIndex earlier;
+  for (int i = 0; i < 1003; ++i) {
+    names.push_back(VfpShortName("verylongname.prg", true, "X", earlier));
+    earlier.Add(names.back());
+  }
+  EXPECT_EQ(names[998], "very~999.prg");
+  EXPECT_EQ(names[999], "very~100.prg");  // ~1000, cut to eight characters
+  EXPECT_EQ(names[1002], "very~100.prg");
+}
+
+// The earlier names are gone through once, in order: a name met before the
+// number was raised is not looked at again.
+TEST(VfpShortName, NumberingGoesThroughTheEarlierNamesOnce) {
+  const struct {
+    std::vector<std::string> Earlier;
+    const char* Expected;
+  } cases[] = {
+      {{"verylo~1.prg", "VERYLO~2.PRG"}, "verylo~3.prg"},
+      {{"verylo~2.prg", "verylo~1.prg"}, "verylo~2.prg"},
+      {{"verylo~2.prg", "verylo~1.prg", "verylo~2.prg"}, "verylo~3.prg"},
+      {{"other.prg", "verylo~1.prg", "other.prg"}, "verylo~2.prg"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(VfpShortName("verylongname.prg", true, "X.APP", ShortNameIndex(c.Earlier)),
+              c.Expected);
+  }
 }
 
 TEST(MainComponentName, ExtensionBecomesDotUnderscore) {
