@@ -50,24 +50,79 @@ void PutTildeNumber(std::string& stem, int number) {
 namespace {
 
 // ASCII only, as toupper in the C locale the program runs in.
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::size_t HashUpper(std::string_view text) {
+  std::size_t h = 14695981039346656037u;  // FNV-1a
+  for (char c : text) h = (h ^ static_cast<unsigned char>(Upper(c))) * 1099511628211u;
+  return h;
+}
+
+bool EqualsUpper(std::string_view upper, std::string_view text) {
+  if (upper.size() != text.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (upper[i] != Upper(text[i])) return false;
   }
-  return upper;
+  return true;
 }
 
 }  // namespace
 
-void ShortNameIndex::Add(std::string_view name) { positions_[UpperCase(name)].push_back(count_++); }
+const ShortNameIndex::Name* ShortNameIndex::Find(std::string_view name, std::size_t hash) const {
+  if (head_.empty()) return nullptr;
+  for (std::uint32_t link = head_[hash % head_.size()]; link != 0;) {
+    const Name& n = names_[link - 1];
+    if (EqualsUpper(std::string_view(text_).substr(n.Start, n.Length), name)) return &n;
+    link = n.Next;
+  }
+  return nullptr;
+}
+
+void ShortNameIndex::Rehash(std::size_t buckets) {
+  head_.assign(buckets, 0);
+  for (std::uint32_t i = 0; i < names_.size(); ++i) {
+    Name& n = names_[i];
+    std::uint32_t& head = head_[HashUpper(std::string_view(text_).substr(n.Start, n.Length)) % buckets];
+    n.Next = head;
+    head = i + 1;
+  }
+}
+
+void ShortNameIndex::Add(std::string_view name) {
+  const std::uint32_t position = count_++;
+  const std::size_t hash = HashUpper(name);
+  if (const Name* known = Find(name, hash)) {
+    Name& n = names_[static_cast<std::size_t>(known - names_.data())];
+    if (n.More == 0) {
+      more_.emplace_back();
+      n.More = static_cast<std::uint32_t>(more_.size());
+    }
+    more_[n.More - 1].push_back(position);
+    return;
+  }
+  Name n;
+  n.Start = static_cast<std::uint32_t>(text_.size());
+  n.Length = static_cast<std::uint32_t>(name.size());
+  n.First = position;
+  for (char c : name) text_.push_back(Upper(c));
+  names_.push_back(n);
+  if (names_.size() > head_.size()) {
+    Rehash(std::max<std::size_t>(64, head_.size() * 2));
+    return;
+  }
+  std::uint32_t& head = head_[hash % head_.size()];
+  names_.back().Next = head;
+  head = static_cast<std::uint32_t>(names_.size());
+}
 
 std::size_t ShortNameIndex::FindFrom(std::string_view name, std::size_t from) const {
-  auto it = positions_.find(UpperCase(name));
-  if (it == positions_.end()) return std::string::npos;
-  const std::vector<std::uint32_t>& at = it->second;
-  auto found = std::lower_bound(at.begin(), at.end(), from);
-  return found == at.end() ? std::string::npos : *found;
+  const Name* n = Find(name, HashUpper(name));
+  if (!n) return std::string::npos;
+  if (n->First >= from) return n->First;
+  if (n->More == 0) return std::string::npos;
+  const std::vector<std::uint32_t>& more = more_[n->More - 1];
+  auto found = std::lower_bound(more.begin(), more.end(), from);
+  return found == more.end() ? std::string::npos : *found;
 }
 
 std::string VfpShortName(std::string_view longName, bool several, std::string_view fileShortName,

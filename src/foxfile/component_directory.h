@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "foxfile/fox_file.h"
@@ -17,7 +16,10 @@ namespace kavex {
 
 // The short names given so far, in order, found case-blind: the numbering
 // of the next name looks up each candidate instead of comparing it with
-// every earlier name, which cost the square of the component count.
+// every earlier name, which cost the square of the component count. A
+// chained hash table of the distinct names in flat arrays (a few dozen bytes
+// a name, freed in one piece), not a node per name; a name given more than
+// once keeps its further positions in order.
 class ShortNameIndex {
  public:
   ShortNameIndex() = default;
@@ -30,8 +32,22 @@ class ShortNameIndex {
   std::size_t FindFrom(std::string_view name, std::size_t from) const;
 
  private:
-  std::unordered_map<std::string, std::vector<std::uint32_t>> positions_;  // by upper-case name
-  std::uint32_t count_ = 0;
+  struct Name {
+    std::uint32_t Start = 0;   // in text_, upper case
+    std::uint32_t Length = 0;
+    std::uint32_t First = 0;   // position of its first occurrence
+    std::uint32_t More = 0;    // further positions: index in more_ plus one, 0 none
+    std::uint32_t Next = 0;    // the next name of its bucket, plus one
+  };
+  // The distinct name equal to `name`, or nullptr.
+  const Name* Find(std::string_view name, std::size_t hash) const;
+  void Rehash(std::size_t buckets);
+
+  std::string text_;
+  std::vector<Name> names_;
+  std::vector<std::vector<std::uint32_t>> more_;
+  std::vector<std::uint32_t> head_;  // per bucket: its latest name, plus one (0: empty)
+  std::uint32_t count_ = 0;          // names added
 };
 
 // The short name of a Visual FoxPro component from its long name: spaces and
