@@ -11,7 +11,7 @@ if [ "${1:-}" != "--no-build" ]; then
   mkdir -p "$work"
   if ! { cmake -S "$root" -B "$builddir" -DKAVEX_BENCHMARKS=ON -DKAVEX_TESTS=OFF \
            -DCMAKE_BUILD_TYPE=Release &&
-         cmake --build "$builddir" -j2 --target kavex kavex_bench kavex_bench_inputs \
+         cmake --build "$builddir" -j2 --target kavex kavex_bench kavex_bench_inputs kavex_bench_vfp_inputs \
            kavex_read_write; } >"$work/build.log" 2>&1; then
     tail -n 20 "$work/build.log" >&2
     exit 1

@@ -10,7 +10,10 @@
 # lines, FEW.APP and MANY.APP with 10 times as many small modules, for the
 # cost per component, FLAT.FXP and SKEW.FXP, many small procedures without
 # and with one large one, for the cost per procedure) into the work directory (default /tmp/kavex-bench, never the
-# repository), then decompiles each input N times (default 5) and reports
+# repository). When the corpus is there (KAVEX_CORPUS, default ../shared/corpus
+# beside the repository), VFPSMALL.APP and VFPBIG.APP are added: containers
+# of the corpus's Visual FoxPro 6.0-style modules, about 1 MB and S times
+# that. Then it decompiles each input N times (default 5) and reports
 # the best wall time, the peak resident memory of the kavex process (largest
 # over the runs), throughput, and the ratio to a read-and-write baseline
 # (kavex_read_write: reads the same input, writes as many bytes as kavex
@@ -47,7 +50,8 @@ mkdir -p "$work"
 if [ "$build" = 1 ]; then
   if ! { cmake -S "$source" -B "$builddir" -DKAVEX_BENCHMARKS=ON -DKAVEX_TESTS=OFF \
            -DCMAKE_BUILD_TYPE=Release &&
-         cmake --build "$builddir" -j2 --target kavex kavex_bench_inputs kavex_read_write; } \
+         cmake --build "$builddir" -j2 --target kavex kavex_bench_inputs kavex_bench_vfp_inputs \
+           kavex_read_write; } \
        >"$work/build.log" 2>&1; then
     grep -m 20 -E 'error|Error' "$work/build.log" >&2 || tail -n 20 "$work/build.log" >&2
     echo "build failed; the whole log is $work/build.log" >&2
@@ -63,6 +67,16 @@ if [ ! -f "$stamp" ] || [ "$builddir/bench/kavex_bench_inputs" -nt "$stamp" ]; t
   rm -f "$work"/in/.scale-*
   "$builddir/bench/kavex_bench_inputs" "$work/in" "$scale" >/dev/null
   touch "$stamp"
+fi
+corpus=${KAVEX_CORPUS:-$root/../shared/corpus}
+inputs="SMALL.APP BIG.APP MILLION.FXP FEW.APP MANY.APP FLAT.FXP SKEW.FXP"
+if [ -d "$corpus" ]; then
+  if [ ! -f "$work/in/VFPBIG.APP" ] || [ "$stamp" -nt "$work/in/VFPBIG.APP" ]; then
+    "$builddir/bench/kavex_bench_vfp_inputs" "$corpus" "$work/in" "$scale" >/dev/null
+  fi
+  inputs="$inputs VFPSMALL.APP VFPBIG.APP"
+else
+  echo "no corpus at $corpus: the Visual FoxPro inputs are left out" >&2
 fi
 
 now_ns() { date +%s%N; }
@@ -89,7 +103,7 @@ echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')   nproc: $(nproc)   runs: $runs (be
 echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 printf '%-12s %10s %9s %9s %9s %11s %9s %9s %7s\n' input MB lines wall_s MB/s lines/s RSS_KiB base_s ratio
 declare -A wall rss
-for name in SMALL.APP BIG.APP MILLION.FXP FEW.APP MANY.APP FLAT.FXP SKEW.FXP; do
+for name in $inputs; do
   input="$work/in/$name"
   run_best "$work/bin/kavex" "$input" "$work/out" -R
   out=$(ls "$work"/out/*)
@@ -116,3 +130,9 @@ awk -v ws="${wall[SMALL.APP]}" -v wb="${wall[BIG.APP]}" -v rs="${rss[SMALL.APP]}
   printf "MANY/FEW (10x the components): wall time %.1fx, peak RSS %d KiB vs %d KiB\n", wm / wf, rm, rf
   printf "SKEW/FLAT (one large procedure added): wall time %.2fx\n", wk / wl
 }'
+if [ -n "${wall[VFPBIG.APP]:-}" ]; then
+  awk -v ws="${wall[VFPSMALL.APP]}" -v wb="${wall[VFPBIG.APP]}" -v rs="${rss[VFPSMALL.APP]}" \
+      -v rb="${rss[VFPBIG.APP]}" -v scale="$scale" 'BEGIN {
+    printf "VFPBIG/VFPSMALL wall time: %.1fx for %dx the input; peak RSS %d KiB vs %d KiB, difference %d KiB\n", wb / ws, scale, rb, rs, rb - rs
+  }'
+fi
