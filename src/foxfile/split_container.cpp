@@ -43,7 +43,11 @@ bool SplitSucceeded(SplitStatus status) {
 
 namespace {
 
-constexpr std::size_t kCopyPiece = 4096;
+// Component bytes and name areas go out in pieces of this size: a
+// container's whole name area is copied into every component file written,
+// so for thousands of components small pieces cost a write call per 4 KiB
+// of a large area.
+constexpr std::size_t kCopyPiece = 65536;
 
 // The name with its extension (from the last '.') replaced; appended when
 // the name has none.
@@ -147,7 +151,7 @@ int SplitRun::CreateOutput(const std::string& name) const {
 
 bool SplitRun::CopyBytes(int fd, std::uint64_t at, std::uint64_t length) {
   const FoxFileInfo& info = fox_.Current;
-  std::array<std::uint8_t, kCopyPiece> piece{};
+  std::array<std::uint8_t, kCopyPiece> piece;  // every byte written is read or zeroed first
   while (length > 0) {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyPiece));
     std::size_t got = info.Input->ReadAt(info.ContainerBase + at, std::span(piece).first(want));
