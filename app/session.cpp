@@ -1,12 +1,12 @@
 #include "session.h"
 
-#include "foxfile/decompile_file.h"
-#include "foxfile/fb_fp1_analysers.h"
-#include "foxfile/vfp_analyser.h"
-
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+
+#include "foxfile/decompile_file.h"
+#include "foxfile/fb_fp1_analysers.h"
+#include "foxfile/vfp_analyser.h"
 
 namespace kavex {
 
@@ -29,8 +29,8 @@ bool Session::TakeWorkAreas() {
       return false;
     }
   }
-  Spill = std::make_unique<SpillList>(TmpBuf.Data(), kSpillMemoryBytes,
-                                      TempFileFor(TempFile::kSpill));
+  Spill =
+      std::make_unique<SpillList>(TmpBuf.Data(), kSpillMemoryBytes, TempFileFor(TempFile::kSpill));
   Units = std::make_unique<UnitSummaryFile>(TempFileFor(TempFile::kUnitSummary));
   return true;
 }

@@ -14,25 +14,7 @@
 #include <string>
 
 #include "workload.h"
-
-namespace {
-
-bool WriteFile(const std::string& path, const kavex::test::fp2::Code& bytes) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    std::perror(path.c_str());
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok)
-    std::perror(path.c_str());
-  else
-    std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());
-  return ok;
-}
-
-}  // namespace
+#include "write_input.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -48,22 +30,22 @@ int main(int argc, char** argv) {
   using namespace kavex::bench;
   kavex::test::fp2::Code module = ContainerModule();
   std::uint32_t small = static_cast<std::uint32_t>((1000000 + module.size() - 1) / module.size());
-  if (!WriteFile(dir + "/SMALL.APP", WorkloadContainer(module, small))) return 1;
-  if (!WriteFile(dir + "/BIG.APP",
-                 WorkloadContainer(module, small * static_cast<std::uint32_t>(scale))))
+  if (!WriteInputFile(dir + "/SMALL.APP", WorkloadContainer(module, small))) return 1;
+  if (!WriteInputFile(dir + "/BIG.APP",
+                      WorkloadContainer(module, small * static_cast<std::uint32_t>(scale))))
     return 1;
   kavex::test::fp2::Code million = MillionLineModule(scale >= 100 ? 1000000 : 10000 * scale);
-  if (!WriteFile(dir + "/MILLION.FXP",
-                 kavex::test::fp2::BuildContainer({{"MILLION.FXP", 0, million}})))
+  if (!WriteInputFile(dir + "/MILLION.FXP",
+                      kavex::test::fp2::BuildContainer({{"MILLION.FXP", 0, million}})))
     return 1;
   kavex::test::fp2::Code tiny = WorkloadModule(0, 1);
   const auto few = static_cast<std::uint32_t>(20 * scale);
-  if (!WriteFile(dir + "/FEW.APP", WorkloadContainer(tiny, few))) return 1;
-  if (!WriteFile(dir + "/MANY.APP", WorkloadContainer(tiny, few * 10))) return 1;
+  if (!WriteInputFile(dir + "/FEW.APP", WorkloadContainer(tiny, few))) return 1;
+  if (!WriteInputFile(dir + "/MANY.APP", WorkloadContainer(tiny, few * 10))) return 1;
   for (bool large : {false, true}) {
     std::string name = large ? "SKEW.FXP" : "FLAT.FXP";
-    if (!WriteFile(dir + "/" + name,
-                   kavex::test::fp2::BuildContainer({{name, 0, SkewedModule(few * 10, large)}})))
+    if (!WriteInputFile(dir + "/" + name, kavex::test::fp2::BuildContainer(
+                                              {{name, 0, SkewedModule(few * 10, large)}})))
       return 1;
   }
   return 0;

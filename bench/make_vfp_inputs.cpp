@@ -16,6 +16,7 @@
 
 #include "foxfile/container_fixture.h"
 #include "foxfile/fox_file.h"
+#include "write_input.h"
 
 namespace {
 
@@ -24,14 +25,16 @@ namespace fs = std::filesystem;
 
 bool IsFxp(const fs::path& p) {
   std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return ext == ".fxp";
 }
 
 // The program components of one file, when the file is a 6.0-style container.
 void CollectModules(const std::string& path, std::vector<ByteVector>& modules) {
   kavex::FoxFileContext fox;
-  std::unique_ptr<kavex::FoxFileInfo> record = kavex::OpenFoxFile(fox, path, kavex::OpenMode::kReadOnly);
+  std::unique_ptr<kavex::FoxFileInfo> record =
+      kavex::OpenFoxFile(fox, path, kavex::OpenMode::kReadOnly);
   if (!record) return;
   if (fox.Current.Version == kavex::kVersionVfp60 && fox.Current.VersionByte == 0x20 &&
       fox.Current.Encrypted == kavex::kEncryptNone) {
@@ -61,20 +64,10 @@ ByteVector Container(const std::vector<ByteVector>& modules, std::uint64_t bytes
   return kavex::test::BuildContainer(spec);
 }
 
-bool WriteFile(const std::string& path, const ByteVector& bytes) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  ok = out && std::fclose(out) == 0 && ok;
-  if (!ok)
-    std::perror(path.c_str());
-  else
-    std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  using kavex::bench::WriteInputFile;
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s CORPUS_DIR OUT_DIR [SCALE]\n", argv[0]);
     return 2;
@@ -86,7 +79,8 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> paths;
   std::error_code error;
-  for (fs::recursive_directory_iterator it(argv[1], error), end; !error && it != end; it.increment(error)) {
+  for (fs::recursive_directory_iterator it(argv[1], error), end; !error && it != end;
+       it.increment(error)) {
     if (it->is_regular_file(error) && IsFxp(it->path())) paths.push_back(it->path().string());
   }
   std::sort(paths.begin(), paths.end());  // the same order on every machine
@@ -98,8 +92,9 @@ int main(int argc, char** argv) {
   }
   const std::uint64_t small = 1000000;
   const std::string dir = argv[2];
-  if (!WriteFile(dir + "/VFPSMALL.APP", Container(modules, small))) return 1;
-  if (!WriteFile(dir + "/VFPBIG.APP", Container(modules, small * static_cast<std::uint64_t>(scale))))
+  if (!WriteInputFile(dir + "/VFPSMALL.APP", Container(modules, small))) return 1;
+  if (!WriteInputFile(dir + "/VFPBIG.APP",
+                      Container(modules, small * static_cast<std::uint64_t>(scale))))
     return 1;
   return 0;
 }

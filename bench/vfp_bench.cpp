@@ -24,7 +24,8 @@ std::vector<std::uint8_t> CorpusModule() {
   const char* env = std::getenv("KAVEX_CORPUS");
   fs::path root = env ? fs::path(env) : fs::path(KAVEX_SOURCE_DIR) / ".." / "shared" / "corpus";
   std::ifstream in(root / kModulePath, std::ios::binary);
-  std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
   for (const test::VfpComponent& c : test::VfpContainerComponents(file)) {
     if (c.Kind == 0 && c.Start < c.End && c.End <= file.size())
       return std::vector<std::uint8_t>(file.begin() + c.Start, file.begin() + c.End);

@@ -50,7 +50,9 @@ void PutTildeNumber(std::string& stem, int number) {
 namespace {
 
 // ASCII only, as toupper in the C locale the program runs in.
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::size_t HashUpper(std::string_view text) {
   std::size_t h = 14695981039346656037u;  // FNV-1a
@@ -82,7 +84,8 @@ void ShortNameIndex::Rehash(std::size_t buckets) {
   head_.assign(buckets, 0);
   for (std::uint32_t i = 0; i < names_.size(); ++i) {
     Name& n = names_[i];
-    std::uint32_t& head = head_[HashUpper(std::string_view(text_).substr(n.Start, n.Length)) % buckets];
+    std::uint32_t& head =
+        head_[HashUpper(std::string_view(text_).substr(n.Start, n.Length)) % buckets];
     n.Next = head;
     head = i + 1;
   }

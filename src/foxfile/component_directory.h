@@ -33,11 +33,11 @@ class ShortNameIndex {
 
  private:
   struct Name {
-    std::uint32_t Start = 0;   // in text_, upper case
+    std::uint32_t Start = 0;  // in text_, upper case
     std::uint32_t Length = 0;
-    std::uint32_t First = 0;   // position of its first occurrence
-    std::uint32_t More = 0;    // further positions: index in more_ plus one, 0 none
-    std::uint32_t Next = 0;    // the next name of its bucket, plus one
+    std::uint32_t First = 0;  // position of its first occurrence
+    std::uint32_t More = 0;   // further positions: index in more_ plus one, 0 none
+    std::uint32_t Next = 0;   // the next name of its bucket, plus one
   };
   // The distinct name equal to `name`, or nullptr.
   const Name* Find(std::string_view name, std::size_t hash) const;

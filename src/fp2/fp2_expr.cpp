@@ -14,6 +14,7 @@
 #include "fp2/fp2_module.h"
 #include "fp2/name_refs.h"
 #include "fp2/operators.h"
+#include "startup/operand_pool.h"
 #include "vocab/literals.h"
 
 namespace kavex {
@@ -49,51 +50,6 @@ void AppendPaddedInt(int width, int value, std::string& text) {
   if (text.size() - start > 127) text.resize(start + 127);
 }
 
-// The storage of one machine: operand slots and argument list marks.
-struct MachineStacks {
-  std::vector<std::string> Operands;
-  std::vector<std::size_t> Lists;
-};
-
-// Machine storage handed from one expression to the next (nested ones take
-// another), so that neither the stacks nor the operand strings are grown
-// anew for every expression. The operand slots keep their text storage up
-// to kKeptCapacity bytes each.
-class StackPool {
- public:
-  MachineStacks Take() {
-    if (free_.empty()) {
-      MachineStacks fresh;
-      fresh.Operands.reserve(16);
-      return fresh;
-    }
-    MachineStacks stacks = std::move(free_.back());
-    free_.pop_back();
-    return stacks;
-  }
-  // `used`: the slots the machine wrote; those above were checked when
-  // the stacks were given back before.
-  void Give(MachineStacks&& stacks, std::size_t used) {
-    if (free_.size() >= kKept) return;
-    for (std::size_t i = 0; i < used && i < stacks.Operands.size(); ++i) {
-      std::string& s = stacks.Operands[i];
-      if (s.capacity() > kKeptCapacity) std::string().swap(s);
-    }
-    stacks.Lists.clear();
-    free_.push_back(std::move(stacks));
-  }
-
- private:
-  static constexpr std::size_t kKept = 8;
-  static constexpr std::size_t kKeptCapacity = 1024;
-  std::vector<MachineStacks> free_;
-};
-
-StackPool& Stacks() {
-  thread_local StackPool pool;
-  return pool;
-}
-
 int Pick(std::int16_t value, int count) {
   return value >= 0 && value < count ? value : 0;
 }
@@ -104,9 +60,9 @@ constexpr int kMaxExprNesting = 64;
 class ExprMachine {
  public:
   ExprMachine(Fp2Env& env, TokenCursor& cursor, int nesting = 0)
-      : env_(env), cur_(cursor), stacks_(Stacks().Take()), nesting_(nesting) {}
+      : env_(env), cur_(cursor), stacks_(ThreadOperandPool().Take()), nesting_(nesting) {}
   ~ExprMachine() {
-    Stacks().Give(std::move(stacks_), stack_.size() < used_ ? stack_.size() : used_);
+    ThreadOperandPool().Give(std::move(stacks_), stack_.size() < used_ ? stack_.size() : used_);
   }
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
@@ -150,14 +106,14 @@ class ExprMachine {
 
   Fp2Env& env_;
   TokenCursor& cur_;
-  MachineStacks stacks_;
+  OperandStorage stacks_;
   // The operands are the first depth_ slots; the slots above keep their
   // storage for the next operands.
-  std::vector<std::string>& stack_ = stacks_.Operands;
+  std::vector<std::string>& stack_ = stacks_.Texts;
   std::size_t depth_ = 0;
   std::size_t used_ = 0;  // slots written: the highest depth_ reached
   // Per open argument list, the operand that marks it.
-  std::vector<std::size_t>& lists_ = stacks_.Lists;
+  std::vector<std::size_t>& lists_ = stacks_.Marks;
   std::string prefix_;
   std::string error_;
   int nesting_ = 0;  // nesting of this machine inside others

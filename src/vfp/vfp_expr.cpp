@@ -26,47 +26,14 @@ double DoubleFrom(std::uint64_t bits) {
   return d;
 }
 
-// Stack storage handed from one expression to the next (nested expressions
-// take another). Slots keep their text storage up to kKeptCapacity bytes.
-class SlotPool {
- public:
-  using Storage = OperandStack::Storage;
-  Storage Take() {
-    if (free_.empty()) {
-      Storage fresh;
-      fresh.Slots.reserve(16);
-      fresh.Marks.reserve(8);
-      return fresh;
-    }
-    Storage storage = std::move(free_.back());
-    free_.pop_back();
-    return storage;
-  }
-  void Give(Storage&& storage) {
-    if (free_.size() >= kKept) return;
-    for (std::string& slot : storage.Slots) {
-      if (slot.capacity() > kKeptCapacity) std::string().swap(slot);
-    }
-    storage.Marks.clear();
-    free_.push_back(std::move(storage));
-  }
-
- private:
-  static constexpr std::size_t kKept = 8;
-  static constexpr std::size_t kKeptCapacity = 1024;
-  std::vector<Storage> free_;
-};
-
-SlotPool& Slots() {
-  thread_local SlotPool pool;
-  return pool;
-}
-
 }  // namespace
 
-OperandStack::OperandStack() : storage_(Slots().Take()) {}
+OperandStack::OperandStack() : storage_(ThreadOperandPool().Take()) {}
 
-OperandStack::~OperandStack() { Slots().Give(std::move(storage_)); }
+OperandStack::~OperandStack() {
+  const std::size_t used = slots_.size();
+  ThreadOperandPool().Give(std::move(storage_), used);
+}
 
 std::string& OperandStack::PushSlot() {
   if (depth_ == slots_.size()) slots_.emplace_back();

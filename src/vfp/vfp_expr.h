@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "startup/operand_pool.h"
 #include "vfp/vfp_render_env.h"
 
 namespace kavex {
@@ -59,14 +60,9 @@ class OperandStack {
   // The stack positions of the open argument lists, pooled with the slots.
   std::vector<std::size_t>& Marks() { return storage_.Marks; }
 
-  struct Storage {
-    std::vector<std::string> Slots;
-    std::vector<std::size_t> Marks;
-  };
-
  private:
-  Storage storage_;
-  std::vector<std::string>& slots_ = storage_.Slots;
+  OperandStorage storage_;
+  std::vector<std::string>& slots_ = storage_.Texts;
   std::size_t depth_ = 0;
 };
 
@@ -118,9 +114,9 @@ class VfpExprRenderer {
   int nesting_;
   OperandStack stack_;
   std::vector<std::size_t>& marks_ = stack_.Marks();  // stack positions of open argument lists
-  std::string call_;                // a call being joined, before it is pushed
-  std::string error_;               // set when a function has no list open
-  std::size_t valueListEnd_ = 0;    // end of an FF 00 value list (its commas are no tokens)
+  std::string call_;                                  // a call being joined, before it is pushed
+  std::string error_;                                 // set when a function has no list open
+  std::size_t valueListEnd_ = 0;  // end of an FF 00 value list (its commas are no tokens)
 };
 
 }  // namespace kavex

@@ -80,8 +80,8 @@ TEST(DecompileFile, UnitSummariesBelongToTheLastComponent) {
     many.Procs.push_back(Proc{name, {S(kReturn)}, {}, true});
   test::ScratchDir dir;
   std::string in = dir / "APP.APP";
-  test::WriteWholeFile(in, BuildContainer({{"FIRST.FXP", 0, BuildModule(many)},
-                                           {"SECOND.FXP", 0, Module("B")}}));
+  test::WriteWholeFile(
+      in, BuildContainer({{"FIRST.FXP", 0, BuildModule(many)}, {"SECOND.FXP", 0, Module("B")}}));
   DecompileRun run;
   ASSERT_EQ(run.Decompile(in, dir / "APP.ref"), DecompileResult::kWritten);
   // Main program, DONE, and the closing record with the line count.

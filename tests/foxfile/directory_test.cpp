@@ -102,8 +102,8 @@ TEST(Directory, FoxPro20NamesComeFromTheEntries) {
   ContainerSpec blueprint;
   blueprint.Generation = FixtureGeneration::kFoxPro20;
   blueprint.Components = {{0, "MAIN.FXP", Fp2Module()},
-                     {0, "REPORTS.FXP", Fp2Module({0x04, 0x00, 0x42, 0xFE})},
-                     {5, "CUSTOMER.FRX", DataBytes(77)}};
+                          {0, "REPORTS.FXP", Fp2Module({0x04, 0x00, 0x42, 0xFE})},
+                          {5, "CUSTOMER.FRX", DataBytes(77)}};
   ByteVector bytes = BuildContainer(blueprint);
   ScratchDir dir;
   RecordingContext rc;
@@ -130,8 +130,8 @@ TEST(Directory, FoxPro25NamesComeFromTheNameArea) {
   blueprint.Components = {{0, "MAIN.FXP", Fp2Module()}, {3, "MENU.MNX", DataBytes(10)}};
   ScratchDir dir;
   RecordingContext rc;
-  auto record =
-      OpenFoxFile(rc.Fox, WriteFixture(dir, "X.APP", BuildContainer(blueprint)), OpenMode::kReadOnly);
+  auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "X.APP", BuildContainer(blueprint)),
+                            OpenMode::kReadOnly);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->Directory[0].ShortName, "MAIN.FXP");
   EXPECT_EQ(record->Directory[1].ShortName, "MENU.MNX");
@@ -146,8 +146,8 @@ TEST(Directory, SortedByStartWithTheMainComponentFollowed) {
   ContainerSpec blueprint;
   blueprint.Generation = FixtureGeneration::kFoxPro25;
   blueprint.Components = {{0, "MAIN.FXP", Fp2Module()},
-                     {3, "MENU.MNX", DataBytes(10)},
-                     {0, "SUB.FXP", Fp2Module({0x04, 0x00, 0x42, 0xFE})}};
+                          {3, "MENU.MNX", DataBytes(10)},
+                          {0, "SUB.FXP", Fp2Module({0x04, 0x00, 0x42, 0xFE})}};
   blueprint.DirectoryOrder = {0, 2, 1};
   blueprint.MainIndex = 1;
   ByteVector bytes = BuildContainer(blueprint);
@@ -171,10 +171,10 @@ TEST(Directory, VfpLongAndShortNames) {
   ContainerSpec blueprint;
   blueprint.Generation = FixtureGeneration::kVfp60;
   blueprint.Components = {{0, "main.prg", VfpModule()},
-                     {0, "customer maintenance.prg", VfpModule()},
-                     {0, "customer maintenance 2.prg", VfpModule()},
-                     {0, "MYAPP.APP", VfpModule()},
-                     {7, "README", DataBytes(5)}};
+                          {0, "customer maintenance.prg", VfpModule()},
+                          {0, "customer maintenance 2.prg", VfpModule()},
+                          {0, "MYAPP.APP", VfpModule()},
+                          {7, "README", DataBytes(5)}};
   ScratchDir dir;
   RecordingContext rc;
   auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "MYAPP.APP", BuildContainer(blueprint)),
@@ -186,7 +186,8 @@ TEST(Directory, VfpLongAndShortNames) {
     SCOPED_TRACE(i);
     SelectComponent(rc.Fox, i);
     EXPECT_EQ(rc.Fox.Current.ComponentShortName, shortNames[i]);
-    EXPECT_EQ(rc.Fox.Current.ComponentLongName, blueprint.Components[static_cast<std::size_t>(i)].Name);
+    EXPECT_EQ(rc.Fox.Current.ComponentLongName,
+              blueprint.Components[static_cast<std::size_t>(i)].Name);
   }
   SelectComponent(rc.Fox, 1);
   EXPECT_EQ(rc.Fox.Current.ComponentExtension, "PRG");
@@ -200,7 +201,7 @@ TEST(Directory, BlankMainNameTakesTheFileName) {
     ContainerSpec blueprint;
     blueprint.Generation = g;
     blueprint.Components = {{3, "MENU.MNX", DataBytes(4)},
-                       {0, "   ", IsVfpFixture(g) ? VfpModule() : Fp2Module()}};
+                            {0, "   ", IsVfpFixture(g) ? VfpModule() : Fp2Module()}};
     blueprint.MainIndex = 1;
     ScratchDir dir;
     RecordingContext rc;
@@ -219,8 +220,8 @@ TEST(Directory, SingleComponentTakesTheFileName) {
   blueprint.Components = {{0, "gkc.fxp", VfpModule()}};
   ScratchDir dir;
   RecordingContext rc;
-  auto record =
-      OpenFoxFile(rc.Fox, WriteFixture(dir, "GKC.FXP", BuildContainer(blueprint)), OpenMode::kReadOnly);
+  auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "GKC.FXP", BuildContainer(blueprint)),
+                            OpenMode::kReadOnly);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->ComponentCount, 1);
   EXPECT_EQ(rc.Fox.Current.ComponentShortName, "GKC.FXP");

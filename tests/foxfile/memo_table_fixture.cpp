@@ -1,11 +1,10 @@
 #include "memo_table_fixture.h"
 
-#include "foxfile/vfp_analyser.h"
-
 #include <sys/stat.h>
 
 #include <cstring>
 
+#include "foxfile/vfp_analyser.h"
 #include "startup/random_input.h"
 #include "support/corpus.h"
 #include "vfp/vfp_module.h"
