@@ -49,6 +49,30 @@ namespace {
 // of a large area.
 constexpr std::size_t kCopyPiece = 65536;
 
+// A component file carries the container's whole name area, so that its
+// entry's name offset keeps pointing at its name. Every file of a split
+// carries it, so a container of many components with a large name area
+// would write the square of it (65,535 names of 255 bytes: a terabyte). Past
+// this size, which no container we have seen comes near (the largest of the
+// corpus is 1.7 KB), a component file carries its own name only.
+constexpr std::uint32_t kMaxCopiedNameArea = 65536;
+
+// The component's own name as its name area holds it: Visual FoxPro's long
+// name with its terminating zero (255 characters at most), FoxPro 2.5's
+// 13-byte field. Bytes past the data read as zeros.
+std::vector<std::uint8_t> OwnName(const FoxFileInfo& info, const ComponentEntry& e, bool vfp) {
+  const std::size_t field = vfp ? 256 : 13;
+  std::vector<std::uint8_t> name = info.Input->ReadVector(
+      info.ContainerBase + std::uint64_t(info.NameAreaOffset) + e.NameOffset, field);
+  name.resize(field, 0);
+  if (vfp) {
+    auto end = std::find(name.begin(), name.end() - 1, 0);
+    name.erase(end, name.end());
+    name.push_back(0);
+  }
+  return name;
+}
+
 // The name with its extension (from the last '.') replaced; appended when
 // the name has none.
 std::string ReplaceExtension(std::string_view name, std::string_view extension) {
@@ -182,6 +206,14 @@ bool SplitRun::WriteComponentFile(int fd) {
     a = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(info.NameAreaLength, info.DataLength - info.NameAreaOffset));
   }
+  const ComponentEntry& e = info.Directory[info.CurrentIndex];
+  // Its own name only: the entry's name offset then points at 0.
+  std::vector<std::uint8_t> ownName;
+  const bool nameOnly = a > kMaxCopiedNameArea;
+  if (nameOnly) {
+    if (info.Version != kVersionFoxPro20) ownName = OwnName(info, e, vfp);
+    a = static_cast<std::uint32_t>(ownName.size());
+  }
   ContainerHeader header;
   // A plain container's components are written plain; an encrypted one keeps
   // its marker so the written file is not taken for plain code.
@@ -198,7 +230,6 @@ bool SplitRun::WriteComponentFile(int fd) {
   header.NameAreaOffset = l + h;
   header.NameAreaLength = a;
 
-  const ComponentEntry& e = info.Directory[info.CurrentIndex];
   std::vector<std::uint8_t> entry =
       info.Input->ReadVector(info.ContainerBase + info.DirectoryOffset +
                                  static_cast<std::uint64_t>(e.FileIndex) * entrySize,
@@ -206,10 +237,11 @@ bool SplitRun::WriteComponentFile(int fd) {
   entry.resize(entrySize, 0);
   PutLe32(&entry[1], h);
   PutLe32(&entry[5], l + h);
+  if (nameOnly && info.Version != kVersionFoxPro20) PutLe32(&entry[13], 0);
 
   bool ok = vfp ? WriteAll(fd, BuildVfpHeader(header)) : WriteAll(fd, BuildFp2Header(header));
   ok = ok && CopyBytes(fd, info.ComponentStart, l);
-  ok = ok && CopyBytes(fd, info.NameAreaOffset, a);
+  ok = ok && (nameOnly ? WriteAll(fd, ownName) : CopyBytes(fd, info.NameAreaOffset, a));
   return ok && WriteAll(fd, entry);
 }
 

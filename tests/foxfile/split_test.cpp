@@ -21,10 +21,10 @@ ContainerSpec FiveComponents() {
   ContainerSpec blueprint;
   blueprint.Generation = FixtureGeneration::kFoxPro25;
   blueprint.Components = {{0, "MAIN.FXP", Fp2Module()},
-                     {0, "REPORTS.FXP", Fp2Module({0x04, 0x00, 0x42, 0xFE})},
-                     {3, "MENU.MNX", DataBytes(40)},
-                     {5, "CUST.FRX", DataBytes(33, 0x61)},
-                     {0, "SCREEN.SPX", Fp2Module({0x05, 0x00, 0x43, 0x01, 0xFE})}};
+                          {0, "REPORTS.FXP", Fp2Module({0x04, 0x00, 0x42, 0xFE})},
+                          {3, "MENU.MNX", DataBytes(40)},
+                          {5, "CUST.FRX", DataBytes(33, 0x61)},
+                          {0, "SCREEN.SPX", Fp2Module({0x05, 0x00, 0x43, 0x01, 0xFE})}};
   return blueprint;
 }
 
@@ -145,8 +145,8 @@ TEST(SplitContainer, VisualFoxProLongNames) {
   ContainerSpec blueprint;
   blueprint.Generation = FixtureGeneration::kVfp50;
   blueprint.Components = {{0, "main.prg", VfpModule()},
-                     {0, "customer maintenance.fxp", VfpModule()},
-                     {9, "entry form.scx", DataBytes(30)}};
+                          {0, "customer maintenance.fxp", VfpModule()},
+                          {9, "entry form.scx", DataBytes(30)}};
   ScratchDir work;
   RecordingContext rc;
   const std::string input = WriteFixture(work, "crm.app", BuildContainer(blueprint));
@@ -164,6 +164,50 @@ TEST(SplitContainer, VisualFoxProLongNames) {
   EXPECT_EQ(record->Version, kVersionVfp50);
   EXPECT_EQ(record->ComponentCount, 1);
   EXPECT_EQ(again.Fox.Current.ComponentLongName, "customer maintenance.fxp");
+}
+
+// Past 64 KiB of names, a component file carries its own name only, not
+// the whole area once for every component.
+TEST(SplitContainer, LargeNameAreaGivesEachFileItsOwnName) {
+  struct Case {
+    const char* Label;
+    FixtureGeneration Generation;
+    int Components;
+    std::size_t NameArea;  // bytes of names in each component file
+  };
+  // Visual FoxPro: 400 long names of 198 characters and their zero;
+  // FoxPro 2.5: 5,100 fields of 13 bytes.
+  const Case cases[] = {{"Visual FoxPro", FixtureGeneration::kVfp60, 400, 199},
+                        {"FoxPro 2.5", FixtureGeneration::kFoxPro25, 5100, 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    const bool vfp = c.Generation == FixtureGeneration::kVfp60;
+    ContainerSpec blueprint;
+    blueprint.Generation = c.Generation;
+    for (int i = 0; i < c.Components; ++i) {
+      std::string number = std::to_string(10000 + i);
+      std::string name = vfp ? std::string(189, 'x') + number + ".fxp" : "P" + number + ".FXP";
+      blueprint.Components.push_back({0, name, vfp ? VfpModule() : Fp2Module()});
+    }
+    ScratchDir work;
+    fs::create_directory(work.Path() / "out");
+    RecordingContext rc;
+    SplitOptions options;
+    options.Decompile = false;
+    const std::string input = WriteFixture(work, "BIG.APP", BuildContainer(blueprint));
+    ASSERT_EQ(SplitContainer(rc.Fox, input, work / "out", options).Status, SplitStatus::kDone);
+    const FixtureComponent& lastOne = blueprint.Components.back();
+    const fs::path file = work.Path() / "out" / lastOne.Name;
+    ASSERT_TRUE(fs::is_regular_file(file)) << file;
+    const std::size_t header = vfp ? 41 : 42;
+    const std::size_t entry = vfp ? 25 : 17;
+    EXPECT_EQ(fs::file_size(file), header + lastOne.Bytes.size() + c.NameArea + entry);
+    RecordingContext again;
+    auto record = OpenFoxFile(again.Fox, file.string(), OpenMode::kReadOnly);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->ComponentCount, 1);
+    EXPECT_EQ(again.Fox.Current.ComponentLongName, lastOne.Name);
+  }
 }
 
 TEST(SplitContainer, NothingToSplit) {
@@ -401,9 +445,9 @@ TEST(SplitContainer, DecompilesOnlyWhatItWroteAndRestoresMemosOfTables) {
   ContainerSpec blueprint;
   blueprint.Generation = FixtureGeneration::kVfp60;
   blueprint.Components = {{0, "main.prg", VfpModule()},
-                     {0, "crm.app", VfpModule()},  // the input's own name: refused
-                     {9, "form.scx", DataBytes(20)},
-                     {3, "form.sct", DataBytes(20)}};
+                          {0, "crm.app", VfpModule()},  // the input's own name: refused
+                          {9, "form.scx", DataBytes(20)},
+                          {3, "form.sct", DataBytes(20)}};
   ScratchDir work;
   const std::string input = WriteFixture(work, "crm.app", BuildContainer(blueprint));
   RecordingContext rc;
