@@ -52,10 +52,11 @@ constexpr std::size_t kCopyPiece = 65536;
 // A component file carries the container's whole name area, so that its
 // entry's name offset keeps pointing at its name. Every file of a split
 // carries it, so a container of many components with a large name area
-// would write the square of it (65,535 names of 255 bytes: a terabyte). Past
-// this size, which no container we have seen comes near (the largest of the
-// corpus is 1.7 KB), a component file carries its own name only.
-constexpr std::uint32_t kMaxCopiedNameArea = 65536;
+// would write the square of it (65,535 names of 255 bytes: a terabyte).
+// Where the copies would come to more than this in all, which no container
+// we have seen comes near (the corpus's largest: 62 components, 1.7 KB of
+// names), a component file carries its own name only.
+constexpr std::uint64_t kMaxCopiedNameAreas = 256ull << 20;
 
 // The component's own name as its name area holds it: Visual FoxPro's long
 // name with its terminating zero (255 characters at most), FoxPro 2.5's
@@ -209,7 +210,7 @@ bool SplitRun::WriteComponentFile(int fd) {
   const ComponentEntry& e = info.Directory[info.CurrentIndex];
   // Its own name only: the entry's name offset then points at 0.
   std::vector<std::uint8_t> ownName;
-  const bool nameOnly = a > kMaxCopiedNameArea;
+  const bool nameOnly = std::uint64_t(a) * info.ComponentCount > kMaxCopiedNameAreas;
   if (nameOnly) {
     if (info.Version != kVersionFoxPro20) ownName = OwnName(info, e, vfp);
     a = static_cast<std::uint32_t>(ownName.size());

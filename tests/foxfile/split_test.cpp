@@ -166,8 +166,8 @@ TEST(SplitContainer, VisualFoxProLongNames) {
   EXPECT_EQ(again.Fox.Current.ComponentLongName, "customer maintenance.fxp");
 }
 
-// Past 64 KiB of names, a component file carries its own name only, not
-// the whole area once for every component.
+// Where the copies of the name area would come to more than 256 MiB in all,
+// a component file carries its own name only.
 TEST(SplitContainer, LargeNameAreaGivesEachFileItsOwnName) {
   struct Case {
     const char* Label;
@@ -175,9 +175,9 @@ TEST(SplitContainer, LargeNameAreaGivesEachFileItsOwnName) {
     int Components;
     std::size_t NameArea;  // bytes of names in each component file
   };
-  // Visual FoxPro: 400 long names of 198 characters and their zero;
-  // FoxPro 2.5: 5,100 fields of 13 bytes.
-  const Case cases[] = {{"Visual FoxPro", FixtureGeneration::kVfp60, 400, 199},
+  // Visual FoxPro: 1,200 long names of 198 characters and their zero
+  // (1,200 copies of 238,800 bytes); FoxPro 2.5: 5,100 fields of 13 bytes.
+  const Case cases[] = {{"Visual FoxPro", FixtureGeneration::kVfp60, 1200, 199},
                         {"FoxPro 2.5", FixtureGeneration::kFoxPro25, 5100, 13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Label);
