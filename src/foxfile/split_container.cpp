@@ -43,10 +43,9 @@ bool SplitSucceeded(SplitStatus status) {
 
 namespace {
 
-// Component bytes and name areas go out in pieces of this size: a
-// container's whole name area is copied into every component file written,
-// so for thousands of components small pieces cost a write call per 4 KiB
-// of a large area.
+// Component bytes and name areas go out in pieces of this size: the name
+// area is copied into every component file written, so small pieces cost a
+// write call per 4 KiB of it for each component.
 constexpr std::size_t kCopyPiece = 65536;
 
 // A component file carries the container's whole name area, so that its
