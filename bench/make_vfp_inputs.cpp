@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foxfile/component_directory.h"
 #include "foxfile/container_fixture.h"
 #include "foxfile/fox_file.h"
 #include "write_input.h"
@@ -24,10 +25,7 @@ using kavex::test::ByteVector;
 namespace fs = std::filesystem;
 
 bool IsFxp(const fs::path& p) {
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return ext == ".fxp";
+  return kavex::EqualsIgnoreCase(p.extension().string(), ".fxp");
 }
 
 // The program components of one file, when the file is a 6.0-style container.
@@ -49,19 +47,26 @@ void CollectModules(const std::string& path, std::vector<ByteVector>& modules) {
   kavex::CloseFoxFile(fox, std::move(record));
 }
 
-// Components in corpus order, repeated until `bytes` are reached.
+// Components in corpus order, repeated until `bytes` are reached or the
+// container's 16-bit component count is full (said on standard error).
 ByteVector Container(const std::vector<ByteVector>& modules, std::uint64_t bytes) {
-  kavex::test::ContainerSpec spec;
-  spec.Generation = kavex::test::FixtureGeneration::kVfp60;
+  constexpr std::size_t kMostComponents = 65535;
+  kavex::test::ContainerSpec blueprint;
+  blueprint.Generation = kavex::test::FixtureGeneration::kVfp60;
   std::uint64_t total = 0;
   for (std::size_t n = 0; total < bytes; ++n) {
+    if (n == kMostComponents) {
+      std::fprintf(stderr, "%zu components hold only %llu of %llu bytes\n", n,
+                   static_cast<unsigned long long>(total), static_cast<unsigned long long>(bytes));
+      break;
+    }
     const ByteVector& m = modules[n % modules.size()];
     char name[32];
     std::snprintf(name, sizeof name, "m%06zu.fxp", n);
-    spec.Components.push_back({kavex::kKindProgram, name, m});
+    blueprint.Components.push_back({kavex::kKindProgram, name, m});
     total += m.size();
   }
-  return kavex::test::BuildContainer(spec);
+  return kavex::test::BuildContainer(blueprint);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // What a FoxPro 2 module needs to be prepared and rendered outside the
-// program: the named memory, the style and words, TmpBuf with the spill file
-// of the LineIndex, and the unit-summary file. The module is read from a
+// program: the named memory, the style and words, the LineIndex with its own
+// memory and spill file, and the unit-summary file. The module is read from a
 // real file (pread, as in a run), written to a temporary file first.
 #pragma once
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -27,12 +26,9 @@ class ModuleRig {
  public:
   explicit ModuleRig(const OutputStyle& style = {})
       : style_(style), words_(style_, kVersionFoxPro25) {
-    tmpBuf_.resize(kSpillMemoryBytes);
-    spillFile_ = std::tmpfile();
-    lines_ = std::make_unique<SpillList>(tmpBuf_.data(), kSpillMemoryBytes, spillFile_);
     context_.Words = &words_;
     context_.Style = &style_;
-    context_.Lines = lines_.get();
+    context_.Lines = &lines_.List();
     context_.Units = &units_;
     context_.Memory = &memory_;
     context_.Version = kVersionFoxPro25;
@@ -42,8 +38,6 @@ class ModuleRig {
   ~ModuleRig() {
     module_.reset();
     input_.reset();
-    lines_.reset();
-    if (spillFile_) std::fclose(spillFile_);
     if (!path_.empty()) ::unlink(path_.c_str());
   }
   ModuleRig(const ModuleRig&) = delete;
@@ -79,16 +73,14 @@ class ModuleRig {
   DecompileContext& Context() { return context_; }
   Vocabulary& Words() { return words_; }
   const OutputStyle& Style() const { return style_; }
-  const SpillList& Lines() const { return *lines_; }
+  const SpillList& Lines() const { return lines_.List(); }
 
  private:
   OutputStyle style_;
   Vocabulary words_;
   NamedMemory memory_;
-  std::vector<std::uint8_t> tmpBuf_;
-  std::FILE* spillFile_ = nullptr;
   UnitSummaryFile units_;
-  std::unique_ptr<SpillList> lines_;
+  SpillStore lines_;
   DecompileContext context_;
   std::string path_;
   std::unique_ptr<FileInput> input_;

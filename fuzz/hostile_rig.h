@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,10 +71,8 @@ struct Rig {
   OutputStyle Style;
   Vocabulary Words{Style};
   NamedMemory Memory{kRigMemoryBudget};
-  std::vector<std::uint8_t> TmpBuf = std::vector<std::uint8_t>(kSpillMemoryBytes);
-  std::FILE* SpillFile = std::tmpfile();
   UnitSummaryFile UnitFile;
-  SpillList Spill{TmpBuf.data(), kSpillMemoryBytes, SpillFile};
+  SpillStore Spill;
   ListFile List;
   DecompileContext Decompile;
   FoxFileContext Fox;
@@ -86,12 +83,12 @@ struct Rig {
     Memory.SetFailureDialog([](const MemoryFailure&) { return MemoryFailureAnswer::kIgnore; });
     Decompile.Words = &Words;
     Decompile.Style = &Style;
-    Decompile.Lines = &Spill;
+    Decompile.Lines = &Spill.List();
     Decompile.Units = &UnitFile;
     Decompile.List = &List;
     Decompile.Memory = &Memory;
     Fox.Memory = &Memory;
-    Fox.LineIndex = &Spill;
+    Fox.LineIndex = &Spill.List();
     Fox.UnitSummaries = &UnitFile;
     Fox.Analysers.FoxBase = MakeFbAnalyser(Decompile);
     Fox.Analysers.FoxPro1 = MakeFp1Analyser(Decompile);
@@ -101,7 +98,6 @@ struct Rig {
   ~Rig() {
     Fox.Lines.reset();
     Fox.CodeList.reset();
-    if (SpillFile) std::fclose(SpillFile);
   }
   // Style 0 is the shipped settings file's (double quotes first, indent 3);
   // style 1 adds continuation lines, mixed case, abbreviated words and the

@@ -3,11 +3,9 @@
 namespace kavex {
 
 ContextFallbacks::~ContextFallbacks() {
-  if (context_.Lines == ownLines_.get()) context_.Lines = nullptr;
+  if (ownLines_ && context_.Lines == &ownLines_->List()) context_.Lines = nullptr;
   if (context_.Words == ownWords_.get()) context_.Words = nullptr;
   if (context_.Style == ownStyle_.get()) context_.Style = nullptr;
-  ownLines_.reset();
-  if (ownSpillFile_) std::fclose(ownSpillFile_);
 }
 
 NamedMemory& ContextFallbacks::Memory() {
@@ -26,13 +24,8 @@ void ContextFallbacks::Bind(std::uint8_t version) {
     context_.Words = ownWords_.get();
   }
   if (!context_.Lines) {
-    if (!ownLines_) {
-      ownSpillFile_ = std::tmpfile();
-      ownLineMemory_ = std::make_unique<std::uint8_t[]>(kSpillMemoryBytes);
-      ownLines_ =
-          std::make_unique<SpillList>(ownLineMemory_.get(), kSpillMemoryBytes, ownSpillFile_);
-    }
-    context_.Lines = ownLines_.get();
+    if (!ownLines_) ownLines_ = std::make_unique<SpillStore>();
+    context_.Lines = &ownLines_->List();
   }
   context_.Words->SetStyle(*context_.Style);
   context_.Words->SetVersion(version);

@@ -1,11 +1,10 @@
-// The parts a module makes for itself when its DecompileContext leaves them
+// The pieces a module makes for itself when its DecompileContext leaves them
 // unset (tests, one-off previews): the style, the vocabulary, the line index
 // with its memory and spill file, and the named memory. What it lent the
 // context is taken back from it when the module goes.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 #include "fp2/decompile_context.h"
@@ -33,9 +32,7 @@ class ContextFallbacks {
   std::unique_ptr<NamedMemory> ownMemory_;
   std::unique_ptr<OutputStyle> ownStyle_;
   std::unique_ptr<Vocabulary> ownWords_;
-  std::unique_ptr<std::uint8_t[]> ownLineMemory_;
-  std::FILE* ownSpillFile_ = nullptr;
-  std::unique_ptr<SpillList> ownLines_;
+  std::unique_ptr<SpillStore> ownLines_;
 };
 
 }  // namespace kavex

@@ -70,4 +70,13 @@ bool SpillList::Get(std::uint32_t i, SpillRecord& out) const {
   return true;
 }
 
+SpillStore::SpillStore()
+    : memory_(std::make_unique<std::uint8_t[]>(kSpillMemoryBytes)),
+      file_(std::tmpfile()),
+      list_(memory_.get(), kSpillMemoryBytes, file_) {}
+
+SpillStore::~SpillStore() {
+  if (file_) std::fclose(file_);
+}
+
 }  // namespace kavex

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace kavex {
 
@@ -51,6 +52,25 @@ class SpillList {
   // write: a Get of the next record reads on without a seek, from the stdio
   // buffer.
   mutable std::int64_t readNext_ = -1;
+};
+
+// A SpillList with memory and a temporary file of its own, for whoever has
+// no session's TmpBuf to lend: a module decoded on its own, tests,
+// benchmarks and fuzz targets.
+class SpillStore {
+ public:
+  SpillStore();
+  ~SpillStore();
+  SpillStore(const SpillStore&) = delete;
+  SpillStore& operator=(const SpillStore&) = delete;
+
+  SpillList& List() { return list_; }
+  const SpillList& List() const { return list_; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> memory_;
+  std::FILE* file_;
+  SpillList list_;
 };
 
 }  // namespace kavex

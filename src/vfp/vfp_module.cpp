@@ -23,10 +23,8 @@ VfpModule::VfpModule(DecompileContext& context, const RandomInput& module)
   }
   lines_ = context_.Lines;
   if (!lines_) {
-    ownTmpBuf_ = std::make_unique<std::uint8_t[]>(kSpillMemoryBytes);
-    ownSpillFile_ = std::tmpfile();
-    ownLines_ = std::make_unique<SpillList>(ownTmpBuf_.get(), kSpillMemoryBytes, ownSpillFile_);
-    lines_ = ownLines_.get();
+    ownLines_ = std::make_unique<SpillStore>();
+    lines_ = &ownLines_->List();
   }
 }
 
@@ -36,8 +34,6 @@ VfpModule::~VfpModule() {
   claList_.Reset();
   prMemo_.Reset();
   namTabl_.Reset();
-  ownLines_.reset();
-  if (ownSpillFile_) std::fclose(ownSpillFile_);
 }
 
 Vocabulary& VfpModule::Words() {

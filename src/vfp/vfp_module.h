@@ -148,9 +148,7 @@ class VfpModule final : public LineProvider {
   OutputStyle ownStyle_;
   std::unique_ptr<NamedMemory> ownMemory_;
   NamedMemory* memory_ = nullptr;
-  std::unique_ptr<std::uint8_t[]> ownTmpBuf_;
-  std::FILE* ownSpillFile_ = nullptr;
-  std::unique_ptr<SpillList> ownLines_;
+  std::unique_ptr<SpillStore> ownLines_;
   SpillList* lines_ = nullptr;
 
   BlockHandle pcTabl_;

@@ -82,12 +82,6 @@ std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i) {
 VfpStatement::VfpStatement(VfpRenderEnv& env, std::size_t offset, int level)
     : env_(env), offset_(offset), level_(level), cur_(env.Module.UnitBytes(), offset, offset) {}
 
-std::string VfpStatement::Render(bool showCodeBytes, bool codeBytesOnly) {
-  std::string out;
-  RenderInto(out, showCodeBytes, codeBytesOnly);
-  return out;
-}
-
 void VfpStatement::RenderInto(std::string& out, bool showCodeBytes, bool codeBytesOnly) {
   line_.swap(out);
   line_.clear();

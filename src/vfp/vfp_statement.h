@@ -18,11 +18,10 @@ namespace kavex {
 class VfpStatement {
  public:
   VfpStatement(VfpRenderEnv& env, std::size_t offset, int level);
-  // The whole line: leading blank, indentation, text (and the display
-  // prefixes when the viewer asks for them).
-  std::string Render(bool showCodeBytes, bool codeBytesOnly);
-  // The same, written into `out` in its own storage (the module's line
-  // buffer, so that a line costs no allocation of its own).
+  // The whole line into `out`: leading blank, indentation, text (and the
+  // display prefixes when the viewer asks for them). It is built in out's
+  // own storage (the module's line buffer), so a line costs no allocation of
+  // its own.
   void RenderInto(std::string& out, bool showCodeBytes, bool codeBytesOnly);
 
  private:

@@ -1,11 +1,10 @@
 // The file context of a decompiling run as the tests build it: style,
-// vocabulary, named memory, the line index over its TmpBuf and spill file,
-// and the unit summary file. Each test installs the analysers it needs and
+// vocabulary, named memory, the line index with its own memory and spill
+// file, and the unit summary file. Each test installs the analysers it needs and
 // calls its own DecompileFile variant with WriterOptions().
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +23,8 @@ struct DecompilingRun {
   OutputStyle Style;
   Vocabulary Words;
   NamedMemory Memory;
-  std::vector<std::uint8_t> TmpBuf = std::vector<std::uint8_t>(kSpillMemoryBytes);
-  std::FILE* Spill = std::tmpfile();
   UnitSummaryFile Units;
-  SpillList Lines{TmpBuf.data(), kSpillMemoryBytes, Spill};
+  SpillStore Lines;
   DecompileContext Context;
   FoxFileContext Fox;
   std::vector<std::string> Messages;  // what the writer reported
@@ -35,7 +32,7 @@ struct DecompilingRun {
   explicit DecompilingRun(std::uint8_t version) : Words(Style, version) {
     Context.Words = &Words;
     Context.Style = &Style;
-    Fox.LineIndex = &Lines;
+    Fox.LineIndex = &Lines.List();
     Fox.UnitSummaries = &Units;
     Fox.Memory = &Memory;
   }
@@ -43,7 +40,6 @@ struct DecompilingRun {
   ~DecompilingRun() {
     Fox.Lines.reset();
     Fox.CodeList.reset();
-    std::fclose(Spill);
   }
   DecompilingRun(const DecompilingRun&) = delete;
   DecompilingRun& operator=(const DecompilingRun&) = delete;

@@ -49,30 +49,30 @@ TEST(VfpShortName, DerivedFromTheLongName) {
   }
 }
 
-TEST(VfpShortName, ThreeDigitNumbersStartAtCharacterFive) {
+// The short names of `count` components that share one long name, in turn.
+std::vector<std::string> NamesOfOneLongName(int count) {
   std::vector<std::string> names;
   ShortNameIndex earlier;
-  for (int i = 0; i < 99; ++i) {
+  for (int i = 0; i < count; ++i) {
     names.push_back(VfpShortName("verylongname.prg", true, "X", earlier));
     earlier.Add(names.back());
   }
-  EXPECT_EQ(names[8], "verylo~9.prg");
-  EXPECT_EQ(names[9], "veryl~10.prg");
-  EXPECT_EQ(names[98], "veryl~99.prg");
-  EXPECT_EQ(VfpShortName("verylongname.prg", true, "X", earlier), "very~100.prg");
+  return names;
 }
 
-// From 1000 on the number no longer fits: the count stops there.
-TEST(VfpShortName, NumberingStopsWhereTheDigitsNoLongerFit) {
-  std::vector<std::string> names;
-  ShortNameIndex earlier;
-  for (int i = 0; i < 1003; ++i) {
-    names.push_back(VfpShortName("verylongname.prg", true, "X", earlier));
-    earlier.Add(names.back());
-  }
-  EXPECT_EQ(names[998], "very~999.prg");
-  EXPECT_EQ(names[999], "very~100.prg");  // ~1000, cut to eight characters
-  EXPECT_EQ(names[1002], "very~100.prg");
+// Three digits start at character five; from 1000 on the number no longer
+// fits in eight characters, and the count stops there.
+TEST(VfpShortName, NumbersClimbAndStopWhereTheDigitsNoLongerFit) {
+  const std::vector<std::string> names = NamesOfOneLongName(1003);
+  const struct {
+    std::size_t At;
+    const char* Expected;
+  } cases[] = {
+      {8, "verylo~9.prg"},    {9, "veryl~10.prg"},   {98, "veryl~99.prg"}, {99, "very~100.prg"},
+      {998, "very~999.prg"},  {999, "very~100.prg"},  // ~1000, cut to eight characters
+      {1002, "very~100.prg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(names[c.At], c.Expected) << c.At;
 }
 
 // The earlier names are gone through once, in order: a name met before the

@@ -153,25 +153,17 @@ ComponentAnalyser StandInAnalyser::Make() {
   };
 }
 
-RealVfpAnalyser::RealVfpAnalyser()
-    : words_(style_, kVersionVfp50),
-      tmpBuf_(kSpillMemoryBytes),
-      spill_(std::tmpfile()),
-      lines_(tmpBuf_.data(), kSpillMemoryBytes, spill_) {
+RealVfpAnalyser::RealVfpAnalyser() : words_(style_, kVersionVfp50) {
   context_.Words = &words_;
   context_.Style = &style_;
-  context_.Lines = &lines_;
+  context_.Lines = &lines_.List();
   context_.Units = &units_;
   context_.Memory = &memory_;
 }
 
-RealVfpAnalyser::~RealVfpAnalyser() {
-  if (spill_) std::fclose(spill_);
-}
-
 void RealVfpAnalyser::Wire(FoxFileContext& fox) {
   fox.Memory = &memory_;
-  fox.LineIndex = &lines_;
+  fox.LineIndex = &lines_.List();
   fox.UnitSummaries = &units_;
   // The program's own analyser, as the session wires it.
   fox.Analysers.Vfp = MakeVfpAnalyser(context_);

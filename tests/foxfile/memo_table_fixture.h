@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -91,7 +90,6 @@ struct StandInAnalyser {
 class RealVfpAnalyser {
  public:
   RealVfpAnalyser();
-  ~RealVfpAnalyser();
   RealVfpAnalyser(const RealVfpAnalyser&) = delete;
   RealVfpAnalyser& operator=(const RealVfpAnalyser&) = delete;
   // Fills fox's analyser table, line index and memory.
@@ -102,10 +100,8 @@ class RealVfpAnalyser {
   OutputStyle style_;
   Vocabulary words_;
   NamedMemory memory_;
-  std::vector<std::uint8_t> tmpBuf_;
-  std::FILE* spill_;
   UnitSummaryFile units_;
-  SpillList lines_;
+  SpillStore lines_;
   DecompileContext context_;
 };
 

@@ -2,18 +2,11 @@
 
 namespace kavex::test {
 
-HarnessFiles::HarnessFiles(DecompileContext& context) : tmpBuf_(kSpillMemoryBytes) {
-  spillFile_ = std::tmpfile();
-  units_ = std::make_unique<UnitSummaryFile>();
-  lines_ = std::make_unique<SpillList>(tmpBuf_.data(), kSpillMemoryBytes, spillFile_);
-  context.Lines = lines_.get();
+HarnessFiles::HarnessFiles(DecompileContext& context)
+    : units_(std::make_unique<UnitSummaryFile>()) {
+  context.Lines = &lines_.List();
   context.Units = units_.get();
   context.Memory = &memory_;
-}
-
-HarnessFiles::~HarnessFiles() {
-  lines_.reset();
-  if (spillFile_) std::fclose(spillFile_);
 }
 
 void HarnessFiles::RenewUnits(DecompileContext& context) {
@@ -23,8 +16,8 @@ void HarnessFiles::RenewUnits(DecompileContext& context) {
 
 std::vector<LineEntry> HarnessFiles::Entries() const {
   std::vector<LineEntry> out;
-  for (std::uint32_t i = 0; i < lines_->Count(); ++i) {
-    SpillRecord r = lines_->Get(i);
+  for (std::uint32_t i = 0; i < lines_.List().Count(); ++i) {
+    SpillRecord r = lines_.List().Get(i);
     out.push_back(LineEntry{r.First, r.Second, r.Third});
   }
   return out;

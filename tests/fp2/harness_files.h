@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -20,7 +19,6 @@ class HarnessFiles {
  public:
   // Sets the context's Lines, Units and Memory.
   explicit HarnessFiles(DecompileContext& context);
-  ~HarnessFiles();
   HarnessFiles(const HarnessFiles&) = delete;
   HarnessFiles& operator=(const HarnessFiles&) = delete;
 
@@ -31,10 +29,8 @@ class HarnessFiles {
 
  private:
   NamedMemory memory_;
-  std::vector<std::uint8_t> tmpBuf_;
-  std::FILE* spillFile_ = nullptr;
   std::unique_ptr<UnitSummaryFile> units_;
-  std::unique_ptr<SpillList> lines_;
+  SpillStore lines_;
 };
 
 }  // namespace kavex::test

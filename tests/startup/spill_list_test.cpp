@@ -89,5 +89,16 @@ TEST_F(SpillListTest, IndexBeyondCountFails) {
   EXPECT_FALSE(list_.Get(1, r));
 }
 
+// A store of its own: records past the 2,000 in its memory go to its file.
+TEST(SpillStore, KeepsRecordsPastItsMemory) {
+  SpillStore store;
+  SpillList& list = store.List();
+  for (std::uint16_t i = 0; i < 2500; ++i) ASSERT_TRUE(list.Append(i, i + 1, 7));
+  EXPECT_FALSE(list.InMemory(2400));
+  EXPECT_EQ(list.Get(1999).First, 1999);
+  EXPECT_EQ(list.Get(2400).Second, 2401);
+  EXPECT_EQ(list.Get(2499).Third, 7);
+}
+
 }  // namespace
 }  // namespace kavex

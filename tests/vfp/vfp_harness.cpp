@@ -7,15 +7,10 @@
 namespace kavex::test {
 
 VfpHarness::VfpHarness(std::uint8_t version, OutputStyle style)
-    : style_(style),
-      words_(style_, version),
-      tmpBuf_(kSpillMemoryBytes),
-      spill_(std::tmpfile()),
-      units_(std::make_unique<UnitSummaryFile>()),
-      lines_(tmpBuf_.data(), kSpillMemoryBytes, spill_) {
+    : style_(style), words_(style_, version), units_(std::make_unique<UnitSummaryFile>()) {
   context_.Words = &words_;
   context_.Style = &style_;
-  context_.Lines = &lines_;
+  context_.Lines = &lines_.List();
   context_.Units = units_.get();
   context_.Memory = &memory_;
   context_.Version = version;
@@ -23,7 +18,6 @@ VfpHarness::VfpHarness(std::uint8_t version, OutputStyle style)
 
 VfpHarness::~VfpHarness() {
   module_.reset();
-  if (spill_) std::fclose(spill_);
 }
 
 int VfpHarness::Prepare(std::vector<std::uint8_t> module) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,16 +39,14 @@ class VfpHarness {
   DecompileContext& Context() { return context_; }
   OutputStyle& Style() { return style_; }
   NamedMemory& Memory() { return memory_; }
-  SpillList& LineIndex() { return lines_; }
+  SpillList& LineIndex() { return lines_.List(); }
 
  private:
   OutputStyle style_;
   Vocabulary words_;
   NamedMemory memory_;
-  std::vector<std::uint8_t> tmpBuf_;
-  std::FILE* spill_;
   std::unique_ptr<UnitSummaryFile> units_;
-  SpillList lines_;
+  SpillStore lines_;
   DecompileContext context_;
   std::unique_ptr<MemoryInput> input_;
   std::unique_ptr<VfpModule> module_;
