@@ -77,16 +77,31 @@ std::size_t FindBreak(const std::string& line, std::size_t cut) {
   return brk;
 }
 
+// Lines are collected into blocks of kWriteBlock bytes before they reach the
+// sink: one virtual call and one copy per block instead of two per line. A
+// block this large passes a BufferedSink below without a second copy.
+constexpr std::size_t kWriteBlock = 65536;
+
 class LineWriter {
  public:
-  LineWriter(SourceSink& out, const SourceWriterOptions& options) : out_(out), options_(options) {}
+  LineWriter(SourceSink& out, const SourceWriterOptions& options) : out_(out), options_(options) {
+    block_.reserve(kWriteBlock + kBreakColumn);
+  }
 
   bool Put(std::string_view text, std::string_view end) {
-    if (out_.Write(text) < text.size() || out_.Write(end) < end.size()) {
-      if (options_.Message) options_.Message(kWriteErrorText);
-      return false;
-    }
-    return true;
+    block_.append(text);
+    block_.append(end);
+    return block_.size() < kWriteBlock || Flush();
+  }
+
+  // Hands the block to the sink; false (told through Message) after a
+  // short write.
+  bool Flush() {
+    if (block_.empty()) return true;
+    const bool whole = out_.Write(block_) == block_.size();
+    block_.clear();
+    if (!whole && options_.Message) options_.Message(kWriteErrorText);
+    return whole;
   }
 
   bool Line(std::string_view text);
@@ -97,6 +112,7 @@ class LineWriter {
   SourceSink& out_;
   const SourceWriterOptions& options_;
   bool inText_ = false;
+  std::string block_;
   // The line being broken and the next continuation line, kept between
   // lines so that their storage is reused.
   std::string line_;
@@ -117,7 +133,7 @@ std::size_t LineWriter::Cut(const std::string& line, std::size_t p) const {
 }
 
 // Lines written whole (most of them) go straight from the renderer's text
-// to the sink; only a line that is broken is copied, into line_.
+// into the block; only a line that is broken is copied, into line_.
 bool LineWriter::Line(std::string_view text) {
   bool breaking = options_.Style && options_.Style->ContinuationLines != 0;
   if (!breaking) return Put(text, "\r\n");
@@ -229,6 +245,7 @@ bool WriteSource(SourceSink& out, LineProvider& lines, std::string_view title, s
     if (options.ProgressUpdate) options.ProgressUpdate(i, count);
     if (!writer.Line(lines.Line(i))) return false;
   }
+  if (!writer.Flush()) return false;
   if (options.ProgressUpdate) options.ProgressUpdate(count, count);
   return true;
 }

@@ -84,9 +84,10 @@ struct LineSpan {
 };
 LineSpan ParseLineRange(std::string_view range, std::uint32_t count);
 
-// Writes lines 0 .. count - 1 (or the LineRange) of `lines`. Returns false
-// after a short write, which is told through Message as
-// "write error!  disk full?"; what was written stays.
+// Writes lines 0 .. count - 1 (or the LineRange) of `lines`, in blocks of
+// 64 KiB and the rest before it returns. Returns false after a short write,
+// which is told through Message as "write error!  disk full?"; what was
+// written stays.
 bool WriteSource(SourceSink& out, LineProvider& lines, std::string_view title, std::uint32_t count,
                  const SourceWriterOptions& options);
 

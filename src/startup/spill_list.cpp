@@ -2,8 +2,6 @@
 
 #include <stdio.h>
 
-#include <cstring>
-
 namespace kavex {
 
 void SpillList::Reset() {
@@ -16,54 +14,46 @@ void SpillList::Reset() {
   readNext_ = -1;
 }
 
-bool SpillList::Append(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
-  std::uint8_t rec[kSpillRecordSize] = {
+bool SpillList::AppendToFile(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
+  if (!file_) return false;
+  const std::uint8_t rec[kSpillRecordSize] = {
       static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first >> 8),
       static_cast<std::uint8_t>(second), static_cast<std::uint8_t>(second >> 8), third};
-  std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
-  if (at + kSpillRecordSize <= capacity_) {
-    std::memcpy(memory_ + at, rec, kSpillRecordSize);
-  } else {
-    if (!file_) return false;
-    fileUsed_ = true;
-    // A Get in between may have moved the file position; records go in order.
-    readNext_ = -1;
-    if (!fileAtEnd_) {
-      if (std::fseek(file_, static_cast<long>(at - capacity_), SEEK_SET) != 0) return false;
-      fileAtEnd_ = true;
-    }
-    // The list's file belongs to this thread: the unlocked forms spare a lock
-    // per 5-byte record.
-    if (::fwrite_unlocked(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) return false;
+  const std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
+  fileUsed_ = true;
+  // A Get in between may have moved the file position; records go in order.
+  readNext_ = -1;
+  if (!fileAtEnd_) {
+    if (std::fseek(file_, static_cast<long>(at - capacity_), SEEK_SET) != 0) return false;
+    fileAtEnd_ = true;
   }
+  // The list's file belongs to this thread: the unlocked forms spare a lock
+  // per 5-byte record.
+  if (::fwrite_unlocked(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) return false;
   ++count_;
   return true;
 }
 
-bool SpillList::Get(std::uint32_t i, SpillRecord& out) const {
+bool SpillList::GetFromFile(std::uint32_t i, SpillRecord& out) const {
   out = {};
-  if (i >= count_) return false;
-  std::uint8_t rec[kSpillRecordSize];
-  std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
-  if (at + kSpillRecordSize <= capacity_) {
-    std::memcpy(rec, memory_ + at, kSpillRecordSize);
-  } else {
-    // The seek also ends a pending write (a stream may not read straight
-    // after writing). Reading the record that follows the last one read
-    // needs none: it comes from the stdio buffer, one read(2) per buffer.
-    const auto offset = static_cast<std::int64_t>(at - capacity_);
-    fileAtEnd_ = false;
-    fileUsed_ = true;
-    if (readNext_ != offset && std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
-      readNext_ = -1;
-      return false;
-    }
-    if (::fread_unlocked(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) {
-      readNext_ = -1;
-      return false;
-    }
-    readNext_ = offset + kSpillRecordSize;
+  if (i >= count_ || !file_) return false;
+  // The seek also ends a pending write (a stream may not read straight
+  // after writing). Reading the record that follows the last one read
+  // needs none: it comes from the stdio buffer, one read(2) per buffer.
+  const std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
+  const auto offset = static_cast<std::int64_t>(at - capacity_);
+  fileAtEnd_ = false;
+  fileUsed_ = true;
+  if (readNext_ != offset && std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+    readNext_ = -1;
+    return false;
   }
+  std::uint8_t rec[kSpillRecordSize];
+  if (::fread_unlocked(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) {
+    readNext_ = -1;
+    return false;
+  }
+  readNext_ = offset + kSpillRecordSize;
   out.First = static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
   out.Second = static_cast<std::uint16_t>(rec[2] | (rec[3] << 8));
   out.Third = rec[4];

@@ -27,9 +27,29 @@ class SpillList {
 
   void Reset();
   // False when the spill file could not take the record (disk full).
-  bool Append(std::uint16_t first, std::uint16_t second, std::uint8_t third);
+  bool Append(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
+    const std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
+    if (at + kSpillRecordSize > capacity_) return AppendToFile(first, second, third);
+    std::uint8_t* rec = memory_ + at;
+    rec[0] = static_cast<std::uint8_t>(first);
+    rec[1] = static_cast<std::uint8_t>(first >> 8);
+    rec[2] = static_cast<std::uint8_t>(second);
+    rec[3] = static_cast<std::uint8_t>(second >> 8);
+    rec[4] = third;
+    ++count_;
+    return true;
+  }
   // False (and a zero record) when i is not below Count() or the read fails.
-  bool Get(std::uint32_t i, SpillRecord& out) const;
+  // The records in memory are read here, once per rendered line.
+  bool Get(std::uint32_t i, SpillRecord& out) const {
+    const std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
+    if (i >= count_ || at + kSpillRecordSize > capacity_) return GetFromFile(i, out);
+    const std::uint8_t* rec = memory_ + at;
+    out.First = static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
+    out.Second = static_cast<std::uint16_t>(rec[2] | (rec[3] << 8));
+    out.Third = rec[4];
+    return true;
+  }
   SpillRecord Get(std::uint32_t i) const {
     SpillRecord r;
     Get(i, r);
@@ -41,6 +61,9 @@ class SpillList {
   }
 
  private:
+  bool AppendToFile(std::uint16_t first, std::uint16_t second, std::uint8_t third);
+  bool GetFromFile(std::uint32_t i, SpillRecord& out) const;
+
   std::uint8_t* memory_;
   std::uint32_t capacity_;
   std::FILE* file_;

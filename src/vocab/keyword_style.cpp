@@ -153,24 +153,21 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   return {entry.text.data(), entry.length};
 }
 
-std::array<std::int16_t, 7> Vocabulary::CommandOptions(const OutputStyle& style) {
-  std::array<std::int16_t, 7> options{style.CommandTrim, style.CommandCase};
-  for (std::size_t i = 0; i < std::size(kSynonyms); ++i)
-    options[2 + i] = style.*kSynonyms[i].option;
-  return options;
+// The options a command word depends on, four 16-bit values to a word: two
+// compares on every command word.
+Vocabulary::CommandWordOptions Vocabulary::CommandOptions(const OutputStyle& style) {
+  static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::ArrayWord &&
+                kSynonyms[1].option == &OutputStyle::DirWord &&
+                kSynonyms[2].option == &OutputStyle::GotoWord &&
+                kSynonyms[3].option == &OutputStyle::RunWord &&
+                kSynonyms[4].option == &OutputStyle::EndForWord);
+  auto pair = [](std::int16_t low, std::int16_t high) {
+    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(low)) |
+           static_cast<std::uint64_t>(static_cast<std::uint16_t>(high)) << 16;
+  };
+  return {pair(style.CommandTrim, style.CommandCase) | pair(style.ArrayWord, style.DirWord) << 32,
+          pair(style.GotoWord, style.RunWord) | pair(style.EndForWord, 0) << 32};
 }
-
-namespace {
-
-// Element by element: the array's operator!= becomes a call to memcmp for
-// its 14 bytes, on every command word.
-bool SameOptions(const std::array<std::int16_t, 7>& a, const std::array<std::int16_t, 7>& b) {
-  bool same = true;
-  for (std::size_t i = 0; i < a.size(); ++i) same &= a[i] == b[i];
-  return same;
-}
-
-}  // namespace
 
 // The style may change between any two calls, so the options a command word
 // depends on are compared on every call; a styled word is at most 255
@@ -178,9 +175,9 @@ bool SameOptions(const std::array<std::int16_t, 7>& a, const std::array<std::int
 std::string_view Vocabulary::CommandWord(std::uint16_t code) {
   if (code > 0xFF) return CommandWordUncached(code);
   CommandWordCache& cache = commandWords_;
-  const std::array<std::int16_t, 7> options = CommandOptions(*style_);
+  const CommandWordOptions options = CommandOptions(*style_);
   if (!cache.valid || cache.style != style_ || cache.version != version_ ||
-      cache.blockChanges != embedded_.Changes() || !SameOptions(cache.options, options)) {
+      cache.blockChanges != embedded_.Changes() || cache.options[0] != options[0] || cache.options[1] != options[1]) {
     cache.at.fill(0);
     cache.text.clear();
     cache.options = options;

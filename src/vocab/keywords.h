@@ -245,8 +245,10 @@ class Vocabulary {
   // CommandWord results for one-byte codes, back to back in `text`, valid
   // while the options they depend on, the generation and the block are the
   // ones they were made with.
+  // CommandTrim, CommandCase and the five synonym options, 16 bits each.
+  using CommandWordOptions = std::array<std::uint64_t, 2>;
   struct CommandWordCache {
-    std::array<std::int16_t, 7> options{};  // CommandTrim, CommandCase, the synonym options
+    CommandWordOptions options{};
     const OutputStyle* style = nullptr;
     std::uint8_t version = 0;
     std::uint32_t blockChanges = 0;
@@ -255,7 +257,7 @@ class Vocabulary {
     std::array<std::uint8_t, 256> length{};
     std::string text;
   };
-  static std::array<std::int16_t, 7> CommandOptions(const OutputStyle& style);
+  static CommandWordOptions CommandOptions(const OutputStyle& style);
   std::string_view CommandWordUncached(std::uint16_t code);
 
   // Styled words of the loaded word list, found by the word's offset and

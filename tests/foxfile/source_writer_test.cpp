@@ -183,6 +183,49 @@ TEST(WriteSource, ShortWriteStopsWithTheMessage) {
   EXPECT_EQ(sink.text, "one\r\ntw");
 }
 
+// Many lines reach the sink in a few large writes, every byte in order, the
+// last partial block included; a short write in a later block still stops
+// the run with the message.
+TEST(WriteSource, WritesInBlocksAndReportsAShortWriteInALaterOne) {
+  class CountingSink final : public SourceSink {
+   public:
+    explicit CountingSink(std::size_t room) : room_(room) {}
+    std::size_t Write(std::string_view bytes) override {
+      ++writes;
+      std::size_t n = std::min(bytes.size(), room_ - text.size());
+      text.append(bytes.substr(0, n));
+      return n;
+    }
+    std::string text;
+    int writes = 0;
+
+   private:
+    std::size_t room_;
+  };
+  std::vector<std::string> lines;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    lines.push_back("line " + std::to_string(i));
+    expected += lines.back() + "\r\n";
+  }
+  OutputStyle style;
+  SourceWriterOptions options;
+  options.Style = &style;
+  std::string message;
+  options.Message = [&](std::string_view m) { message = m; };
+  for (std::size_t room : {std::string::npos, expected.size() - 3}) {
+    SCOPED_TRACE(room);
+    VectorLines provider(lines);
+    CountingSink sink(room);
+    message.clear();
+    const bool whole = room == std::string::npos;
+    EXPECT_EQ(WriteSource(sink, provider, "out.prg", provider.LineCount(), options), whole);
+    EXPECT_EQ(sink.text, expected.substr(0, std::min(room, expected.size())));
+    EXPECT_LE(sink.writes, 6);
+    EXPECT_EQ(message, whole ? "" : "write error!  disk full?");
+  }
+}
+
 }  // namespace
 }  // namespace kavex
 
