@@ -170,6 +170,7 @@ bool Vocabulary::LoadBlock(std::span<const std::uint8_t> block, std::vector<std:
   }
   embedded_ = false;
   commandWords_.valid = false;  // words styled from the old block are stale
+  functionWords_.valid = false;
   styledWords_.fill(StyledWord{});
   foundKeys_.fill(FoundKey{});
   return true;

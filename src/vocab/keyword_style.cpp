@@ -153,46 +153,46 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   return {entry.text.data(), entry.length};
 }
 
-// The options a command word depends on, four 16-bit values to a word: two
-// compares on every command word.
-Vocabulary::CommandWordOptions Vocabulary::CommandOptions(const OutputStyle& style) {
+void Vocabulary::CodeWordCache::Validate(const WordOptions& now, const OutputStyle* nowStyle,
+                                         std::uint8_t nowVersion, std::uint32_t nowBlock) {
+  if (valid && style == nowStyle && version == nowVersion && blockChanges == nowBlock &&
+      options[0] == now[0] && options[1] == now[1])
+    return;
+  at.fill(0);
+  text.clear();
+  options = now;
+  style = nowStyle;
+  version = nowVersion;
+  blockChanges = nowBlock;
+  valid = true;
+}
+
+namespace {
+
+std::uint64_t Pack(std::int16_t a, std::int16_t b = 0, std::int16_t c = 0, std::int16_t d = 0) {
+  auto bits = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+  return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
+}
+
+}  // namespace
+
+Vocabulary::WordOptions Vocabulary::CommandOptions(const OutputStyle& style) {
   static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::ArrayWord &&
                 kSynonyms[1].option == &OutputStyle::DirWord &&
                 kSynonyms[2].option == &OutputStyle::GotoWord &&
                 kSynonyms[3].option == &OutputStyle::RunWord &&
                 kSynonyms[4].option == &OutputStyle::EndForWord);
-  auto pair = [](std::int16_t low, std::int16_t high) {
-    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(low)) |
-           static_cast<std::uint64_t>(static_cast<std::uint16_t>(high)) << 16;
-  };
-  return {pair(style.CommandTrim, style.CommandCase) | pair(style.ArrayWord, style.DirWord) << 32,
-          pair(style.GotoWord, style.RunWord) | pair(style.EndForWord, 0) << 32};
+  return {Pack(style.CommandTrim, style.CommandCase, style.ArrayWord, style.DirWord),
+          Pack(style.GotoWord, style.RunWord, style.EndForWord)};
 }
 
-// The style may change between any two calls, so the options a command word
-// depends on are compared on every call; a styled word is at most 255
-// characters (the case buffer).
+// The style may change between any two calls, so the options a word
+// depends on are compared on every call (two compares); a styled word is at
+// most 255 characters (the case buffer).
 std::string_view Vocabulary::CommandWord(std::uint16_t code) {
   if (code > 0xFF) return CommandWordUncached(code);
-  CommandWordCache& cache = commandWords_;
-  const CommandWordOptions options = CommandOptions(*style_);
-  if (!cache.valid || cache.style != style_ || cache.version != version_ ||
-      cache.blockChanges != embedded_.Changes() || cache.options[0] != options[0] || cache.options[1] != options[1]) {
-    cache.at.fill(0);
-    cache.text.clear();
-    cache.options = options;
-    cache.style = style_;
-    cache.version = version_;
-    cache.blockChanges = embedded_.Changes();
-    cache.valid = true;
-  }
-  if (cache.at[code] == 0) {
-    std::string_view word = CommandWordUncached(code);
-    cache.at[code] = static_cast<std::uint32_t>(cache.text.size()) + 1;
-    cache.length[code] = static_cast<std::uint8_t>(word.size());
-    cache.text.append(word);
-  }
-  return std::string_view(cache.text).substr(cache.at[code] - 1, cache.length[code]);
+  commandWords_.Validate(CommandOptions(*style_), style_, version_, embedded_.Changes());
+  return commandWords_.Word(code, [&] { return CommandWordUncached(code); });
 }
 
 std::string_view Vocabulary::CommandWordUncached(std::uint16_t code) {
@@ -264,6 +264,19 @@ bool FunctionTable(std::uint16_t code, std::uint8_t version, KeywordTable& table
 }  // namespace
 
 std::string_view Vocabulary::FunctionWord(std::uint16_t code) {
+  std::size_t slot;
+  if (code < 0x100)
+    slot = code;
+  else if (code >= kTwoByteFunctions && code < kTwoByteFunctions + 0x100)
+    slot = 0x100 + (code - kTwoByteFunctions);
+  else
+    return FunctionWordUncached(code);
+  functionWords_.Validate({Pack(style_->FunctionTrim, style_->FunctionCase), 0}, style_, version_,
+                          embedded_.Changes());
+  return functionWords_.Word(slot, [&] { return FunctionWordUncached(code); });
+}
+
+std::string_view Vocabulary::FunctionWordUncached(std::uint16_t code) {
   if (version_ == kVersionVfp60 && code >= kPrefix1AFunctions && code <= kPrefix1AFunctionsEnd) {
     const std::uint8_t key[1] = {static_cast<std::uint8_t>(code & 0xFF)};
     auto word = FindLaterKeyword(LaterFunctions1A(), key);

@@ -242,23 +242,41 @@ class Vocabulary {
     std::uint32_t changes_ = 0;
   };
 
-  // CommandWord results for one-byte codes, back to back in `text`, valid
-  // while the options they depend on, the generation and the block are the
-  // ones they were made with.
-  // CommandTrim, CommandCase and the five synonym options, 16 bits each.
-  using CommandWordOptions = std::array<std::uint64_t, 2>;
-  struct CommandWordCache {
-    CommandWordOptions options{};
+  // Styled words by code, back to back in `text`, valid while the options
+  // they depend on (16 bits each, four to a word), the style, the
+  // generation and the block are the ones they were made with.
+  using WordOptions = std::array<std::uint64_t, 2>;
+  struct CodeWordCache {
+    static constexpr std::size_t kSlots = 512;
+    WordOptions options{};
     const OutputStyle* style = nullptr;
     std::uint8_t version = 0;
     std::uint32_t blockChanges = 0;
     bool valid = false;
-    std::array<std::uint32_t, 256> at{};  // start in text plus one; 0 not made yet
-    std::array<std::uint8_t, 256> length{};
+    std::array<std::uint32_t, kSlots> at{};  // start in text plus one; 0 not made yet
+    std::array<std::uint8_t, kSlots> length{};
     std::string text;
+
+    // Empties the cache unless it was made for these options, style,
+    // generation and block.
+    void Validate(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
+                  std::uint32_t nowBlock);
+    // The word of `slot`, made by `make` the first time.
+    template <typename Make>
+    std::string_view Word(std::size_t slot, Make make) {
+      if (at[slot] == 0) {
+        const std::string_view word = make();
+        at[slot] = static_cast<std::uint32_t>(text.size()) + 1;
+        length[slot] = static_cast<std::uint8_t>(word.size());
+        text.append(word);
+      }
+      return std::string_view(text).substr(at[slot] - 1, length[slot]);
+    }
   };
-  static CommandWordOptions CommandOptions(const OutputStyle& style);
+  // CommandTrim, CommandCase and the five synonym options.
+  static WordOptions CommandOptions(const OutputStyle& style);
   std::string_view CommandWordUncached(std::uint16_t code);
+  std::string_view FunctionWordUncached(std::uint16_t code);
 
   // Styled words of the loaded word list, found by the word's offset and
   // length in it: one entry per slot (offset-mapped), valid for the trim and
@@ -299,7 +317,8 @@ class Vocabulary {
   const OutputStyle* style_;
   std::uint8_t version_;
   BlockMark embedded_;
-  CommandWordCache commandWords_;
+  CodeWordCache commandWords_;   // one-byte command codes
+  CodeWordCache functionWords_;  // one-byte function codes, then 0xEA00 .. 0xEAFF
   std::array<StyledWord, kStyledWordSlots> styledWords_{};
   // Filled by the const lookups: a cache, not a change of the vocabulary.
   mutable std::array<FoundKey, kFoundKeySlots> foundKeys_{};
