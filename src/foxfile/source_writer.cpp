@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace kavex {
 namespace {
@@ -78,41 +79,49 @@ std::size_t FindBreak(const std::string& line, std::size_t cut) {
 }
 
 // Lines are collected into blocks of kWriteBlock bytes before they reach the
-// sink: one virtual call and one copy per block instead of two per line. A
-// block this large passes a BufferedSink below without a second copy.
+// sink: one virtual call per block instead of two per line.
 constexpr std::size_t kWriteBlock = 65536;
 
 class LineWriter {
  public:
-  LineWriter(SourceSink& out, const SourceWriterOptions& options) : out_(out), options_(options) {
-    block_.reserve(kWriteBlock + kBreakColumn);
-  }
+  LineWriter(SourceSink& out, const SourceWriterOptions& options)
+      : out_(out), options_(options), block_(std::make_unique_for_overwrite<char[]>(kWriteBlock)) {}
 
   bool Put(std::string_view text, std::string_view end) {
-    block_.append(text);
-    block_.append(end);
-    return block_.size() < kWriteBlock || Flush();
+    if (text.size() + end.size() > kWriteBlock - used_) return PutAfterFlush(text, end);
+    // An empty view may have no pointer, which memcpy must not see.
+    if (!text.empty()) std::memcpy(block_.get() + used_, text.data(), text.size());
+    std::memcpy(block_.get() + used_ + text.size(), end.data(), end.size());
+    used_ += text.size() + end.size();
+    return true;
   }
 
   // Hands the block to the sink; false (told through Message) after a
   // short write.
-  bool Flush() {
-    if (block_.empty()) return true;
-    const bool whole = out_.Write(block_) == block_.size();
-    block_.clear();
-    if (!whole && options_.Message) options_.Message(kWriteErrorText);
-    return whole;
-  }
+  bool Flush() { return Send({block_.get(), std::exchange(used_, 0)}); }
 
   bool Line(std::string_view text);
 
  private:
+  bool Send(std::string_view bytes) {
+    if (bytes.empty() || out_.Write(bytes) == bytes.size()) return true;
+    if (options_.Message) options_.Message(kWriteErrorText);
+    return false;
+  }
+  // A line that does not fit behind the block: the block goes first, then
+  // the line into the empty block or, longer than a block, on its own.
+  bool PutAfterFlush(std::string_view text, std::string_view end) {
+    if (!Flush()) return false;
+    if (text.size() + end.size() <= kWriteBlock) return Put(text, end);
+    return Send(text) && Send(end);
+  }
   std::size_t Cut(const std::string& line, std::size_t p) const;
 
   SourceSink& out_;
   const SourceWriterOptions& options_;
   bool inText_ = false;
-  std::string block_;
+  std::unique_ptr<char[]> block_;  // kWriteBlock bytes, the first used_ held
+  std::size_t used_ = 0;
   // The line being broken and the next continuation line, kept between
   // lines so that their storage is reused.
   std::string line_;

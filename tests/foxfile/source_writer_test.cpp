@@ -183,9 +183,9 @@ TEST(WriteSource, ShortWriteStopsWithTheMessage) {
   EXPECT_EQ(sink.text, "one\r\ntw");
 }
 
-// Many lines reach the sink in a few large writes, every byte in order, the
-// last partial block included; a short write in a later block still stops
-// the run with the message.
+// Many lines reach the sink in a few large writes, every byte in order (a
+// line longer than a block and the last partial block included); a short
+// write in a later block still stops the run with the message.
 TEST(WriteSource, WritesInBlocksAndReportsAShortWriteInALaterOne) {
   class CountingSink final : public SourceSink {
    public:
@@ -205,7 +205,7 @@ TEST(WriteSource, WritesInBlocksAndReportsAShortWriteInALaterOne) {
   std::vector<std::string> lines;
   std::string expected;
   for (int i = 0; i < 20000; ++i) {
-    lines.push_back("line " + std::to_string(i));
+    lines.push_back(i == 100 ? std::string(70000, 'x') : "line " + std::to_string(i));
     expected += lines.back() + "\r\n";
   }
   OutputStyle style;
@@ -221,7 +221,7 @@ TEST(WriteSource, WritesInBlocksAndReportsAShortWriteInALaterOne) {
     const bool whole = room == std::string::npos;
     EXPECT_EQ(WriteSource(sink, provider, "out.prg", provider.LineCount(), options), whole);
     EXPECT_EQ(sink.text, expected.substr(0, std::min(room, expected.size())));
-    EXPECT_LE(sink.writes, 6);
+    EXPECT_LE(sink.writes, 9);
     EXPECT_EQ(message, whole ? "" : "write error!  disk full?");
   }
 }
