@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -223,13 +224,32 @@ bool BufferedSink::Flush() {
   return !failed_;
 }
 
+namespace {
+
+constexpr std::uint8_t kBreak = 1;
+constexpr std::uint8_t kName = 2;
+
+// The character classes as one table: the line breaking asks for every
+// character of a long line.
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (char c : std::string_view(" ,+-*/$<>#!=")) classes[static_cast<unsigned char>(c)] |= kBreak;
+  for (int c = 0; c < 256; ++c) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (alnum || c >= 0x80 || c == '_' || c == '.' || c == '@' || c == '?' || c == '\\')
+      classes[static_cast<std::size_t>(c)] |= kName;
+  }
+  return classes;
+}();
+
+}  // namespace
+
 bool IsBreakChar(char c) {
-  return c != 0 && std::strchr(" ,+-*/$<>#!=", c) != nullptr;
+  return (kClasses[static_cast<unsigned char>(c)] & kBreak) != 0;
 }
 
 bool IsNameChar(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  return std::isalnum(u) || c == '_' || c == '.' || c == '@' || c == '?' || c == '\\' || u >= 0x80;
+  return (kClasses[static_cast<unsigned char>(c)] & kName) != 0;
 }
 
 LineSpan ParseLineRange(std::string_view range, std::uint32_t count) {

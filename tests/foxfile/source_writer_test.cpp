@@ -86,6 +86,30 @@ TEST(LineRange, SelectsOneBasedInclusiveLines) {
   }
 }
 
+TEST(LineBreaking, CharacterClasses) {
+  struct Case {
+    char C;
+    bool Break;
+    bool Name;
+  };
+  const Case cases[] = {
+      {' ', true, false},  {',', true, false},  {'+', true, false},  {'-', true, false},
+      {'*', true, false},  {'/', true, false},  {'$', true, false},  {'<', true, false},
+      {'>', true, false},  {'#', true, false},  {'!', true, false},  {'=', true, false},
+      {'a', false, true},  {'Z', false, true},  {'0', false, true},  {'9', false, true},
+      {'_', false, true},  {'.', false, true},  {'@', false, true},  {'?', false, true},
+      {'\\', false, true}, {'\x80', false, true}, {'\xFF', false, true}, {'\0', false, false},
+      {'(', false, false}, {')', false, false}, {'\'', false, false}, {'"', false, false},
+      {'&', false, false}, {'%', false, false}, {'^', false, false}, {';', false, false},
+      {'\t', false, false}, {'[', false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.C)));
+    EXPECT_EQ(IsBreakChar(c.C), c.Break);
+    EXPECT_EQ(IsNameChar(c.C), c.Name);
+  }
+}
+
 TEST(WriteSource, WritesTheRangeWithCrLf) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 12; ++i) lines.push_back("L" + std::to_string(i));
