@@ -12,6 +12,28 @@
 namespace kavex {
 namespace {
 
+constexpr std::uint8_t kBreak = 1;
+constexpr std::uint8_t kName = 2;
+constexpr std::uint8_t kQuote = 4;  // opens a quoted text: ' " [ {
+
+// The character classes as one table: the line breaking asks for every
+// character of a long line.
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (char c : std::string_view(" ,+-*/$<>#!=")) classes[static_cast<unsigned char>(c)] |= kBreak;
+  for (char c : std::string_view("'\"[{")) classes[static_cast<unsigned char>(c)] |= kQuote;
+  for (int c = 0; c < 256; ++c) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (alnum || c >= 0x80 || c == '_' || c == '.' || c == '@' || c == '?' || c == '\\')
+      classes[static_cast<std::size_t>(c)] |= kName;
+  }
+  return classes;
+}();
+
+bool IsQuoteOpening(char c) {
+  return (kClasses[static_cast<unsigned char>(c)] & kQuote) != 0;
+}
+
 constexpr std::size_t kSearchLeftFrom = 73;
 constexpr std::size_t kSearchRightFrom = 74;
 constexpr std::size_t kMaxCut = 40;
@@ -48,7 +70,7 @@ char ClosingOf(char open) {
 std::size_t KeepQuotesWhole(const std::string& line, std::size_t brk, std::size_t cut) {
   for (std::size_t i = 0; i < brk && i < line.size(); ++i) {
     char c = line[i];
-    if (c != '\'' && c != '"' && c != '[' && c != '{') continue;
+    if (!IsQuoteOpening(c)) continue;
     if (i > 0 && IsNameChar(line[i - 1])) continue;
     std::size_t close = line.find(ClosingOf(c), i + 1);
     if (close == std::string::npos) close = line.size();
@@ -223,26 +245,6 @@ bool BufferedSink::Flush() {
   used_ = 0;
   return !failed_;
 }
-
-namespace {
-
-constexpr std::uint8_t kBreak = 1;
-constexpr std::uint8_t kName = 2;
-
-// The character classes as one table: the line breaking asks for every
-// character of a long line.
-constexpr std::array<std::uint8_t, 256> kClasses = [] {
-  std::array<std::uint8_t, 256> classes{};
-  for (char c : std::string_view(" ,+-*/$<>#!=")) classes[static_cast<unsigned char>(c)] |= kBreak;
-  for (int c = 0; c < 256; ++c) {
-    const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (alnum || c >= 0x80 || c == '_' || c == '.' || c == '@' || c == '?' || c == '\\')
-      classes[static_cast<std::size_t>(c)] |= kName;
-  }
-  return classes;
-}();
-
-}  // namespace
 
 bool IsBreakChar(char c) {
   return (kClasses[static_cast<unsigned char>(c)] & kBreak) != 0;
