@@ -257,6 +257,39 @@ TEST(RenderFp2Expr, FullOperandStack) {
   EXPECT_EQ(Render(call), "STR(" + args + ", A)");
 }
 
+// The operands are written straight into the caller's text: whatever it
+// held before stays as it was, whether the expression nests, fails, leaves
+// several operands or is a single token that pushes more than one.
+TEST(RenderFp2Expr, AppendsBehindTheTextBefore) {
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {}, kNames, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  ASSERT_TRUE(h.Module().LoadProcedure(0));
+  Fp2Env env{h.Module(), h.Context, *h.Context.Words, h.Style, kEquals};
+  const Code a = Name(0), b = Name(1);
+  const ExprCase cases[] = {
+      {"nested expression", Expr(Expr(Bin(a, kAdd, b)) + B({kParen})), "(A+B)"},
+      {"error", Expr(a + B({kEof})), "(002C-ERROR)"},
+      {"error inside a nested expression", Expr(Bin(a, kAdd, Expr(b + B({kEof})))),
+       "A+(002C-ERROR)"},
+      {"leftover operands", Expr(a + b + Call(kUpper, {a})), "A?B?UPPER(A)"},
+      {"call over its arguments", Expr(Bin(a, kMul, Call(kStrFn, {a, Int(10)}))),
+       "A*STR(A, 10)"},
+      {"single token keeps its top operand", B({70, 4}), "*"},
+      {"single name", b, "B"},
+  };
+  for (const ExprCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    std::vector<std::uint8_t> rec = BuildRecord(S(kEquals, c.Tokens));
+    TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
+    cur.U8();
+    std::string out = "X = ";
+    AppendFp2Expr(env, cur, out);
+    EXPECT_EQ(out, "X = " + c.Expected);
+  }
+}
+
 TEST(LogicalHelpers, IsParenthesized) {
   struct Case {
     const char* Text;
