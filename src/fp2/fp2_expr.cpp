@@ -38,29 +38,29 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
 }
 
 // Appends the text of printf's "%0*i" (width, value) as AppendFormat would:
-// the value zero-padded behind its sign to `width` characters (0 .. 255),
-// cut to 127 characters.
+// the value zero-padded behind its sign to `width` characters, cut to 127
+// characters. The text is written backwards from the end of a buffer.
 void AppendPaddedInt(int width, int value, std::string& text) {
   constexpr std::size_t kKept = 127;
   char buf[kKept + 16];
-  const unsigned magnitude =
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  unsigned magnitude =
       value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  const std::size_t n = static_cast<std::size_t>(end - digits);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
   const std::size_t sign = value < 0 ? 1 : 0;
-  std::size_t pad = width > 0 && static_cast<std::size_t>(width) > n + sign
-                        ? static_cast<std::size_t>(width) - n - sign
-                        : 0;
-  // Padding past the cut is never written.
-  pad = std::min(pad, kKept - sign);
-  char* p = buf;
-  if (sign) *p++ = '-';
-  std::memset(p, '0', pad);
-  p += pad;
-  std::memcpy(p, digits, n);
-  p += n;
-  text.append(buf, std::min<std::size_t>(static_cast<std::size_t>(p - buf), kKept));
+  const std::size_t used = static_cast<std::size_t>(end - p) + sign;
+  if (width > 0 && static_cast<std::size_t>(width) > used) {
+    // Padding past the cut would not be kept.
+    const std::size_t pad = std::min(static_cast<std::size_t>(width) - used, kKept);
+    p -= pad;
+    std::memset(p, '0', pad);
+  }
+  if (sign) *--p = '-';
+  text.append(p, std::min(static_cast<std::size_t>(end - p), kKept));
 }
 
 int Pick(std::int16_t value, int count) {
@@ -94,18 +94,29 @@ class ExprMachine {
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
 
-  // Both leave the expression's text behind what `out` held.
-  void RunExpression();
-  void RunSingle(std::uint8_t token);
+  // With 0xFC the tokens up to the expression's end, otherwise `token`
+  // alone, of which only the top operand is kept: the text is left behind
+  // what `out` held.
+  void Run(std::uint8_t token);
 
  private:
-  // False when the expression must stop (an error code was set).
-  bool Step(std::uint8_t token);
+  // False when the expression must stop (an error code was set). Compiled
+  // into Run's token loop: a call per token costs as much as many of the
+  // steps themselves.
+  [[gnu::always_inline]] inline bool Step(std::uint8_t token);
+  // A nested expression (0xFC) as one operand.
+  bool Nested();
 
   std::size_t Start(std::size_t i) const { return base_ + starts_[i]; }
   // A new empty operand on top (the top one, emptied, when the stack is
   // full): its text is what is appended to out_ next.
-  void PushSlot();
+  void PushSlot() {
+    if (depth_ < kMaxOperands) [[likely]]
+      starts_[depth_++] = static_cast<std::uint32_t>(out_.size() - base_);
+    else
+      ClearTop();
+  }
+  void ClearTop();
   void Push(std::string_view text);
   // An operand on top when there is none.
   void EnsureTop();
@@ -114,7 +125,7 @@ class ExprMachine {
   void Resize(std::size_t n);
   // Replaces the top operand's text.
   void SetTop(std::string_view text);
-  // Puts `text` in front of the top operand.
+  // Puts `text` (not in out_) in front of the top operand.
   void PrefixTop(std::string_view text);
 
   bool HasLists() const { return marks_.size() > markBase_; }
@@ -164,12 +175,8 @@ class ExprMachine {
   int nesting_ = 0;     // nesting of this machine inside others
 };
 
-void ExprMachine::PushSlot() {
-  if (depth_ >= kMaxOperands) {
-    out_.resize(Start(depth_ - 1));
-    return;
-  }
-  starts_[depth_++] = static_cast<std::uint32_t>(out_.size() - base_);
+void ExprMachine::ClearTop() {
+  out_.resize(Start(depth_ - 1));
 }
 
 // `text` never lies in this expression's text.
@@ -204,8 +211,14 @@ void ExprMachine::SetTop(std::string_view text) {
   out_ += text;
 }
 
+// The top operand is the tail of out_: it moves right by the text's length.
 void ExprMachine::PrefixTop(std::string_view text) {
-  out_.insert(Start(depth_ - 1), text);
+  const std::size_t at = Start(depth_ - 1);
+  const std::size_t tail = out_.size() - at;
+  out_.append(text);  // grows out_; the bytes are overwritten below
+  char* data = out_.data();
+  std::memmove(data + at + text.size(), data + at, tail);
+  std::memcpy(data + at, text.data(), text.size());
 }
 
 void ExprMachine::DropListsFrom(std::size_t n) {
@@ -459,21 +472,24 @@ void ExprMachine::ArrayElement() {
   WriteCall(at, call, 0, ",");
 }
 
+// Nested expressions recurse; damaged code could nest them until the stack
+// runs out, so deeper ones end the expression with a marker.
+bool ExprMachine::Nested() {
+  if (nesting_ >= kMaxExprNesting) {
+    SetError(kTokExpr);
+    return false;
+  }
+  PushSlot();
+  ExprMachine nested(env_, cur_, out_, marks_, nesting_ + 1);
+  nested.Run(kTokExpr);
+  return true;
+}
+
 bool ExprMachine::Step(std::uint8_t t) {
   using namespace fp2tok;
   switch (t) {
-    case kTokExpr: {
-      // Nested expressions recurse; damaged code could nest them until the
-      // stack runs out, so deeper ones end the expression with a marker.
-      if (nesting_ >= kMaxExprNesting) {
-        SetError(t);
-        return false;
-      }
-      PushSlot();
-      ExprMachine nested(env_, cur_, out_, marks_, nesting_ + 1);
-      nested.RunExpression();
-      return true;
-    }
+    case kTokExpr:
+      return Nested();
     case kOpParentheses:
       EnsureTop();
       PrefixTop("(");
@@ -610,25 +626,22 @@ void ExprMachine::Finish() {
   for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), 1, '?');
 }
 
-void ExprMachine::RunExpression() {
-  std::uint8_t t = 0;
-  while (NextExprToken(cur_, t)) {
+void ExprMachine::Run(std::uint8_t token) {
+  const bool single = token != kTokExpr;
+  if (single && (token == kTokEndRecord || token == kTokEndExpr)) return;
+  std::uint8_t t = token;
+  while (single || NextExprToken(cur_, t)) {
     if (!Step(t)) {
-      SkipExprRest(cur_, true);
+      if (!single) SkipExprRest(cur_, true);
       break;
+    }
+    if (single) {
+      // Only the top operand is kept.
+      if (depth_ > 1) out_.erase(base_, starts_[depth_ - 1]);
+      return;
     }
   }
   Finish();
-}
-
-// Only the top operand is kept.
-void ExprMachine::RunSingle(std::uint8_t token) {
-  if (token == kTokEndRecord || token == kTokEndExpr) return;
-  if (!Step(token)) {
-    Finish();
-    return;
-  }
-  if (depth_ > 1) out_.erase(base_, starts_[depth_ - 1]);
 }
 
 }  // namespace
@@ -643,10 +656,7 @@ void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out) {
     return;
   }
   ExprMachine machine(env, cursor, out, ThreadListMarks());
-  if (token == kTokExpr)
-    machine.RunExpression();
-  else
-    machine.RunSingle(token);
+  machine.Run(token);
 }
 
 std::string RenderFp2Expr(Fp2Env& env, TokenCursor& cursor) {
