@@ -110,7 +110,7 @@ class ExprMachine {
   std::size_t Start(std::size_t i) const { return base_ + starts_[i]; }
   // A new empty operand on top (the top one, emptied, when the stack is
   // full): its text is what is appended to out_ next.
-  void PushSlot() {
+  [[gnu::always_inline]] void PushSlot() {
     if (depth_ < kMaxOperands) [[likely]]
       starts_[depth_++] = static_cast<std::uint32_t>(out_.size() - base_);
     else
@@ -212,13 +212,20 @@ void ExprMachine::SetTop(std::string_view text) {
 }
 
 // The top operand is the tail of out_: it moves right by the text's length.
+// Both are mostly a few bytes, for which a library call costs more than the
+// copy.
 void ExprMachine::PrefixTop(std::string_view text) {
   const std::size_t at = Start(depth_ - 1);
   const std::size_t tail = out_.size() - at;
+  const std::size_t n = text.size();
   out_.append(text);  // grows out_; the bytes are overwritten below
-  char* data = out_.data();
-  std::memmove(data + at + text.size(), data + at, tail);
-  std::memcpy(data + at, text.data(), text.size());
+  char* to = out_.data() + at;
+  if (tail > 16) {
+    std::memmove(to + n, to, tail);
+  } else {
+    for (std::size_t i = tail; i-- > 0;) to[n + i] = to[i];
+  }
+  for (std::size_t i = 0; i < n; ++i) to[i] = text[i];
 }
 
 void ExprMachine::DropListsFrom(std::size_t n) {
