@@ -39,28 +39,27 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
 
 // Appends the text of printf's "%0*i" (width, value) as AppendFormat would:
 // the value zero-padded behind its sign to `width` characters, cut to 127
-// characters. The text is written backwards from the end of a buffer.
+// characters. The short texts of real code are appended character by
+// character, which costs less than a copy through the library.
 void AppendPaddedInt(int width, int value, std::string& text) {
   constexpr std::size_t kKept = 127;
-  char buf[kKept + 16];
-  char* const end = buf + sizeof buf;
-  char* p = end;
   unsigned magnitude =
       value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  char digits[10];  // lowest first
+  std::size_t n = 0;
   do {
-    *--p = static_cast<char>('0' + magnitude % 10);
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
   const std::size_t sign = value < 0 ? 1 : 0;
-  const std::size_t used = static_cast<std::size_t>(end - p) + sign;
-  if (width > 0 && static_cast<std::size_t>(width) > used) {
-    // Padding past the cut would not be kept.
-    const std::size_t pad = std::min(static_cast<std::size_t>(width) - used, kKept);
-    p -= pad;
-    std::memset(p, '0', pad);
-  }
-  if (sign) *--p = '-';
-  text.append(p, std::min(static_cast<std::size_t>(end - p), kKept));
+  const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > n + sign
+                              ? static_cast<std::size_t>(width) - n - sign
+                              : 0;
+  const std::size_t start = text.size();
+  if (sign) text += '-';
+  if (pad > 0) text.append(pad, '0');
+  while (n > 0) text += digits[--n];
+  if (text.size() - start > kKept) text.resize(start + kKept);
 }
 
 int Pick(std::int16_t value, int count) {
@@ -149,9 +148,12 @@ class ExprMachine {
   // Takes the innermost argument list off and returns the operand that
   // marks it; its arguments are the operands above.
   std::size_t CloseList();
-  // Replaces the list mark `at` and its arguments by the call whose name
-  // was appended to out_ from `call` on.
-  void WriteCall(std::size_t at, std::size_t call, std::uint16_t code, std::string_view sep);
+  // Replaces the list mark `at` and its arguments by the call of `name`
+  // (not in out_).
+  void WriteCall(std::size_t at, std::string_view name, std::uint16_t code, std::string_view sep);
+  // The same for a name that was appended to out_ from `call` on.
+  void WriteCallBehind(std::size_t at, std::size_t call, std::uint16_t code,
+                       std::string_view sep);
   // LIKE in a SELECT and MOD written as an operator: their own texts.
   void WriteOperatorCall(std::size_t at, bool like);
   std::string Like(const std::vector<std::string>& args);
@@ -212,20 +214,17 @@ void ExprMachine::SetTop(std::string_view text) {
 }
 
 // The top operand is the tail of out_: it moves right by the text's length.
-// Both are mostly a few bytes, for which a library call costs more than the
-// copy.
 void ExprMachine::PrefixTop(std::string_view text) {
   const std::size_t at = Start(depth_ - 1);
   const std::size_t tail = out_.size() - at;
   const std::size_t n = text.size();
   out_.append(text);  // grows out_; the bytes are overwritten below
   char* to = out_.data() + at;
-  if (tail > 16) {
-    std::memmove(to + n, to, tail);
-  } else {
-    for (std::size_t i = tail; i-- > 0;) to[n + i] = to[i];
-  }
-  for (std::size_t i = 0; i < n; ++i) to[i] = text[i];
+  std::memmove(to + n, to, tail);
+  if (n == 1)  // most operators and signs: no library call for one byte
+    to[0] = text[0];
+  else
+    std::memcpy(to, text.data(), n);
 }
 
 void ExprMachine::DropListsFrom(std::size_t n) {
@@ -393,9 +392,43 @@ std::size_t ExprMachine::CloseList() {
   return at;
 }
 
-// The call is built behind the arguments, then moved over the list mark.
-void ExprMachine::WriteCall(std::size_t at, std::size_t call, std::uint16_t code,
+// Where no argument loses its first characters and the name and "(" need
+// no less room than the mark, the call is built in place: each argument
+// moves right by the same distance plus the separators before it, the last
+// one first.
+void ExprMachine::WriteCall(std::size_t at, std::string_view name, std::uint16_t code,
                             std::string_view sep) {
+  const bool dropRefs = code == kFuncLookup || code == kFuncObjNum || code == kFuncIsBlank;
+  const std::size_t first = at + 1;
+  const std::size_t mark = Start(at);
+  const std::size_t end = out_.size();
+  const std::size_t markLength = (first < depth_ ? Start(first) : end) - mark;
+  const std::size_t head = name.size() + 1;
+  if (dropRefs || code > 0xEAF0 || head < markLength) {
+    out_ += name;
+    WriteCallBehind(at, end, code, sep);
+    return;
+  }
+  const std::size_t count = depth_ - first;
+  const std::size_t seps = count > 1 ? (count - 1) * sep.size() : 0;
+  // All but the last of the new bytes are overwritten below.
+  out_.append(head - markLength + seps + 1, ')');
+  char* text = out_.data();
+  for (std::size_t i = depth_; i-- > first;) {
+    const std::size_t from = Start(i);
+    const std::size_t to = i + 1 < depth_ ? Start(i + 1) : end;
+    const std::size_t shift = head - markLength + (i - first) * sep.size();
+    std::memmove(text + from + shift, text + from, to - from);
+    if (i + 1 < depth_) std::memcpy(text + to + shift, sep.data(), sep.size());
+  }
+  std::memcpy(text + mark, name.data(), name.size());
+  text[mark + name.size()] = '(';
+  depth_ = first;
+}
+
+// The call is built behind the arguments, then moved over the list mark.
+void ExprMachine::WriteCallBehind(std::size_t at, std::size_t call, std::uint16_t code,
+                                  std::string_view sep) {
   const std::size_t first = at + 1;
   const bool dropRefs = code == kFuncLookup || code == kFuncObjNum || code == kFuncIsBlank;
   const std::size_t args = first < depth_ ? Start(first) : call;
@@ -448,9 +481,7 @@ bool ExprMachine::Function(std::uint16_t code) {
   if (like || (code == kFuncMod && env_.Style.ModulusOp == 1)) {
     WriteOperatorCall(at, like);
   } else {
-    const std::size_t call = out_.size();
-    out_ += name;
-    WriteCall(at, call, code, ", ");
+    WriteCall(at, name, code, ", ");
   }
   if (select && code == kFuncIn) {
     // 0xF8 read once more as a binary operator whose text is one space:
@@ -476,7 +507,7 @@ void ExprMachine::ArrayElement() {
   const std::size_t call = out_.size();
   if (byRef) out_ += '@';
   AppendTokenName(env_, cur_, out_);
-  WriteCall(at, call, 0, ",");
+  WriteCallBehind(at, call, 0, ",");
 }
 
 // Nested expressions recurse; damaged code could nest them until the stack

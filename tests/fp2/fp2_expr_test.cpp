@@ -192,6 +192,13 @@ TEST(RenderFp2Expr, NamesAndFunctions) {
       {"nested expression", Expr(Bin(Name(0), kAdd, Name(1))) + B({kParen}), "(A+B)"},
       {"function without an argument list", Name(0) + B({kEof}), "(002C-ERROR)"},
       {"extended code 25 is ignored", Name(0) + B({0xEA, 25}), "A"},
+      // A call takes the place of its list mark whatever the mark became:
+      // longer than the name and "(", or just as long.
+      {"call over a mark in parentheses", B({70, kParen, kParen}) + Name(0) + Int(1) + B({kStrFn}),
+       "STR(A, 1)"},
+      {"call over a signed mark", B({70, 103}) + Name(0) + Name(1) + B({kStrFn}), "STR(A, B)"},
+      {"calls closing inner lists first", Call(kStrFn, {Call(kUpper, {Name(0)}), Call(kDateFn)}),
+       "STR(UPPER(A), DATE())"},
   };
   for (const ExprCase& c : cases) {
     SCOPED_TRACE(c.Label);
