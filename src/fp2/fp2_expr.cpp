@@ -40,8 +40,10 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
 // Appends the text of printf's "%0*i" (width, value) as AppendFormat would:
 // the value zero-padded behind its sign to `width` characters, cut to 127
 // characters. The short texts of real code are appended character by
-// character, which costs less than a copy through the library.
-void AppendPaddedInt(int width, int value, std::string& text) {
+// character, which costs less than a copy through the library; compiled
+// into the token loop, like Step, as integer constants are among the most
+// frequent tokens.
+[[gnu::always_inline]] inline void AppendPaddedInt(int width, int value, std::string& text) {
   constexpr std::size_t kKept = 127;
   unsigned magnitude =
       value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
