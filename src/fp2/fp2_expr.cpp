@@ -315,7 +315,7 @@ void ExprMachine::NameReference(bool workArea) {
   PushSlot();
   if (byRef_) out_ += '@';
   byRef_ = false;
-  auto name = [this](TokenCursor& c) { return TokenName(env_, c); };
+  auto name = [this](TokenCursor& c, std::string& text) { AppendTokenName(env_, c, text); };
   if (workArea)
     AppendWorkAreaField(cur_, out_, MemvarSeparator(env_.Style), name);
   else
