@@ -136,8 +136,9 @@ class ExprMachine {
   void Finish();
 
   void Binary(std::uint8_t code);
-  // `op` is not in this expression's text.
-  void Combine(std::string_view op);
+  // `op` is not in this expression's text. Compiled into Binary, which runs for
+  // about one token in four.
+  [[gnu::always_inline]] inline void Combine(std::string_view op);
   void Not();
   void ArgList();
   void SubQuery();
@@ -240,17 +241,19 @@ std::string_view ExprMachine::Styled(std::string_view word) {
 // Only the word operators (.and., .or.) have letters to style and dots to
 // turn into spaces; the others are written as they stand.
 void ExprMachine::Binary(std::uint8_t code) {
+  std::string_view op = OperatorText(code);
+  if (op[0] == '.') {  // the word operators: their own text each time
+    Combine(LogicalOpText(env_, Styled(op)).View());
+    return;
+  }
   if (code == kOpPower) {
     static constexpr std::array<std::string_view, 2> kPower = {"**", "^"};
-    Combine(kPower[Pick(env_.Style.PowerOp, 2)]);
+    op = kPower[Pick(env_.Style.PowerOp, 2)];
   } else if (code == kOpNotEqual) {
     static constexpr std::array<std::string_view, 3> kNotEqual = {"<>", "!=", "#"};
-    Combine(kNotEqual[Pick(env_.Style.NotEqualOp, 3)]);
-  } else if (std::string_view op = OperatorText(code); op[0] == '.') {
-    Combine(LogicalOpText(env_, Styled(op)).View());
-  } else {
-    Combine(op);
+    op = kNotEqual[Pick(env_.Style.NotEqualOp, 3)];
   }
+  Combine(op);
 }
 
 // The left operand, the operator and the right operand as one operand. A
