@@ -168,8 +168,9 @@ class ExprMachine {
   TokenCursor& cur_;
   std::string& out_;
   const std::size_t base_;  // where this expression's text starts in out_
-  // Per operand (the first depth_), its start relative to base_; the top
-  // one runs to the end of out_.
+  // Per operand (the first depth_), its start relative to base_ (the text
+  // of one expression stays far below 4 GiB); the top one runs to the end
+  // of out_.
   std::array<std::uint32_t, kMaxOperands> starts_;
   std::size_t depth_ = 0;
   // Per open argument list (above markBase_), the operand that marks it.
@@ -242,7 +243,7 @@ std::string_view ExprMachine::Styled(std::string_view word) {
 // turn into spaces; the others are written as they stand.
 void ExprMachine::Binary(std::uint8_t code) {
   std::string_view op = OperatorText(code);
-  if (op[0] == '.') {  // the word operators: their own text each time
+  if (op[0] == '.') {
     Combine(LogicalOpText(env_, Styled(op)).View());
     return;
   }
