@@ -69,6 +69,10 @@ class TokenCursor {
     return std::bit_cast<double>(v);
   }
   void Skip(std::uint32_t n) {
+    if (Room(n)) {
+      pos_ += n;
+      return;
+    }
     for (std::uint32_t i = 0; i < n; ++i) U8();
   }
   // n stored bytes, cut so that they stop before the terminator.

@@ -45,6 +45,19 @@ TEST(TokenCursor, WideReadsMatchByteReadsUpToAndPastTheTerminator) {
   }
 }
 
+TEST(TokenCursor, SkipStopsWhereByteReadsStop) {
+  for (std::uint32_t n : {0u, 1u, 3u, 12u}) {
+    for (std::uint32_t at = 0; at <= kEnd + 2; ++at) {
+      SCOPED_TRACE(testing::Message() << "skip " << n << " at " << at);
+      TokenCursor bytes(kRecord.data(), at, kEnd);
+      for (std::uint32_t i = 0; i < n; ++i) bytes.U8();
+      TokenCursor cur(kRecord.data(), at, kEnd);
+      cur.Skip(n);
+      EXPECT_EQ(cur.Pos(), bytes.Pos());
+    }
+  }
+}
+
 TEST(TokenCursor, ByteReadsStopOneBehindTheTerminator) {
   TokenCursor cur(kRecord.data(), kEnd - 1, kEnd);
   EXPECT_EQ(cur.U8(), 0xAA);
