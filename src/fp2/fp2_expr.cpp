@@ -64,6 +64,28 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
   if (text.size() - start > kKept) text.resize(start + kKept);
 }
 
+// memmove for the few bytes of a usual operand: up to 16 bytes are moved
+// as two loads and two stores (which may overlap), with no library call.
+void MoveBytes(char* to, const char* from, std::size_t n) {
+  auto move = [to, from, n](auto word) {
+    decltype(word) head, tail;
+    std::memcpy(&head, from, sizeof word);
+    std::memcpy(&tail, from + n - sizeof word, sizeof word);
+    std::memcpy(to, &head, sizeof word);
+    std::memcpy(to + n - sizeof word, &tail, sizeof word);
+  };
+  if (n > 16)
+    std::memmove(to, from, n);
+  else if (n >= 8)
+    move(std::uint64_t{});
+  else if (n >= 4)
+    move(std::uint32_t{});
+  else if (n >= 2)
+    move(std::uint16_t{});
+  else if (n == 1)
+    *to = *from;
+}
+
 int Pick(std::int16_t value, int count) {
   return value >= 0 && value < count ? value : 0;
 }
@@ -224,7 +246,7 @@ void ExprMachine::PrefixTop(std::string_view text) {
   const std::size_t n = text.size();
   out_.append(text);  // grows out_; the bytes are overwritten below
   char* to = out_.data() + at;
-  std::memmove(to + n, to, tail);
+  MoveBytes(to + n, to, tail);
   if (n == 1)  // most operators and signs: no library call for one byte
     to[0] = text[0];
   else
@@ -424,7 +446,7 @@ void ExprMachine::WriteCall(std::size_t at, std::string_view name, std::uint16_t
     const std::size_t from = Start(i);
     const std::size_t to = i + 1 < depth_ ? Start(i + 1) : end;
     const std::size_t shift = head - markLength + (i - first) * sep.size();
-    std::memmove(text + from + shift, text + from, to - from);
+    MoveBytes(text + from + shift, text + from, to - from);
     if (i + 1 < depth_) std::memcpy(text + to + shift, sep.data(), sep.size());
   }
   std::memcpy(text + mark, name.data(), name.size());

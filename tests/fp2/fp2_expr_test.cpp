@@ -55,6 +55,22 @@ TEST(RenderFp2Expr, OperatorsAndParentheses) {
   }
 }
 
+// An operator moves its right operand to make room: every length from the
+// shortest up past the short-move sizes, under a one- and a two-byte
+// operator, and as the argument a call moves.
+TEST(RenderFp2Expr, RightOperandsOfEveryLength) {
+  for (std::size_t n = 0; n <= 20; ++n) {
+    SCOPED_TRACE(n);
+    const std::string text(n, 'x');
+    const std::string quoted = "'" + text + "'";
+    EXPECT_EQ(Render(Bin(Name(0), kAdd, Str(text))), "A+" + quoted);
+    EXPECT_EQ(Render(Bin(Name(0), kNe, Str(text))), "A<>" + quoted);
+    EXPECT_EQ(Render(Str(text) + B({103})), "-" + quoted);
+    EXPECT_EQ(Render(Call(kUpper, {Str(text)})), "UPPER(" + quoted + ")");
+    EXPECT_EQ(Render(Call(kStrFn, {Str(text), Str(text)})), "STR(" + quoted + ", " + quoted + ")");
+  }
+}
+
 TEST(RenderFp2Expr, OutputStyleOperatorOptions) {
   struct Case {
     const char* Label;
