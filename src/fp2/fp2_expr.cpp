@@ -64,8 +64,9 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
   if (text.size() - start > kKept) text.resize(start + kKept);
 }
 
-// memmove for the few bytes of a usual operand: up to 16 bytes are moved
-// as two loads and two stores (which may overlap), with no library call.
+// memmove for the few bytes of a usual operand, operator or name: up to 16
+// bytes are moved as two loads and two stores (which may overlap), with no
+// library call.
 void MoveBytes(char* to, const char* from, std::size_t n) {
   auto move = [to, from, n](auto word) {
     decltype(word) head, tail;
@@ -247,10 +248,10 @@ void ExprMachine::PrefixTop(std::string_view text) {
   out_.append(text);  // grows out_; the bytes are overwritten below
   char* to = out_.data() + at;
   MoveBytes(to + n, to, tail);
-  if (n == 1)  // most operators and signs: no library call for one byte
+  if (n == 1)  // most operators and signs
     to[0] = text[0];
   else
-    std::memcpy(to, text.data(), n);
+    MoveBytes(to, text.data(), n);
 }
 
 void ExprMachine::DropListsFrom(std::size_t n) {
@@ -447,9 +448,9 @@ void ExprMachine::WriteCall(std::size_t at, std::string_view name, std::uint16_t
     const std::size_t to = i + 1 < depth_ ? Start(i + 1) : end;
     const std::size_t shift = head - markLength + (i - first) * sep.size();
     MoveBytes(text + from + shift, text + from, to - from);
-    if (i + 1 < depth_) std::memcpy(text + to + shift, sep.data(), sep.size());
+    if (i + 1 < depth_) MoveBytes(text + to + shift, sep.data(), sep.size());
   }
-  std::memcpy(text + mark, name.data(), name.size());
+  MoveBytes(text + mark, name.data(), name.size());
   text[mark + name.size()] = '(';
   depth_ = first;
 }
