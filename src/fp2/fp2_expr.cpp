@@ -114,7 +114,10 @@ class ExprMachine {
         marks_(marks),
         markBase_(marks.size()),
         nesting_(nesting) {}
-  ~ExprMachine() { marks_.resize(markBase_); }
+  // Lists left open (damaged code) are forgotten.
+  ~ExprMachine() {
+    if (marks_.size() > markBase_) marks_.resize(markBase_);
+  }
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
 
