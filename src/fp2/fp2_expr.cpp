@@ -2,19 +2,24 @@
 // are pushed, operators combine the top ones, function codes close the
 // innermost argument list opened by token 70. Parentheses come only from
 // their own token (3), never from precedence.
+//
+// The operands are written straight into the caller's text, one behind the
+// other: in postfix order the operands an operator combines are the last
+// ones, so a binary operator only puts its text between the top two, and a
+// call only rewrites the tail from its list mark on. The stack holds no
+// text of its own, just where each operand starts.
 #include "fp2/fp2_expr.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <iterator>
+#include <cstring>
 #include <vector>
 
 #include "fp2/fp2_module.h"
 #include "fp2/name_refs.h"
 #include "fp2/operators.h"
-#include "startup/operand_pool.h"
 #include "vocab/literals.h"
 
 namespace kavex {
@@ -23,31 +28,63 @@ namespace {
 constexpr std::size_t kMaxOperands = 127;
 constexpr std::size_t kMaxArgLists = 128;
 
+// Appends what snprintf writes into a 128-byte buffer (at most 127
+// characters).
 template <typename... Args>
-std::string Format(const char* fmt, Args... args) {
+void AppendFormat(std::string& out, const char* fmt, Args... args) {
   char buf[128];
   int n = std::snprintf(buf, sizeof buf, fmt, args...);
-  return std::string(buf, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buf - 1));
+  out.append(buf, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buf - 1));
 }
 
-// Appends the text of Format("%0*i", width, value) without printf: the
-// value zero-padded behind its sign to `width` characters (0 .. 255), cut to
-// the 127 characters of Format's buffer.
-void AppendPaddedInt(int width, int value, std::string& text) {
-  char digits[16];
-  const unsigned magnitude =
+// Appends the text of printf's "%0*i" (width, value) as AppendFormat would:
+// the value zero-padded behind its sign to `width` characters, cut to 127
+// characters. The short texts of real code are appended character by
+// character, which costs less than a copy through the library; compiled
+// into the token loop, like Step, as integer constants are among the most
+// frequent tokens.
+[[gnu::always_inline]] inline void AppendPaddedInt(int width, int value, std::string& text) {
+  constexpr std::size_t kKept = 127;
+  unsigned magnitude =
       value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  const std::size_t n = static_cast<std::size_t>(end - digits);
+  char digits[10];  // lowest first
+  std::size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
   const std::size_t sign = value < 0 ? 1 : 0;
   const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > n + sign
                               ? static_cast<std::size_t>(width) - n - sign
                               : 0;
   const std::size_t start = text.size();
   if (sign) text += '-';
-  text.append(pad, '0');
-  text.append(digits, n);
-  if (text.size() - start > 127) text.resize(start + 127);
+  if (pad > 0) text.append(pad, '0');
+  while (n > 0) text += digits[--n];
+  if (text.size() - start > kKept) text.resize(start + kKept);
+}
+
+// memmove for the few bytes of a usual operand, operator or name: up to 16
+// bytes are moved as two loads and two stores (which may overlap), with no
+// library call.
+void MoveBytes(char* to, const char* from, std::size_t n) {
+  auto move = [to, from, n](auto word) {
+    decltype(word) head, tail;
+    std::memcpy(&head, from, sizeof word);
+    std::memcpy(&tail, from + n - sizeof word, sizeof word);
+    std::memcpy(to, &head, sizeof word);
+    std::memcpy(to + n - sizeof word, &tail, sizeof word);
+  };
+  if (n > 16)
+    std::memmove(to, from, n);
+  else if (n >= 8)
+    move(std::uint64_t{});
+  else if (n >= 4)
+    move(std::uint32_t{});
+  else if (n >= 2)
+    move(std::uint16_t{});
+  else if (n == 1)
+    *to = *from;
 }
 
 int Pick(std::int16_t value, int count) {
@@ -57,240 +94,304 @@ int Pick(std::int16_t value, int count) {
 // Deeper nesting than any compiler writes; it bounds the recursion.
 constexpr int kMaxExprNesting = 64;
 
+// The argument-list marks of every machine running on this thread, the
+// innermost machine's on top: a nested expression or sub-query finishes
+// before the machine that started it goes on.
+std::vector<std::uint8_t>& ThreadListMarks() {
+  thread_local std::vector<std::uint8_t> marks;
+  return marks;
+}
+
 class ExprMachine {
  public:
-  ExprMachine(Fp2Env& env, TokenCursor& cursor, int nesting = 0)
-      : env_(env), cur_(cursor), stacks_(ThreadOperandPool().Take()), nesting_(nesting) {}
+  // The operands are written behind the text `out` holds now.
+  ExprMachine(Fp2Env& env, TokenCursor& cursor, std::string& out,
+              std::vector<std::uint8_t>& marks, int nesting = 0)
+      : env_(env),
+        cur_(cursor),
+        out_(out),
+        base_(out.size()),
+        marks_(marks),
+        markBase_(marks.size()),
+        nesting_(nesting) {}
+  // Lists left open (damaged code) are forgotten.
   ~ExprMachine() {
-    ThreadOperandPool().Give(std::move(stacks_), stack_.size() < used_ ? stack_.size() : used_);
+    if (marks_.size() > markBase_) marks_.resize(markBase_);
   }
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
 
-  // Both append the text to `out`.
-  void RunExpression(std::string& out);
-  void RunSingle(std::uint8_t token, std::string& out);
+  // With 0xFC the tokens up to the expression's end, otherwise `token`
+  // alone, of which only the top operand is kept: the text is left behind
+  // what `out` held.
+  void Run(std::uint8_t token);
 
  private:
-  // False when the expression must stop (an error text was set).
-  bool Step(std::uint8_t token);
+  // False when the expression must stop (an error code was set). Compiled
+  // into Run's token loop: a call per token costs as much as many of the
+  // steps themselves.
+  [[gnu::always_inline]] inline bool Step(std::uint8_t token);
+  // A nested expression (0xFC) as one operand.
+  bool Nested();
+
+  std::size_t Start(std::size_t i) const { return base_ + starts_[i]; }
   // A new empty operand on top (the top one, emptied, when the stack is
-  // full), to be written in place.
-  std::string& PushSlot();
+  // full): its text is what is appended to out_ next.
+  [[gnu::always_inline]] void PushSlot() {
+    if (depth_ < kMaxOperands) [[likely]]
+      starts_[depth_++] = static_cast<std::uint32_t>(out_.size() - base_);
+    else
+      ClearTop();
+  }
+  void ClearTop();
   void Push(std::string_view text);
+  // An operand on top when there is none.
+  void EnsureTop();
   std::string Pop();
-  std::string& Top();
   // Sets the number of operands; new ones are empty.
   void Resize(std::size_t n);
+  // Replaces the top operand's text.
+  void SetTop(std::string_view text);
+  // Puts `text` (not in out_) in front of the top operand.
+  void PrefixTop(std::string_view text);
+
+  bool HasLists() const { return marks_.size() > markBase_; }
+  void OpenList(std::size_t at) { marks_.push_back(static_cast<std::uint8_t>(at)); }
   // Forgets the argument lists opened at or above operand n.
   void DropListsFrom(std::size_t n);
-  void AppendOperator(std::uint8_t code, std::string& out);
-  void Finish(std::string& out);
+  void Finish();
 
   void Binary(std::uint8_t code);
+  // `op` is not in this expression's text. Compiled into Binary, which runs for
+  // about one token in four.
+  [[gnu::always_inline]] inline void Combine(std::string_view op);
   void Not();
   void ArgList();
   void SubQuery();
-  void Alias();
-  void WorkArea();
+  void NameReference(bool workArea);
   void Number();
   void LongInt();
   bool Function(std::uint16_t code);
   void ArrayElement();
-  std::string FunctionName(std::uint16_t code);
-  // Replaces the innermost argument list and its arguments by the call.
-  void CloseList(std::string_view name, std::uint16_t code, std::string_view sep);
+  std::string_view FunctionName(std::uint16_t code);
+  // Takes the innermost argument list off and returns the operand that
+  // marks it; its arguments are the operands above.
+  std::size_t CloseList();
+  // Replaces the list mark `at` and its arguments by the call of `name`
+  // (not in out_).
+  void WriteCall(std::size_t at, std::string_view name, std::uint16_t code, std::string_view sep);
+  // The same for a name that was appended to out_ from `call` on.
+  void WriteCallBehind(std::size_t at, std::size_t call, std::uint16_t code,
+                       std::string_view sep);
+  // LIKE in a SELECT and MOD written as an operator: their own texts.
+  void WriteOperatorCall(std::size_t at, bool like);
   std::string Like(const std::vector<std::string>& args);
   std::string Modulus(const std::vector<std::string>& args);
-  std::string Styled(std::string_view word);
+  std::string_view Styled(std::string_view word);
+  void SetError(unsigned code) { error_ = static_cast<int>(code); }
 
   Fp2Env& env_;
   TokenCursor& cur_;
-  OperandStorage stacks_;
-  // The operands are the first depth_ slots; the slots above keep their
-  // storage for the next operands.
-  std::vector<std::string>& stack_ = stacks_.Texts;
+  std::string& out_;
+  const std::size_t base_;  // where this expression's text starts in out_
+  // Per operand (the first depth_), its start relative to base_ (the text
+  // of one expression stays far below 4 GiB); the top one runs to the end
+  // of out_.
+  std::array<std::uint32_t, kMaxOperands> starts_;
   std::size_t depth_ = 0;
-  std::size_t used_ = 0;  // slots written: the highest depth_ reached
-  // Per open argument list, the operand that marks it.
-  std::vector<std::size_t>& lists_ = stacks_.Marks;
-  std::string prefix_;
-  std::string error_;
-  int nesting_ = 0;  // nesting of this machine inside others
+  // Per open argument list (above markBase_), the operand that marks it.
+  std::vector<std::uint8_t>& marks_;
+  const std::size_t markBase_;
+  bool byRef_ = false;  // an "@" before the next name
+  int error_ = -1;      // the code of an "(%04X-ERROR)" ending, or -1
+  int nesting_ = 0;     // nesting of this machine inside others
 };
 
-std::string& ExprMachine::PushSlot() {
-  if (depth_ >= kMaxOperands) {
-    stack_[depth_ - 1].clear();
-    return stack_[depth_ - 1];
-  }
-  if (depth_ == stack_.size()) stack_.emplace_back();
-  std::string& slot = stack_[depth_++];
-  if (depth_ > used_) used_ = depth_;
-  slot.clear();
-  return slot;
+void ExprMachine::ClearTop() {
+  out_.resize(Start(depth_ - 1));
 }
 
-// `text` never lies in an operand slot.
+// `text` never lies in this expression's text.
 void ExprMachine::Push(std::string_view text) {
-  PushSlot().assign(text);
+  PushSlot();
+  out_ += text;
+}
+
+void ExprMachine::EnsureTop() {
+  if (depth_ == 0) PushSlot();
 }
 
 std::string ExprMachine::Pop() {
   if (depth_ == 0) return {};
   --depth_;
-  std::string s = std::move(stack_[depth_]);
+  const std::size_t start = Start(depth_);
+  std::string s = out_.substr(start);
+  out_.resize(start);
   DropListsFrom(depth_);
   return s;
 }
 
-std::string& ExprMachine::Top() {
-  if (depth_ == 0) PushSlot();
-  return stack_[depth_ - 1];
+void ExprMachine::Resize(std::size_t n) {
+  if (n < depth_) out_.resize(Start(n));
+  for (std::size_t i = depth_; i < n; ++i)
+    starts_[i] = static_cast<std::uint32_t>(out_.size() - base_);
+  depth_ = n;
 }
 
-void ExprMachine::Resize(std::size_t n) {
-  if (stack_.size() < n) stack_.resize(n);
-  for (std::size_t i = depth_; i < n; ++i) stack_[i].clear();
-  depth_ = n;
-  if (depth_ > used_) used_ = depth_;
+void ExprMachine::SetTop(std::string_view text) {
+  out_.resize(Start(depth_ - 1));
+  out_ += text;
+}
+
+// The top operand is the tail of out_: it moves right by the text's length.
+void ExprMachine::PrefixTop(std::string_view text) {
+  const std::size_t at = Start(depth_ - 1);
+  const std::size_t tail = out_.size() - at;
+  const std::size_t n = text.size();
+  out_.append(text);  // grows out_; the bytes are overwritten below
+  char* to = out_.data() + at;
+  MoveBytes(to + n, to, tail);
+  if (n == 1)  // most operators and signs
+    to[0] = text[0];
+  else
+    MoveBytes(to, text.data(), n);
 }
 
 void ExprMachine::DropListsFrom(std::size_t n) {
-  while (!lists_.empty() && lists_.back() >= n) lists_.pop_back();
+  while (HasLists() && marks_.back() >= n) marks_.pop_back();
 }
 
-std::string ExprMachine::Styled(std::string_view word) {
-  return std::string(env_.Words.ApplyCase(env_.Style.ClauseCase, word));
+std::string_view ExprMachine::Styled(std::string_view word) {
+  return env_.Words.ApplyCase(env_.Style.ClauseCase, word);
 }
 
 // Only the word operators (.and., .or.) have letters to style and dots to
 // turn into spaces; the others are written as they stand.
-void ExprMachine::AppendOperator(std::uint8_t code, std::string& out) {
-  if (code == kOpPower) {
-    static constexpr std::array<std::string_view, 2> kPower = {"**", "^"};
-    out += kPower[Pick(env_.Style.PowerOp, 2)];
-  } else if (code == kOpNotEqual) {
-    static constexpr std::array<std::string_view, 3> kNotEqual = {"<>", "!=", "#"};
-    out += kNotEqual[Pick(env_.Style.NotEqualOp, 3)];
-  } else if (std::string_view op = OperatorText(code); op[0] == '.') {
-    out += LogicalOpText(env_, Styled(op));
-  } else {
-    out += op;
-  }
-}
-
-// The left operand, the operator and the right operand, in the left
-// operand's slot. A missing operand is empty text.
 void ExprMachine::Binary(std::uint8_t code) {
-  if (depth_ == 0) {
-    AppendOperator(code, PushSlot());
+  std::string_view op = OperatorText(code);
+  if (op[0] == '.') {
+    Combine(LogicalOpText(env_, Styled(op)).View());
     return;
   }
+  if (code == kOpPower) {
+    static constexpr std::array<std::string_view, 2> kPower = {"**", "^"};
+    op = kPower[Pick(env_.Style.PowerOp, 2)];
+  } else if (code == kOpNotEqual) {
+    static constexpr std::array<std::string_view, 3> kNotEqual = {"<>", "!=", "#"};
+    op = kNotEqual[Pick(env_.Style.NotEqualOp, 3)];
+  }
+  Combine(op);
+}
+
+// The left operand, the operator and the right operand as one operand. A
+// missing operand is empty text.
+void ExprMachine::Combine(std::string_view op) {
+  if (depth_ == 0) {
+    Push(op);
+    return;
+  }
+  PrefixTop(op);
   if (depth_ == 1) {
-    std::string& only = stack_[0];
-    std::string op;
-    AppendOperator(code, op);
-    only.insert(0, op);
     DropListsFrom(0);
     return;
   }
-  std::string& left = stack_[depth_ - 2];
-  AppendOperator(code, left);
-  left += stack_[depth_ - 1];
   --depth_;
   DropListsFrom(depth_ - 1);
 }
 
 void ExprMachine::Not() {
   static constexpr std::array<std::string_view, 3> kNot = {".NOT.", "NOT ", "!"};
-  std::string word = LogicalOpText(env_, Styled(kNot[Pick(env_.Style.NotOp, 3)]));
+  LiteralText word = LogicalOpText(env_, Styled(kNot[Pick(env_.Style.NotOp, 3)]));
   if (depth_ == 0) {
-    Push(word);
+    Push(word.View());
     return;
   }
   DropListsFrom(depth_ - 1);
-  stack_[depth_ - 1].insert(0, word);
+  PrefixTop(word.View());
 }
 
 void ExprMachine::ArgList() {
   Push("*()");
-  lists_.push_back(depth_ - 1);
-  if (lists_.size() > kMaxArgLists) lists_.erase(lists_.begin());
+  OpenList(depth_ - 1);
+  if (marks_.size() - markBase_ > kMaxArgLists) marks_.erase(marks_.begin() + markBase_);
   std::uint8_t next = cur_.Peek();
   if (next == 19 || next == 21) {
     cur_.U8();
-    Top() = "$";
-    lists_.pop_back();
+    SetTop("$");
+    marks_.pop_back();
   } else if (next == 4) {
     cur_.U8();
     Push("*");
   }
 }
 
+// The list mark stays open: a call may still close it.
 void ExprMachine::SubQuery() {
   Push("*()");
-  std::size_t at = depth_ - 1;
-  lists_.push_back(at);
-  std::string select = RenderFp2Select(env_, cur_);
+  const std::size_t at = depth_ - 1;
+  OpenList(at);
+  const std::string select = RenderFp2Select(env_, cur_);
   Push(select);
   std::uint8_t next = cur_.Peek();
   if (next >= 1 && next <= 20 && depth_ == at + 2) {
-    stack_[at] = "(" + select + ")";
     --depth_;
+    SetTop("(");
+    out_ += select;
+    out_ += ')';
   }
 }
 
-void ExprMachine::Alias() {
-  std::string text = prefix_;
-  prefix_.clear();
-  AppendExprAliasField(cur_, text, AliasSeparator(env_.Style),
-                       [this](TokenCursor& c) { return TokenName(env_, c); });
-  Push(text);
-}
-
-void ExprMachine::WorkArea() {
-  std::string text = prefix_;
-  prefix_.clear();
-  AppendWorkAreaField(cur_, text, MemvarSeparator(env_.Style),
-                      [this](TokenCursor& c) { return TokenName(env_, c); });
-  Push(text);
+void ExprMachine::NameReference(bool workArea) {
+  PushSlot();
+  if (byRef_) out_ += '@';
+  byRef_ = false;
+  auto name = [this](TokenCursor& c, std::string& text) { AppendTokenName(env_, c, text); };
+  if (workArea)
+    AppendWorkAreaField(cur_, out_, MemvarSeparator(env_.Style), name);
+  else
+    AppendExprAliasField(cur_, out_, AliasSeparator(env_.Style), name);
 }
 
 void ExprMachine::Number() {
   int width = cur_.U8();
   int decimals = cur_.U8();
   double v = cur_.F64();
+  PushSlot();
   if (cur_.Peek() != fp2tok::kFolded) {
-    Push(Format("%0*.*f", v < 0 ? width - 1 : width, decimals, v));
+    AppendFormat(out_, "%0*.*f", v < 0 ? width - 1 : width, decimals, v);
     return;
   }
   cur_.U8();
   if (cur_.Peek() != 0) {
     Fraction f = FractionOf(v);
     if (f.found) {
-      Push(Format("(%i.0/%i)", f.numerator, f.denominator));
+      AppendFormat(out_, "(%i.0/%i)", f.numerator, f.denominator);
       return;
     }
   }
-  std::string g = FoldedNumberText(v);
-  Push("(" + g + ")");
+  out_ += '(';
+  out_ += FoldedNumberText(v);
+  out_ += ')';
 }
 
 void ExprMachine::LongInt() {
   std::uint8_t type = cur_.U8();
   std::int32_t v = cur_.S32();
+  PushSlot();
   if (type == 10 && env_.Style.LineNoForm == 0 && v >= 1 && v <= 32767) {
-    std::string word(env_.Words.ApplyTrim(env_.Style.FunctionTrim, "LINENO"));
-    Push(std::string(env_.Words.ApplyCase(env_.Style.FunctionCase, word)) + "()");
+    std::string_view word = env_.Words.ApplyTrim(env_.Style.FunctionTrim, "LINENO");
+    out_ += env_.Words.ApplyCase(env_.Style.FunctionCase, word);
+    out_ += "()";
     return;
   }
-  Push(Format("%li", static_cast<long>(v)));
+  char digits[16];
+  out_.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
 }
 
-std::string ExprMachine::FunctionName(std::uint16_t code) {
+// Valid until the next styled word of the vocabulary.
+std::string_view ExprMachine::FunctionName(std::uint16_t code) {
   if (code == kFuncCdx) return env_.Style.CdxForm == 1 ? "MDX" : "CDX";
-  return std::string(env_.Words.FunctionWord(code));
+  return env_.Words.FunctionWord(code);
 }
 
 std::string ExprMachine::Like(const std::vector<std::string>& args) {
@@ -316,52 +417,104 @@ std::string ExprMachine::Modulus(const std::vector<std::string>& args) {
   return next == kOpParentheses || next == kTokEndExpr ? text : "(" + text + ")";
 }
 
-void ExprMachine::CloseList(std::string_view name, std::uint16_t code, std::string_view sep) {
-  std::size_t at = lists_.back();
-  lists_.pop_back();
+std::size_t ExprMachine::CloseList() {
+  const std::size_t at = marks_.back();
+  marks_.pop_back();
+  if (depth_ < at + 1) Resize(at + 1);
+  return at;
+}
+
+// Where no argument loses its first characters and the name and "(" need
+// no less room than the mark, the call is built in place: each argument
+// moves right by the same distance plus the separators before it, the last
+// one first.
+void ExprMachine::WriteCall(std::size_t at, std::string_view name, std::uint16_t code,
+                            std::string_view sep) {
+  const bool dropRefs = code == kFuncLookup || code == kFuncObjNum || code == kFuncIsBlank;
   const std::size_t first = at + 1;
-  const std::size_t end = std::max(depth_, first);
-  if (code == kFuncLookup || code == kFuncObjNum || code == kFuncIsBlank)
-    for (std::size_t i = first; i < depth_; ++i)
-      if (!stack_[i].empty() && stack_[i][0] == '@') stack_[i].erase(0, 1);
-  const bool like = code == kFuncLike && env_.Command == fp2cmd::kSelectSql;
-  if (like || (code == kFuncMod && env_.Style.ModulusOp == 1)) {
-    std::vector<std::string> args;
-    for (std::size_t i = first; i < depth_; ++i) args.push_back(std::move(stack_[i]));
-    Resize(first);
-    stack_[at] = like ? Like(args) : Modulus(args);
+  const std::size_t mark = Start(at);
+  const std::size_t end = out_.size();
+  const std::size_t markLength = (first < depth_ ? Start(first) : end) - mark;
+  const std::size_t head = name.size() + 1;
+  if (dropRefs || code > 0xEAF0 || head < markLength) {
+    out_ += name;
+    WriteCallBehind(at, end, code, sep);
     return;
   }
-  // The call is built behind the arguments' slots, then swapped into the
-  // slot of the list mark.
-  Resize(end + 1);
-  std::string& text = stack_[end];
-  text.assign(name);
-  text += '(';
-  for (std::size_t i = first; i < end; ++i) {
-    const std::string& a = stack_[i];
+  const std::size_t count = depth_ - first;
+  const std::size_t seps = count > 1 ? (count - 1) * sep.size() : 0;
+  // All but the last of the new bytes are overwritten below.
+  out_.append(head - markLength + seps + 1, ')');
+  char* text = out_.data();
+  for (std::size_t i = depth_; i-- > first;) {
+    const std::size_t from = Start(i);
+    const std::size_t to = i + 1 < depth_ ? Start(i + 1) : end;
+    const std::size_t shift = head - markLength + (i - first) * sep.size();
+    MoveBytes(text + from + shift, text + from, to - from);
+    if (i + 1 < depth_) MoveBytes(text + to + shift, sep.data(), sep.size());
+  }
+  MoveBytes(text + mark, name.data(), name.size());
+  text[mark + name.size()] = '(';
+  depth_ = first;
+}
+
+// The call is built behind the arguments, then moved over the list mark.
+void ExprMachine::WriteCallBehind(std::size_t at, std::size_t call, std::uint16_t code,
+                                  std::string_view sep) {
+  const std::size_t first = at + 1;
+  const bool dropRefs = code == kFuncLookup || code == kFuncObjNum || code == kFuncIsBlank;
+  const std::size_t args = first < depth_ ? Start(first) : call;
+  // The arguments are copied from out_ into out_: no reallocation may move
+  // them meanwhile.
+  out_.reserve(out_.size() + (call - args) + (depth_ - first) * sep.size() + 2);
+  out_ += '(';
+  for (std::size_t i = first; i < depth_; ++i) {
+    const std::size_t end = i + 1 < depth_ ? Start(i + 1) : call;
+    std::string_view a(out_.data() + Start(i), end - Start(i));
+    if (dropRefs && !a.empty() && a[0] == '@') a.remove_prefix(1);
     bool joined = code > 0xEAF0 && a.size() >= 2 && static_cast<std::uint8_t>(a[0]) == 0xEA &&
                   static_cast<std::uint8_t>(a[1]) == 0xFF;
-    text.append(a, joined ? 2 : 0);
-    if (!joined && i + 1 < end) text += sep;
+    if (joined) a.remove_prefix(2);
+    out_.append(a.data(), a.size());
+    if (!joined && i + 1 < depth_) out_ += sep;
   }
-  text += ')';
-  stack_[at].swap(text);
+  out_ += ')';
+  out_.erase(Start(at), call - Start(at));
+  depth_ = first;
+}
+
+void ExprMachine::WriteOperatorCall(std::size_t at, bool like) {
+  const std::size_t first = at + 1;
+  std::vector<std::string> args;
+  for (std::size_t i = first; i < depth_; ++i) {
+    const std::size_t end = i + 1 < depth_ ? Start(i + 1) : out_.size();
+    args.emplace_back(out_, Start(i), end - Start(i));
+  }
   Resize(first);
+  SetTop(like ? Like(args) : Modulus(args));
 }
 
 bool ExprMachine::Function(std::uint16_t code) {
-  std::string name = FunctionName(code);
+  std::string_view name = FunctionName(code);
   bool select = env_.Command == fp2cmd::kSelectSql;
   if (select && code == kFuncSqlPrefix) {
-    Push(std::string("\xEA\xFF") + name + " ");
+    PushSlot();
+    out_ += "\xEA\xFF";
+    out_ += name;
+    out_ += ' ';
     return true;
   }
-  if (lists_.empty()) {
-    error_ = Format("(%04X-ERROR)", code);
+  if (!HasLists()) {
+    SetError(code);
     return false;
   }
-  CloseList(name, code, ", ");
+  const std::size_t at = CloseList();
+  const bool like = code == kFuncLike && select;
+  if (like || (code == kFuncMod && env_.Style.ModulusOp == 1)) {
+    WriteOperatorCall(at, like);
+  } else {
+    WriteCall(at, name, code, ", ");
+  }
   if (select && code == kFuncIn) {
     // 0xF8 read once more as a binary operator whose text is one space:
     // the operand before it, a space, IN(...).
@@ -373,43 +526,55 @@ bool ExprMachine::Function(std::uint16_t code) {
 }
 
 void ExprMachine::ArrayElement() {
-  std::string name = prefix_ + TokenName(env_, cur_);
-  prefix_.clear();
-  if (lists_.empty()) {
-    Push(name + "()");
+  const bool byRef = byRef_;
+  byRef_ = false;
+  if (!HasLists()) {
+    PushSlot();
+    if (byRef) out_ += '@';
+    AppendTokenName(env_, cur_, out_);
+    out_ += "()";
     return;
   }
-  CloseList(name, 0, ",");
+  const std::size_t at = CloseList();
+  const std::size_t call = out_.size();
+  if (byRef) out_ += '@';
+  AppendTokenName(env_, cur_, out_);
+  WriteCallBehind(at, call, 0, ",");
+}
+
+// Nested expressions recurse; damaged code could nest them until the stack
+// runs out, so deeper ones end the expression with a marker.
+bool ExprMachine::Nested() {
+  if (nesting_ >= kMaxExprNesting) {
+    SetError(kTokExpr);
+    return false;
+  }
+  PushSlot();
+  ExprMachine nested(env_, cur_, out_, marks_, nesting_ + 1);
+  nested.Run(kTokExpr);
+  return true;
 }
 
 bool ExprMachine::Step(std::uint8_t t) {
   using namespace fp2tok;
   switch (t) {
-    case kTokExpr: {
-      // Nested expressions recurse; damaged code could nest them until the
-      // stack runs out, so deeper ones end the expression with a marker.
-      if (nesting_ >= kMaxExprNesting) {
-        error_ = Format("(%04X-ERROR)", t);
-        return false;
-      }
-      ExprMachine nested(env_, cur_, nesting_ + 1);
-      nested.RunExpression(PushSlot());
+    case kTokExpr:
+      return Nested();
+    case kOpParentheses:
+      EnsureTop();
+      PrefixTop("(");
+      out_ += ')';
       return true;
-    }
-    case kOpParentheses: {
-      std::string& top = Top();
-      top.insert(0, 1, '(');
-      top += ')';
-      return true;
-    }
     case kOpNot:
       Not();
       return true;
     case kMinus:
-      Top().insert(0, 1, '-');
+      EnsureTop();
+      PrefixTop("-");
       return true;
     case kPlus:
-      Top().insert(0, 1, '+');
+      EnsureTop();
+      PrefixTop("+");
       return true;
     case kFalse:
       Push(".F.");
@@ -419,10 +584,12 @@ bool ExprMachine::Step(std::uint8_t t) {
       return true;
     case kByRef: {
       std::uint8_t next = cur_.Peek();
-      if (next >= kAlias && next <= kName)
-        prefix_ = "@";
-      else
-        Push(Format("@?%i?", next));
+      if (next >= kAlias && next <= kName) {
+        byRef_ = true;
+      } else {
+        PushSlot();
+        AppendFormat(out_, "@?%i?", next);
+      }
       return true;
     }
     case kArgList:
@@ -430,11 +597,12 @@ bool ExprMachine::Step(std::uint8_t t) {
       return true;
     case kStrip: {
       std::string top = Pop();
-      std::string inner = top.size() >= 2 ? top.substr(1, top.size() - 2) : std::string();
+      std::string_view inner =
+          top.size() >= 2 ? std::string_view(top).substr(1, top.size() - 2) : std::string_view();
       if (depth_ == 0)
         Push(inner);
       else
-        stack_[depth_ - 1] = inner;
+        SetTop(inner);
       return true;
     }
     case kFolded:
@@ -447,7 +615,8 @@ bool ExprMachine::Step(std::uint8_t t) {
       cur_.Skip(2);
       return true;
     case kFixed:
-      Push(Format(" %5.3f", cur_.S32() / 65536.0));
+      PushSlot();
+      AppendFormat(out_, " %5.3f", cur_.S32() / 65536.0);
       return true;
     case kSubQuery:
       SubQuery();
@@ -462,32 +631,33 @@ bool ExprMachine::Step(std::uint8_t t) {
       Push(SysVarName(env_, cur_));
       return true;
     case kDate:
-      Push(std::string(FormatDate(cur_.F64(), env_.Style.DateStyle, env_.Context.Version).View()));
+      Push(FormatDate(cur_.F64(), env_.Style.DateStyle, env_.Context.Version).View());
       return true;
     case kAlias:
-      Alias();
+      NameReference(false);
       return true;
     case kWorkArea:
-      WorkArea();
+      NameReference(true);
       return true;
     case kArray:
       ArrayElement();
       return true;
-    case kName: {
-      std::string& name = PushSlot();
-      name += prefix_;
-      AppendTokenName(env_, cur_, name);
-      prefix_.clear();
+    case kName:
+      PushSlot();
+      if (byRef_) out_ += '@';
+      byRef_ = false;
+      AppendTokenName(env_, cur_, out_);
       return true;
-    }
     case kByte: {
       int width = cur_.U8();
-      AppendPaddedInt(width, cur_.U8(), PushSlot());
+      PushSlot();
+      AppendPaddedInt(width, cur_.U8(), out_);
       return true;
     }
     case kWord: {
       int width = cur_.U8();
-      AppendPaddedInt(width, cur_.S16(), PushSlot());
+      PushSlot();
+      AppendPaddedInt(width, cur_.S16(), out_);
       return true;
     }
     case kNumber:
@@ -495,7 +665,8 @@ bool ExprMachine::Step(std::uint8_t t) {
       return true;
     case kString: {
       std::uint16_t n = cur_.U16();
-      AppendQuoted(cur_.TextView(n), env_.Style.QuoteOrder, PushSlot());
+      PushSlot();
+      AppendQuoted(cur_.TextView(n), env_.Style.QuoteOrder, out_);
       return true;
     }
     case kExtFunction: {
@@ -504,7 +675,7 @@ bool ExprMachine::Step(std::uint8_t t) {
       return Function(static_cast<std::uint16_t>(0xEA00 + b));
     }
     case 0:
-      prefix_.clear();
+      byRef_ = false;
       return true;
     default:
       if (IsBinaryOperator(t)) {
@@ -515,35 +686,32 @@ bool ExprMachine::Step(std::uint8_t t) {
   }
 }
 
-void ExprMachine::Finish(std::string& out) {
-  if (!error_.empty()) {
-    out += error_;
+// An error replaces the whole text; leftover operands are joined with "?".
+void ExprMachine::Finish() {
+  if (error_ >= 0) {
+    out_.resize(base_);
+    AppendFormat(out_, "(%04X-ERROR)", error_);
     return;
   }
-  for (std::size_t i = 0; i < depth_; ++i) {
-    if (i > 0) out += "?";
-    out += stack_[i];
-  }
+  for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), 1, '?');
 }
 
-void ExprMachine::RunExpression(std::string& out) {
-  std::uint8_t t = 0;
-  while (NextExprToken(cur_, t)) {
+void ExprMachine::Run(std::uint8_t token) {
+  const bool single = token != kTokExpr;
+  if (single && (token == kTokEndRecord || token == kTokEndExpr)) return;
+  std::uint8_t t = token;
+  while (single || NextExprToken(cur_, t)) {
     if (!Step(t)) {
-      SkipExprRest(cur_, true);
+      if (!single) SkipExprRest(cur_, true);
       break;
     }
+    if (single) {
+      // Only the top operand is kept.
+      if (depth_ > 1) out_.erase(base_, starts_[depth_ - 1]);
+      return;
+    }
   }
-  Finish(out);
-}
-
-void ExprMachine::RunSingle(std::uint8_t token, std::string& out) {
-  if (token == kTokEndRecord || token == kTokEndExpr) return;
-  if (!Step(token)) {
-    out += error_;
-    return;
-  }
-  if (depth_ > 0) out += stack_[depth_ - 1];
+  Finish();
 }
 
 }  // namespace
@@ -552,17 +720,13 @@ void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out) {
   cursor.Back();
   cursor.PullBack();
   std::uint8_t token = cursor.U8();
-  ExprMachine machine(env, cursor);
-  if (token == kTokExpr) {
-    machine.RunExpression(out);
-    return;
-  }
   if (token == kTokEndRecord) {
     cursor.Back();
     cursor.PullBack();
     return;
   }
-  machine.RunSingle(token, out);
+  ExprMachine machine(env, cursor, out, ThreadListMarks());
+  machine.Run(token);
 }
 
 std::string RenderFp2Expr(Fp2Env& env, TokenCursor& cursor) {

@@ -9,6 +9,7 @@
 #include "fp2/decompile_context.h"
 #include "fp2/token_cursor.h"
 #include "options/settings.h"
+#include "vocab/literals.h"
 
 namespace kavex {
 
@@ -79,8 +80,9 @@ void AppendTokenName(Fp2Env& env, TokenCursor& cursor, std::string& out);
 std::string SysVarName(Fp2Env& env, TokenCursor& cursor);
 std::string SysOptName(Fp2Env& env, TokenCursor& cursor);
 // ".and." -> " .and. " or, in the plain form (AndOrOp 1, or any SELECT),
-// " and "; words not starting with '.' unchanged.
-std::string LogicalOpText(const Fp2Env& env, std::string_view word);
+// " and "; words not starting with '.' unchanged. The operator words are
+// short: a word is cut to the text's 63 characters.
+LiteralText LogicalOpText(const Fp2Env& env, std::string_view word);
 // True when text begins with "(" whose matching ")" is its last character.
 bool IsParenthesized(std::string_view text);
 // A folded numeric constant with up to 15 significant digits ("%.15G"),

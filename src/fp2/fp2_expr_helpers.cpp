@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "fp2/fp2_expr.h"
 #include "fp2/fp2_module.h"
@@ -89,18 +90,30 @@ std::string SysOptName(Fp2Env& env, TokenCursor& cursor) {
   return std::string(env.Words.LookupWord(table, cursor.U8()));
 }
 
-std::string LogicalOpText(const Fp2Env& env, std::string_view word) {
-  if (word.empty() || word[0] != '.') return std::string(word);
-  if (env.Style.AndOrOp == 1 || env.Command == fp2cmd::kSelectSql) {
-    std::string plain(word);
-    plain[0] = ' ';
-    if (plain.size() > 3 && plain[3] == '.')
-      plain[3] = ' ';
-    else if (plain.size() > 4 && plain[4] == '.')
-      plain[4] = ' ';
-    return plain;
+LiteralText LogicalOpText(const Fp2Env& env, std::string_view word) {
+  LiteralText text;
+  if (word.empty() || word[0] != '.') {
+    text.Append(word);
+    return text;
   }
-  return " " + std::string(word) + " ";
+  if (env.Style.AndOrOp == 1 || env.Command == fp2cmd::kSelectSql) {
+    // The leading dot and the one closing a two- or three-letter word become
+    // spaces.
+    char plain[LiteralText::kCapacity];
+    const std::size_t n = std::min(word.size(), sizeof plain);
+    std::memcpy(plain, word.data(), n);
+    plain[0] = ' ';
+    if (n > 3 && plain[3] == '.')
+      plain[3] = ' ';
+    else if (n > 4 && plain[4] == '.')
+      plain[4] = ' ';
+    text.Append(std::string_view(plain, n));
+    return text;
+  }
+  text.Append(' ');
+  text.Append(word);
+  text.Append(' ');
+  return text;
 }
 
 std::string FoldedNumberText(double value) {

@@ -16,12 +16,12 @@ void Space(std::string& out) {
 
 void SelectArray(Fp2Env& env, TokenCursor& cur, std::string& out) {
   Space(out);
-  out += TokenName(env, cur);
+  AppendTokenName(env, cur, out);
   std::size_t open = out.size();
   out += "(";
   AppendSubscripts(cur, out, open, [&](std::string& text) {
     Space(text);
-    text += RenderFp2Expr(env, cur);
+    AppendFp2Expr(env, cur, text);
   });
 }
 
@@ -56,7 +56,7 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
     return "corrupted";
   }
   NestingGuard nesting;
-  auto name = [&env](TokenCursor& c) { return TokenName(env, c); };
+  auto name = [&env](TokenCursor& c, std::string& text) { AppendTokenName(env, c, text); };
   std::string out;
   while (cur.Pos() < end) {
     cur.PullBack();
@@ -78,7 +78,9 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
         break;
       case fp2tok::kSubQuery:
         Space(out);
-        out += "(" + RenderFp2Select(env, cur) + ")";
+        out += '(';
+        out += RenderFp2Select(env, cur);
+        out += ')';
         break;
       case fp2tok::kSysOpt:
         break;
@@ -99,7 +101,7 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
         break;
       case fp2tok::kName:
         Space(out);
-        out += TokenName(env, cur);
+        AppendTokenName(env, cur, out);
         break;
       case fp2tok::kByte: {
         cur.U8();
@@ -114,12 +116,12 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
       case fp2tok::kString: {
         std::uint16_t n = cur.U16();
         Space(out);
-        out += cur.Text(n);
+        out += cur.TextView(n);
         break;
       }
       case kTokExpr:
         Space(out);
-        out += RenderFp2Expr(env, cur);
+        AppendFp2Expr(env, cur, out);
         break;
       default:
         Space(out);

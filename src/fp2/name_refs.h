@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "fp2/fp2_expr.h"
 #include "fp2/token_cursor.h"
@@ -16,16 +17,26 @@ namespace kavex {
 
 inline constexpr std::uint8_t kAllFieldsMark = 212;  // ALIAS.* in place of a field name
 
+// `readName` either returns the name whose index is at the cursor or,
+// taking `out` as well, appends it there itself (no text of its own).
+template <typename ReadName>
+void PutName(TokenCursor& cur, std::string& out, ReadName& readName) {
+  if constexpr (std::is_invocable_v<ReadName&, TokenCursor&, std::string&>)
+    readName(cur, out);
+  else
+    out += readName(cur);
+}
+
 // ALIAS, the separator, then the field name or "*".
 template <typename ReadName>
 void AppendAliasField(TokenCursor& cur, std::string& out, std::string_view separator,
                       ReadName&& readName) {
-  out += readName(cur);
+  PutName(cur, out, readName);
   out += separator;
   if (cur.U8() == kAllFieldsMark)
     out += "*";
   else
-    out += readName(cur);
+    PutName(cur, out, readName);
 }
 
 // Inside an expression the code after ALIAS and the separator says what
@@ -33,11 +44,11 @@ void AppendAliasField(TokenCursor& cur, std::string& out, std::string_view separ
 template <typename ReadName>
 void AppendExprAliasField(TokenCursor& cur, std::string& out, std::string_view separator,
                           ReadName&& readName) {
-  out += readName(cur);
+  PutName(cur, out, readName);
   out += separator;
   std::uint8_t b = cur.U8();
   if (b == kAllFieldsMark) out += "*";
-  if (b == fp2tok::kArray || b == fp2tok::kName) out += readName(cur);
+  if (b == fp2tok::kArray || b == fp2tok::kName) PutName(cur, out, readName);
 }
 
 // The work-area byte (1 is A) as a letter, the separator, a byte of no
@@ -48,7 +59,7 @@ void AppendWorkAreaField(TokenCursor& cur, std::string& out, std::string_view se
   out += static_cast<char>(cur.U8() + 64);
   out += separator;
   cur.U8();
-  out += readName(cur);
+  PutName(cur, out, readName);
 }
 
 // The subscripts behind an array name, whose "(" stands in out at open:

@@ -37,27 +37,42 @@ class TokenCursor {
   }
 
   std::uint8_t U8() {
-    std::uint8_t b = At(pos_);
-    if (pos_ <= end_) ++pos_;
-    return b;
+    if (pos_ < end_) return data_[pos_++];
+    if (pos_ == end_) ++pos_;
+    return kTokEndRecord;
   }
   std::uint8_t Peek(std::uint32_t ahead = 0) const { return At(pos_ + ahead); }
+  // The wider reads take their bytes at once when all of them lie before
+  // the terminator, and byte by byte (as U8 reads them) otherwise.
   std::uint16_t U16() {
+    if (Room(2)) return static_cast<std::uint16_t>(Bytes<2>());
     std::uint16_t lo = U8();
     return static_cast<std::uint16_t>(lo | (U8() << 8));
   }
   std::int16_t S16() { return static_cast<std::int16_t>(U16()); }
   std::int32_t S32() {
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(U8()) << (8 * i);
+    if (Room(4)) {
+      v = static_cast<std::uint32_t>(Bytes<4>());
+    } else {
+      for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(U8()) << (8 * i);
+    }
     return static_cast<std::int32_t>(v);
   }
   double F64() {
     std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(U8()) << (8 * i);
+    if (Room(8)) {
+      v = Bytes<8>();
+    } else {
+      for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(U8()) << (8 * i);
+    }
     return std::bit_cast<double>(v);
   }
   void Skip(std::uint32_t n) {
+    if (Room(n)) {
+      pos_ += n;
+      return;
+    }
     for (std::uint32_t i = 0; i < n; ++i) U8();
   }
   // n stored bytes, cut so that they stop before the terminator.
@@ -73,6 +88,16 @@ class TokenCursor {
 
  private:
   std::uint8_t At(std::uint32_t i) const { return i < end_ ? data_[i] : kTokEndRecord; }
+  // True when the n bytes at the cursor all lie before the terminator.
+  bool Room(std::uint32_t n) const { return pos_ < end_ && end_ - pos_ >= n; }
+  // The N little-endian bytes at the cursor, which Room(N) vouched for.
+  template <int N>
+  std::uint64_t Bytes() {
+    std::uint64_t v = 0;
+    for (int i = 0; i < N; ++i) v |= static_cast<std::uint64_t>(data_[pos_ + i]) << (8 * i);
+    pos_ += N;
+    return v;
+  }
 
   const std::uint8_t* data_;
   std::uint32_t pos_;

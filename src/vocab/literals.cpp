@@ -87,17 +87,6 @@ DateForm FormOf(std::int16_t dateStyle) {
 
 }  // namespace
 
-void LiteralText::Append(std::string_view s) {
-  std::size_t n = std::min(s.size(), kCapacity - length_);
-  if (n > 0) std::memcpy(text_.data() + length_, s.data(), n);  // an empty view may have no pointer
-  length_ += n;
-  text_[length_] = 0;
-}
-
-void LiteralText::Append(char c) {
-  Append(std::string_view(&c, 1));
-}
-
 CivilDate CivilFromDayNumber(std::int64_t dayNumber) {
   const std::int64_t z = dayNumber - kUnixEpochDay + 719468;
   const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;

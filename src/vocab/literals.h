@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -52,8 +53,17 @@ class LiteralText {
   bool operator==(std::string_view other) const { return View() == other; }
 
   // Appends what fits; the text stays zero-terminated.
-  void Append(std::string_view s);
-  void Append(char c);
+  void Append(std::string_view s) {
+    const std::size_t n = s.size() < kCapacity - length_ ? s.size() : kCapacity - length_;
+    // An empty view may have no pointer.
+    if (n > 0) std::memcpy(text_.data() + length_, s.data(), n);
+    length_ += n;
+    text_[length_] = 0;
+  }
+  void Append(char c) {
+    if (length_ < kCapacity) text_[length_++] = c;
+    text_[length_] = 0;
+  }
   void Clear() { length_ = 0, text_[0] = 0; }
 
  private:

@@ -55,6 +55,22 @@ TEST(RenderFp2Expr, OperatorsAndParentheses) {
   }
 }
 
+// An operator moves its right operand to make room: every length from the
+// shortest up past the short-move sizes, under a one- and a two-byte
+// operator, and as the argument a call moves.
+TEST(RenderFp2Expr, RightOperandsOfEveryLength) {
+  for (std::size_t n = 0; n <= 20; ++n) {
+    SCOPED_TRACE(n);
+    const std::string text(n, 'x');
+    const std::string quoted = "'" + text + "'";
+    EXPECT_EQ(Render(Bin(Name(0), kAdd, Str(text))), "A+" + quoted);
+    EXPECT_EQ(Render(Bin(Name(0), kNe, Str(text))), "A<>" + quoted);
+    EXPECT_EQ(Render(Str(text) + B({103})), "-" + quoted);
+    EXPECT_EQ(Render(Call(kUpper, {Str(text)})), "UPPER(" + quoted + ")");
+    EXPECT_EQ(Render(Call(kStrFn, {Str(text), Str(text)})), "STR(" + quoted + ", " + quoted + ")");
+  }
+}
+
 TEST(RenderFp2Expr, OutputStyleOperatorOptions) {
   struct Case {
     const char* Label;
@@ -192,6 +208,13 @@ TEST(RenderFp2Expr, NamesAndFunctions) {
       {"nested expression", Expr(Bin(Name(0), kAdd, Name(1))) + B({kParen}), "(A+B)"},
       {"function without an argument list", Name(0) + B({kEof}), "(002C-ERROR)"},
       {"extended code 25 is ignored", Name(0) + B({0xEA, 25}), "A"},
+      // A call takes the place of its list mark whatever the mark became:
+      // longer than the name and "(", or just as long.
+      {"call over a mark in parentheses", B({70, kParen, kParen}) + Name(0) + Int(1) + B({kStrFn}),
+       "STR(A, 1)"},
+      {"call over a signed mark", B({70, 103}) + Name(0) + Name(1) + B({kStrFn}), "STR(A, B)"},
+      {"calls closing inner lists first", Call(kStrFn, {Call(kUpper, {Name(0)}), Call(kDateFn)}),
+       "STR(UPPER(A), DATE())"},
   };
   for (const ExprCase& c : cases) {
     SCOPED_TRACE(c.Label);
@@ -255,6 +278,39 @@ TEST(RenderFp2Expr, FullOperandStack) {
   std::string args;
   for (int i = 0; i < 125; ++i) args += std::string(i > 0 ? ", " : "") + "ABC"[i % 3];
   EXPECT_EQ(Render(call), "STR(" + args + ", A)");
+}
+
+// The operands are written straight into the caller's text: whatever it
+// held before stays as it was, whether the expression nests, fails, leaves
+// several operands or is a single token that pushes more than one.
+TEST(RenderFp2Expr, AppendsBehindTheTextBefore) {
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {}, kNames, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  ASSERT_TRUE(h.Module().LoadProcedure(0));
+  Fp2Env env{h.Module(), h.Context, *h.Context.Words, h.Style, kEquals};
+  const Code a = Name(0), b = Name(1);
+  const ExprCase cases[] = {
+      {"nested expression", Expr(Expr(Bin(a, kAdd, b)) + B({kParen})), "(A+B)"},
+      {"error", Expr(a + B({kEof})), "(002C-ERROR)"},
+      {"error inside a nested expression", Expr(Bin(a, kAdd, Expr(b + B({kEof})))),
+       "A+(002C-ERROR)"},
+      {"leftover operands", Expr(a + b + Call(kUpper, {a})), "A?B?UPPER(A)"},
+      {"call over its arguments", Expr(Bin(a, kMul, Call(kStrFn, {a, Int(10)}))),
+       "A*STR(A, 10)"},
+      {"single token keeps its top operand", B({70, 4}), "*"},
+      {"single name", b, "B"},
+  };
+  for (const ExprCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    std::vector<std::uint8_t> rec = BuildRecord(S(kEquals, c.Tokens));
+    TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
+    cur.U8();
+    std::string out = "X = ";
+    AppendFp2Expr(env, cur, out);
+    EXPECT_EQ(out, "X = " + c.Expected);
+  }
 }
 
 TEST(LogicalHelpers, IsParenthesized) {

@@ -424,6 +424,35 @@ TEST(ColorPairText, NamesForegroundAndBackground) {
   }
 }
 
+// Appends keep what fits of the 63 characters and the text zero-terminated,
+// whatever mix of views and single characters reaches the end.
+TEST(LiteralText, AppendKeepsWhatFitsAndTheTerminator) {
+  struct Case {
+    const char* label;
+    void (*fill)(LiteralText&);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"view and characters", [](LiteralText& t) { t.Append("ab"), t.Append('c'), t.Append(""); },
+       "abc"},
+      {"view cut at the end",
+       [](LiteralText& t) { t.Append(std::string(60, 'x')), t.Append("yz12"); },
+       std::string(60, 'x') + "yz1"},
+      {"character past the end",
+       [](LiteralText& t) { t.Append(std::string(63, 'x')), t.Append('y'), t.Append("z"); },
+       std::string(63, 'x')},
+      {"cleared and refilled", [](LiteralText& t) { t.Append("abc"), t.Clear(), t.Append('d'); },
+       "d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LiteralText text;
+    c.fill(text);
+    EXPECT_EQ(text.View(), c.expected);
+    EXPECT_EQ(std::string(text.CStr()), c.expected);
+  }
+}
+
 TEST(SwapBytes4, ReversesFourBytes) {
   const std::uint8_t in[4] = {0x01, 0x02, 0x03, 0x04};
   const std::array<std::uint8_t, 4> expected = {0x04, 0x03, 0x02, 0x01};

@@ -1,0 +1,73 @@
+// The token cursor: reads at and past the record's terminator.
+#include "fp2/token_cursor.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace kavex {
+namespace {
+
+// Bytes 0x11 0x22 ... with the terminator at index 10: anything read at or
+// behind it is 0xFE, and the cursor stops one byte behind it.
+constexpr std::array<std::uint8_t, 16> kRecord = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66,
+                                                  0x77, 0x88, 0x99, 0xAA, 0x0A, 0xBB,
+                                                  0xCC, 0xDD, 0xEE, 0xFF};
+constexpr std::uint32_t kEnd = 10;
+
+// The value U8 by U8, low byte first, as the wide reads must give it.
+std::uint64_t ByBytes(std::uint32_t at, int width, std::uint32_t& pos) {
+  TokenCursor cur(kRecord.data(), at, kEnd);
+  std::uint64_t v = 0;
+  for (int i = 0; i < width; ++i) v |= static_cast<std::uint64_t>(cur.U8()) << (8 * i);
+  pos = cur.Pos();
+  return v;
+}
+
+TEST(TokenCursor, WideReadsMatchByteReadsUpToAndPastTheTerminator) {
+  // Each width from every start: inside, straddling, on and behind the
+  // terminator (the last start lies past it, where a Seek may leave it).
+  for (int width : {2, 4, 8}) {
+    for (std::uint32_t at = 0; at <= kEnd + 2; ++at) {
+      SCOPED_TRACE(testing::Message() << "width " << width << " at " << at);
+      std::uint32_t expectedPos = 0;
+      const std::uint64_t expected = ByBytes(at, width, expectedPos);
+      TokenCursor cur(kRecord.data(), at, kEnd);
+      std::uint64_t got = 0;
+      if (width == 2) got = cur.U16();
+      if (width == 4) got = static_cast<std::uint32_t>(cur.S32());
+      if (width == 8) got = std::bit_cast<std::uint64_t>(cur.F64());
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(cur.Pos(), expectedPos);
+    }
+  }
+}
+
+TEST(TokenCursor, SkipStopsWhereByteReadsStop) {
+  for (std::uint32_t n : {0u, 1u, 3u, 12u}) {
+    for (std::uint32_t at = 0; at <= kEnd + 2; ++at) {
+      SCOPED_TRACE(testing::Message() << "skip " << n << " at " << at);
+      TokenCursor bytes(kRecord.data(), at, kEnd);
+      for (std::uint32_t i = 0; i < n; ++i) bytes.U8();
+      TokenCursor cur(kRecord.data(), at, kEnd);
+      cur.Skip(n);
+      EXPECT_EQ(cur.Pos(), bytes.Pos());
+    }
+  }
+}
+
+TEST(TokenCursor, ByteReadsStopOneBehindTheTerminator) {
+  TokenCursor cur(kRecord.data(), kEnd - 1, kEnd);
+  EXPECT_EQ(cur.U8(), 0xAA);
+  EXPECT_EQ(cur.U8(), kTokEndRecord);  // the stored terminator reads as 0xFE
+  EXPECT_EQ(cur.Pos(), kEnd + 1);
+  EXPECT_TRUE(cur.Passed());
+  EXPECT_EQ(cur.U8(), kTokEndRecord);
+  EXPECT_EQ(cur.Pos(), kEnd + 1);
+  EXPECT_EQ(cur.S16(), static_cast<std::int16_t>(0xFEFE));
+}
+
+}  // namespace
+}  // namespace kavex
