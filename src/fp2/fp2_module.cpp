@@ -117,20 +117,22 @@ bool Fp2Module::LoadProcedure(std::uint32_t k) {
     std::uint32_t room = (got - namesAt - 2) / kFp2NameSize;
     nameCount_ = std::min(count, room);
   }
+  MeasureNames();
   return true;
 }
 
-std::string_view Fp2Module::NameAt(std::uint32_t i) const {
-  if (i >= nameCount_) return {};
-  const char* p = reinterpret_cast<const char*>(memo_.Data() + 4 + codeLength_ + i * kFp2NameSize);
-  std::size_t len = 0;
-  while (len < kFp2NameSize && p[len] != 0) ++len;
-  return {p, len};
+void Fp2Module::MeasureNames() {
+  nameLengths_.resize(nameCount_);
+  const std::uint8_t* table = memo_.Data() + 4 + codeLength_;
+  for (std::uint32_t i = 0; i < nameCount_; ++i) {
+    const std::uint8_t* entry = table + i * kFp2NameSize;
+    std::uint8_t len = 0;
+    while (len < kFp2NameSize && entry[len] != 0) ++len;
+    nameLengths_[i] = len;
+  }
 }
 
-void Fp2Module::ApplyNameCase() {
-  std::int16_t wanted = context_.Style ? context_.Style->VariableCase : 0;
-  if (nameCase_ == wanted) return;
+void Fp2Module::ApplyNameCase(std::int16_t wanted) {
   std::uint8_t* table = memo_.Data() + 4 + codeLength_;
   for (std::uint32_t i = 0; i < nameCount_; ++i) {
     std::uint8_t* entry = table + i * kFp2NameSize;
@@ -140,6 +142,7 @@ void Fp2Module::ApplyNameCase() {
     std::memset(entry, 0, kFp2NameSize);
     std::memcpy(entry, cased.data(), std::min<std::size_t>(cased.size(), kFp2NameSize));
   }
+  MeasureNames();
   nameCase_ = wanted;
 }
 
