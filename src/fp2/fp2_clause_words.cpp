@@ -129,6 +129,17 @@ void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {
   list->ListWrite(std::string(head) + command + " " + first + " \r\n");
 }
 
+// The word as ApplyTrim(0, ...) gives it. A word without marks ('|', '^')
+// and without a NUL, short enough for the trim buffer, is that already.
+std::string_view FullWord(Vocabulary& words, std::string_view word) {
+  if (word.size() < Vocabulary::kStyleBufferSize) {
+    bool marked = false;
+    for (char c : word) marked |= c == '|' || c == '^' || c == '\0';
+    if (!marked) return word;
+  }
+  return words.ApplyTrim(0, word);
+}
+
 }  // namespace
 
 void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
@@ -139,7 +150,7 @@ void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint
   bool unknown = !word.empty() && word[0] == '!';
   if (unknown || !PlaceMovedWord(env, st, token, word)) {
     // Only statements whose clauses are put in order need the plain word.
-    if (st.Order) NoteClause(st, token, env.Words.ApplyTrim(0, word));
+    if (st.Order) NoteClause(st, token, FullWord(env.Words, word));
     if (word.empty() || word[0] != ')') AppendSpace(st.Line);
     st.Line += env.Words.ClauseWord(word);
   }

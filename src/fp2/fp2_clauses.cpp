@@ -92,7 +92,11 @@ void SayGetSegment(ClauseState& st, std::uint8_t token) {
   }
 }
 
-void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t) {
+// The tokens of the clause loop other than expressions, names and clause
+// words. Kept out of line: their locals and calls would otherwise give the
+// loop's common tokens a heavy entry and exit.
+[[gnu::noinline]] void OtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st,
+                                  std::uint8_t t) {
   switch (t) {
     case fp2tok::kComma:
       if (st.State == fp2cmd::kSet && st.First == 120 && st.Last == 212 &&
@@ -139,10 +143,6 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
     case fp2tok::kArray:
       RenderArrayRef(env, cur, st.Line);
       return;
-    case fp2tok::kName:
-      AppendSpaceOrParen(st.Line);
-      AppendTokenName(env, cur, st.Line);
-      return;
     case fp2tok::kByte:
       SmallNumber(cur, st);
       return;
@@ -152,6 +152,13 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
     case fp2tok::kString:
       StringToken(cur, st);
       return;
+    default:
+      return;
+  }
+}
+
+void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t) {
+  switch (t) {
     case kTokExpr:
       if (st.State == fp2cmd::kReturn) {
         st.Trailing += ' ';
@@ -160,6 +167,25 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
         AppendSpaceOrParen(st.Line);
         AppendFp2Expr(env, cur, st.Line);
       }
+      return;
+    case fp2tok::kName:
+      AppendSpaceOrParen(st.Line);
+      AppendTokenName(env, cur, st.Line);
+      return;
+    case fp2tok::kComma:
+    case 13:
+    case 66:
+    case fp2tok::kFixed:
+    case fp2tok::kSubQuery:
+    case fp2tok::kSysOpt:
+    case fp2tok::kSysVar:
+    case fp2tok::kAlias:
+    case fp2tok::kWorkArea:
+    case fp2tok::kArray:
+    case fp2tok::kByte:
+    case fp2tok::kWord:
+    case fp2tok::kString:
+      OtherToken(env, cur, st, t);
       return;
     case 52:
     case 206:

@@ -139,8 +139,9 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   RenderClauses(env, cur, st);
   if (st.Order) ReorderClauses(st);
   if (st.Trailing.size() >= kTrailingBufferSize) st.Trailing.resize(kTrailingBufferSize - 1);
-  st.Line += st.Deferred;
-  st.Line += st.Trailing;
+  // Most statements have neither.
+  if (!st.Deferred.empty()) st.Line += st.Deferred;
+  if (!st.Trailing.empty()) st.Line += st.Trailing;
 }
 
 }  // namespace kavex
