@@ -241,6 +241,44 @@ TEST(RenderFp2Line, ClausesWrittenInTheirSourceForm) {
   Check(std::begin(cases), std::end(cases));
 }
 
+// The renderer keeps one clause state from line to line: whatever a
+// statement leaves in it (a trailing part, deferred flags, clause pieces, the
+// colour flag, a moved command end) must not reach the next one, of the same
+// command or another, nor a shorter line keep the tail of a longer one.
+TEST(RenderFp2Line, EveryStatementStartsFromAClearState) {
+  constexpr std::uint8_t kCopy = 17, kStructure = 0xD9, kSame = 0xDC, kWait = 0x52,
+                         kNoWait = 0x3A;
+  // USE writes a string bare unless an earlier clause asks for quotes, and
+  // orders its clause pieces.
+  const Stmt next = S(kUse, Str("cust") + B({kIn}) + Name(3));
+  const LineCase cases[] = {
+      {"a first clause that quotes strings", S(kActivate, B({kWindow}) + Str("w1")),
+       " ACTIVATE WINDOW 'w1'"},
+      {"a trailing TO list", S(kSum, Expr(Name(0)) + B({kTo}) + Name(1) + B({kFor}) + Expr(Name(2))),
+       " SUM X FOR Z TO Y"},
+      {"a trailing value", S(kReturn, Expr(Name(0))), " RETURN X"},
+      {"a trailing IN", S(kGoto, B({kIn}) + Name(3) + Expr(Int(5))), " GOTO 5 IN CUST"},
+      {"deferred window flags", S(kActivate, B({kWindow, kSame}) + Name(0)),
+       " ACTIVATE WINDOW X SAME"},
+      {"clause pieces put in order", S(kUse, B({201}) + Str("cust")), " USE cust EXCLUSIVE"},
+      {"clause pieces of a WAIT", S(kWait, B({kWindow, kNoWait}) + Expr(Str("x"))),
+       " WAIT WINDOW 'x' NOWAIT"},
+      {"the colour flag", S(kSet, B({0x07, kTo}) + Int(0x1F)), " SET COLOR TO W+/B"},
+      {"a moved command end", S(kCopy, B({kTo}) + Name(0) + B({kStructure})),
+       " COPY STRUCTURE TO X"},
+      {"a long line", S(kStore, Expr(Str(std::string(300, 'a'))) + B({kTo}) + Name(1)),
+       " STORE '" + std::string(300, 'a') + "' TO Y"},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    std::vector<std::string> lines = RenderMain({c.Statement, c.Statement, next}, kNames);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], c.Expected);
+    EXPECT_EQ(lines[1], c.Expected);
+    EXPECT_EQ(lines[2], " USE cust IN CUST");
+  }
+}
+
 TEST(RenderFp2Line, DamagedTokensNeverReadPastTheRecord) {
   const Stmt cases[] = {
       S(kStore, B({0xF7})),              // name index cut by the terminator
