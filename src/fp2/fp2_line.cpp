@@ -57,6 +57,12 @@ std::string_view Fp2Renderer::RenderLine(std::uint32_t n) {
   return line;
 }
 
+// Here rather than with the module, so that the renderer's entry is
+// inlined into the call every line makes.
+std::string_view Fp2Module::Line(std::uint32_t n) {
+  return renderer_->RenderLine(n);
+}
+
 std::string Fp2Renderer::HeaderLine(std::uint32_t k, std::uint8_t kind) {
   Vocabulary& words = *module_.Context().Words;
   const OutputStyle& style = *module_.Context().Style;

@@ -146,8 +146,4 @@ void Fp2Module::ApplyNameCase(std::int16_t wanted) {
   nameCase_ = wanted;
 }
 
-std::string_view Fp2Module::Line(std::uint32_t n) {
-  return renderer_->RenderLine(n);
-}
-
 }  // namespace kavex

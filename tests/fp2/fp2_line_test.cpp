@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint8_t kAt = 4, kAverage = 8, kBrowse = 9, kDisplay = 23, kDo = 24, kGoto = 35,
                        kHelp = 36, kOn = 49, kRelease = 60, kReturn = 66, kSet = 71, kStore = 0x4A,
                        kSum = 75, kUse = 81, kActivate = 0x74, kDefine = 115, kBackslash = 141,
-                       kPrint = 2, kCalculate = 125, kEquals = 0x86;
+                       kPrint = 2, kCalculate = 125, kEquals = 0x86, kSkip = 72, kModify = 47;
 // Clause codes.
 constexpr std::uint8_t kTo = 0x28, kFor = 0x13, kIn = 0x16, kWindow = 0x2C, kOff = 0x1F, kSay = 209,
                        kGet = 206, kColor = 13, kFields = 0x11;
@@ -58,7 +58,17 @@ TEST(RenderFp2Line, CommandFamilies) {
       {"CALCULATE with a TO list of two",
        S(kCalculate, Expr(Name(0)) + B({kTo}) + Name(1) + B({7}) + Name(2)),
        " CALCULATE X TO Y, Z"},
+      {"AVERAGE ... TO ARRAY ... FOR: TO list at the end",
+       S(kAverage, Expr(Name(0)) + B({kTo, 4}) + Name(5) + B({kFor}) + Expr(Name(2))),
+       " AVERAGE X FOR Z TO ARRAY ARR"},
+      {"CALCULATE ... TO ... FOR: TO list at the end",
+       S(kCalculate, Expr(Name(0)) + B({kTo}) + Name(1) + B({kFor}) + Expr(Name(2))),
+       " CALCULATE X FOR Z TO Y"},
       {"GOTO ... IN at the end", S(kGoto, B({kIn}) + Name(3) + Expr(Int(5))), " GOTO 5 IN CUST"},
+      {"SKIP ... IN at the end", S(kSkip, B({kIn}) + Name(3) + Expr(Int(5))), " SKIP 5 IN CUST"},
+      {"MODIFY MEMO ... RANGE",
+       S(kModify, B({0x1B}) + Name(0) + B({212}) + Expr(Int(1)) + B({7}) + Expr(Int(9))),
+       " MODIFY MEMO X RANGE 1,9"},
       {"USE with EXCLUSIVE as its first clause: written after the table",
        S(kUse, B({201}) + Str("cust")), " USE cust EXCLUSIVE"},
       {"ACTIVATE WINDOW: the name is quoted", S(kActivate, B({kWindow}) + Str("w1")),
