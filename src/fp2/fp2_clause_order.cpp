@@ -4,7 +4,6 @@
 // pieces of a run are sorted by their rank in the run's table, stably, a
 // word the table does not know taking the rank of the piece before it.
 #include <algorithm>
-#include <array>
 
 #include "fp2/fp2_clause_orders.h"
 #include "fp2/fp2_renderer.h"
@@ -86,23 +85,6 @@ std::string_view TableWord(const Family& family, std::string_view word) {
 }
 
 }  // namespace
-
-namespace {
-
-// The family of every command code, looked up once per statement.
-constexpr std::array<const Family*, 256> kFamilyOfState = [] {
-  std::array<const Family*, 256> table{};
-  for (const Family& f : fp2order::kFamilies)
-    if (!table[f.State]) table[f.State] = &f;
-  return table;
-}();
-
-}  // namespace
-
-const Family* ClauseOrderOf(int state) {
-  if (state < 0 || state >= static_cast<int>(kFamilyOfState.size())) return nullptr;
-  return kFamilyOfState[static_cast<std::size_t>(state)];
-}
 
 void NoteClause(ClauseState& st, std::uint8_t token, std::string_view word) {
   if (!st.Order) return;

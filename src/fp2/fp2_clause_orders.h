@@ -9,6 +9,7 @@
 // in the run's table keeps its place behind the clause before it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -129,4 +130,24 @@ inline constexpr Family kFamilies[] = {
     {kStateAt, 0, kAtRuns, {}, {}},
 };
 
+// The family of every normalised command code, looked up once per
+// statement; nullptr where the clauses are written in their stored order.
+inline constexpr std::array<const Family*, 256> kFamilyOfState = [] {
+  std::array<const Family*, 256> table{};
+  for (const Family& f : kFamilies)
+    if (!table[f.State]) table[f.State] = &f;
+  return table;
+}();
+
 }  // namespace kavex::fp2order
+
+namespace kavex {
+
+// The clause-order family of a normalised command code; nullptr when the
+// command's clauses are written in the order they are stored.
+inline const fp2order::Family* ClauseOrderOf(int state) {
+  if (state < 0 || state >= static_cast<int>(fp2order::kFamilyOfState.size())) return nullptr;
+  return fp2order::kFamilyOfState[static_cast<std::size_t>(state)];
+}
+
+}  // namespace kavex

@@ -2,6 +2,7 @@
 // reloaded into Pr_Memo only when the line belongs to another one.
 #include <cstdio>
 
+#include "fp2/fp2_clause_orders.h"
 #include "fp2/fp2_module.h"
 #include "fp2/fp2_renderer.h"
 #include "startup/code_spans.h"

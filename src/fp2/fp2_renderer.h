@@ -90,9 +90,8 @@ void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out);
 void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st);
 // Clause keyword resolution for one token (special forms, then the tables).
 void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token);
-// The clause-order family of a normalised command code; nullptr when the
-// command's clauses are written in the order they are stored.
-const fp2order::Family* ClauseOrderOf(int state);
+// ClauseOrderOf, the clause-order family of a command, is in
+// fp2_clause_orders.h.
 // The clause pieces: a clause word about to be written at the line's end,
 // an operand token about to be written, and the pieces put into the order
 // of the command's family once the clause loop is done. Each does nothing
