@@ -148,9 +148,8 @@ std::string_view FullWord(Vocabulary& words, std::string_view word) {
 constexpr std::array<bool, 256> kRuledStates = [] {
   std::array<bool, 256> ruled{};
   for (std::uint8_t s : {fp2cmd::kAt, fp2cmd::kAverage, fp2cmd::kBrowse, fp2cmd::kCopy,
-                         fp2cmd::kGoto, fp2cmd::kModify, fp2cmd::kSkip, fp2cmd::kSum,
-                         fp2cmd::kUse, fp2cmd::kSet, fp2cmd::kDefine, fp2cmd::kActivate,
-                         fp2cmd::kCalculate})
+                         fp2cmd::kGoto, fp2cmd::kModify, fp2cmd::kSkip, fp2cmd::kSum, fp2cmd::kUse,
+                         fp2cmd::kSet, fp2cmd::kDefine, fp2cmd::kActivate, fp2cmd::kCalculate})
     ruled[s] = true;
   return ruled;
 }();

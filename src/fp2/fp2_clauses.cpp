@@ -95,8 +95,7 @@ void SayGetSegment(ClauseState& st, std::uint8_t token) {
 // The tokens of the clause loop other than expressions, names and clause
 // words. Kept out of line: their locals and calls would otherwise give the
 // loop's common tokens a heavy entry and exit.
-[[gnu::noinline]] void OtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st,
-                                  std::uint8_t t) {
+[[gnu::noinline]] void OtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t) {
   switch (t) {
     case fp2tok::kComma:
       if (st.State == fp2cmd::kSet && st.First == 120 && st.Last == 212 &&

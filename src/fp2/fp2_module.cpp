@@ -121,15 +121,22 @@ bool Fp2Module::LoadProcedure(std::uint32_t k) {
   return true;
 }
 
+namespace {
+
+// A name table entry's length: up to its first NUL, ten at most.
+std::uint8_t EntryLength(const std::uint8_t* entry) {
+  std::uint8_t len = 0;
+  while (len < kFp2NameSize && entry[len] != 0) ++len;
+  return len;
+}
+
+}  // namespace
+
 void Fp2Module::MeasureNames() {
   nameLengths_.resize(nameCount_);
   const std::uint8_t* table = memo_.Data() + 4 + codeLength_;
-  for (std::uint32_t i = 0; i < nameCount_; ++i) {
-    const std::uint8_t* entry = table + i * kFp2NameSize;
-    std::uint8_t len = 0;
-    while (len < kFp2NameSize && entry[len] != 0) ++len;
-    nameLengths_[i] = len;
-  }
+  for (std::uint32_t i = 0; i < nameCount_; ++i)
+    nameLengths_[i] = EntryLength(table + i * kFp2NameSize);
 }
 
 void Fp2Module::ApplyNameCase(std::int16_t wanted) {
@@ -137,12 +144,12 @@ void Fp2Module::ApplyNameCase(std::int16_t wanted) {
   for (std::uint32_t i = 0; i < nameCount_; ++i) {
     std::uint8_t* entry = table + i * kFp2NameSize;
     if (entry[0] == 0) continue;
-    std::string name(NameAt(i));
-    std::string cased(context_.Words->VariableWord(name));
+    // The cased name lies in the vocabulary's case buffer, not in the entry.
+    const std::string_view cased = context_.Words->VariableWord(NameAt(i));
     std::memset(entry, 0, kFp2NameSize);
     std::memcpy(entry, cased.data(), std::min<std::size_t>(cased.size(), kFp2NameSize));
+    nameLengths_[i] = EntryLength(entry);
   }
-  MeasureNames();
   nameCase_ = wanted;
 }
 

@@ -256,15 +256,15 @@ TEST(RenderFp2Line, ClausesWrittenInTheirSourceForm) {
 // colour flag, a moved command end) must not reach the next one, of the same
 // command or another, nor a shorter line keep the tail of a longer one.
 TEST(RenderFp2Line, EveryStatementStartsFromAClearState) {
-  constexpr std::uint8_t kCopy = 17, kStructure = 0xD9, kSame = 0xDC, kWait = 0x52,
-                         kNoWait = 0x3A;
+  constexpr std::uint8_t kCopy = 17, kStructure = 0xD9, kSame = 0xDC, kWait = 0x52, kNoWait = 0x3A;
   // USE writes a string bare unless an earlier clause asks for quotes, and
   // orders its clause pieces.
   const Stmt next = S(kUse, Str("cust") + B({kIn}) + Name(3));
   const LineCase cases[] = {
       {"a first clause that quotes strings", S(kActivate, B({kWindow}) + Str("w1")),
        " ACTIVATE WINDOW 'w1'"},
-      {"a trailing TO list", S(kSum, Expr(Name(0)) + B({kTo}) + Name(1) + B({kFor}) + Expr(Name(2))),
+      {"a trailing TO list",
+       S(kSum, Expr(Name(0)) + B({kTo}) + Name(1) + B({kFor}) + Expr(Name(2))),
        " SUM X FOR Z TO Y"},
       {"a trailing value", S(kReturn, Expr(Name(0))), " RETURN X"},
       {"a trailing IN", S(kGoto, B({kIn}) + Name(3) + Expr(Int(5))), " GOTO 5 IN CUST"},
