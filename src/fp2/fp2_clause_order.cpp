@@ -99,7 +99,7 @@ void NoteOperand(ClauseState& st) {
   const bool continued = st.AfterComma;
   st.AfterComma = false;
   const Family* family = st.Order;
-  if (!family || (family->Flags.empty() && family->OneItem.empty()) || continued) return;
+  if (!family || !fp2order::NotesOperands(*family) || continued) return;
   if (!st.Pieces.empty()) {
     ClausePiece& last = st.Pieces.back();
     const bool full = Contains(family->Flags, last.Word) ||

@@ -32,6 +32,12 @@ struct Family {
   std::span<const std::string_view> OneItem;
 };
 
+// Whether a family notes the command's own operand as a piece (it lists
+// flags or one-item clauses); the others only note their clause words.
+constexpr bool NotesOperands(const Family& family) {
+  return !family.Flags.empty() || !family.OneItem.empty();
+}
+
 // DEFINE WINDOW is stored FROM TO | AT SIZE, FONT, STYLE, the flags (GROW
 // FLOAT CLOSE ZOOM SHADOW), TITLE, FOOTER, MINIMIZE, FILL, the border,
 // COLOR (73 2C F7 w 05 .. 28 .. D5 D3 DE DC 27 .. CD .. 0F). Hand-written

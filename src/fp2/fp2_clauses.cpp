@@ -2,6 +2,7 @@
 // expressions, and the clause codes turned into words.
 #include <cstdio>
 
+#include "fp2/fp2_clause_orders.h"
 #include "fp2/fp2_module.h"
 #include "fp2/fp2_renderer.h"
 #include "fp2/name_refs.h"
@@ -202,11 +203,15 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
 
 void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
   std::uint8_t t = 0;
+  // Only a family that notes operands needs to hear of them (the comma
+  // flag NoteOperand clears is set anew after every token).
+  const bool notesOperands = st.Order && fp2order::NotesOperands(*st.Order);
   while (NextClauseToken(cur, t)) {
     const bool operand =
         t == kTokExpr || (t >= fp2tok::kAlias && t <= fp2tok::kName) || t == fp2tok::kString;
     if (operand) st.NamesSeen = true;
-    if (st.Order && (operand || t == fp2tok::kByte || t == fp2tok::kFixed || t == fp2tok::kSysVar))
+    if (notesOperands &&
+        (operand || t == fp2tok::kByte || t == fp2tok::kFixed || t == fp2tok::kSysVar))
       NoteOperand(st);
     ClauseToken(env, cur, st, t);
     st.AfterComma = t == fp2tok::kComma;
