@@ -75,10 +75,20 @@ std::string Fp2Renderer::HeaderLine(std::uint32_t k, std::uint8_t kind) {
   return text;
 }
 
-std::string Fp2Renderer::CodeBytes(std::uint32_t r, std::uint32_t terminator) const {
-  std::string text;
-  for (std::uint32_t i = r + 2; i <= terminator; ++i) text += Hex("%02X ", module_.Memo()[i]);
-  return text;
+void Fp2Renderer::AppendCodeBytes(std::uint32_t r, std::uint32_t terminator,
+                                  std::string& out) const {
+  for (std::uint32_t i = r + 2; i <= terminator; ++i) out += Hex("%02X ", module_.Memo()[i]);
+}
+
+void Fp2Renderer::CodeBytesOnlyLine(std::uint32_t r, std::uint32_t length,
+                                    std::uint32_t terminator) {
+  char head[64];
+  std::snprintf(head, sizeof head, "%04X %04X: %-12s ... ", r - 2, length,
+                std::string(module_.Context().Words->CommandWord(module_.Memo()[r + 2])).c_str());
+  std::string& line = st_.Line;
+  line = head;
+  AppendCodeBytes(r, terminator, line);
+  line += '\xFE';
 }
 
 void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
@@ -98,10 +108,7 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   std::uint8_t command = memo[r + 2];
 
   if (ctx.ShowCodeBytes && ctx.CodeBytesOnly) {
-    char head[64];
-    std::snprintf(head, sizeof head, "%04X %04X: %-12s ... ", r - 2, length,
-                  std::string(words.CommandWord(command)).c_str());
-    st.Line = head + CodeBytes(r, terminator) + '\xFE';
+    CodeBytesOnlyLine(r, length, terminator);
     return;
   }
   if (command == fp2cmd::kEndProc) {
@@ -110,7 +117,11 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   }
 
   st.Reset(command);
-  if (ctx.ShowCodeBytes) st.Line = '\xFE' + CodeBytes(r, terminator) + '\xFE';
+  if (ctx.ShowCodeBytes) {
+    st.Line += '\xFE';
+    AppendCodeBytes(r, terminator, st.Line);
+    st.Line += '\xFE';
+  }
   const std::size_t indent =
       static_cast<std::size_t>(level) *
       static_cast<std::size_t>(style.IndentWidth > 0 ? style.IndentWidth : 0);

@@ -120,7 +120,10 @@ class Fp2Renderer {
   std::string HeaderLine(std::uint32_t k, std::uint8_t kind);
   // The statement at r, into st_.Line.
   void StatementLine(std::uint32_t r, std::uint8_t level);
-  std::string CodeBytes(std::uint32_t r, std::uint32_t terminator) const;
+  // The viewer's code bytes: the record's bytes in hex, appended; the line
+  // of the bytes-only mode (offset, length, command word, bytes).
+  void AppendCodeBytes(std::uint32_t r, std::uint32_t terminator, std::string& out) const;
+  void CodeBytesOnlyLine(std::uint32_t r, std::uint32_t length, std::uint32_t terminator);
 
   Fp2Module& module_;
   // The statement being rendered, kept from line to line for its storage;
