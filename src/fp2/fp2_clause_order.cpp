@@ -86,12 +86,6 @@ std::string_view TableWord(const Family& family, std::string_view word) {
 
 }  // namespace
 
-const Family* ClauseOrderOf(int state) {
-  for (const Family& f : fp2order::kFamilies)
-    if (f.State == state) return &f;
-  return nullptr;
-}
-
 void NoteClause(ClauseState& st, std::uint8_t token, std::string_view word) {
   if (!st.Order) return;
   // The field options of BROWSE FIELDS (:H, :R, =, ...) belong to the list.
@@ -105,7 +99,7 @@ void NoteOperand(ClauseState& st) {
   const bool continued = st.AfterComma;
   st.AfterComma = false;
   const Family* family = st.Order;
-  if (!family || (family->Flags.empty() && family->OneItem.empty()) || continued) return;
+  if (!family || !fp2order::NotesOperands(*family) || continued) return;
   if (!st.Pieces.empty()) {
     ClausePiece& last = st.Pieces.back();
     const bool full = Contains(family->Flags, last.Word) ||

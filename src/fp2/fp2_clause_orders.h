@@ -9,6 +9,7 @@
 // in the run's table keeps its place behind the clause before it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -30,6 +31,12 @@ struct Family {
   std::span<const std::string_view> Flags;
   std::span<const std::string_view> OneItem;
 };
+
+// Whether a family notes the command's own operand as a piece (it lists
+// flags or one-item clauses); the others only note their clause words.
+constexpr bool NotesOperands(const Family& family) {
+  return !family.Flags.empty() || !family.OneItem.empty();
+}
 
 // DEFINE WINDOW is stored FROM TO | AT SIZE, FONT, STYLE, the flags (GROW
 // FLOAT CLOSE ZOOM SHADOW), TITLE, FOOTER, MINIMIZE, FILL, the border,
@@ -129,4 +136,24 @@ inline constexpr Family kFamilies[] = {
     {kStateAt, 0, kAtRuns, {}, {}},
 };
 
+// The family of every normalised command code, looked up once per
+// statement; nullptr where the clauses are written in their stored order.
+inline constexpr std::array<const Family*, 256> kFamilyOfState = [] {
+  std::array<const Family*, 256> table{};
+  for (const Family& f : kFamilies)
+    if (!table[f.State]) table[f.State] = &f;
+  return table;
+}();
+
 }  // namespace kavex::fp2order
+
+namespace kavex {
+
+// The clause-order family of a normalised command code; nullptr when the
+// command's clauses are written in the order they are stored.
+inline const fp2order::Family* ClauseOrderOf(int state) {
+  if (state < 0 || state >= static_cast<int>(fp2order::kFamilyOfState.size())) return nullptr;
+  return fp2order::kFamilyOfState[static_cast<std::size_t>(state)];
+}
+
+}  // namespace kavex

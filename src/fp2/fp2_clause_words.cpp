@@ -1,5 +1,6 @@
 // Clause codes to words: the special forms of some command families, then
 // the most specific keyword table that knows the key.
+#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -129,23 +130,57 @@ void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {
   list->ListWrite(std::string(head) + command + " " + first + " \r\n");
 }
 
+// The word as ApplyTrim(0, ...) gives it. A word without marks ('|', '^')
+// and without a NUL, short enough for the trim buffer, is that already.
+std::string_view FullWord(Vocabulary& words, std::string_view word) {
+  if (word.size() < Vocabulary::kStyleBufferSize) {
+    bool marked = false;
+    for (char c : word) marked |= c == '|' || c == '^' || c == '\0';
+    if (!marked) return word;
+  }
+  return words.ApplyTrim(0, word);
+}
+
+// The commands that EndBrowseFields, SpecialForm, SpecialWord,
+// PlaceMovedWord or the steps after the word single out (every State they
+// compare with is listed here); the clause words of the others go straight
+// to the tables.
+constexpr std::array<bool, 256> kRuledStates = [] {
+  std::array<bool, 256> ruled{};
+  for (std::uint8_t s : {fp2cmd::kAt, fp2cmd::kAverage, fp2cmd::kBrowse, fp2cmd::kCopy,
+                         fp2cmd::kGoto, fp2cmd::kModify, fp2cmd::kSkip, fp2cmd::kSum, fp2cmd::kUse,
+                         fp2cmd::kSet, fp2cmd::kDefine, fp2cmd::kActivate, fp2cmd::kCalculate})
+    ruled[s] = true;
+  return ruled;
+}();
+
+bool Ruled(const ClauseState& st) {
+  return st.State >= 0 && st.State < static_cast<int>(kRuledStates.size()) &&
+         kRuledStates[static_cast<std::size_t>(st.State)];
+}
+
 }  // namespace
 
 void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
-  EndBrowseFields(cur, st, token);
-  if (SpecialForm(env, cur, st, token)) return;
-  std::optional<std::string_view> special = SpecialWord(st, token);
+  const bool ruled = Ruled(st);
+  std::optional<std::string_view> special;
+  if (ruled) {
+    EndBrowseFields(cur, st, token);
+    if (SpecialForm(env, cur, st, token)) return;
+    special = SpecialWord(st, token);
+  }
   std::string_view word = special ? *special : TableWord(env, st, token);
   bool unknown = !word.empty() && word[0] == '!';
-  if (unknown || !PlaceMovedWord(env, st, token, word)) {
+  if (unknown || !ruled || !PlaceMovedWord(env, st, token, word)) {
     // Only statements whose clauses are put in order need the plain word.
-    if (st.Order) NoteClause(st, token, env.Words.ApplyTrim(0, word));
+    if (st.Order) NoteClause(st, token, FullWord(env.Words, word));
     if (word.empty() || word[0] != ')') AppendSpace(st.Line);
     st.Line += env.Words.ClauseWord(word);
   }
   if (unknown) ReportUnknown(env, st, token);
   if (st.First == 0) st.First = token;
   st.Last = token;
+  if (!ruled) return;
   if (st.State == fp2cmd::kBrowse && token == 17) st.First = 17;
   if (st.State == fp2cmd::kSet && st.First == 96 && st.Last == 203 && cur.Peek() == kTokExpr) {
     st.Line += ' ';

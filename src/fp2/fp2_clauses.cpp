@@ -2,6 +2,7 @@
 // expressions, and the clause codes turned into words.
 #include <cstdio>
 
+#include "fp2/fp2_clause_orders.h"
 #include "fp2/fp2_module.h"
 #include "fp2/fp2_renderer.h"
 #include "fp2/name_refs.h"
@@ -92,7 +93,10 @@ void SayGetSegment(ClauseState& st, std::uint8_t token) {
   }
 }
 
-void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t) {
+// The tokens of the clause loop other than expressions, names and clause
+// words. Kept out of line: their locals and calls would otherwise give the
+// loop's common tokens a heavy entry and exit.
+[[gnu::noinline]] void OtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t) {
   switch (t) {
     case fp2tok::kComma:
       if (st.State == fp2cmd::kSet && st.First == 120 && st.Last == 212 &&
@@ -139,10 +143,6 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
     case fp2tok::kArray:
       RenderArrayRef(env, cur, st.Line);
       return;
-    case fp2tok::kName:
-      AppendSpaceOrParen(st.Line);
-      AppendTokenName(env, cur, st.Line);
-      return;
     case fp2tok::kByte:
       SmallNumber(cur, st);
       return;
@@ -152,6 +152,13 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
     case fp2tok::kString:
       StringToken(cur, st);
       return;
+    default:
+      return;
+  }
+}
+
+void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t) {
+  switch (t) {
     case kTokExpr:
       if (st.State == fp2cmd::kReturn) {
         st.Trailing += ' ';
@@ -160,6 +167,25 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
         AppendSpaceOrParen(st.Line);
         AppendFp2Expr(env, cur, st.Line);
       }
+      return;
+    case fp2tok::kName:
+      AppendSpaceOrParen(st.Line);
+      AppendTokenName(env, cur, st.Line);
+      return;
+    case fp2tok::kComma:
+    case 13:
+    case 66:
+    case fp2tok::kFixed:
+    case fp2tok::kSubQuery:
+    case fp2tok::kSysOpt:
+    case fp2tok::kSysVar:
+    case fp2tok::kAlias:
+    case fp2tok::kWorkArea:
+    case fp2tok::kArray:
+    case fp2tok::kByte:
+    case fp2tok::kWord:
+    case fp2tok::kString:
+      OtherToken(env, cur, st, t);
       return;
     case 52:
     case 206:
@@ -177,11 +203,15 @@ void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t)
 
 void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
   std::uint8_t t = 0;
+  // Only a family that notes operands needs to hear of them (the comma
+  // flag NoteOperand clears is set anew after every token).
+  const bool notesOperands = st.Order && fp2order::NotesOperands(*st.Order);
   while (NextClauseToken(cur, t)) {
     const bool operand =
         t == kTokExpr || (t >= fp2tok::kAlias && t <= fp2tok::kName) || t == fp2tok::kString;
     if (operand) st.NamesSeen = true;
-    if (st.Order && (operand || t == fp2tok::kByte || t == fp2tok::kFixed || t == fp2tok::kSysVar))
+    if (notesOperands &&
+        (operand || t == fp2tok::kByte || t == fp2tok::kFixed || t == fp2tok::kSysVar))
       NoteOperand(st);
     ClauseToken(env, cur, st, t);
     st.AfterComma = t == fp2tok::kComma;

@@ -2,6 +2,7 @@
 // reloaded into Pr_Memo only when the line belongs to another one.
 #include <cstdio>
 
+#include "fp2/fp2_clause_orders.h"
 #include "fp2/fp2_module.h"
 #include "fp2/fp2_renderer.h"
 #include "startup/code_spans.h"
@@ -34,14 +35,6 @@ int NormalisedState(std::uint8_t command) {
 
 }  // namespace
 
-void AppendSpace(std::string& text) {
-  if (text.empty() || text.back() != ' ') text += ' ';
-}
-
-void AppendSpaceOrParen(std::string& text) {
-  if (text.empty() || (text.back() != ' ' && text.back() != '(')) text += ' ';
-}
-
 std::string_view Fp2Renderer::RenderLine(std::uint32_t n) {
   DecompileContext& ctx = module_.Context();
   if (n >= module_.LineCount() || !ctx.Lines) return kEndOfLines;
@@ -53,15 +46,22 @@ std::string_view Fp2Renderer::RenderLine(std::uint32_t n) {
     }
   }
   module_.ApplyNameCase();
+  std::string& line = st_.Line;
   if (e.Second == 0) {
-    line_ = HeaderLine(e.First, e.Third);
+    line = HeaderLine(e.First, e.Third);
   } else if (e.Second == kOverlappingCode) {
-    line_ = kCorrupted;
+    line = kCorrupted;
   } else {
-    line_ = StatementLine(e.Second, e.Third);
+    StatementLine(e.Second, e.Third);
   }
-  if (line_.size() >= kLineBufferSize) line_.resize(kLineBufferSize - 1);
-  return line_;
+  if (line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
+  return line;
+}
+
+// Here rather than with the module, so that the renderer's entry is
+// inlined into the call every line makes.
+std::string_view Fp2Module::Line(std::uint32_t n) {
+  return renderer_->RenderLine(n);
 }
 
 std::string Fp2Renderer::HeaderLine(std::uint32_t k, std::uint8_t kind) {
@@ -75,39 +75,53 @@ std::string Fp2Renderer::HeaderLine(std::uint32_t k, std::uint8_t kind) {
   return text;
 }
 
-std::string Fp2Renderer::CodeBytes(std::uint32_t r, std::uint32_t terminator) const {
-  std::string text;
-  for (std::uint32_t i = r + 2; i <= terminator; ++i) text += Hex("%02X ", module_.Memo()[i]);
-  return text;
+void Fp2Renderer::AppendCodeBytes(std::uint32_t r, std::uint32_t terminator,
+                                  std::string& out) const {
+  for (std::uint32_t i = r + 2; i <= terminator; ++i) out += Hex("%02X ", module_.Memo()[i]);
 }
 
-std::string Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
+void Fp2Renderer::CodeBytesOnlyLine(std::uint32_t r, std::uint32_t length,
+                                    std::uint32_t terminator) {
+  char head[64];
+  std::snprintf(head, sizeof head, "%04X %04X: %-12s ... ", r - 2, length,
+                std::string(module_.Context().Words->CommandWord(module_.Memo()[r + 2])).c_str());
+  std::string& line = st_.Line;
+  line = head;
+  AppendCodeBytes(r, terminator, line);
+  line += '\xFE';
+}
+
+void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   DecompileContext& ctx = module_.Context();
   Vocabulary& words = *ctx.Words;
   const OutputStyle& style = *ctx.Style;
   const std::uint8_t* memo = module_.Memo();
   const std::uint32_t codeEnd = 2 + module_.CodeLength();
-  if (r + 3 > codeEnd) return std::string(kCorrupted);
+  ClauseState& st = st_;
+  if (r + 3 > codeEnd) {
+    st.Line = kCorrupted;
+    return;
+  }
   std::uint32_t length = memo[r] | (memo[r + 1] << 8);
   std::uint32_t terminator = r + (length < 3 ? 3 : length) - 1;
   if (terminator >= codeEnd) terminator = codeEnd - 1;
   std::uint8_t command = memo[r + 2];
 
   if (ctx.ShowCodeBytes && ctx.CodeBytesOnly) {
-    char head[64];
-    std::snprintf(head, sizeof head, "%04X %04X: %-12s ... ", r - 2, length,
-                  std::string(words.CommandWord(command)).c_str());
-    return head + CodeBytes(r, terminator) + '\xFE';
+    CodeBytesOnlyLine(r, length, terminator);
+    return;
   }
-  if (command == fp2cmd::kEndProc) return "*";
+  if (command == fp2cmd::kEndProc) {
+    st.Line = "*";
+    return;
+  }
 
-  ClauseState st;
-  st.Command = command;
-  // The line is built in the storage of the previous one, which RenderLine
-  // gets back when this returns.
-  st.Line = std::move(line_);
-  st.Line.clear();
-  if (ctx.ShowCodeBytes) st.Line = '\xFE' + CodeBytes(r, terminator) + '\xFE';
+  st.Reset(command);
+  if (ctx.ShowCodeBytes) {
+    st.Line += '\xFE';
+    AppendCodeBytes(r, terminator, st.Line);
+    st.Line += '\xFE';
+  }
   const std::size_t indent =
       static_cast<std::size_t>(level) *
       static_cast<std::size_t>(style.IndentWidth > 0 ? style.IndentWidth : 0);
@@ -120,18 +134,16 @@ std::string Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
     std::uint32_t end = terminator;
     if (memo[terminator] == 0xFE) end = terminator >= r + 7 ? terminator - 4 : r + 3;
     if (end < r + 3) end = r + 3;
-    st.Line += ' ';
-    st.Line.append(indent, ' ');
+    st.Line.append(indent + 1, ' ');
     st.Line.append(reinterpret_cast<const char*>(memo + r + 3), end - (r + 3));
-    return std::move(st.Line);
+    return;
   }
   if (command == fp2cmd::kRawText) {
     std::uint16_t n = cur.U16();
     st.Line += cur.TextView(n);
-    return std::move(st.Line);
+    return;
   }
-  st.Line += ' ';
-  st.Line.append(indent, ' ');
+  st.Line.append(indent + 1, ' ');
   // The word stays valid up to the clause loop, which may style other
   // command words (and so grow the command word cache).
   std::string_view word = words.CommandWord(command);
@@ -145,9 +157,9 @@ std::string Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   RenderClauses(env, cur, st);
   if (st.Order) ReorderClauses(st);
   if (st.Trailing.size() >= kTrailingBufferSize) st.Trailing.resize(kTrailingBufferSize - 1);
-  st.Line += st.Deferred;
-  st.Line += st.Trailing;
-  return std::move(st.Line);
+  // Most statements have neither.
+  if (!st.Deferred.empty()) st.Line += st.Deferred;
+  if (!st.Trailing.empty()) st.Line += st.Trailing;
 }
 
 }  // namespace kavex

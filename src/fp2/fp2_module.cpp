@@ -117,34 +117,40 @@ bool Fp2Module::LoadProcedure(std::uint32_t k) {
     std::uint32_t room = (got - namesAt - 2) / kFp2NameSize;
     nameCount_ = std::min(count, room);
   }
+  MeasureNames();
   return true;
 }
 
-std::string_view Fp2Module::NameAt(std::uint32_t i) const {
-  if (i >= nameCount_) return {};
-  const char* p = reinterpret_cast<const char*>(memo_.Data() + 4 + codeLength_ + i * kFp2NameSize);
-  std::size_t len = 0;
-  while (len < kFp2NameSize && p[len] != 0) ++len;
-  return {p, len};
+namespace {
+
+// A name table entry's length: up to its first NUL, ten at most.
+std::uint8_t EntryLength(const std::uint8_t* entry) {
+  std::uint8_t len = 0;
+  while (len < kFp2NameSize && entry[len] != 0) ++len;
+  return len;
 }
 
-void Fp2Module::ApplyNameCase() {
-  std::int16_t wanted = context_.Style ? context_.Style->VariableCase : 0;
-  if (nameCase_ == wanted) return;
+}  // namespace
+
+void Fp2Module::MeasureNames() {
+  nameLengths_.resize(nameCount_);
+  const std::uint8_t* table = memo_.Data() + 4 + codeLength_;
+  for (std::uint32_t i = 0; i < nameCount_; ++i)
+    nameLengths_[i] = EntryLength(table + i * kFp2NameSize);
+}
+
+void Fp2Module::ApplyNameCase(std::int16_t wanted) {
   std::uint8_t* table = memo_.Data() + 4 + codeLength_;
   for (std::uint32_t i = 0; i < nameCount_; ++i) {
     std::uint8_t* entry = table + i * kFp2NameSize;
     if (entry[0] == 0) continue;
-    std::string name(NameAt(i));
-    std::string cased(context_.Words->VariableWord(name));
+    // The cased name lies in the vocabulary's case buffer, not in the entry.
+    const std::string_view cased = context_.Words->VariableWord(NameAt(i));
     std::memset(entry, 0, kFp2NameSize);
     std::memcpy(entry, cased.data(), std::min<std::size_t>(cased.size(), kFp2NameSize));
+    nameLengths_[i] = EntryLength(entry);
   }
   nameCase_ = wanted;
-}
-
-std::string_view Fp2Module::Line(std::uint32_t n) {
-  return renderer_->RenderLine(n);
 }
 
 }  // namespace kavex

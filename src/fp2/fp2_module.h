@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fp2/context_fallbacks.h"
 #include "fp2/decompile_context.h"
@@ -121,10 +122,18 @@ class Fp2Module final : public LineProvider {
   std::uint32_t NameCount() const { return nameCount_; }    // entries usable in the table
   // Name table entry i of the loaded procedure, cut at 10 characters and at
   // its first NUL; empty view for an index at or beyond the count.
-  std::string_view NameAt(std::uint32_t i) const;
+  std::string_view NameAt(std::uint32_t i) const {
+    if (i >= nameCount_) return {};
+    return {reinterpret_cast<const char*>(memo_.Data() + 4 + codeLength_ + i * kFp2NameSize),
+            nameLengths_[i]};
+  }
   bool HasName(std::uint32_t i) const { return i < nameCount_; }
-  // Applies VariableCase to the loaded name table when it changed.
-  void ApplyNameCase();
+  // Applies VariableCase to the loaded name table when it changed. Called
+  // for every rendered line, so the check stays inline.
+  void ApplyNameCase() {
+    const std::int16_t wanted = context_.Style ? context_.Style->VariableCase : 0;
+    if (nameCase_ != wanted) ApplyNameCase(wanted);
+  }
   NamedMemory& Memory();
 
  private:
@@ -133,6 +142,9 @@ class Fp2Module final : public LineProvider {
   void Reset();
   void RejectHeader();
   std::uint32_t FillMemo(std::int32_t pos, std::uint32_t from, std::uint32_t to);
+  void ApplyNameCase(std::int16_t wanted);
+  // The lengths NameAt gives, measured once per load and case change.
+  void MeasureNames();
 
   DecompileContext& context_;
   const RandomInput* input_ = nullptr;
@@ -152,6 +164,7 @@ class Fp2Module final : public LineProvider {
   std::uint32_t nameCount_ = 0;
   std::int32_t loaded_ = -1;
   std::int32_t nameCase_ = -1;
+  std::vector<std::uint8_t> nameLengths_;  // one per usable name table entry
   void BindContext();
   // Used when the context brings none (tests, one-off previews).
   ContextFallbacks fallbacks_;

@@ -54,12 +54,32 @@ struct ClauseState {
   const fp2order::Family* Order = nullptr;
   std::vector<ClausePiece> Pieces;
   bool AfterComma = false;
+
+  // The state a statement of `command` starts with. The strings and the
+  // pieces keep their storage, so that a renderer reusing one state for
+  // every line does not allocate per line.
+  void Reset(std::uint8_t command) {
+    Command = command;
+    State = First = Last = 0;
+    Counter = 1;
+    Color = NamesSeen = AfterComma = false;
+    Line.clear();
+    Trailing.clear();
+    Deferred.clear();
+    CommandEnd = 0;
+    Order = nullptr;
+    Pieces.clear();
+  }
 };
 
 // Appends a space unless the text already ends with one.
-void AppendSpace(std::string& text);
+inline void AppendSpace(std::string& text) {
+  if (text.empty() || text.back() != ' ') text += ' ';
+}
 // Appends a space unless the text ends with a space or "(".
-void AppendSpaceOrParen(std::string& text);
+inline void AppendSpaceOrParen(std::string& text) {
+  if (text.empty() || (text.back() != ' ' && text.back() != '(')) text += ' ';
+}
 
 // A space, then ALIAS.FIELD (or ALIAS.*); a work-area letter and name; an
 // array with its subscripts.
@@ -70,9 +90,8 @@ void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out);
 void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st);
 // Clause keyword resolution for one token (special forms, then the tables).
 void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token);
-// The clause-order family of a normalised command code; nullptr when the
-// command's clauses are written in the order they are stored.
-const fp2order::Family* ClauseOrderOf(int state);
+// ClauseOrderOf, the clause-order family of a command, is in
+// fp2_clause_orders.h.
 // The clause pieces: a clause word about to be written at the line's end,
 // an operand token about to be written, and the pieces put into the order
 // of the command's family once the clause loop is done. Each does nothing
@@ -99,11 +118,17 @@ class Fp2Renderer {
 
  private:
   std::string HeaderLine(std::uint32_t k, std::uint8_t kind);
-  std::string StatementLine(std::uint32_t r, std::uint8_t level);
-  std::string CodeBytes(std::uint32_t r, std::uint32_t terminator) const;
+  // The statement at r, into st_.Line.
+  void StatementLine(std::uint32_t r, std::uint8_t level);
+  // The viewer's code bytes: the record's bytes in hex, appended; the line
+  // of the bytes-only mode (offset, length, command word, bytes).
+  void AppendCodeBytes(std::uint32_t r, std::uint32_t terminator, std::string& out) const;
+  void CodeBytesOnlyLine(std::uint32_t r, std::uint32_t length, std::uint32_t terminator);
 
   Fp2Module& module_;
-  std::string line_;
+  // The statement being rendered, kept from line to line for its storage;
+  // its Line is the text RenderLine returns, valid until the next call.
+  ClauseState st_;
 };
 
 }  // namespace kavex

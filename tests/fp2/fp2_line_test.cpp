@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint8_t kAt = 4, kAverage = 8, kBrowse = 9, kDisplay = 23, kDo = 24, kGoto = 35,
                        kHelp = 36, kOn = 49, kRelease = 60, kReturn = 66, kSet = 71, kStore = 0x4A,
                        kSum = 75, kUse = 81, kActivate = 0x74, kDefine = 115, kBackslash = 141,
-                       kPrint = 2, kCalculate = 125, kEquals = 0x86;
+                       kPrint = 2, kCalculate = 125, kEquals = 0x86, kSkip = 72, kModify = 47;
 // Clause codes.
 constexpr std::uint8_t kTo = 0x28, kFor = 0x13, kIn = 0x16, kWindow = 0x2C, kOff = 0x1F, kSay = 209,
                        kGet = 206, kColor = 13, kFields = 0x11;
@@ -58,7 +58,17 @@ TEST(RenderFp2Line, CommandFamilies) {
       {"CALCULATE with a TO list of two",
        S(kCalculate, Expr(Name(0)) + B({kTo}) + Name(1) + B({7}) + Name(2)),
        " CALCULATE X TO Y, Z"},
+      {"AVERAGE ... TO ARRAY ... FOR: TO list at the end",
+       S(kAverage, Expr(Name(0)) + B({kTo, 4}) + Name(5) + B({kFor}) + Expr(Name(2))),
+       " AVERAGE X FOR Z TO ARRAY ARR"},
+      {"CALCULATE ... TO ... FOR: TO list at the end",
+       S(kCalculate, Expr(Name(0)) + B({kTo}) + Name(1) + B({kFor}) + Expr(Name(2))),
+       " CALCULATE X FOR Z TO Y"},
       {"GOTO ... IN at the end", S(kGoto, B({kIn}) + Name(3) + Expr(Int(5))), " GOTO 5 IN CUST"},
+      {"SKIP ... IN at the end", S(kSkip, B({kIn}) + Name(3) + Expr(Int(5))), " SKIP 5 IN CUST"},
+      {"MODIFY MEMO ... RANGE",
+       S(kModify, B({0x1B}) + Name(0) + B({212}) + Expr(Int(1)) + B({7}) + Expr(Int(9))),
+       " MODIFY MEMO X RANGE 1,9"},
       {"USE with EXCLUSIVE as its first clause: written after the table",
        S(kUse, B({201}) + Str("cust")), " USE cust EXCLUSIVE"},
       {"ACTIVATE WINDOW: the name is quoted", S(kActivate, B({kWindow}) + Str("w1")),
@@ -239,6 +249,44 @@ TEST(RenderFp2Line, ClausesWrittenInTheirSourceForm) {
        " ACTIVATE WINDOW X"},
   };
   Check(std::begin(cases), std::end(cases));
+}
+
+// The renderer keeps one clause state from line to line: whatever a
+// statement leaves in it (a trailing part, deferred flags, clause pieces, the
+// colour flag, a moved command end) must not reach the next one, of the same
+// command or another, nor a shorter line keep the tail of a longer one.
+TEST(RenderFp2Line, EveryStatementStartsFromAClearState) {
+  constexpr std::uint8_t kCopy = 17, kStructure = 0xD9, kSame = 0xDC, kWait = 0x52, kNoWait = 0x3A;
+  // USE writes a string bare unless an earlier clause asks for quotes, and
+  // orders its clause pieces.
+  const Stmt next = S(kUse, Str("cust") + B({kIn}) + Name(3));
+  const LineCase cases[] = {
+      {"a first clause that quotes strings", S(kActivate, B({kWindow}) + Str("w1")),
+       " ACTIVATE WINDOW 'w1'"},
+      {"a trailing TO list",
+       S(kSum, Expr(Name(0)) + B({kTo}) + Name(1) + B({kFor}) + Expr(Name(2))),
+       " SUM X FOR Z TO Y"},
+      {"a trailing value", S(kReturn, Expr(Name(0))), " RETURN X"},
+      {"a trailing IN", S(kGoto, B({kIn}) + Name(3) + Expr(Int(5))), " GOTO 5 IN CUST"},
+      {"deferred window flags", S(kActivate, B({kWindow, kSame}) + Name(0)),
+       " ACTIVATE WINDOW X SAME"},
+      {"clause pieces put in order", S(kUse, B({201}) + Str("cust")), " USE cust EXCLUSIVE"},
+      {"clause pieces of a WAIT", S(kWait, B({kWindow, kNoWait}) + Expr(Str("x"))),
+       " WAIT WINDOW 'x' NOWAIT"},
+      {"the colour flag", S(kSet, B({0x07, kTo}) + Int(0x1F)), " SET COLOR TO W+/B"},
+      {"a moved command end", S(kCopy, B({kTo}) + Name(0) + B({kStructure})),
+       " COPY STRUCTURE TO X"},
+      {"a long line", S(kStore, Expr(Str(std::string(300, 'a'))) + B({kTo}) + Name(1)),
+       " STORE '" + std::string(300, 'a') + "' TO Y"},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    std::vector<std::string> lines = RenderMain({c.Statement, c.Statement, next}, kNames);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], c.Expected);
+    EXPECT_EQ(lines[1], c.Expected);
+    EXPECT_EQ(lines[2], " USE cust IN CUST");
+  }
 }
 
 TEST(RenderFp2Line, DamagedTokensNeverReadPastTheRecord) {

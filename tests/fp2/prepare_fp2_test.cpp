@@ -251,6 +251,39 @@ TEST(PrepareFp2, LineLimitStopsAtTheFirstProcedureBoundaryBeyondIt) {
   }
 }
 
+// A name is its table entry up to the first NUL, ten characters at most, of
+// the procedure loaded last, in the variable case applied last.
+TEST(Fp2Module, NamesComeFromTheLoadedTableInTheAppliedCase) {
+  struct Case {
+    const char* Label;
+    std::uint32_t Procedure;
+    std::int16_t VariableCase;
+    std::vector<std::string> Names;  // NameAt(0 ..), then one index beyond the table
+  };
+  const Case cases[] = {
+      {"main: ten letters, a NUL inside, an empty entry", 0, 0, {"X", "TENLETTERS", "AB", ""}},
+      {"another procedure's table", 1, 0, {"LONGERNAME", "Q"}},
+      {"lower case applied", 1, 1, {"longername", "q"}},
+      {"back to the main table", 0, 2, {"X", "Tenletters", "Ab", ""}},
+  };
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(
+      Proc{"", {Plain()}, {"X", "TENLETTERS", std::string("AB\0CD", 5), ""}, true});
+  blueprint.Procs.push_back(Proc{"P", {Plain()}, {"LONGERNAME", "Q"}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  Fp2Module& module = h.Module();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    ASSERT_TRUE(module.LoadProcedure(c.Procedure));
+    h.Style.VariableCase = c.VariableCase;
+    module.ApplyNameCase();
+    ASSERT_EQ(module.NameCount(), c.Names.size());
+    for (std::uint32_t i = 0; i < c.Names.size(); ++i) EXPECT_EQ(module.NameAt(i), c.Names[i]);
+    EXPECT_EQ(module.NameAt(module.NameCount()), "");
+  }
+}
+
 TEST(PrepareFp2, TruncatedModulesNeverCrash) {
   ModuleSpec blueprint;
   blueprint.Procs.push_back(Proc{"", {If(), Plain(), S(kEndIf)}, {"X"}, true});
