@@ -12,6 +12,7 @@ namespace kavex {
 namespace {
 constexpr std::string_view kMissingName = " *** ";
 constexpr std::size_t kNameLimit = 255;
+constexpr std::size_t kCaseBufferLength = 255;  // the vocabulary's case buffer, less its zero
 }  // namespace
 
 VfpModule::VfpModule(DecompileContext& context, const RandomInput& module)
@@ -190,6 +191,36 @@ std::string_view VfpModule::UnitName(std::uint32_t i) const {
   return {reinterpret_cast<const char*>(prMemo_.Data() + at + 2), static_cast<std::size_t>(length)};
 }
 
+void ApplyNameCase(int style, std::span<char> name) {
+  // The same rules as the vocabulary's ApplyCase: 0 upper, 1 lower, 2/3/4
+  // lower with the first/second/third character upper, other styles and
+  // names starting with '*' or the miss marker unchanged; letters after a
+  // zero byte or past the case buffer's 255 characters are left as they are.
+  constexpr std::string_view kMissMarker = "!_err=";
+  const std::string_view text(name.data(), name.size());
+  if (style < 0 || style > 4 || text.empty() || text[0] == '*' || text.starts_with(kMissMarker)) {
+    return;
+  }
+  std::size_t length = std::min<std::size_t>(name.size(), kCaseBufferLength);
+  if (const void* zero = std::memchr(name.data(), 0, length)) {
+    length = static_cast<std::size_t>(static_cast<const char*>(zero) - name.data());
+  }
+  char* p = name.data();
+  if (style == 0) {
+    for (std::size_t i = 0; i < length; ++i) {
+      if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    if (p[i] >= 'A' && p[i] <= 'Z') p[i] = static_cast<char>(p[i] - 'A' + 'a');
+  }
+  const auto capital = static_cast<std::size_t>(style >= 2 ? style - 2 : length);
+  if (capital < length && p[capital] >= 'a' && p[capital] <= 'z') {
+    p[capital] = static_cast<char>(p[capital] - 'a' + 'A');
+  }
+}
+
 // The names of a unit are put in VariableCase in place, once per load and
 // whenever the option changes.
 void VfpModule::ConvertNameCase() {
@@ -198,10 +229,9 @@ void VfpModule::ConvertNameCase() {
   for (std::uint32_t i = 0; i < unitNames_; ++i) {
     std::string_view name = UnitName(i);
     if (name.empty() || name[0] == 0) continue;
-    std::string_view cased = Words().ApplyCase(style, name);
-    std::uint8_t* dst =
-        prMemo_.Data() + (name.data() - reinterpret_cast<const char*>(prMemo_.Data()));
-    std::memcpy(dst, cased.data(), std::min(cased.size(), name.size()));
+    char* at = reinterpret_cast<char*>(prMemo_.Data()) +
+               (name.data() - reinterpret_cast<const char*>(prMemo_.Data()));
+    ApplyNameCase(style, std::span<char>(at, name.size()));
   }
   namesCase_ = style;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -183,6 +184,10 @@ class VfpModule final : public LineProvider {
 
   std::string line_;
 };
+
+// A unit name put in VariableCase `style` in place, letter for letter as
+// Vocabulary::ApplyCase would style it.
+void ApplyNameCase(int style, std::span<char> name);
 
 // PrepareVfp as a free operation (the analysis dispatch calls it).
 inline int PrepareVfp(VfpModule& module) {

@@ -60,8 +60,7 @@ void VfpStatement::TextArgument(std::uint8_t code) {
   if ((c_ == 0x24 && last) || c_ == 0x8D || c_ == 0x8E) {
     line_ += text;
   } else {
-    bool bare =
-        c_ == 0x47 ? IsBareName(VfpBareSetNames(), f_, code) : IsBareName(VfpBareNames(), c_, code);
+    bool bare = c_ == 0x47 ? IsBareSetName(f_, code) : IsBareName(c_, code);
     if (colour_ || (c_ == 0x22 && text.empty()) || !bare) {
       // Single quotes, as the 0xFB token comes from a '...' or [...] source
       // string; a text holding a single quote takes the next delimiters of
