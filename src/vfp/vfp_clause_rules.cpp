@@ -22,8 +22,8 @@ std::string Word(Vocabulary& words, std::string_view w) {
 
 // The next operand at the cursor (one token or chain, or a whole 0xFC
 // expression).
-std::string VfpStatement::Operand() {
-  return RenderVfpExpr(env_, cur_);
+void VfpStatement::AppendOperand(std::string& out) {
+  AppendVfpExpr(out, env_, cur_);
 }
 
 // TO targets of SCATTER, SORT, TOTAL, SUM, AVERAGE, CALCULATE: names, member
@@ -31,10 +31,9 @@ std::string VfpStatement::Operand() {
 // its name, call, text or expression; the list goes on only after a comma,
 // so an expression stored after the list (SUM a TO x is stored
 // 4B 28 F7 x FC a FD) is not taken for a target.
-std::string VfpStatement::TargetList() {
+void VfpStatement::AppendTargetList(std::string& s) {
   const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
   const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
-  std::string s;
   for (;;) {
     bool complete = false;
     switch (cur_.Peek()) {
@@ -45,7 +44,8 @@ std::string VfpStatement::TargetList() {
         break;
       case 0xE1:
         cur_.Next();
-        s += std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8())) + ".";
+        s += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
+        s += '.';
         continue;
       case 0xE2:
         cur_.Next();
@@ -53,7 +53,8 @@ std::string VfpStatement::TargetList() {
         continue;
       case 0xE5:
         cur_.Next();
-        s += ArgList(cur_.U16()) + ".";
+        AppendArgList(s, cur_.U16());
+        s += '.';
         continue;
       case 0xED:
         cur_.Next();
@@ -62,7 +63,8 @@ std::string VfpStatement::TargetList() {
         break;
       case 0xF4:
         cur_.Next();
-        s += Name(cur_.U16()) + alias;
+        s += Name(cur_.U16());
+        s += alias;
         continue;
       case 0xF5:
         cur_.Next();
@@ -71,7 +73,7 @@ std::string VfpStatement::TargetList() {
         continue;
       case 0xF6:
         cur_.Next();
-        s += ArgList(cur_.U16());
+        AppendArgList(s, cur_.U16());
         complete = true;
         break;
       case 0xFB:
@@ -80,13 +82,13 @@ std::string VfpStatement::TargetList() {
         complete = true;
         break;
       case 0xFC:
-        s += RenderVfpExpr(env_, cur_);
+        AppendVfpExpr(s, env_, cur_);
         complete = true;
         break;
       default:
-        return s;
+        return;
     }
-    if (!complete || cur_.Peek() != 0x07) return s;
+    if (!complete || cur_.Peek() != 0x07) return;
     cur_.Next();
     s += ", ";
   }
@@ -105,12 +107,13 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
         cur_.Next();
         tail_ += Word(w, "MEMO") + " ";
       }
-      tail_ += Operand();
+      AppendOperand(tail_);
     }
     return true;
   }
   if (c_ == 0x47 && f_ == 0x7E && k == 0x02) {
-    tail_ += " " + Word(w, "ALIAS") + " " + Operand();
+    tail_ += " " + Word(w, "ALIAS") + " ";
+    AppendOperand(tail_);
     return true;
   }
   if (c_ == 0x47 && f_ == 0x7E && k == 0x01) {
@@ -127,10 +130,11 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
   }
   if (k == 0xC7 && (c_ == 0x04 || c_ == 0x2F)) {
     line_ += " " + Word(w, "RANGE") + " ";
-    if (cur_.Peek() == 0xFC) line_ += RenderVfpExpr(env_, cur_);
+    if (cur_.Peek() == 0xFC) AppendVfpExpr(line_, env_, cur_);
     if (cur_.Peek() == 0x07 && cur_.Peek(1) == 0xFC) {
       cur_.Next();
-      line_ += "," + RenderVfpExpr(env_, cur_);
+      line_ += ',';
+      AppendVfpExpr(line_, env_, cur_);
     }
     return true;
   }
@@ -149,7 +153,7 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
       cur_.U8();
       to += std::to_string(cur_.U16());
     } else {
-      to += Operand();
+      AppendOperand(to);
     }
     return true;
   }
@@ -185,7 +189,8 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
       cur_.Next();
       to += " " + Word(w, "ARRAY");
     }
-    to += " " + TargetList();
+    to += ' ';
+    AppendTargetList(to);
     return true;
   }
   if (c_ == 0x04 && (k == 0x34 || k == 0xC1 || k == 0xC4)) {

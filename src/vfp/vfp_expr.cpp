@@ -1,7 +1,9 @@
 #include "vfp/vfp_expr.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "fp2/operators.h"
 #include "options/settings.h"
@@ -26,28 +28,72 @@ double DoubleFrom(std::uint64_t bits) {
   return d;
 }
 
-}  // namespace
-
-OperandStack::OperandStack() : storage_(ThreadOperandPool().Take()) {}
-
-OperandStack::~OperandStack() {
-  const std::size_t used = slots_.size();
-  ThreadOperandPool().Give(std::move(storage_), used);
+void KeepToLineBound(std::string& text) {
+  if (text.size() > kMaxText) text.resize(kMaxText);
 }
 
-std::string& OperandStack::PushSlot() {
-  if (depth_ == slots_.size()) slots_.emplace_back();
-  std::string& slot = slots_[depth_++];
-  slot.clear();
-  return slot;
+// The operand levels of the thread, one per nesting depth of the open
+// expressions; a level keeps at most kKeptCapacity bytes per text.
+constexpr std::size_t kKeptLevels = 8;
+constexpr std::size_t kKeptCapacity = 1024;
+
+struct OperandLevels {
+  std::array<std::unique_ptr<OperandLevel>, kKeptLevels> kept;
+  std::size_t open = 0;
+};
+
+OperandLevels& ThreadOperandLevels() {
+  thread_local OperandLevels levels;
+  return levels;
+}
+
+std::unique_ptr<OperandLevel> FreshLevel() {
+  auto level = std::make_unique<OperandLevel>();
+  level->Texts.reserve(16);
+  level->Marks.reserve(8);
+  return level;
+}
+
+void ShrinkToKept(std::string& text) {
+  if (text.capacity() > kKeptCapacity) std::string().swap(text);
+}
+
+}  // namespace
+
+OperandStack::OperandStack() {
+  OperandLevels& levels = ThreadOperandLevels();
+  if (levels.open < kKeptLevels) {
+    std::unique_ptr<OperandLevel>& kept = levels.kept[levels.open];
+    if (!kept) kept = FreshLevel();
+    level_ = kept.get();
+  } else {
+    own_ = FreshLevel();
+    level_ = own_.get();
+  }
+  ++levels.open;
+}
+
+OperandStack::~OperandStack() {
+  --ThreadOperandLevels().open;
+  if (own_) return;
+  for (std::size_t i = 0; i < used_; ++i) ShrinkToKept(level_->Texts[i]);
+  ShrinkToKept(level_->Call);
+  ShrinkToKept(level_->Chain);
+  level_->Marks.clear();
 }
 
 std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
-  VfpExprRenderer renderer(env, cursor, nesting);
-  return renderer.Render();
+  std::string text;
+  AppendVfpExpr(text, env, cursor, nesting);
+  return text;
 }
 
-std::string VfpExprRenderer::Render() {
+void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
+  VfpExprRenderer renderer(env, cursor, nesting);
+  renderer.RenderInto(out);
+}
+
+void VfpExprRenderer::RenderInto(std::string& out) {
   if (cur_.Peek() == 0xFC) {
     cur_.Next();
     for (;;) {
@@ -57,39 +103,40 @@ std::string VfpExprRenderer::Render() {
   } else {
     Step(cur_.Next(), true);
   }
-  if (!error_.empty()) return error_;
-  return Finish();
+  if (!error_.empty()) {
+    out += error_;
+    return;
+  }
+  Finish(out);
 }
 
 // Texts that did not reduce to one are joined with "?" so the damage shows.
-std::string VfpExprRenderer::Finish() {
-  std::string out;
+void VfpExprRenderer::Finish(std::string& out) {
+  const std::size_t start = out.size();
   for (std::size_t i = 0; i < stack_.size(); ++i) {
     if (i) out += '?';
     out += stack_[i];
   }
-  if (out.size() > kMaxText) out.resize(kMaxText);
-  return out;
+  if (out.size() - start > kMaxText) out.resize(start + kMaxText);
 }
 
 // A full stack takes the new operand in place of its top one.
-void VfpExprRenderer::Push(std::string text) {
-  if (text.size() > kMaxText) text.resize(kMaxText);
+std::string& VfpExprRenderer::NewOperand() {
   if (stack_.size() >= kExprStackDepth) {
-    stack_.back() = std::move(text);
-    return;
+    stack_.back().clear();
+    return stack_.back();
   }
-  stack_.PushSlot() = std::move(text);
+  return stack_.PushSlot();
+}
+
+void VfpExprRenderer::Push(std::string text) {
+  KeepToLineBound(text);
+  NewOperand() = std::move(text);
 }
 
 // Copied into the slot's own storage.
 void VfpExprRenderer::Push(std::string_view text) {
-  text = text.substr(0, kMaxText);
-  if (stack_.size() >= kExprStackDepth) {
-    stack_.back().assign(text);
-    return;
-  }
-  stack_.PushSlot().assign(text);
+  NewOperand().assign(text.substr(0, kMaxText));
 }
 
 void VfpExprRenderer::PushInteger(std::int64_t v, int width) {
@@ -187,7 +234,9 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0xD9:
     case 0xFB: {
       std::uint16_t n = cur_.U16();
-      Push(QuoteVfpString(cur_.Text(n), t == 0xD9, style.QuoteOrder, env_.Version));
+      std::string& slot = NewOperand();
+      AppendQuotedVfpString(slot, cur_.Text(n), t == 0xD9, style.QuoteOrder, env_.Version);
+      KeepToLineBound(slot);
       return true;
     }
     // The width byte of a number token is the width of the text the compiler
@@ -262,11 +311,13 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0xEC:
       Push(SystemOption(cur_.U8()));
       return true;
-    case 0xF6:
-      call_.clear();
-      AppendUserCall(call_, single);
-      Push(std::string_view(call_));
+    case 0xF6: {
+      std::string& call = stack_.CallText();
+      call.clear();
+      AppendUserCall(call, single);
+      Push(std::string_view(call));
       return true;
+    }
     case 0x43:
       OpenArguments();
       return true;
@@ -276,7 +327,8 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0xFC:
       if (nesting_ >= kExprNestingLimit) return true;
       cur_.StepBack();
-      Push(RenderVfpExpr(env_, cur_, nesting_ + 1));
+      // The inner expression has a level of its own: the slot stays put.
+      AppendVfpExpr(NewOperand(), env_, cur_, nesting_ + 1);
       return true;
     case 0xFD:
       return false;
@@ -343,37 +395,49 @@ bool VfpExprRenderer::LaterOperand() {
   }
 }
 
-std::string VfpExprRenderer::Spaced(std::string_view word) {
-  if (word.empty() || word[0] != '.') return std::string(word);
-  if (env_.Style.AndOrOp == 1 || InsideSelect()) {
-    std::string s(word);
-    for (char& c : s) {
-      if (c == '.') c = ' ';
-    }
-    return s;
+void VfpExprRenderer::AppendSpaced(std::string& out, std::string_view word) {
+  if (word.empty() || word[0] != '.') {
+    out += word;
+    return;
   }
-  return " " + std::string(word) + " ";
+  if (env_.Style.AndOrOp == 1 || InsideSelect()) {
+    const std::size_t start = out.size();
+    out += word;
+    for (std::size_t i = start; i < out.size(); ++i) {
+      if (out[i] == '.') out[i] = ' ';
+    }
+    return;
+  }
+  out += ' ';
+  out += word;
+  out += ' ';
 }
 
-std::string VfpExprRenderer::OperatorWord(std::uint8_t op) {
-  if (op == kOpPower) return env_.Style.PowerOp == 1 ? "^" : "**";
+void VfpExprRenderer::AppendOperatorWord(std::string& out, std::uint8_t op) {
+  if (op == kOpPower) {
+    out += env_.Style.PowerOp == 1 ? "^" : "**";
+    return;
+  }
   if (op == kOpNotEqual) {
-    if (env_.Style.NotEqualOp == 1) return "!=";
-    if (env_.Style.NotEqualOp == 2) return "#";
-    return "<>";
+    out += env_.Style.NotEqualOp == 1 ? "!=" : (env_.Style.NotEqualOp == 2 ? "#" : "<>");
+    return;
   }
   const std::string_view text = OperatorText(op);
   // Symbols have no letters to style and no abbreviation point: only the
   // dotted words (.AND., .OR.) go through the clause style.
-  if (text.empty() || text[0] != '.') return std::string(text);
-  return Spaced(env_.Words.ClauseWord(text));
+  if (text.empty() || text[0] != '.') {
+    out += text;
+    return;
+  }
+  AppendSpaced(out, env_.Words.ClauseWord(text));
 }
 
 // In place: the right operand is appended to the left one, whose slot
 // becomes the result, as popping both and pushing the joined text would.
 void VfpExprRenderer::Binary(std::uint8_t op) {
-  const std::string word = OperatorWord(op);
   if (stack_.size() < 2) {
+    std::string word;
+    AppendOperatorWord(word, op);
     std::string right = Pop();
     std::string left = Pop();
     Push(left + word + right);
@@ -382,7 +446,7 @@ void VfpExprRenderer::Binary(std::uint8_t op) {
   const std::size_t left = stack_.size() - 2;
   DropMarksFrom(left);
   std::string& text = stack_[left];
-  text += word;
+  AppendOperatorWord(text, op);
   text += stack_[left + 1];
   if (text.size() > kMaxText) text.resize(kMaxText);
   stack_.PopSlot();
@@ -395,7 +459,8 @@ void VfpExprRenderer::Unary(std::uint8_t op) {
   }
   static constexpr std::string_view kNotWords[] = {".NOT.", "NOT ", "!"};
   int form = env_.Style.NotOp >= 0 && env_.Style.NotOp <= 2 ? env_.Style.NotOp : 0;
-  std::string word = Spaced(env_.Words.ApplyCase(env_.Style.ClauseCase, kNotWords[form]));
+  std::string word;
+  AppendSpaced(word, env_.Words.ApplyCase(env_.Style.ClauseCase, kNotWords[form]));
   Top() = word + Top();
 }
 
@@ -412,8 +477,18 @@ std::string BinaryConstant(std::string_view bytes) {
 
 std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quoteOrder,
                            std::uint8_t version) {
+  std::string quoted;
+  AppendQuotedVfpString(quoted, text, doubleQuoteToken, quoteOrder, version);
+  return quoted;
+}
+
+void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQuoteToken,
+                           int quoteOrder, std::uint8_t version) {
   if (doubleQuoteToken && text.find('"') == std::string_view::npos) {
-    return "\"" + std::string(text) + "\"";
+    out += '"';
+    out += text;
+    out += '"';
+    return;
   }
   static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
                                              "\"\"[]''", "[]''\"\"", "[]\"\"''"};
@@ -427,7 +502,9 @@ std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quo
       break;
     }
   }
-  return std::string(1, pairs[2 * pick]) + std::string(text) + pairs[2 * pick + 1];
+  out += pairs[2 * pick];
+  out += text;
+  out += pairs[2 * pick + 1];
 }
 
 // The most decimals a number token stores.

@@ -31,8 +31,8 @@ bool WholeGroup(const std::string& s) {
 
 }  // namespace
 
-void VfpExprRenderer::OpenList(std::string markText) {
-  Push(std::move(markText));
+void VfpExprRenderer::OpenList(std::string_view markText) {
+  Push(markText);
   marks_.push_back(stack_.size() - 1);
 }
 
@@ -86,14 +86,14 @@ void VfpExprRenderer::AppendUserCall(std::string& out, bool single) {
   out += ')';
 }
 
-std::string VfpExprRenderer::SystemVariable(std::uint8_t code) {
-  return std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, code));
+std::string_view VfpExprRenderer::SystemVariable(std::uint8_t code) {
+  return env_.Words.LookupWord(KeywordTable::kSysVarVFP, code);
 }
 
-std::string VfpExprRenderer::SystemOption(std::uint8_t code) {
+std::string_view VfpExprRenderer::SystemOption(std::uint8_t code) {
   KeywordTable table =
       env_.Version == 0x30 ? KeywordTable::kSysOptVFP_30 : KeywordTable::kSysOptVFP_50;
-  return std::string(env_.Words.LookupWord(table, code));
+  return env_.Words.LookupWord(table, code);
 }
 
 // A SELECT used as an operand: a list is opened so that what follows can
@@ -113,7 +113,11 @@ void VfpExprRenderer::Subquery() {
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
   const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
-  std::string s;
+  // Joined in the level's chain text; nothing below renders another chain
+  // while it is being joined (a chain that ends in another token has been
+  // given up before that token is stepped).
+  std::string& s = stack_.ChainText();
+  s.clear();
   std::uint8_t t = token;
   for (;;) {
     switch (t) {
@@ -121,7 +125,8 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         s += "@";
         break;
       case 0xE1:
-        s += SystemVariable(cur_.U8()) + ".";
+        s += SystemVariable(cur_.U8());
+        s += '.';
         break;
       case 0xE2:
         s += ".";
@@ -135,7 +140,8 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         s += alias;
         if (cur_.Peek() == 0xC7) {
           cur_.Next();
-          Push(s + "*");
+          s += '*';
+          Push(std::string_view(s));
           return true;
         }
         break;
@@ -158,17 +164,19 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
       case 0xE0:
       case 0xF7:
         s += Name();
-        Push(std::move(s));
+        Push(std::string_view(s));
         return true;
       case 0xED:
-        Push(s + SystemVariable(cur_.U8()));
+        s += SystemVariable(cur_.U8());
+        Push(std::string_view(s));
         return true;
       case 0xEC:
-        Push(s + SystemOption(cur_.U8()));
+        s += SystemOption(cur_.U8());
+        Push(std::string_view(s));
         return true;
       case 0xF6:
         AppendUserCall(s, single);
-        Push(std::move(s));
+        Push(std::string_view(s));
         return true;
       default:
         return Step(t, single);
@@ -177,10 +185,11 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
 }
 
 bool VfpExprRenderer::Function(std::uint16_t code) {
-  std::string name = code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX")
-                                  : std::string(env_.Words.FunctionWord(code));
+  // Valid until the next vocabulary call (CastCall takes a copy).
+  const std::string_view name = code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX")
+                                             : env_.Words.FunctionWord(code);
   if (InsideSelect() && (code & 0xFF) == 0xFF) {
-    Push(std::string(kPrefixMark) + name + " ");
+    Push(std::string(kPrefixMark) + std::string(name) + " ");
     return true;
   }
   if (marks_.empty()) {
@@ -201,14 +210,15 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
     Modulus();
     return true;
   }
-  if (code == kCastCode && CastCall(name)) return true;
+  if (code == kCastCode && CastCall(std::string(name))) return true;
   if (code == kInListCode && InList()) return true;
   bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
-  call_.assign(name);
-  call_ += '(';
-  AppendArguments(call_, ", ", dropAt);
-  call_ += ')';
-  Push(std::string_view(call_));
+  std::string& call = stack_.CallText();
+  call.assign(name);
+  call += '(';
+  AppendArguments(call, ", ", dropAt);
+  call += ')';
+  Push(std::string_view(call));
   if (InsideSelect() && code == 0xEAF8) {
     // IN joins its left operand with a blank instead of an operator.
     std::string right = Pop();

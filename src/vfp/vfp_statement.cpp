@@ -138,7 +138,7 @@ void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
     FinishLine();
   }
   if (line_.size() > kMaxLineText) line_.resize(kMaxLineText);
-  line_.insert(0, prefix);
+  if (!prefix.empty()) line_.insert(0, prefix);
 }
 
 // Source text the compiler kept: the bytes after the command byte, less the
@@ -200,17 +200,21 @@ void VfpStatement::BlankUnlessAfter(std::string_view chars) {
   if (line_.empty() || chars.find(line_.back()) == std::string_view::npos) line_ += ' ';
 }
 
-std::string VfpStatement::Name(std::uint16_t i) const {
-  return std::string(UnitNameOf(env_, i));
+std::string_view VfpStatement::Name(std::uint16_t i) const {
+  return UnitNameOf(env_, i);
 }
 
-std::string VfpStatement::Expression() {
+void VfpStatement::AppendExpression(std::string& out) {
   cur_.StepBack();
-  return RenderVfpExpr(env_, cur_);
+  AppendVfpExpr(out, env_, cur_);
 }
 
-std::string VfpStatement::ArgList(std::uint16_t name) {
-  std::string args;
+// The opening bracket is known only at the end of the list: ']' closes an
+// array element.
+void VfpStatement::AppendArgList(std::string& out, std::uint16_t name) {
+  out += Name(name);
+  const std::size_t open = out.size();
+  out += '(';
   char close = ')';
   for (;;) {
     std::uint8_t t = cur_.Peek();
@@ -222,24 +226,26 @@ std::string VfpStatement::ArgList(std::uint16_t name) {
       break;
     }
     if (t == 0xFC) {
-      args += Expression();
+      AppendExpression(out);
     } else if (t == 0x07) {
-      args += ", ";
+      out += ", ";
     }
   }
-  return Name(name) + (close == ')' ? "(" : "[") + args + close;
+  if (close == ']') out[open] = '[';
+  out += close;
 }
 
-std::string VfpStatement::RgbList() {
-  std::string s = std::string(env_.Words.ClauseWord("RGB")) + "(";
+void VfpStatement::AppendRgbList(std::string& out) {
+  out += env_.Words.ClauseWord("RGB");
+  out += '(';
   for (int i = 0; i < 6 && cur_.Peek() == 0xFC; ++i) {
     cur_.Next();
-    s += Expression();
+    AppendExpression(out);
     if (cur_.Peek() != 0x07) break;
     cur_.Next();
-    s += ",";
+    out += ',';
   }
-  return s + ")";
+  out += ')';
 }
 
 void VfpStatement::ColorClause() {
@@ -254,7 +260,7 @@ void VfpStatement::ColorClause() {
         break;
       case 0x42:
         cur_.Next();
-        text += RgbList();
+        AppendRgbList(text);
         break;
       case 0x4E:
         cur_.Next();
@@ -263,7 +269,7 @@ void VfpStatement::ColorClause() {
       case 0xCA:
         cur_.Next();
         text += std::string(env_.Words.ClauseWord("SET")) + " ";
-        if (cur_.Peek() == 0xFC) text += RenderVfpExpr(env_, cur_);
+        if (cur_.Peek() == 0xFC) AppendVfpExpr(text, env_, cur_);
         more = false;
         break;
       case 0xF8: {
@@ -281,7 +287,7 @@ void VfpStatement::ColorClause() {
         break;
       }
       case 0xFC:
-        text += RenderVfpExpr(env_, cur_);
+        AppendVfpExpr(text, env_, cur_);
         break;
       default:
         more = false;
@@ -306,18 +312,21 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       return true;
     case 0x42:
       Blank();
-      line_ += RgbList();
+      AppendRgbList(line_);
       return true;
     case 0xD9: {
       std::string_view text = cur_.Text(cur_.U16());
-      line_ += " \"" + std::string(text) + "\"";
+      line_ += " \"";
+      line_ += text;
+      line_ += '"';
       return true;
     }
     case 0xDF:
       return true;
     case 0xE1:
       Blank();
-      line_ += std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8())) + ".";
+      line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
+      line_ += '.';
       return true;
     case 0xE2:
       BlankUnlessAfter(" ");
@@ -325,7 +334,8 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       return true;
     case 0xE3: {
       Blank();
-      line_ += Name(cur_.U16()) + "::";
+      line_ += Name(cur_.U16());
+      line_ += "::";
       if (cur_.Peek() == 0xF4) {
         cur_.Next();
         return ClauseToken(0xF4) || true;
@@ -346,7 +356,8 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       return true;
     case 0xE5:
       Blank();
-      line_ += ArgList(cur_.U16()) + ".";
+      AppendArgList(line_, cur_.U16());
+      line_ += '.';
       return true;
     case 0xE7:
       std::snprintf(buf, sizeof buf, " %5.3f", static_cast<std::int32_t>(cur_.U32()) / 65536.0);
@@ -369,10 +380,12 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       return true;
     case 0xF4:
       Blank();
-      line_ += Name(cur_.U16()) + alias;
+      line_ += Name(cur_.U16());
+      line_ += alias;
       while (cur_.Peek() == 0xF4) {
         cur_.Next();
-        line_ += Name(cur_.U16()) + alias;
+        line_ += Name(cur_.U16());
+        line_ += alias;
       }
       if (cur_.Peek() == 0xC7) {
         cur_.Next();
@@ -386,7 +399,7 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       return true;
     case 0xF6:
       Blank();
-      line_ += ArgList(cur_.U16());
+      AppendArgList(line_, cur_.U16());
       return true;
     case 0xF7:
       BlankUnlessAfter(" (.");
@@ -421,14 +434,16 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       return true;
     }
     case 0xFC: {
+      // Rendered in place; WAIT's message is moved out again.
       bool message = IsWaitMessage();
-      std::string text = Expression();
-      if (message && cur_.Peek() == kVfpRecordEnd) {
-        waitMessage_ = text;
-        return true;
-      }
+      const std::size_t before = line_.size();
       BlankUnlessAfter(" (");
-      line_ += text;
+      const std::size_t start = line_.size();
+      AppendExpression(line_);
+      if (message && cur_.Peek() == kVfpRecordEnd) {
+        waitMessage_.assign(line_, start);
+        line_.resize(before);
+      }
       return true;
     }
     default: {

@@ -36,10 +36,10 @@ class VfpStatement {
   void FinishLine();
   void Blank();  // a blank unless the text ends in ' ' or '.'
   void BlankUnlessAfter(std::string_view chars);
-  std::string ArgList(std::uint16_t name);  // RenderArgList
-  std::string Expression();                 // RenderVfpExpr at the cursor
-  std::string Name(std::uint16_t i) const;
-  std::string RgbList();
+  void AppendArgList(std::string& out, std::uint16_t name);  // RenderArgList
+  void AppendExpression(std::string& out);                   // RenderVfpExpr at the cursor
+  std::string_view Name(std::uint16_t i) const;
+  void AppendRgbList(std::string& out);
   void ColorClause();
   // vfp_set_command.cpp
   void SetPrefix();
@@ -47,8 +47,8 @@ class VfpStatement {
   bool ClauseRule(std::uint8_t k);
   void Keyword(std::uint8_t k);
   bool IsDelimiterMark(std::uint8_t k) const;
-  std::string TargetList();
-  std::string Operand();
+  void AppendTargetList(std::string& out);
+  void AppendOperand(std::string& out);
   // vfp_text_args.cpp
   void TextArgument(std::uint8_t itemCode);
   std::string CasedOutsideStrings(const std::string& text);

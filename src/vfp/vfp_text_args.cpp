@@ -48,7 +48,7 @@ std::string VfpStatement::CasedOutsideStrings(const std::string& text) {
 }
 
 void VfpStatement::TextArgument(std::uint8_t code) {
-  std::string text(cur_.Text(cur_.U16()));
+  std::string_view text = cur_.Text(cur_.U16());
   bool last = cur_.Peek() == 0xFE;
   if (c_ == 0x13 && f_ == 0xC4 && code == 0x51) code = 0;
   bool skipRest = c_ == 0x31 && f_ == 0xBF;
@@ -66,11 +66,15 @@ void VfpStatement::TextArgument(std::uint8_t code) {
       // string; a text holding a single quote takes the next delimiters of
       // that order ([], then "") that it does not hold, so that the line
       // still reads as one string.
-      line_ += " " + QuoteVfpString(text, false, 1, env_.Version);
+      line_ += ' ';
+      AppendQuotedVfpString(line_, text, false, 1, env_.Version);
     } else {
       if (!text.empty() && text[0] != ' ') line_ += " ";
-      if (c_ == 0x31 && last) text = CasedOutsideStrings(text);
-      line_ += text;
+      if (c_ == 0x31 && last) {
+        line_ += CasedOutsideStrings(std::string(text));
+      } else {
+        line_ += text;
+      }
     }
   }
   if (skipRest) {

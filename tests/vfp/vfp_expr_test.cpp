@@ -200,6 +200,35 @@ TEST(VfpExpr, DateConstants) {
   EXPECT_EQ(five, "{01/01/2000}");
 }
 
+// Each nesting depth has operand storage of its own, the thread keeping
+// the first eight: fn(B, fn(B, ... A)) comes back whole past that depth,
+// and again with a long operand at every depth when storage is reused.
+TEST(VfpExpr, NestedExpressionsKeepTheirOperands) {
+  Vocabulary words;
+  words.SetVersion(0x50);
+  const std::string fn(words.FunctionWord(0x3E));
+  const std::string longText(1500, 'z');
+  for (int depth : {1, 8, 9, 20}) {
+    for (bool withLong : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "depth " << depth << (withLong ? ", long" : ""));
+      ByteVec tokens = N(1);
+      std::string expected = "A";
+      for (int d = 0; d < depth; ++d) {
+        ByteVec inner = Cat({Bytes8({0x43}), N(2), Bytes8({0xFC}), tokens, Bytes8({0xFD})});
+        std::string args = "B, " + expected;
+        if (withLong) {
+          inner = Cat({inner, Str(0xD9, longText), Bytes8({0x06})});
+          args += "+\"" + longText + "\"";
+        }
+        tokens = Cat({inner, Bytes8({0x3E})});
+        expected = fn + "(" + args + ")";
+      }
+      const std::string text = RenderAssignment(tokens);
+      EXPECT_EQ(text, expected.substr(0, 8000 - std::string(" X = ").size()));
+    }
+  }
+}
+
 TEST(VfpExpr, NestingIsBounded) {
   ByteVec deep;
   for (int i = 0; i < 500; ++i) deep.push_back(0xFC);
