@@ -13,6 +13,13 @@ namespace {
 constexpr std::string_view kMissingName = " *** ";
 constexpr std::size_t kNameLimit = 255;
 constexpr std::size_t kCaseBufferLength = 255;  // the vocabulary's case buffer, less its zero
+
+char UpperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char LowerLetter(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 }  // namespace
 
 VfpModule::VfpModule(DecompileContext& context, const RandomInput& module)
@@ -205,20 +212,15 @@ void ApplyNameCase(int style, std::span<char> name) {
   if (const void* zero = std::memchr(name.data(), 0, length)) {
     length = static_cast<std::size_t>(static_cast<const char*>(zero) - name.data());
   }
+  // Every byte is stored back, so that the loops need no branch.
   char* p = name.data();
   if (style == 0) {
-    for (std::size_t i = 0; i < length; ++i) {
-      if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
-    }
+    for (std::size_t i = 0; i < length; ++i) p[i] = UpperLetter(p[i]);
     return;
   }
-  for (std::size_t i = 0; i < length; ++i) {
-    if (p[i] >= 'A' && p[i] <= 'Z') p[i] = static_cast<char>(p[i] - 'A' + 'a');
-  }
+  for (std::size_t i = 0; i < length; ++i) p[i] = LowerLetter(p[i]);
   const auto capital = static_cast<std::size_t>(style >= 2 ? style - 2 : length);
-  if (capital < length && p[capital] >= 'a' && p[capital] <= 'z') {
-    p[capital] = static_cast<char>(p[capital] - 'a' + 'A');
-  }
+  if (capital < length) p[capital] = UpperLetter(p[capital]);
 }
 
 // The names of a unit are put in VariableCase in place, once per load and

@@ -51,6 +51,24 @@ struct VfpUnitFacts {
   bool IsClass = false;
 };
 
+// Command words the renderer writes by their text, not by a command code:
+// the unit headers and footers and LPARAMETERS.
+enum class LiteralCommand : std::uint8_t {
+  kDefine,
+  kClass,
+  kAs,
+  kOlePublic,
+  kProtected,
+  kHidden,
+  kProcedure,
+  kFunction,
+  kEndDefine,
+  kEndProc,
+  kEndFunc,
+  kLParameters,
+};
+inline constexpr std::size_t kLiteralCommandCount = 12;
+
 class VfpModule final : public LineProvider {
  public:
   // Progress of a large module: units done of P + K. Returning false stops
@@ -108,6 +126,10 @@ class VfpModule final : public LineProvider {
   // when the context has none).
   Vocabulary& Words();
   const OutputStyle& Style() const;
+  // A literal command word, trimmed by CommandTrim where the word may be
+  // abbreviated and cased by CommandCase. The words are styled anew only
+  // when those two options change; valid until then.
+  std::string_view CommandLiteral(LiteralCommand word);
 
  private:
   // Pre-pass parts (vfp_prepass.cpp).
@@ -134,7 +156,7 @@ class VfpModule final : public LineProvider {
   void ResetLoaded();
 
   // Rendering (vfp_unit_lines.cpp).
-  std::string_view RenderEntry(const SpillRecord& entry);
+  std::string_view RenderEntry(const SpillRecord& entry, Vocabulary& words);
   void RenderClassHeader(std::uint32_t unit);
   void RenderUnitHeader(std::uint32_t unit, std::uint8_t kind);
   void RenderEndRecord(std::uint8_t kind);
@@ -181,6 +203,14 @@ class VfpModule final : public LineProvider {
   std::uint32_t unitsDone_ = 0;
   bool showProgress_ = false;
   ProgressFn progress_;
+
+  struct StyledLiterals {
+    bool valid = false;
+    int trim = 0;
+    int caseStyle = 0;
+    std::array<std::string, kLiteralCommandCount> text;
+  };
+  StyledLiterals literals_;
 
   std::string line_;
 };

@@ -158,8 +158,7 @@ void VfpStatement::RenderText(std::uint8_t) {
 // both to LPAR.
 std::string_view VfpStatement::CommandText() {
   if (command_ != 0xAF) return env_.Words.CommandWord(command_);
-  std::string trimmed(env_.Words.ApplyTrim(env_.Style.CommandTrim, "LPARAMETERS"));
-  return env_.Words.ApplyCase(env_.Style.CommandCase, trimmed);
+  return env_.Module.CommandLiteral(LiteralCommand::kLParameters);
 }
 
 void VfpStatement::RenderVerbatim() {
@@ -196,8 +195,14 @@ void VfpStatement::Blank() {
   if (line_.empty() || (line_.back() != ' ' && line_.back() != '.')) line_ += ' ';
 }
 
+// A loop of its own: find() calls memchr for these one to three characters.
 void VfpStatement::BlankUnlessAfter(std::string_view chars) {
-  if (line_.empty() || chars.find(line_.back()) == std::string_view::npos) line_ += ' ';
+  if (!line_.empty()) {
+    for (char c : chars) {
+      if (line_.back() == c) return;
+    }
+  }
+  line_ += ' ';
 }
 
 std::string_view VfpStatement::Name(std::uint16_t i) const {
