@@ -1,5 +1,6 @@
 #include "vfp/vfp_expr.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -134,9 +135,10 @@ void VfpExprRenderer::Push(std::string text) {
   NewOperand() = std::move(text);
 }
 
-// Copied into the slot's own storage.
+// Copied into the slot's own storage (appended to the emptied slot, which
+// costs less than an assign).
 void VfpExprRenderer::Push(std::string_view text) {
-  NewOperand().assign(text.substr(0, kMaxText));
+  NewOperand().append(text.data(), std::min(text.size(), kMaxText));
 }
 
 void VfpExprRenderer::PushInteger(std::int64_t v, int width) {

@@ -17,12 +17,12 @@ namespace kavex {
 // indentation and display prefix; the caller adds them).
 class VfpStatement {
  public:
-  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level);
-  // The whole line into `out`: leading blank, indentation, text (and the
-  // display prefixes when the viewer asks for them). It is built in out's
-  // own storage (the module's line buffer), so a line costs no allocation of
-  // its own.
-  void RenderInto(std::string& out, bool showCodeBytes, bool codeBytesOnly);
+  // The line is built in `line` (the module's line buffer) itself, so that
+  // a line costs no allocation or copy of its own.
+  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line);
+  // The whole line: leading blank, indentation, text (and the display
+  // prefixes when the viewer asks for them), in place of the line's text.
+  void Render(bool showCodeBytes, bool codeBytesOnly);
 
  private:
   // vfp_statement.cpp
@@ -107,7 +107,7 @@ class VfpStatement {
   std::uint8_t firstKey_ = 0;
   std::string useIn_;     // USE's IN clause, written after the table
   std::string useFlags_;  // USE's EXCLUSIVE, SHARED, NOUPDATE, written last
-  std::string line_;
+  std::string& line_;
   std::string tail_;
 };
 

@@ -99,8 +99,8 @@ std::string_view VfpModule::RenderEntry(const SpillRecord& entry, Vocabulary& wo
     return line_;
   }
   VfpRenderEnv env{*this, words, Style(), context_.Version, context_.List};
-  VfpStatement statement(env, at, entry.Third);
-  statement.RenderInto(line_, context_.ShowCodeBytes, context_.CodeBytesOnly);
+  VfpStatement statement(env, at, entry.Third, line_);
+  statement.Render(context_.ShowCodeBytes, context_.CodeBytesOnly);
   return line_;
 }
 
