@@ -234,7 +234,9 @@ void VfpStatement::Keyword(std::uint8_t k) {
     q_ = k;
     return;
   }
-  std::string word;
+  // A view into the vocabulary's buffers: it is written to the line before
+  // the next vocabulary call.
+  std::string_view word;
   if (c_ == 0x04 && f_ == 0xC4 && k == 0xD2) {
     word = w.ClauseWord("VERB");
   } else if (c_ == 0x51 && position_ == 1 && k == 0xBC) {
@@ -250,8 +252,7 @@ void VfpStatement::Keyword(std::uint8_t k) {
     // vocabulary's cache: a copy of it would be styled anew every time.
     std::string_view stored = found ? *found : w.LookupWord(KeywordTable::kKeyW1_VFP, k);
     // The miss text is a marker and keeps its own letters.
-    word = !stored.empty() && stored[0] == '!' && !found ? std::string(stored)
-                                                         : std::string(w.ClauseWord(stored));
+    word = !stored.empty() && stored[0] == '!' && !found ? stored : w.ClauseWord(stored);
   }
   if (word.empty() || word[0] != ')') line_ += ' ';
   line_ += word;

@@ -128,7 +128,8 @@ class VfpModule final : public LineProvider {
   const OutputStyle& Style() const;
   // A literal command word, trimmed by CommandTrim where the word may be
   // abbreviated and cased by CommandCase. The words are styled anew only
-  // when those two options change; valid until then.
+  // when those two options change; valid until then (and until another
+  // module of the thread restyles them).
   std::string_view CommandLiteral(LiteralCommand word);
 
  private:
@@ -203,14 +204,6 @@ class VfpModule final : public LineProvider {
   std::uint32_t unitsDone_ = 0;
   bool showProgress_ = false;
   ProgressFn progress_;
-
-  struct StyledLiterals {
-    bool valid = false;
-    int trim = 0;
-    int caseStyle = 0;
-    std::array<std::string, kLiteralCommandCount> text;
-  };
-  StyledLiterals literals_;
 
   std::string line_;
 };

@@ -311,8 +311,6 @@ void VfpStatement::ColorClause() {
 
 bool VfpStatement::ClauseToken(std::uint8_t t) {
   char buf[64];
-  const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
-  const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
   switch (t) {
     case 0x0D:
       ColorClause();
@@ -385,7 +383,8 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       Blank();
       line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
       return true;
-    case 0xF4:
+    case 0xF4: {
+      const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
       Blank();
       line_ += Name(cur_.U16());
       line_ += alias;
@@ -399,10 +398,11 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
         line_ += "*";
       }
       return true;
+    }
     case 0xF5:
       Blank();
       line_ += static_cast<char>(cur_.U8() + 64);
-      line_ += memvar;
+      line_ += env_.Style.MemvarRef == 1 ? "->" : ".";
       return true;
     case 0xF6:
       Blank();

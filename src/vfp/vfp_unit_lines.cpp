@@ -33,6 +33,13 @@ constexpr std::array<LiteralSpelling, kLiteralCommandCount> kLiterals = {{
     {"LPARAMETERS", true},
 }};
 
+struct StyledLiterals {
+  bool valid = false;
+  int trim = 0;
+  int caseStyle = 0;
+  std::array<std::string, kLiteralCommandCount> text;
+};
+
 void AppendIndent(std::string& line, const OutputStyle& style) {
   line.append(static_cast<std::size_t>(std::clamp<int>(style.IndentWidth, 0, 64)), ' ');
 }
@@ -48,21 +55,24 @@ void HoldToLineBound(std::string& line) {
 
 std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
   const OutputStyle& style = Style();
-  if (!literals_.valid || literals_.trim != style.CommandTrim ||
-      literals_.caseStyle != style.CommandCase) {
+  // The styled words depend on the two options only, so the modules of a
+  // thread share them.
+  thread_local StyledLiterals literals;
+  if (!literals.valid || literals.trim != style.CommandTrim ||
+      literals.caseStyle != style.CommandCase) {
     // The words hold no marks, so the generation does not change them.
     Vocabulary& words = Words();
     for (std::size_t i = 0; i < kLiteralCommandCount; ++i) {
       const LiteralSpelling& spelling = kLiterals[i];
       std::string trimmed(spelling.trim ? words.ApplyTrim(style.CommandTrim, spelling.word)
                                         : spelling.word);
-      literals_.text[i].assign(words.ApplyCase(style.CommandCase, trimmed));
+      literals.text[i].assign(words.ApplyCase(style.CommandCase, trimmed));
     }
-    literals_.trim = style.CommandTrim;
-    literals_.caseStyle = style.CommandCase;
-    literals_.valid = true;
+    literals.trim = style.CommandTrim;
+    literals.caseStyle = style.CommandCase;
+    literals.valid = true;
   }
-  return literals_.text[static_cast<std::size_t>(word)];
+  return literals.text[static_cast<std::size_t>(word)];
 }
 
 std::string_view VfpModule::Line(std::uint32_t n) {
