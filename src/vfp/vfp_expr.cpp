@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -512,18 +514,53 @@ void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQ
 // The most decimals a number token stores.
 constexpr int kVfpMaxDecimals = 18;
 
+namespace {
+
+// The value rounded to 15 significant digits, as printf's "%0.14E" read
+// back by strtod gives it. Both conversions of std::to_chars and
+// std::from_chars are exact as well, without printf's format parsing; an
+// infinity or NaN goes through printf.
+double RoundedToFifteenDigits(double value) {
+  char buf[64];
+  if (std::isfinite(value)) {
+    auto printed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    double rounded = 0;
+    if (printed.ec == std::errc() &&
+        std::from_chars(buf, printed.ptr, rounded, std::chars_format::scientific).ec ==
+            std::errc()) {
+      return rounded;
+    }
+  }
+  std::snprintf(buf, sizeof buf, "%0.14E", value);
+  return std::strtod(buf, nullptr);
+}
+
+// printf's "%.*f" of the value into buf (zero-terminated).
+void PrintFixed(char* buf, std::size_t size, int decimals, double value) {
+  if (std::isfinite(value)) {
+    auto printed =
+        std::to_chars(buf, buf + size - 1, value, std::chars_format::fixed, decimals);
+    if (printed.ec == std::errc()) {
+      *printed.ptr = 0;
+      return;
+    }
+  }
+  std::snprintf(buf, size, "%.*f", decimals, value);
+}
+
+}  // namespace
+
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds) {
   char buf[400];
   if (!folded) {
-    std::snprintf(buf, sizeof buf, "%0.14E", value);
-    double rounded = std::strtod(buf, nullptr);
+    double rounded = RoundedToFifteenDigits(value);
     std::uint64_t bits;
     std::memcpy(&bits, &rounded, sizeof bits);
     bits |= 1;
     std::memcpy(&rounded, &bits, sizeof bits);
     if (decimals < 0) decimals = 0;
     if (decimals > 30) decimals = 30;
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
+    PrintFixed(buf, sizeof buf, decimals, rounded);
     // The width is that of the text the compiler read. The decimals are
     // capped at 18 (0.00000000000000000000 is FA 16 12: width 22), so a
     // wider text had more of them. A number with decimals and a wider text

@@ -1,8 +1,12 @@
 // Expressions, rendered through an assignment X = <expression>.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
+#include "vfp/vfp_expr.h"
 #include "vfp_fixture.h"
 #include "vfp_harness.h"
 
@@ -191,6 +195,47 @@ TEST(VfpExpr, FunctionsByCode) {
   OutputStyle cdx;
   cdx.CdxForm = 1;
   EXPECT_EQ(RenderAssignment(Cat({Bytes8({0x43}), Num(1), Bytes8({0x7F})}), cdx), "MDX(1)");
+}
+
+// The number text is printf's: the value rounded to 15 significant digits
+// ("%0.14E" read back), its lowest bit set, then "%.*f".
+std::string PrintfNumber(int decimals, double value) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%0.14E", value);
+  double rounded = std::strtod(buf, nullptr);
+  std::uint64_t bits;
+  std::memcpy(&bits, &rounded, sizeof bits);
+  bits |= 1;
+  std::memcpy(&rounded, &bits, sizeof bits);
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
+  return buf;
+}
+
+TEST(VfpExpr, NumberTextsAreThoseOfPrintf) {
+  const double values[] = {0.0,
+                           -0.0,
+                           0.1,
+                           1.0 / 3.0,
+                           2.0 / 3.0,
+                           0.125,
+                           2.5,
+                           -1234.5678,
+                           1e-5,
+                           123456789.123456789,
+                           1e15 + 0.3,
+                           9.999999999999999e22,
+                           5e-324,
+                           1.7976931348623157e308,
+                           -1.7976931348623157e308,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (double v : values) {
+    for (int decimals : {0, 2, 5, 18, 30}) {
+      SCOPED_TRACE(testing::Message() << v << " with " << decimals << " decimals");
+      EXPECT_EQ(FormatVfpNumber(0, decimals, v, false, false), PrintfNumber(decimals, v));
+    }
+  }
 }
 
 TEST(VfpExpr, DateConstants) {
