@@ -10,8 +10,6 @@
 namespace kavex {
 
 namespace {
-constexpr std::string_view kMissingName = " *** ";
-constexpr std::size_t kNameLimit = 255;
 constexpr std::size_t kCaseBufferLength = 255;  // the vocabulary's case buffer, less its zero
 
 char UpperLetter(char c) {
@@ -188,16 +186,6 @@ bool VfpModule::LoadUnit(std::uint32_t unit) {
   return true;
 }
 
-std::string_view VfpModule::UnitName(std::uint32_t i) const {
-  if (i >= unitNames_) return kMissingName;
-  std::uint64_t at =
-      std::uint64_t(nameArea_) + Le32(Bytes(namTabl_.Data(), namTabl_.Size()), 4 * i);
-  if (at + 2 > unitRead_) return {};
-  std::uint64_t length = Le16(UnitBytes(), at);
-  length = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
-  return {reinterpret_cast<const char*>(prMemo_.Data() + at + 2), static_cast<std::size_t>(length)};
-}
-
 void ApplyNameCase(int style, std::span<char> name) {
   // The same rules as the vocabulary's ApplyCase: 0 upper, 1 lower, 2/3/4
   // lower with the first/second/third character upper, other styles and
@@ -208,17 +196,16 @@ void ApplyNameCase(int style, std::span<char> name) {
   if (style < 0 || style > 4 || text.empty() || text[0] == '*' || text.starts_with(kMissMarker)) {
     return;
   }
-  std::size_t length = std::min<std::size_t>(name.size(), kCaseBufferLength);
-  if (const void* zero = std::memchr(name.data(), 0, length)) {
-    length = static_cast<std::size_t>(static_cast<const char*>(zero) - name.data());
-  }
-  // Every byte is stored back, so that the loops need no branch.
+  // Names are short: one pass that stops at a zero byte costs less than
+  // finding the zero first.
+  const std::size_t limit = std::min<std::size_t>(name.size(), kCaseBufferLength);
   char* p = name.data();
+  std::size_t length = 0;
   if (style == 0) {
-    for (std::size_t i = 0; i < length; ++i) p[i] = UpperLetter(p[i]);
+    for (; length < limit && p[length] != 0; ++length) p[length] = UpperLetter(p[length]);
     return;
   }
-  for (std::size_t i = 0; i < length; ++i) p[i] = LowerLetter(p[i]);
+  for (; length < limit && p[length] != 0; ++length) p[length] = LowerLetter(p[length]);
   const auto capital = static_cast<std::size_t>(style >= 2 ? style - 2 : length);
   if (capital < length) p[capital] = UpperLetter(p[capital]);
 }

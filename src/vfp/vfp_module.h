@@ -8,6 +8,7 @@
 // asked for.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,8 @@ inline constexpr std::uint32_t kMainEntrySize = 16;
 inline constexpr std::uint32_t kNamTablStart = 1025;
 inline constexpr std::uint32_t kPreviewProcedures = 11;
 inline constexpr std::uint64_t kProgressModuleSize = 499999;
+inline constexpr std::string_view kMissingName = " *** ";
+inline constexpr std::size_t kNameLimit = 255;
 
 // One unit's directory facts as the renderer needs them.
 struct VfpUnitFacts {
@@ -113,7 +116,16 @@ class VfpModule final : public LineProvider {
   std::uint16_t UnitNameCount() const { return unitNames_; }
   // Name i of the loaded unit, at most 255 characters; " *** " when i is
   // at or beyond the name count.
-  std::string_view UnitName(std::uint32_t i) const;
+  std::string_view UnitName(std::uint32_t i) const {
+    if (i >= unitNames_) return kMissingName;
+    std::uint64_t at =
+        std::uint64_t(nameArea_) + Le32(Bytes(namTabl_.Data(), namTabl_.Size()), 4 * i);
+    if (at + 2 > unitRead_) return {};
+    std::uint64_t length = Le16(UnitBytes(), at);
+    length = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
+    return {reinterpret_cast<const char*>(prMemo_.Data() + at + 2),
+            static_cast<std::size_t>(length)};
+  }
   // Loads a unit into Pr_Memo and fills NamTabl; false when nothing usable
   // could be read.
   bool LoadUnit(std::uint32_t unit);
@@ -200,6 +212,7 @@ class VfpModule final : public LineProvider {
   std::uint32_t nameArea_ = 0;  // Pr_Memo offset of the first name's length word
 
   // Pre-pass state.
+  std::vector<std::uint8_t> classCode_;  // the code block of the class being laid out
   bool stopped_ = false;
   std::uint32_t unitsDone_ = 0;
   bool showProgress_ = false;

@@ -346,12 +346,17 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
     ReportProgress();
     return;
   }
+  // The class block is read once and its records are looked at in memory.
+  // A record is looked at for 7 bytes at most (a method's procedure number
+  // is at bytes 5 and 6, read only from a record that long), so a head cut
+  // at the block's end loses nothing.
+  Bytes block = ReadInto(module_, pos, static_cast<std::size_t>(end), classCode_);
   std::uint64_t at = 2;
   bool previousMethod = false;
   while (at + 3 <= end && !stopped_) {
-    std::array<std::uint8_t, 7> headBytes{};
-    Bytes head(headBytes.data(), module_.ReadAt(pos + at, headBytes));
-    if (head.size() < 3) break;
+    if (at + 3 > block.size()) break;
+    Bytes head = block.subspan(static_cast<std::size_t>(at),
+                               std::min<std::size_t>(7, block.size() - static_cast<std::size_t>(at)));
     std::uint16_t recordLength = Le16(head, 0);
     std::uint8_t command = head[2];
     if (recordLength < 3 || at + recordLength > end) {
