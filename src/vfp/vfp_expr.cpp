@@ -35,15 +35,19 @@ void KeepToLineBound(std::string& text) {
   if (text.size() > kMaxText) text.resize(kMaxText);
 }
 
-// The operand levels of the thread, one per nesting depth of the open
-// expressions; a level keeps at most kKeptCapacity bytes per text.
 constexpr std::size_t kKeptLevels = 8;
 constexpr std::size_t kKeptCapacity = 1024;
 
+}  // namespace
+
+// The operand levels of the thread, one per nesting depth of the open
+// expressions; a level keeps at most kKeptCapacity bytes per text.
 struct OperandLevels {
   std::array<std::unique_ptr<OperandLevel>, kKeptLevels> kept;
   std::size_t open = 0;
 };
+
+namespace {
 
 OperandLevels& ThreadOperandLevels() {
   thread_local OperandLevels levels;
@@ -63,8 +67,8 @@ void ShrinkToKept(std::string& text) {
 
 }  // namespace
 
-OperandStack::OperandStack() {
-  OperandLevels& levels = ThreadOperandLevels();
+OperandStack::OperandStack() : levels_(&ThreadOperandLevels()) {
+  OperandLevels& levels = *levels_;
   if (levels.open < kKeptLevels) {
     std::unique_ptr<OperandLevel>& kept = levels.kept[levels.open];
     if (!kept) kept = FreshLevel();
@@ -77,7 +81,7 @@ OperandStack::OperandStack() {
 }
 
 OperandStack::~OperandStack() {
-  --ThreadOperandLevels().open;
+  --levels_->open;
   if (own_) return;
   for (std::size_t i = 0; i < used_; ++i) ShrinkToKept(level_->Texts[i]);
   ShrinkToKept(level_->Call);
@@ -114,7 +118,14 @@ void VfpExprRenderer::RenderInto(std::string& out) {
 }
 
 // Texts that did not reduce to one are joined with "?" so the damage shows.
+// One text for an empty `out` (an inner expression's slot) changes places
+// with it instead of being copied.
 void VfpExprRenderer::Finish(std::string& out) {
+  if (stack_.size() == 1 && out.empty()) {
+    out.swap(stack_[0]);
+    KeepToLineBound(out);
+    return;
+  }
   const std::size_t start = out.size();
   for (std::size_t i = 0; i < stack_.size(); ++i) {
     if (i) out += '?';

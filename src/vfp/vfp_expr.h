@@ -42,6 +42,8 @@ void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQ
 std::string BinaryConstant(std::string_view bytes);
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds);
 
+struct OperandLevels;
+
 // The operand storage of one expression: the operand slots, the marks of
 // the open argument lists and the texts a call or a chain is joined in.
 struct OperandLevel {
@@ -85,6 +87,7 @@ class OperandStack {
   std::string& ChainText() { return level_->Chain; }
 
  private:
+  OperandLevels* levels_;  // the thread's
   OperandLevel* level_;
   std::unique_ptr<OperandLevel> own_;  // past the depths the thread keeps
   std::size_t depth_ = 0;

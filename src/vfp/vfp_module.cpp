@@ -42,14 +42,9 @@ VfpModule::~VfpModule() {
   namTabl_.Reset();
 }
 
-Vocabulary& VfpModule::Words() {
-  if (context_.Words) return *context_.Words;
+Vocabulary& VfpModule::OwnWords() {
   if (!ownWords_) ownWords_ = std::make_unique<Vocabulary>(ownStyle_, context_.Version);
   return *ownWords_;
-}
-
-const OutputStyle& VfpModule::Style() const {
-  return context_.Style ? *context_.Style : ownStyle_;
 }
 
 std::uint32_t VfpModule::LineCount() const {

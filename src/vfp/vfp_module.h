@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fp2/decompile_context.h"
 #include "options/settings.h"
 #include "startup/code_spans.h"
 #include "startup/line_provider.h"
@@ -28,8 +29,6 @@
 
 namespace kavex {
 
-struct DecompileContext;
-class Vocabulary;
 
 inline constexpr std::uint32_t kProListCap = 32000;
 inline constexpr std::uint32_t kProListWindowFrom = 30000;  // entries past this offset
@@ -135,9 +134,9 @@ class VfpModule final : public LineProvider {
 
   DecompileContext& Context() { return context_; }
   // The keyword layer and style in use (the context's, or a plain default
-  // when the context has none).
-  Vocabulary& Words();
-  const OutputStyle& Style() const;
+  // when the context has none). Read for every line: inline.
+  Vocabulary& Words() { return context_.Words ? *context_.Words : OwnWords(); }
+  const OutputStyle& Style() const { return context_.Style ? *context_.Style : ownStyle_; }
   // A literal command word, trimmed by CommandTrim where the word may be
   // abbreviated and cased by CommandCase. The words are styled anew only
   // when those two options change; valid until then (and until another
@@ -159,6 +158,8 @@ class VfpModule final : public LineProvider {
                      std::int8_t kind, std::uint8_t flags);
   bool Stopped() const { return stopped_; }
   void ReportProgress();
+
+  Vocabulary& OwnWords();
 
   // Blocks (vfp_module.cpp).
   void SetPc(std::uint32_t unit, std::uint32_t dirOffset, std::uint32_t code, std::uint8_t flags);
