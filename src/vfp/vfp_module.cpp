@@ -181,20 +181,15 @@ bool VfpModule::LoadUnit(std::uint32_t unit) {
   return true;
 }
 
-void ApplyNameCase(int style, std::span<char> name) {
-  // The same rules as the vocabulary's ApplyCase: 0 upper, 1 lower, 2/3/4
-  // lower with the first/second/third character upper, other styles and
-  // names starting with '*' or the miss marker unchanged; letters after a
-  // zero byte or past the case buffer's 255 characters are left as they are.
+namespace {
+
+// A style from 0 to 4; the name is not empty.
+inline void CaseName(int style, char* p, std::size_t size) {
   constexpr std::string_view kMissMarker = "!_err=";
-  const std::string_view text(name.data(), name.size());
-  if (style < 0 || style > 4 || text.empty() || text[0] == '*' || text.starts_with(kMissMarker)) {
-    return;
-  }
+  if (p[0] == '*' || (p[0] == '!' && std::string_view(p, size).starts_with(kMissMarker))) return;
   // Names are short: one pass that stops at a zero byte costs less than
   // finding the zero first.
-  const std::size_t limit = std::min<std::size_t>(name.size(), kCaseBufferLength);
-  char* p = name.data();
+  const std::size_t limit = std::min<std::size_t>(size, kCaseBufferLength);
   std::size_t length = 0;
   if (style == 0) {
     for (; length < limit && p[length] != 0; ++length) p[length] = UpperLetter(p[length]);
@@ -205,19 +200,34 @@ void ApplyNameCase(int style, std::span<char> name) {
   if (capital < length) p[capital] = UpperLetter(p[capital]);
 }
 
+bool ChangesCase(int style) {
+  return style >= 0 && style <= 4;
+}
+
+}  // namespace
+
+// The same rules as the vocabulary's ApplyCase: 0 upper, 1 lower, 2/3/4
+// lower with the first/second/third character upper, other styles and
+// names starting with '*' or the miss marker unchanged; letters after a
+// zero byte or past the case buffer's 255 characters are left as they are.
+void ApplyNameCase(int style, std::span<char> name) {
+  if (ChangesCase(style) && !name.empty()) CaseName(style, name.data(), name.size());
+}
+
 // The names of a unit are put in VariableCase in place, once per load and
 // whenever the option changes.
 void VfpModule::ConvertNameCase() {
   int style = Style().VariableCase;
   if (style == namesCase_) return;
+  namesCase_ = style;
+  if (!ChangesCase(style)) return;
   for (std::uint32_t i = 0; i < unitNames_; ++i) {
     std::string_view name = UnitName(i);
     if (name.empty() || name[0] == 0) continue;
     char* at = reinterpret_cast<char*>(prMemo_.Data()) +
                (name.data() - reinterpret_cast<const char*>(prMemo_.Data()));
-    ApplyNameCase(style, std::span<char>(at, name.size()));
+    CaseName(style, at, name.size());
   }
-  namesCase_ = style;
 }
 
 }  // namespace kavex
