@@ -84,7 +84,6 @@ OperandStack::~OperandStack() {
   --levels_->open;
   if (own_) return;
   for (std::size_t i = 0; i < used_; ++i) ShrinkToKept(level_->Texts[i]);
-  ShrinkToKept(level_->Call);
   ShrinkToKept(level_->Chain);
   level_->Marks.clear();
 }
@@ -326,13 +325,9 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0xEC:
       Push(SystemOption(cur_.U8()));
       return true;
-    case 0xF6: {
-      std::string& call = stack_.CallText();
-      call.clear();
-      AppendUserCall(call, single);
-      Push(std::string_view(call));
+    case 0xF6:
+      PushCall(Name(), ",", false, !single);
       return true;
-    }
     case 0x43:
       OpenArguments();
       return true;

@@ -45,11 +45,10 @@ std::string FormatVfpNumber(int width, int decimals, double value, bool folded, 
 struct OperandLevels;
 
 // The operand storage of one expression: the operand slots, the marks of
-// the open argument lists and the texts a call or a chain is joined in.
+// the open argument lists and the text a member chain is joined in.
 struct OperandLevel {
   std::vector<std::string> Texts;  // slots above the depth keep their storage
   std::vector<std::size_t> Marks;  // stack positions of the open argument lists
-  std::string Call;
   std::string Chain;
 };
 
@@ -82,8 +81,7 @@ class OperandStack {
   // Keeps the first n operands (n not above size()).
   void Resize(std::size_t n) { depth_ = n; }
   std::vector<std::size_t>& Marks() { return level_->Marks; }
-  // Where a call or a member chain is joined before it is pushed.
-  std::string& CallText() { return level_->Call; }
+  // Where a member chain is joined before it is pushed.
   std::string& ChainText() { return level_->Chain; }
 
  private:
@@ -134,6 +132,12 @@ class VfpExprRenderer {
   // Appends the texts pushed since the innermost open list's mark, joined;
   // the mark and the arguments leave the stack and the list is closed.
   void AppendArguments(std::string& out, std::string_view separator, bool dropAt);
+  // The arguments above operand `mark`, joined onto out.
+  void JoinArguments(std::string& out, std::size_t mark, std::string_view separator, bool dropAt);
+  // Pushes head(arguments) of the innermost open list, which it closes, or
+  // head() when there is no list on the stack or withArguments is false.
+  void PushCall(std::string_view head, std::string_view separator, bool dropAt,
+                bool withArguments);
   std::vector<std::string> TakeArguments();
   void OpenList(std::string_view markText);
   std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }

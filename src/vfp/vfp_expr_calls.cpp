@@ -14,6 +14,10 @@ namespace {
 // two bytes so the argument join can tell it from an argument.
 constexpr std::string_view kPrefixMark = "\xEA\xFF";
 
+void KeepToLineBound(std::string& text) {
+  if (text.size() > kMaxLineText) text.resize(kMaxLineText);
+}
+
 bool ContinuesChain(std::uint8_t t) {
   return t == 0x18 || t == 0xE1 || t == 0xE2 || t == 0xE3 || t == 0xF4 || t == 0xF5 || t == 0xE5;
 }
@@ -47,11 +51,8 @@ std::vector<std::string> VfpExprRenderer::TakeArguments() {
   return args;
 }
 
-void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separator, bool dropAt) {
-  if (marks_.empty()) return;
-  const std::size_t mark = marks_.back();
-  marks_.pop_back();
-  if (mark >= stack_.size()) return;
+void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark,
+                                    std::string_view separator, bool dropAt) {
   bool joinNext = true;  // no separator before the first argument or after a prefix
   for (std::size_t i = mark + 1; i < stack_.size(); ++i) {
     std::string_view a = stack_[i];
@@ -62,7 +63,39 @@ void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separat
     out += a;
     joinNext = prefix;
   }
+}
+
+void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separator, bool dropAt) {
+  if (marks_.empty()) return;
+  const std::size_t mark = marks_.back();
+  marks_.pop_back();
+  if (mark >= stack_.size()) return;
+  JoinArguments(out, mark, separator, dropAt);
   stack_.Resize(mark);
+}
+
+// The call takes the place of its list: it is joined in the list's mark
+// slot, which is where popping the list and pushing the call would put it.
+void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator, bool dropAt,
+                               bool withArguments) {
+  if (withArguments && !marks_.empty()) {
+    const std::size_t mark = marks_.back();
+    marks_.pop_back();
+    if (mark < stack_.size()) {
+      std::string& call = stack_[mark];
+      call.assign(head);
+      call += '(';
+      JoinArguments(call, mark, separator, dropAt);
+      call += ')';
+      KeepToLineBound(call);
+      stack_.Resize(mark + 1);
+      return;
+    }
+  }
+  std::string& call = NewOperand();
+  call.assign(head);
+  call += "()";
+  KeepToLineBound(call);
 }
 
 void VfpExprRenderer::OpenArguments() {
@@ -213,12 +246,7 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
   if (code == kCastCode && CastCall(std::string(name))) return true;
   if (code == kInListCode && InList()) return true;
   bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
-  std::string& call = stack_.CallText();
-  call.assign(name);
-  call += '(';
-  AppendArguments(call, ", ", dropAt);
-  call += ')';
-  Push(std::string_view(call));
+  PushCall(name, ", ", dropAt, true);
   if (InsideSelect() && code == 0xEAF8) {
     // IN joins its left operand with a blank instead of an operator.
     std::string right = Pop();
