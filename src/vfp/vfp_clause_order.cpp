@@ -129,7 +129,6 @@ bool VfpStatement::ClauseInPlace(std::uint8_t code) {
 }
 
 void VfpStatement::ReorderSegments() {
-  if (segments_.empty()) return;
   std::span<const std::uint8_t> order = ClauseOrder(c_, firstKey_);
   if (order.empty() || segments_.empty() || segments_.front().Start > line_.size()) return;
   bool font = std::any_of(segments_.begin(), segments_.end(),
@@ -227,7 +226,7 @@ void VfpStatement::PlaceSumScope() {
 
 // Moves the texts the rules above set aside into their places.
 void VfpStatement::PlaceReorderedClauses() {
-  ReorderSegments();
+  if (!segments_.empty()) ReorderSegments();
   if (!waitMessage_.empty()) {
     std::size_t at = waitAt_ <= line_.size() ? waitAt_ : line_.size();
     line_.insert(at, " " + waitMessage_);

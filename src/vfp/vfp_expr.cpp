@@ -464,14 +464,15 @@ void VfpExprRenderer::Binary(std::uint8_t op) {
 
 void VfpExprRenderer::Unary(std::uint8_t op) {
   if (op == 0x63) {
-    Top() = "-" + Top();
+    std::string& top = Top();
+    top.insert(top.begin(), '-');
     return;
   }
   static constexpr std::string_view kNotWords[] = {".NOT.", "NOT ", "!"};
   int form = env_.Style.NotOp >= 0 && env_.Style.NotOp <= 2 ? env_.Style.NotOp : 0;
   std::string word;
   AppendSpaced(word, env_.Words.ApplyCase(env_.Style.ClauseCase, kNotWords[form]));
-  Top() = word + Top();
+  Top().insert(0, word);
 }
 
 std::string BinaryConstant(std::string_view bytes) {

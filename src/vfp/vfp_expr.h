@@ -139,7 +139,7 @@ class VfpExprRenderer {
   void PushCall(std::string_view head, std::string_view separator, bool dropAt,
                 bool withArguments);
   std::vector<std::string> TakeArguments();
-  void OpenList(std::string_view markText);
+  void OpenList();
   std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }
   // A number token's text, pushed without a formatting call.
   void PushInteger(std::int64_t v, int width = 0);

@@ -35,8 +35,14 @@ bool WholeGroup(const std::string& s) {
 
 }  // namespace
 
-void VfpExprRenderer::OpenList(std::string_view markText) {
-  Push(markText);
+// The list's slot holds "*()" until the list is closed (an expression left
+// with an open list shows it), stored a character at a time: a copy call
+// would cost more for three characters.
+void VfpExprRenderer::OpenList() {
+  std::string& mark = NewOperand();
+  mark.push_back('*');
+  mark.push_back('(');
+  mark.push_back(')');
   marks_.push_back(stack_.size() - 1);
 }
 
@@ -105,7 +111,7 @@ void VfpExprRenderer::OpenArguments() {
     Push("$");
     return;
   }
-  OpenList("*()");
+  OpenList();
   if (next == 0x04) {
     cur_.Next();
     Push("*");
@@ -133,7 +139,7 @@ std::string_view VfpExprRenderer::SystemOption(std::uint8_t code) {
 // take it as an argument; before an operator it becomes one parenthesised
 // operand instead.
 void VfpExprRenderer::Subquery() {
-  OpenList("*()");
+  OpenList();
   std::string text = RenderVfpSubquery(env_, cur_);
   std::uint8_t next = cur_.Peek();
   if (next >= 1 && next <= 20) {
