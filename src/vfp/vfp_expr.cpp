@@ -524,9 +524,9 @@ constexpr int kVfpMaxDecimals = 18;
 namespace {
 
 // The value rounded to 15 significant digits, as printf's "%0.14E" read
-// back by strtod gives it. Both conversions of std::to_chars and
-// std::from_chars are exact as well, without printf's format parsing; an
-// infinity or NaN goes through printf.
+// back by strtod gives it: std::to_chars and std::from_chars round as
+// exactly and skip printf's format parsing. An infinity or NaN goes
+// through printf.
 double RoundedToFifteenDigits(double value) {
   char buf[64];
   if (std::isfinite(value)) {
