@@ -29,21 +29,45 @@ std::optional<std::uint16_t> ReadWord(const RandomInput& in, std::uint64_t pos) 
   return Le16(word, 0);
 }
 
-// Bytes of one directory entry read from the module at `pos` (the length
-// words are read first, so a long name is never guessed at), held in
-// `buffer`.
-Bytes ReadEntryBytes(const RandomInput& in, std::uint64_t pos, bool isClass, bool longEntries,
-                     std::vector<std::uint8_t>& buffer) {
-  std::optional<std::uint16_t> nameLength = ReadWord(in, pos);
-  if (!nameLength) return ReadInto(in, pos, 2, buffer);
-  std::uint64_t size = 2ull + *nameLength;
+// The module read through a window that is moved only when a read falls
+// outside it, so that one read of the module serves many directory
+// entries. At(pos, n) gives what reading n bytes at pos gives (fewer only
+// where the module ends), valid until the next At.
+class ModuleWindow {
+ public:
+  explicit ModuleWindow(const RandomInput& in) : in_(in) {}
+
+  Bytes At(std::uint64_t pos, std::size_t n) {
+    if (pos < start_ || pos - start_ + n > held_) {
+      start_ = pos;
+      held_ = ReadInto(in_, pos, std::max(n, kWindowBytes), buffer_).size();
+    }
+    const auto from = static_cast<std::size_t>(pos - start_);
+    return Bytes(buffer_.data() + from, std::min(n, held_ - from));
+  }
+
+ private:
+  static constexpr std::size_t kWindowBytes = 4096;
+  const RandomInput& in_;
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t start_ = 0;
+  std::size_t held_ = 0;
+};
+
+// Bytes of one directory entry at `pos` (the length words are read first,
+// so a long name is never guessed at).
+Bytes ReadEntryBytes(ModuleWindow& module, std::uint64_t pos, bool isClass, bool longEntries) {
+  Bytes head = module.At(pos, 2);
+  if (head.size() < 2) return head;
+  std::uint64_t size = 2ull + Le16(head, 0);
   if (isClass) {
-    std::uint64_t b = ReadWord(in, pos + size).value_or(0);
+    Bytes parent = module.At(pos + size, 2);
+    std::uint64_t b = parent.size() == 2 ? Le16(parent, 0) : 0;
     size += 2 + b + 4 + (longEntries ? 2 : 0);
   } else {
     size += 4 + 2 + (longEntries ? 2 : 0);
   }
-  return ReadInto(in, pos, static_cast<std::size_t>(size), buffer);
+  return module.At(pos, static_cast<std::size_t>(size));
 }
 
 bool OpensLevelAfter(std::uint8_t command) {
@@ -159,10 +183,10 @@ void VfpModule::ReadProcedureDirectory() {
   procsRead_ = p;
   if (context_.LineLimit > 1) procsRead_ = std::min(p, kPreviewProcedures);
   std::uint64_t dirBytes = 0;
-  std::vector<std::uint8_t> buffer;
+  ModuleWindow window(module_);
   for (std::uint32_t i = 1; i <= procsRead_; ++i) {
     std::uint64_t pos = std::uint64_t(header_.ProcedureDir) + dirBytes;
-    ByteReader r(ReadEntryBytes(module_, pos, false, longEntries_, buffer));
+    ByteReader r(ReadEntryBytes(window, pos, false, longEntries_));
     VfpProcEntry e = ParseProcEntry(r, longEntries_);
     if (!e.Complete) {
       // The directory ends with the module: entries that are not there are
@@ -201,10 +225,10 @@ void VfpModule::ReadClassDirectory() {
   std::uint32_t first = std::uint32_t(header_.ProcedureCount) + 2;
   std::uint64_t dirBytes = 0;
   classesRead_ = header_.ClassCount;
-  std::vector<std::uint8_t> buffer;
+  ModuleWindow window(module_);
   for (std::uint32_t j = 0; j < header_.ClassCount; ++j) {
     std::uint64_t pos = std::uint64_t(header_.ClassDir) + dirBytes;
-    ByteReader r(ReadEntryBytes(module_, pos, true, longEntries_, buffer));
+    ByteReader r(ReadEntryBytes(window, pos, true, longEntries_));
     VfpClassEntry e = ParseClassEntry(r, longEntries_);
     if (!e.Complete) {
       classesRead_ = j;

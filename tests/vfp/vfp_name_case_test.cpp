@@ -23,6 +23,11 @@ TEST(VfpNameCase, MatchesTheVocabularyCaseLayer) {
       "\xC4\xD6pfel",            // no letters beyond ASCII are changed
       std::string(255, 'q'),
       "Mixed Case Words",
+      // The ASCII characters around the letters and bytes above 0x7F; a
+      // zero byte further in; a long name.
+      "@AZ[`az{\x7F\x80\xC1\xDA\xE1\xFA\xFFmN",
+      std::string("abcdefgh\xE4iJ\0KLm", 14),
+      "lcVeryLongVariableNameOfTwentyNine",
   };
   Vocabulary words;
   for (int style = -1; style <= 5; ++style) {
