@@ -149,75 +149,93 @@ void VfpExprRenderer::Subquery() {
   Push(std::move(text));
 }
 
+// The chain is joined in the operand slot it is to take, so that it needs
+// no copy. A member call's arguments lie below that slot: before they are
+// joined, the text moves to the level's chain text and is pushed from there
+// at the end, as it is on a full stack (where the chain takes the top's
+// place only at its end). A chain given up before the token after it is
+// stepped leaves the stack as it was.
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
   const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
-  // Joined in the level's chain text; nothing below renders another chain
-  // while it is being joined (a chain that ends in another token has been
-  // given up before that token is stepped).
-  std::string& s = stack_.ChainText();
-  s.clear();
+  bool inSlot = stack_.size() < kExprStackDepth;
+  std::string* s = inSlot ? &stack_.PushSlot() : &stack_.ChainText();
+  if (!inSlot) s->clear();
+  auto beforeArguments = [&] {
+    if (!inSlot) return;
+    std::string& chain = stack_.ChainText();
+    chain.assign(*s);
+    stack_.PopSlot();
+    s = &chain;
+    inSlot = false;
+  };
+  auto pushed = [&] {
+    if (inSlot) {
+      KeepToLineBound(*s);
+    } else {
+      Push(std::string_view(*s));
+    }
+    return true;
+  };
   std::uint8_t t = token;
   for (;;) {
     switch (t) {
       case 0x18:
-        s += "@";
+        *s += "@";
         break;
       case 0xE1:
-        s += SystemVariable(cur_.U8());
-        s += '.';
+        *s += SystemVariable(cur_.U8());
+        *s += '.';
         break;
       case 0xE2:
-        s += ".";
+        *s += ".";
         break;
       case 0xE3:
-        s += Name();
-        s += "::";
+        *s += Name();
+        *s += "::";
         break;
       case 0xF4:
-        s += Name();
-        s += alias;
+        *s += Name();
+        *s += alias;
         if (cur_.Peek() == 0xC7) {
           cur_.Next();
-          s += '*';
-          Push(std::string_view(s));
-          return true;
+          *s += '*';
+          return pushed();
         }
         break;
       case 0xF5:
-        s += static_cast<char>(cur_.U8() + 64);
-        s += memvar;
+        *s += static_cast<char>(cur_.U8() + 64);
+        *s += memvar;
         break;
       case 0xE5: {
-        s += Name();
-        s += '(';
-        AppendArguments(s, ",", false);
-        s += ").";
+        beforeArguments();
+        *s += Name();
+        *s += '(';
+        AppendArguments(*s, ",", false);
+        *s += ").";
         break;
       }
     }
-    if (s.size() > kMaxLineText) s.resize(kMaxLineText);
+    if (s->size() > kMaxLineText) s->resize(kMaxLineText);
     t = cur_.Next();
     if (ContinuesChain(t)) continue;
     switch (t) {
       case 0xE0:
       case 0xF7:
-        s += Name();
-        Push(std::string_view(s));
-        return true;
+        *s += Name();
+        return pushed();
       case 0xED:
-        s += SystemVariable(cur_.U8());
-        Push(std::string_view(s));
-        return true;
+        *s += SystemVariable(cur_.U8());
+        return pushed();
       case 0xEC:
-        s += SystemOption(cur_.U8());
-        Push(std::string_view(s));
-        return true;
+        *s += SystemOption(cur_.U8());
+        return pushed();
       case 0xF6:
-        AppendUserCall(s, single);
-        Push(std::string_view(s));
-        return true;
+        if (!single) beforeArguments();
+        AppendUserCall(*s, single);
+        return pushed();
       default:
+        if (inSlot) stack_.PopSlot();
         return Step(t, single);
     }
   }
