@@ -107,6 +107,11 @@ TEST(VfpExpr, OperandsAndOperators) {
       {"by reference", Cat({Bytes8({0x18}), N(1)}), "@A"},
       {"scope", Cat({Bytes8({0xE3, 1, 0}), N(2)}), "A::B"},
       {"indexed member", Cat({Bytes8({0x43}), Num(1), Bytes8({0xE5, 1, 0}), N(2)}), "A(1).B"},
+      {"indexed member inside a chain",
+       Cat({Bytes8({0x43}), Num(1), Bytes8({0xF4, 1, 0, 0xE5, 2, 0}), N(3)}), "A.B(1).C"},
+      {"chain ending in a call", Cat({Bytes8({0x43}), Num(1), Bytes8({0xF4, 1, 0, 0xF6, 2, 0})}),
+       "A.B(1)"},
+      {"chain given up", Cat({N(1), Bytes8({0xF4, 2, 0, 0x06})}), "+A"},
       {"function without a list", Bytes8({0x3E}), "(003E-ERROR)"},
       {"stack that does not reduce", Cat({N(1), N(2)}), "A?B"},
       {"empty expression", {}, ""},
@@ -272,6 +277,16 @@ TEST(VfpExpr, NestedExpressionsKeepTheirOperands) {
       EXPECT_EQ(text, expected.substr(0, 8000 - std::string(" X = ").size()));
     }
   }
+}
+
+// A full stack takes a new operand, a member chain too, in place of its top.
+TEST(VfpExpr, FullStackTakesAChainOnTop) {
+  ByteVec tokens;
+  std::string expected;
+  for (int i = 0; i < 127; ++i) tokens = Cat({tokens, N(1)});
+  for (int i = 0; i < 126; ++i) expected += "A?";
+  tokens = Cat({tokens, Bytes8({0xF4, 2, 0}), N(3)});
+  EXPECT_EQ(RenderAssignment(tokens), expected + "B.C");
 }
 
 TEST(VfpExpr, NestingIsBounded) {
