@@ -133,15 +133,6 @@ void VfpExprRenderer::Finish(std::string& out) {
   if (out.size() - start > kMaxText) out.resize(start + kMaxText);
 }
 
-// A full stack takes the new operand in place of its top one.
-std::string& VfpExprRenderer::NewOperand() {
-  if (stack_.size() >= kExprStackDepth) {
-    stack_.back().clear();
-    return stack_.back();
-  }
-  return stack_.PushSlot();
-}
-
 void VfpExprRenderer::Push(std::string text) {
   KeepToLineBound(text);
   NewOperand() = std::move(text);

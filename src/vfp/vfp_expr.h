@@ -105,7 +105,13 @@ class VfpExprRenderer {
   void Push(std::string_view text);
   // The slot a new operand is written into: a new top, or the top itself
   // when the stack is full; emptied. The writer keeps it to kMaxLineText.
-  std::string& NewOperand();
+  std::string& NewOperand() {
+    if (stack_.size() >= kExprStackDepth) {
+      stack_.back().clear();
+      return stack_.back();
+    }
+    return stack_.PushSlot();
+  }
   void Push(const char* text) { Push(std::string_view(text)); }
   std::string Pop();
   // Forgets the argument lists opened at or above operand n.
