@@ -190,22 +190,6 @@ void VfpStatement::NoteClauseStart(std::uint8_t k) {
   }
 }
 
-void VfpStatement::NoteOperand() {
-  if ((c_ == 0x51 || (c_ == 0x74 && f_ == 0x2C)) && !useTableSeen_) {
-    useTableSeen_ = true;
-    tableOpen_ = true;
-  }
-  if (c_ == 0x4D && q_ == 0x28 && f_ == 0x28 && textTargetEnd_ == std::string::npos) {
-    textTargetOpen_ = true;
-  }
-}
-
-// A chain (M. name, alias.field) is several operand tokens; the end moves
-// with each until the next clause keyword.
-void VfpStatement::AfterOperand() {
-  if (tableOpen_) tableEnd_ = line_.size();
-  if (textTargetOpen_) textTargetEnd_ = line_.size();
-}
 
 // SUM, AVERAGE and CALCULATE store the scope first (4B 03 28 04 F7 a:
 // SUM ALL TO ARRAY a); the expression list is stored after the TO list and

@@ -111,4 +111,23 @@ class VfpStatement {
   std::string tail_;
 };
 
+// Called around every operand token of a statement (vfp_clause_order.cpp
+// has the rules they serve): inline.
+inline void VfpStatement::NoteOperand() {
+  if ((c_ == 0x51 || (c_ == 0x74 && f_ == 0x2C)) && !useTableSeen_) {
+    useTableSeen_ = true;
+    tableOpen_ = true;
+  }
+  if (c_ == 0x4D && q_ == 0x28 && f_ == 0x28 && textTargetEnd_ == std::string::npos) {
+    textTargetOpen_ = true;
+  }
+}
+
+// A chain (M. name, alias.field) is several operand tokens; the end moves
+// with each until the next clause keyword.
+inline void VfpStatement::AfterOperand() {
+  if (tableOpen_) tableEnd_ = line_.size();
+  if (textTargetOpen_) textTargetEnd_ = line_.size();
+}
+
 }  // namespace kavex
