@@ -208,28 +208,37 @@ void VfpStatement::PlaceSumScope() {
   line_ += clause;
 }
 
-// Moves the texts the rules above set aside into their places.
+void VfpStatement::PlaceWaitMessage() {
+  std::size_t at = waitAt_ <= line_.size() ? waitAt_ : line_.size();
+  line_.insert(at, " " + waitMessage_);
+}
+
+void VfpStatement::PlaceMovedClause() {
+  std::size_t to = moveTo_ == std::string::npos || moveTo_ > line_.size() ? line_.size() : moveTo_;
+  std::string clause = line_.substr(moveFrom_, to - moveFrom_);
+  line_.erase(moveFrom_, to - moveFrom_);
+  line_.insert(moveDest_, clause);
+}
+
+void VfpStatement::PlaceUseIn() {
+  std::size_t at = tableEnd_ <= line_.size() ? tableEnd_ : line_.size();
+  line_.insert(at, useIn_);
+}
+
+// Moves the texts the rules above set aside into their places. Most
+// statements have none: the moves are functions of their own, so that
+// this one stays light.
 void VfpStatement::PlaceReorderedClauses() {
   if (!segments_.empty()) ReorderSegments();
-  if (!waitMessage_.empty()) {
-    std::size_t at = waitAt_ <= line_.size() ? waitAt_ : line_.size();
-    line_.insert(at, " " + waitMessage_);
-  }
+  if (!waitMessage_.empty()) PlaceWaitMessage();
   if (scopeAfterList_) {
     PlaceSumScope();
   } else if (moveFrom_ != std::string::npos && moveDest_ <= moveFrom_ &&
              moveFrom_ <= line_.size()) {
-    std::size_t to =
-        moveTo_ == std::string::npos || moveTo_ > line_.size() ? line_.size() : moveTo_;
-    std::string clause = line_.substr(moveFrom_, to - moveFrom_);
-    line_.erase(moveFrom_, to - moveFrom_);
-    line_.insert(moveDest_, clause);
+    PlaceMovedClause();
   }
-  if (c_ == 0x51) {
-    std::size_t at = tableEnd_ <= line_.size() ? tableEnd_ : line_.size();
-    line_.insert(at, useIn_);
-  }
-  line_ += useFlags_;
+  if (c_ == 0x51) PlaceUseIn();
+  if (!useFlags_.empty()) line_ += useFlags_;
 }
 
 }  // namespace kavex

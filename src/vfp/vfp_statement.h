@@ -63,6 +63,9 @@ class VfpStatement {
   bool ClauseInPlace(std::uint8_t code);
   void ReorderSegments();
   void PlaceSumScope();
+  void PlaceWaitMessage();
+  void PlaceMovedClause();
+  void PlaceUseIn();
   // vfp_code_bytes.cpp
   std::string CodeBytesPrefix(bool only);
 
