@@ -261,6 +261,22 @@ bool VfpStatement::IsDelimiterMark(std::uint8_t k) const {
   return copyLike && q_ == 0xD1 && k == 0xBF && (cur_.Peek() == 0x08 || cur_.Peek() == 0xC4);
 }
 
+// A clause code no table knows: its codes follow the marker in the line,
+// and the list file gets them with the command's words.
+void VfpStatement::MarkUnknownClause(std::uint8_t k) {
+  Vocabulary& w = env_.Words;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "-[%02X %02X %02X %02X] ", c_, f_, q_, k);
+  line_ += buf;
+  if (env_.List) {
+    std::string commandWord(CommandText());
+    std::string fWord(c_ == 0x47 ? w.SetArgWord(f_) : w.LookupWord(KeywordTable::kKeyW1_VFP, f_));
+    char head[64];
+    std::snprintf(head, sizeof head, "VFP%02X-[%02X %02X %02X %02X] ", env_.Version, c_, f_, q_, k);
+    env_.List->ListWrite(std::string(head) + commandWord + " " + fWord + "\r\n");
+  }
+}
+
 void VfpStatement::Keyword(std::uint8_t k) {
   Vocabulary& w = env_.Words;
   NoteSegment(k);
@@ -290,19 +306,7 @@ void VfpStatement::Keyword(std::uint8_t k) {
   }
   if (word.empty() || word[0] != ')') line_ += ' ';
   line_ += word;
-  if (!word.empty() && word[0] == '!') {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "-[%02X %02X %02X %02X] ", c_, f_, q_, k);
-    line_ += buf;
-    if (env_.List) {
-      std::string commandWord(CommandText());
-      std::string fWord(c_ == 0x47 ? w.SetArgWord(f_) : w.LookupWord(KeywordTable::kKeyW1_VFP, f_));
-      char head[64];
-      std::snprintf(head, sizeof head, "VFP%02X-[%02X %02X %02X %02X] ", env_.Version, c_, f_, q_,
-                    k);
-      env_.List->ListWrite(std::string(head) + commandWord + " " + fWord + "\r\n");
-    }
-  }
+  if (!word.empty() && word[0] == '!') MarkUnknownClause(k);
   bool keepFields = c_ == 0x09 && q_ == 0x11;
   q_ = k;
   if (f_ == 0) f_ = k;

@@ -477,15 +477,19 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
 void VfpStatement::FinishLine() {
   PlaceReorderedClauses();
   if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
-    std::string head = line_.substr(0, commandEnd_);
-    std::string before = line_.substr(commandEnd_, splitAt_ - commandEnd_);
-    std::string after = line_.substr(splitAt_);
-    line_ = head + after + tail_ + (returnSplit_ ? " " : "") + before;
+    JoinSplit();
   } else if (sortLike_) {
-    line_ = tail_ + line_;
-  } else {
+    line_.insert(0, tail_);
+  } else if (!tail_.empty()) {
     line_ += tail_;
   }
+}
+
+void VfpStatement::JoinSplit() {
+  std::string head = line_.substr(0, commandEnd_);
+  std::string before = line_.substr(commandEnd_, splitAt_ - commandEnd_);
+  std::string after = line_.substr(splitAt_);
+  line_ = head + after + tail_ + (returnSplit_ ? " " : "") + before;
 }
 
 }  // namespace kavex

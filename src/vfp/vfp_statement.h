@@ -34,6 +34,7 @@ class VfpStatement {
   void RenderClauses();
   bool ClauseToken(std::uint8_t token);
   void FinishLine();
+  void JoinSplit();
   void Blank();  // a blank unless the text ends in ' ' or '.'
   void BlankUnlessAfter(std::string_view chars);
   void AppendArgList(std::string& out, std::uint16_t name);  // RenderArgList
@@ -46,6 +47,7 @@ class VfpStatement {
   // vfp_clause_rules.cpp
   bool ClauseRule(std::uint8_t k);
   void Keyword(std::uint8_t k);
+  void MarkUnknownClause(std::uint8_t k);
   bool IsDelimiterMark(std::uint8_t k) const;
   void AppendTargetList(std::string& out);
   void AppendOperand(std::string& out);
