@@ -176,9 +176,64 @@ std::string& VfpExprRenderer::Top() {
   return stack_.back();
 }
 
+// The tokens below that build texts of their own are handled apart from
+// Step, which runs for every token: its frame stays small.
+void VfpExprRenderer::JoinWithBlank() {
+  std::string right = Pop();
+  std::string left = Pop();
+  Push(left + " " + right);
+}
+
+void VfpExprRenderer::DropParentheses() {
+  std::string top = Pop();
+  std::string inner = top.size() >= 2 ? top.substr(1, top.size() - 2) : std::string();
+  Top() = inner;
+}
+
+void VfpExprRenderer::PushLineNumberCall() {
+  std::string word(env_.Words.ApplyTrim(env_.Style.FunctionTrim, "LINENO"));
+  Push(std::string(env_.Words.ApplyCase(env_.Style.FunctionCase, word)) + "()");
+}
+
+// Number, currency and date constants.
+void VfpExprRenderer::PushConstant(std::uint8_t t) {
+  const OutputStyle& style = env_.Style;
+  switch (t) {
+    case 0xFA: {
+      int w = cur_.U8();
+      int d = cur_.U8();
+      double x = DoubleFrom(cur_.U64());
+      bool folded = cur_.Peek() == 0xCC;
+      bool ends = folded && (cur_.Peek(1) == 0xFD || cur_.Peek(1) == 0x03);
+      Push(FormatVfpNumber(w, d, x, folded, ends));
+      return;
+    }
+    case 0xE7: {
+      char buf[64];
+      std::int32_t v = static_cast<std::int32_t>(cur_.U32());
+      std::snprintf(buf, sizeof buf, " %5.3f", v / 65536.0);
+      Push(buf);
+      return;
+    }
+    case 0xDE: {
+      int w = cur_.U8();
+      int d = cur_.U8();
+      std::int64_t v = static_cast<std::int64_t>(cur_.U64());
+      Push(std::string(FormatCurrency(w, d, v).View()));
+      return;
+    }
+    case 0xEE:
+      Push(std::string(FormatDate(DoubleFrom(cur_.U64()), style.DateStyle, env_.Version).View()));
+      return;
+    default:  // 0xE6
+      Push(std::string(
+          FormatDateTime(DoubleFrom(cur_.U64()), style.DateStyle, env_.Version).View()));
+      return;
+  }
+}
+
 bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
   const OutputStyle& style = env_.Style;
-  char buf[300];
   switch (t) {
     case 0x00:
     case 0xCC:
@@ -193,9 +248,7 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       return true;
     case 0x02:
       if (InsideSelect() && cur_.Pos() >= 3 && cur_.At(cur_.Pos() - 3) == 0xEA) {
-        std::string right = Pop();
-        std::string left = Pop();
-        Push(left + " " + right);
+        JoinWithBlank();
       } else {
         Binary(t);
       }
@@ -230,12 +283,9 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0xDB:
       Push(" ");
       return true;
-    case 0xCA: {
-      std::string top = Pop();
-      std::string inner = top.size() >= 2 ? top.substr(1, top.size() - 2) : std::string();
-      Top() = inner;
+    case 0xCA:
+      DropParentheses();
       return true;
-    }
     case 0xD9:
     case 0xFB: {
       std::uint16_t n = cur_.U16();
@@ -270,41 +320,18 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       int kind = cur_.U8();
       std::int32_t v = static_cast<std::int32_t>(cur_.U32());
       if (kind == 10 && style.LineNoForm == 0 && v >= 1 && v <= 32767) {
-        std::string word(env_.Words.ApplyTrim(style.FunctionTrim, "LINENO"));
-        Push(std::string(env_.Words.ApplyCase(style.FunctionCase, word)) + "()");
+        PushLineNumberCall();
       } else {
         PushInteger(v);
       }
       return true;
     }
-    case 0xFA: {
-      int w = cur_.U8();
-      int d = cur_.U8();
-      double x = DoubleFrom(cur_.U64());
-      bool folded = cur_.Peek() == 0xCC;
-      bool ends = folded && (cur_.Peek(1) == 0xFD || cur_.Peek(1) == 0x03);
-      Push(FormatVfpNumber(w, d, x, folded, ends));
-      return true;
-    }
-    case 0xE7: {
-      std::int32_t v = static_cast<std::int32_t>(cur_.U32());
-      std::snprintf(buf, sizeof buf, " %5.3f", v / 65536.0);
-      Push(buf);
-      return true;
-    }
-    case 0xDE: {
-      int w = cur_.U8();
-      int d = cur_.U8();
-      std::int64_t v = static_cast<std::int64_t>(cur_.U64());
-      Push(std::string(FormatCurrency(w, d, v).View()));
-      return true;
-    }
+    case 0xFA:
+    case 0xE7:
+    case 0xDE:
     case 0xEE:
-      Push(std::string(FormatDate(DoubleFrom(cur_.U64()), style.DateStyle, env_.Version).View()));
-      return true;
     case 0xE6:
-      Push(std::string(
-          FormatDateTime(DoubleFrom(cur_.U64()), style.DateStyle, env_.Version).View()));
+      PushConstant(t);
       return true;
     case 0xE0:
     case 0xF7:

@@ -101,6 +101,12 @@ class VfpExprRenderer {
 
  private:
   bool Step(std::uint8_t token, bool single);  // false: the expression is over
+  // The two top operands joined with a blank.
+  void JoinWithBlank();
+  // The top operand without its first and last character.
+  void DropParentheses();
+  void PushLineNumberCall();
+  void PushConstant(std::uint8_t token);
   void Push(std::string text);
   void Push(std::string_view text);
   // The slot a new operand is written into: a new top, or the top itself

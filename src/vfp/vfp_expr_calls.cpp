@@ -273,9 +273,7 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
   PushCall(name, ", ", dropAt, true);
   if (InsideSelect() && code == 0xEAF8) {
     // IN joins its left operand with a blank instead of an operator.
-    std::string right = Pop();
-    std::string left = Pop();
-    Push(left + " " + right);
+    JoinWithBlank();
   }
   return true;
 }
