@@ -86,7 +86,8 @@ class PairSet {
  public:
   template <std::size_t N>
   constexpr explicit PairSet(const BareNamePair (&pairs)[N]) {
-    for (const BareNamePair& p : pairs) bits_[Index(p.Command, p.Clause) / 64] |= Bit(p.Command, p.Clause);
+    for (const BareNamePair& p : pairs)
+      bits_[Index(p.Command, p.Clause) / 64] |= Bit(p.Command, p.Clause);
   }
   constexpr bool Has(std::uint8_t command, std::uint8_t clause) const {
     return (bits_[Index(command, clause) / 64] & Bit(command, clause)) != 0;

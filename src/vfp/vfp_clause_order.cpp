@@ -190,7 +190,6 @@ void VfpStatement::NoteClauseStart(std::uint8_t k) {
   }
 }
 
-
 // SUM, AVERAGE and CALCULATE store the scope first (4B 03 28 04 F7 a:
 // SUM ALL TO ARRAY a); the expression list is stored after the TO list and
 // is written first, and the scope follows it, as the documented syntax

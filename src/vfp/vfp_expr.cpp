@@ -563,8 +563,7 @@ double RoundedToFifteenDigits(double value) {
 // printf's "%.*f" of the value into buf (zero-terminated).
 void PrintFixed(char* buf, std::size_t size, int decimals, double value) {
   if (std::isfinite(value)) {
-    auto printed =
-        std::to_chars(buf, buf + size - 1, value, std::chars_format::fixed, decimals);
+    auto printed = std::to_chars(buf, buf + size - 1, value, std::chars_format::fixed, decimals);
     if (printed.ec == std::errc()) {
       *printed.ptr = 0;
       return;

@@ -148,8 +148,7 @@ class VfpExprRenderer {
   void JoinArguments(std::string& out, std::size_t mark, std::string_view separator, bool dropAt);
   // Pushes head(arguments) of the innermost open list, which it closes, or
   // head() when there is no list on the stack or withArguments is false.
-  void PushCall(std::string_view head, std::string_view separator, bool dropAt,
-                bool withArguments);
+  void PushCall(std::string_view head, std::string_view separator, bool dropAt, bool withArguments);
   std::vector<std::string> TakeArguments();
   void OpenList();
   std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }

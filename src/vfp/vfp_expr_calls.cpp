@@ -57,8 +57,8 @@ std::vector<std::string> VfpExprRenderer::TakeArguments() {
   return args;
 }
 
-void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark,
-                                    std::string_view separator, bool dropAt) {
+void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark, std::string_view separator,
+                                    bool dropAt) {
   bool joinNext = true;  // no separator before the first argument or after a prefix
   for (std::size_t i = mark + 1; i < stack_.size(); ++i) {
     std::string_view a = stack_[i];
@@ -243,8 +243,8 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
 
 bool VfpExprRenderer::Function(std::uint16_t code) {
   // Valid until the next vocabulary call (CastCall takes a copy).
-  const std::string_view name = code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX")
-                                             : env_.Words.FunctionWord(code);
+  const std::string_view name =
+      code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX") : env_.Words.FunctionWord(code);
   if (InsideSelect() && (code & 0xFF) == 0xFF) {
     Push(std::string(kPrefixMark) + std::string(name) + " ");
     return true;

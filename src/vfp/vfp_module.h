@@ -29,7 +29,6 @@
 
 namespace kavex {
 
-
 inline constexpr std::uint32_t kProListCap = 32000;
 inline constexpr std::uint32_t kProListWindowFrom = 30000;  // entries past this offset
 inline constexpr std::uint32_t kProListWindowAt = 31000;

@@ -379,8 +379,9 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
   bool previousMethod = false;
   while (at + 3 <= end && !stopped_) {
     if (at + 3 > block.size()) break;
-    Bytes head = block.subspan(static_cast<std::size_t>(at),
-                               std::min<std::size_t>(7, block.size() - static_cast<std::size_t>(at)));
+    Bytes head =
+        block.subspan(static_cast<std::size_t>(at),
+                      std::min<std::size_t>(7, block.size() - static_cast<std::size_t>(at)));
     std::uint16_t recordLength = Le16(head, 0);
     std::uint8_t command = head[2];
     if (recordLength < 3 || at + recordLength > end) {

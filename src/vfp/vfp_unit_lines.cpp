@@ -157,8 +157,8 @@ void VfpModule::RenderEndRecord(std::uint8_t kind) {
     return;
   }
   if (!IsStandAloneKind(kind)) AppendIndent(line_, Style());
-  line_ += CommandLiteral(IsProcedureKind(kind) ? LiteralCommand::kEndProc
-                                                : LiteralCommand::kEndFunc);
+  line_ +=
+      CommandLiteral(IsProcedureKind(kind) ? LiteralCommand::kEndProc : LiteralCommand::kEndFunc);
 }
 
 }  // namespace kavex

@@ -1,7 +1,7 @@
 // The pairs after which a text argument is written bare.
-#include <gtest/gtest.h>
-
 #include "vfp/vfp_bare_names.h"
+
+#include <gtest/gtest.h>
 
 namespace kavex::test {
 namespace {

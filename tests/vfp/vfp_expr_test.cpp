@@ -1,4 +1,6 @@
 // Expressions, rendered through an assignment X = <expression>.
+#include "vfp/vfp_expr.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <cstring>
 #include <limits>
 
-#include "vfp/vfp_expr.h"
 #include "vfp_fixture.h"
 #include "vfp_harness.h"
 
