@@ -79,13 +79,6 @@ std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i) {
   return env.Module.UnitName(i);
 }
 
-VfpStatement::VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line)
-    : env_(env),
-      offset_(offset),
-      level_(level),
-      cur_(env.Module.UnitBytes(), offset, offset),
-      line_(line) {}
-
 void VfpStatement::Render(bool showCodeBytes, bool codeBytesOnly) {
   line_.clear();
   RenderLine(showCodeBytes, codeBytesOnly);

@@ -18,8 +18,10 @@ namespace kavex {
 class VfpStatement {
  public:
   // The line is built in `line` (the module's line buffer) itself, so that
-  // a line costs no allocation or copy of its own.
-  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line);
+  // a line costs no allocation or copy of its own. Inline, as it runs for
+  // every line; the cursor is set on the record when the line is rendered.
+  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line)
+      : env_(env), offset_(offset), level_(level), cur_({}, offset, offset), line_(line) {}
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
   void Render(bool showCodeBytes, bool codeBytesOnly);
