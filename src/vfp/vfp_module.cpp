@@ -214,11 +214,7 @@ void ApplyNameCase(int style, std::span<char> name) {
   if (ChangesCase(style) && !name.empty()) CaseName(style, name.data(), name.size());
 }
 
-// The names of a unit are put in VariableCase in place, once per load and
-// whenever the option changes.
-void VfpModule::ConvertNameCase() {
-  int style = Style().VariableCase;
-  if (style == namesCase_) return;
+void VfpModule::CaseNames(int style) {
   namesCase_ = style;
   if (!ChangesCase(style)) return;
   for (std::uint32_t i = 0; i < unitNames_; ++i) {

@@ -165,7 +165,12 @@ class VfpModule final : public LineProvider {
   void MarkLaidOut(std::uint32_t unit);
   bool LaidOut(std::uint32_t unit) const;
   std::uint32_t NextCodePosition(std::uint32_t unit) const;
-  void ConvertNameCase();
+  // The names of a unit are put in VariableCase in place, once per load and
+  // whenever the option changes (asked for every line: inline).
+  void ConvertNameCase() {
+    if (Style().VariableCase != namesCase_) CaseNames(Style().VariableCase);
+  }
+  void CaseNames(int style);
   void ResetLoaded();
 
   // Rendering (vfp_unit_lines.cpp).
