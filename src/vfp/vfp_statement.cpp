@@ -79,11 +79,6 @@ std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i) {
   return env.Module.UnitName(i);
 }
 
-void VfpStatement::Render(bool showCodeBytes, bool codeBytesOnly) {
-  line_.clear();
-  RenderLine(showCodeBytes, codeBytesOnly);
-}
-
 void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
   Bytes unit = env_.Module.UnitBytes();
   std::size_t length = offset_ + 2 <= unit.size() ? Le16(unit, offset_) : 0;

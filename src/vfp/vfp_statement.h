@@ -24,7 +24,10 @@ class VfpStatement {
       : env_(env), offset_(offset), level_(level), cur_({}, offset, offset), line_(line) {}
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
-  void Render(bool showCodeBytes, bool codeBytesOnly);
+  void Render(bool showCodeBytes, bool codeBytesOnly) {
+    line_.clear();
+    RenderLine(showCodeBytes, codeBytesOnly);
+  }
 
  private:
   // vfp_statement.cpp
