@@ -79,23 +79,6 @@ bool IsMenuItem(std::uint8_t first) {
   return first == 0x06 || first == 0xBC;
 }
 
-// The commands ClauseOrder can give an order for, whatever their first
-// clause: most statements are none of them.
-bool HasClauseOrder(std::uint8_t command) {
-  switch (command) {
-    case 0x11:
-    case 0x18:
-    case 0x3F:
-    case 0x52:
-    case 0x5E:
-    case 0x5F:
-    case 0x73:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::span<const std::uint8_t> ClauseOrder(std::uint8_t command, std::uint8_t first) {
   if (command == 0x18 && first == 0x14) return kDoFormOrder;
   if (command == 0x11 && first == 0x28) return kCopyOrder;
@@ -111,11 +94,8 @@ std::span<const std::uint8_t> ClauseOrder(std::uint8_t command, std::uint8_t fir
 
 }  // namespace
 
-void VfpStatement::NoteSegment(std::uint8_t k) {
-  if (f_ == 0 && segments_.empty()) firstKey_ = k;
-  if (HasClauseOrder(c_) && !ClauseOrder(c_, firstKey_).empty()) {
-    segments_.push_back({line_.size(), k});
-  }
+void VfpStatement::NoteOrderedSegment(std::uint8_t k) {
+  if (!ClauseOrder(c_, firstKey_).empty()) segments_.push_back({line_.size(), k});
 }
 
 // COLOR of a menu bar or pad stays among the clauses (its place is set by

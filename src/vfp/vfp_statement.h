@@ -67,6 +67,8 @@ class VfpStatement {
   void AfterOperand();
   void PlaceReorderedClauses();
   void NoteSegment(std::uint8_t k);
+  void NoteOrderedSegment(std::uint8_t k);
+  static bool HasClauseOrder(std::uint8_t command);
   bool ClauseInPlace(std::uint8_t code);
   void ReorderSegments();
   void PlaceSumScope();
@@ -131,6 +133,29 @@ inline void VfpStatement::NoteOperand() {
   if (c_ == 0x4D && q_ == 0x28 && f_ == 0x28 && textTargetEnd_ == std::string::npos) {
     textTargetOpen_ = true;
   }
+}
+
+// The commands ClauseOrder (vfp_clause_order.cpp) can give an order for,
+// whatever their first clause: most statements are none of them, and the
+// note is asked for every clause keyword.
+inline bool VfpStatement::HasClauseOrder(std::uint8_t command) {
+  switch (command) {
+    case 0x11:
+    case 0x18:
+    case 0x3F:
+    case 0x52:
+    case 0x5E:
+    case 0x5F:
+    case 0x73:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline void VfpStatement::NoteSegment(std::uint8_t k) {
+  if (f_ == 0 && segments_.empty()) firstKey_ = k;
+  if (HasClauseOrder(c_)) NoteOrderedSegment(k);
 }
 
 // A chain (M. name, alias.field) is several operand tokens; the end moves
