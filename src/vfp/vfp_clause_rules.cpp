@@ -18,39 +18,6 @@ std::string Word(Vocabulary& words, std::string_view w) {
   return std::string(words.ClauseWord(w));
 }
 
-// The commands (normalised codes) ClauseRule has a rule for; the clauses of
-// every other command are plain keywords. A new rule's command goes here.
-bool HasClauseRule(std::uint8_t command) {
-  switch (command) {
-    case 0x04:
-    case 0x06:
-    case 0x08:
-    case 0x09:
-    case 0x0E:
-    case 0x14:
-    case 0x23:
-    case 0x2F:
-    case 0x31:
-    case 0x3E:
-    case 0x40:
-    case 0x42:
-    case 0x44:
-    case 0x47:
-    case 0x48:
-    case 0x49:
-    case 0x4B:
-    case 0x4E:
-    case 0x51:
-    case 0x5E:
-    case 0x73:
-    case 0x7D:
-    case 0x87:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 // The next operand at the cursor (one token or chain, or a whole 0xFC
@@ -127,8 +94,8 @@ void VfpStatement::AppendTargetList(std::string& s) {
   }
 }
 
+// Asked only for the commands HasClauseRule (vfp_statement.h) names.
 bool VfpStatement::ClauseRule(std::uint8_t k) {
-  if (!HasClauseRule(c_)) return false;
   Vocabulary& w = env_.Words;
   if (position_ == 2 && q_ == 0x2C &&
       ((c_ == 0x40 && k == 0x15) || (c_ == 0x44 && k == 0x28) || (c_ == 0x87 && k == 0x16))) {

@@ -446,7 +446,7 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       bool firstWindow = c_ == 0x52 && f_ == 0 && t == 0x2C;
       NoteClauseStart(t);
       std::size_t mark = line_.size();
-      if (!ClauseRule(t)) Keyword(t);
+      if (!HasClauseRule(c_) || !ClauseRule(t)) Keyword(t);
       if (flag && mark <= line_.size()) {
         useFlags_ += line_.substr(mark);
         line_.resize(mark);

@@ -51,6 +51,7 @@ class VfpStatement {
   void SetPrefix();
   // vfp_clause_rules.cpp
   bool ClauseRule(std::uint8_t k);
+  static bool HasClauseRule(std::uint8_t command);
   void Keyword(std::uint8_t k);
   void MarkUnknownClause(std::uint8_t k);
   bool IsDelimiterMark(std::uint8_t k) const;
@@ -132,6 +133,40 @@ inline void VfpStatement::NoteOperand() {
   }
   if (c_ == 0x4D && q_ == 0x28 && f_ == 0x28 && textTargetEnd_ == std::string::npos) {
     textTargetOpen_ = true;
+  }
+}
+
+// The commands (normalised codes) ClauseRule (vfp_clause_rules.cpp) has a
+// rule for; the clauses of every other command are plain keywords. A new
+// rule's command goes here.
+inline bool VfpStatement::HasClauseRule(std::uint8_t command) {
+  switch (command) {
+    case 0x04:
+    case 0x06:
+    case 0x08:
+    case 0x09:
+    case 0x0E:
+    case 0x14:
+    case 0x23:
+    case 0x2F:
+    case 0x31:
+    case 0x3E:
+    case 0x40:
+    case 0x42:
+    case 0x44:
+    case 0x47:
+    case 0x48:
+    case 0x49:
+    case 0x4B:
+    case 0x4E:
+    case 0x51:
+    case 0x5E:
+    case 0x73:
+    case 0x7D:
+    case 0x87:
+      return true;
+    default:
+      return false;
   }
 }
 
