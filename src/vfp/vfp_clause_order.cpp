@@ -204,9 +204,9 @@ void VfpStatement::PlaceUseIn() {
   line_.insert(at, useIn_);
 }
 
-// Moves the texts the rules above set aside into their places. Most
-// statements have none: the moves are functions of their own, so that
-// this one stays light.
+// Moves the texts the rules above set aside into their places (a clause
+// set aside here must be named by HasClausesSetAside in vfp_statement.h).
+// The moves are functions of their own, so that this one stays light.
 void VfpStatement::PlaceReorderedClauses() {
   if (!segments_.empty()) ReorderSegments();
   if (!waitMessage_.empty()) PlaceWaitMessage();

@@ -463,7 +463,7 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
 // Splits put the clauses the compiler stores after a TO list (or after
 // RETURN's TO) back before it; SORT and TOTAL start with their tail.
 void VfpStatement::FinishLine() {
-  PlaceReorderedClauses();
+  if (HasClausesSetAside()) PlaceReorderedClauses();
   if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
     JoinSplit();
   } else if (sortLike_) {

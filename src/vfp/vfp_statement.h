@@ -67,6 +67,7 @@ class VfpStatement {
   void NoteOperand();
   void AfterOperand();
   void PlaceReorderedClauses();
+  bool HasClausesSetAside() const;
   void NoteSegment(std::uint8_t k);
   void NoteOrderedSegment(std::uint8_t k);
   static bool HasClauseOrder(std::uint8_t command);
@@ -191,6 +192,13 @@ inline bool VfpStatement::HasClauseOrder(std::uint8_t command) {
 inline void VfpStatement::NoteSegment(std::uint8_t k) {
   if (f_ == 0 && segments_.empty()) firstKey_ = k;
   if (HasClauseOrder(c_)) NoteOrderedSegment(k);
+}
+
+// Whether PlaceReorderedClauses has anything to place: most statements set
+// nothing aside (asked for every statement: inline).
+inline bool VfpStatement::HasClausesSetAside() const {
+  return !segments_.empty() || !waitMessage_.empty() || scopeAfterList_ ||
+         moveFrom_ != std::string::npos || c_ == 0x51 || !useFlags_.empty();
 }
 
 // A chain (M. name, alias.field) is several operand tokens; the end moves
