@@ -1,8 +1,16 @@
 #include "vfp/vfp_bare_names.h"
 
+#include <array>
+#include <cstddef>
+
 namespace kavex {
 
 namespace {
+
+struct BareNamePair {
+  std::uint8_t Command;
+  std::uint8_t Clause;
+};
 
 // By command: @, APPEND, CALL, CLEAR, COPY, CREATE, DELETE, DIRECTORY,
 // DISPLAY, DO, ERASE, FIND, INDEX, JOIN, LABEL, LIST, LOAD, MODIFY, ON,
@@ -72,20 +80,40 @@ constexpr BareNamePair kBareSetNames[] = {
     {0x7E, 0x28}, {0x7F, 0x28}, {0x86, 0x28}, {0x87, 0x28}, {0x8A, 0x28},
 };
 
+// A text argument is looked up once per 0xFB token: one bit per
+// (command, clause) pair, set from the lists at compile time.
+class PairSet {
+ public:
+  template <std::size_t N>
+  constexpr explicit PairSet(const BareNamePair (&pairs)[N]) {
+    for (const BareNamePair& p : pairs)
+      bits_[Index(p.Command, p.Clause) / 64] |= Bit(p.Command, p.Clause);
+  }
+  constexpr bool Has(std::uint8_t command, std::uint8_t clause) const {
+    return (bits_[Index(command, clause) / 64] & Bit(command, clause)) != 0;
+  }
+
+ private:
+  static constexpr std::size_t Index(std::uint8_t command, std::uint8_t clause) {
+    return std::size_t{command} * 256 + clause;
+  }
+  static constexpr std::uint64_t Bit(std::uint8_t command, std::uint8_t clause) {
+    return std::uint64_t{1} << (Index(command, clause) % 64);
+  }
+  std::array<std::uint64_t, 256 * 256 / 64> bits_{};
+};
+
+constexpr PairSet kBareNameSet(kBareNames);
+constexpr PairSet kBareSetNameSet(kBareSetNames);
+
 }  // namespace
 
-std::span<const BareNamePair> VfpBareNames() {
-  return kBareNames;
-}
-std::span<const BareNamePair> VfpBareSetNames() {
-  return kBareSetNames;
+bool IsBareName(std::uint8_t command, std::uint8_t clause) {
+  return kBareNameSet.Has(command, clause);
 }
 
-bool IsBareName(std::span<const BareNamePair> table, std::uint8_t command, std::uint8_t clause) {
-  std::size_t i = 0;
-  while (i < table.size() && table[i].Command < command) ++i;
-  while (i < table.size() && table[i].Command == command && table[i].Clause < clause) ++i;
-  return i < table.size() && table[i].Command == command && table[i].Clause == clause;
+bool IsBareSetName(std::uint8_t setArgument, std::uint8_t clause) {
+  return kBareSetNameSet.Has(setArgument, clause);
 }
 
 }  // namespace kavex

@@ -5,20 +5,13 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 namespace kavex {
 
-struct BareNamePair {
-  std::uint8_t Command;
-  std::uint8_t Clause;
-};
-
-std::span<const BareNamePair> VfpBareNames();     // the 196 pairs and a few more, sorted
-std::span<const BareNamePair> VfpBareSetNames();  // 35 pairs, sorted
-
-// The first pair whose command is not below the key's, stepped on while
-// the command is equal and the clause is below; bare when it equals the key.
-bool IsBareName(std::span<const BareNamePair> table, std::uint8_t command, std::uint8_t clause);
+// Whether (command, clause) is one of the 196 pairs of the compiler's list
+// or the few added to it.
+bool IsBareName(std::uint8_t command, std::uint8_t clause);
+// Whether (SET argument, clause) is one of the 35 pairs of SET commands.
+bool IsBareSetName(std::uint8_t setArgument, std::uint8_t clause);
 
 }  // namespace kavex

@@ -94,8 +94,7 @@ std::span<const std::uint8_t> ClauseOrder(std::uint8_t command, std::uint8_t fir
 
 }  // namespace
 
-void VfpStatement::NoteSegment(std::uint8_t k) {
-  if (f_ == 0 && segments_.empty()) firstKey_ = k;
+void VfpStatement::NoteOrderedSegment(std::uint8_t k) {
   if (!ClauseOrder(c_, firstKey_).empty()) segments_.push_back({line_.size(), k});
 }
 
@@ -171,23 +170,6 @@ void VfpStatement::NoteClauseStart(std::uint8_t k) {
   }
 }
 
-void VfpStatement::NoteOperand() {
-  if ((c_ == 0x51 || (c_ == 0x74 && f_ == 0x2C)) && !useTableSeen_) {
-    useTableSeen_ = true;
-    tableOpen_ = true;
-  }
-  if (c_ == 0x4D && q_ == 0x28 && f_ == 0x28 && textTargetEnd_ == std::string::npos) {
-    textTargetOpen_ = true;
-  }
-}
-
-// A chain (M. name, alias.field) is several operand tokens; the end moves
-// with each until the next clause keyword.
-void VfpStatement::AfterOperand() {
-  if (tableOpen_) tableEnd_ = line_.size();
-  if (textTargetOpen_) textTargetEnd_ = line_.size();
-}
-
 // SUM, AVERAGE and CALCULATE store the scope first (4B 03 28 04 F7 a:
 // SUM ALL TO ARRAY a); the expression list is stored after the TO list and
 // is written first, and the scope follows it, as the documented syntax
@@ -205,28 +187,37 @@ void VfpStatement::PlaceSumScope() {
   line_ += clause;
 }
 
-// Moves the texts the rules above set aside into their places.
+void VfpStatement::PlaceWaitMessage() {
+  std::size_t at = waitAt_ <= line_.size() ? waitAt_ : line_.size();
+  line_.insert(at, " " + waitMessage_);
+}
+
+void VfpStatement::PlaceMovedClause() {
+  std::size_t to = moveTo_ == std::string::npos || moveTo_ > line_.size() ? line_.size() : moveTo_;
+  std::string clause = line_.substr(moveFrom_, to - moveFrom_);
+  line_.erase(moveFrom_, to - moveFrom_);
+  line_.insert(moveDest_, clause);
+}
+
+void VfpStatement::PlaceUseIn() {
+  std::size_t at = tableEnd_ <= line_.size() ? tableEnd_ : line_.size();
+  line_.insert(at, useIn_);
+}
+
+// Moves the texts the rules above set aside into their places (a clause
+// set aside here must be named by HasClausesSetAside in vfp_statement.h).
+// The moves are functions of their own, so that this one stays light.
 void VfpStatement::PlaceReorderedClauses() {
-  ReorderSegments();
-  if (!waitMessage_.empty()) {
-    std::size_t at = waitAt_ <= line_.size() ? waitAt_ : line_.size();
-    line_.insert(at, " " + waitMessage_);
-  }
+  if (!segments_.empty()) ReorderSegments();
+  if (!waitMessage_.empty()) PlaceWaitMessage();
   if (scopeAfterList_) {
     PlaceSumScope();
   } else if (moveFrom_ != std::string::npos && moveDest_ <= moveFrom_ &&
              moveFrom_ <= line_.size()) {
-    std::size_t to =
-        moveTo_ == std::string::npos || moveTo_ > line_.size() ? line_.size() : moveTo_;
-    std::string clause = line_.substr(moveFrom_, to - moveFrom_);
-    line_.erase(moveFrom_, to - moveFrom_);
-    line_.insert(moveDest_, clause);
+    PlaceMovedClause();
   }
-  if (c_ == 0x51) {
-    std::size_t at = tableEnd_ <= line_.size() ? tableEnd_ : line_.size();
-    line_.insert(at, useIn_);
-  }
-  line_ += useFlags_;
+  if (c_ == 0x51) PlaceUseIn();
+  if (!useFlags_.empty()) line_ += useFlags_;
 }
 
 }  // namespace kavex

@@ -22,8 +22,8 @@ std::string Word(Vocabulary& words, std::string_view w) {
 
 // The next operand at the cursor (one token or chain, or a whole 0xFC
 // expression).
-std::string VfpStatement::Operand() {
-  return RenderVfpExpr(env_, cur_);
+void VfpStatement::AppendOperand(std::string& out) {
+  AppendVfpExpr(out, env_, cur_);
 }
 
 // TO targets of SCATTER, SORT, TOTAL, SUM, AVERAGE, CALCULATE: names, member
@@ -31,10 +31,9 @@ std::string VfpStatement::Operand() {
 // its name, call, text or expression; the list goes on only after a comma,
 // so an expression stored after the list (SUM a TO x is stored
 // 4B 28 F7 x FC a FD) is not taken for a target.
-std::string VfpStatement::TargetList() {
+void VfpStatement::AppendTargetList(std::string& s) {
   const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
   const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
-  std::string s;
   for (;;) {
     bool complete = false;
     switch (cur_.Peek()) {
@@ -45,7 +44,8 @@ std::string VfpStatement::TargetList() {
         break;
       case 0xE1:
         cur_.Next();
-        s += std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8())) + ".";
+        s += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
+        s += '.';
         continue;
       case 0xE2:
         cur_.Next();
@@ -53,7 +53,8 @@ std::string VfpStatement::TargetList() {
         continue;
       case 0xE5:
         cur_.Next();
-        s += ArgList(cur_.U16()) + ".";
+        AppendArgList(s, cur_.U16());
+        s += '.';
         continue;
       case 0xED:
         cur_.Next();
@@ -62,7 +63,8 @@ std::string VfpStatement::TargetList() {
         break;
       case 0xF4:
         cur_.Next();
-        s += Name(cur_.U16()) + alias;
+        s += Name(cur_.U16());
+        s += alias;
         continue;
       case 0xF5:
         cur_.Next();
@@ -71,7 +73,7 @@ std::string VfpStatement::TargetList() {
         continue;
       case 0xF6:
         cur_.Next();
-        s += ArgList(cur_.U16());
+        AppendArgList(s, cur_.U16());
         complete = true;
         break;
       case 0xFB:
@@ -80,18 +82,19 @@ std::string VfpStatement::TargetList() {
         complete = true;
         break;
       case 0xFC:
-        s += RenderVfpExpr(env_, cur_);
+        AppendVfpExpr(s, env_, cur_);
         complete = true;
         break;
       default:
-        return s;
+        return;
     }
-    if (!complete || cur_.Peek() != 0x07) return s;
+    if (!complete || cur_.Peek() != 0x07) return;
     cur_.Next();
     s += ", ";
   }
 }
 
+// Asked only for the commands HasClauseRule (vfp_statement.h) names.
 bool VfpStatement::ClauseRule(std::uint8_t k) {
   Vocabulary& w = env_.Words;
   if (position_ == 2 && q_ == 0x2C &&
@@ -105,12 +108,13 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
         cur_.Next();
         tail_ += Word(w, "MEMO") + " ";
       }
-      tail_ += Operand();
+      AppendOperand(tail_);
     }
     return true;
   }
   if (c_ == 0x47 && f_ == 0x7E && k == 0x02) {
-    tail_ += " " + Word(w, "ALIAS") + " " + Operand();
+    tail_ += " " + Word(w, "ALIAS") + " ";
+    AppendOperand(tail_);
     return true;
   }
   if (c_ == 0x47 && f_ == 0x7E && k == 0x01) {
@@ -127,10 +131,11 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
   }
   if (k == 0xC7 && (c_ == 0x04 || c_ == 0x2F)) {
     line_ += " " + Word(w, "RANGE") + " ";
-    if (cur_.Peek() == 0xFC) line_ += RenderVfpExpr(env_, cur_);
+    if (cur_.Peek() == 0xFC) AppendVfpExpr(line_, env_, cur_);
     if (cur_.Peek() == 0x07 && cur_.Peek(1) == 0xFC) {
       cur_.Next();
-      line_ += "," + RenderVfpExpr(env_, cur_);
+      line_ += ',';
+      AppendVfpExpr(line_, env_, cur_);
     }
     return true;
   }
@@ -149,7 +154,7 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
       cur_.U8();
       to += std::to_string(cur_.U16());
     } else {
-      to += Operand();
+      AppendOperand(to);
     }
     return true;
   }
@@ -185,7 +190,8 @@ bool VfpStatement::ClauseRule(std::uint8_t k) {
       cur_.Next();
       to += " " + Word(w, "ARRAY");
     }
-    to += " " + TargetList();
+    to += ' ';
+    AppendTargetList(to);
     return true;
   }
   if (c_ == 0x04 && (k == 0x34 || k == 0xC1 || k == 0xC4)) {
@@ -222,6 +228,22 @@ bool VfpStatement::IsDelimiterMark(std::uint8_t k) const {
   return copyLike && q_ == 0xD1 && k == 0xBF && (cur_.Peek() == 0x08 || cur_.Peek() == 0xC4);
 }
 
+// A clause code no table knows: its codes follow the marker in the line,
+// and the list file gets them with the command's words.
+void VfpStatement::MarkUnknownClause(std::uint8_t k) {
+  Vocabulary& w = env_.Words;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "-[%02X %02X %02X %02X] ", c_, f_, q_, k);
+  line_ += buf;
+  if (env_.List) {
+    std::string commandWord(CommandText());
+    std::string fWord(c_ == 0x47 ? w.SetArgWord(f_) : w.LookupWord(KeywordTable::kKeyW1_VFP, f_));
+    char head[64];
+    std::snprintf(head, sizeof head, "VFP%02X-[%02X %02X %02X %02X] ", env_.Version, c_, f_, q_, k);
+    env_.List->ListWrite(std::string(head) + commandWord + " " + fWord + "\r\n");
+  }
+}
+
 void VfpStatement::Keyword(std::uint8_t k) {
   Vocabulary& w = env_.Words;
   NoteSegment(k);
@@ -229,7 +251,9 @@ void VfpStatement::Keyword(std::uint8_t k) {
     q_ = k;
     return;
   }
-  std::string word;
+  // A view into the vocabulary's buffers: it is written to the line before
+  // the next vocabulary call.
+  std::string_view word;
   if (c_ == 0x04 && f_ == 0xC4 && k == 0xD2) {
     word = w.ClauseWord("VERB");
   } else if (c_ == 0x51 && position_ == 1 && k == 0xBC) {
@@ -245,24 +269,11 @@ void VfpStatement::Keyword(std::uint8_t k) {
     // vocabulary's cache: a copy of it would be styled anew every time.
     std::string_view stored = found ? *found : w.LookupWord(KeywordTable::kKeyW1_VFP, k);
     // The miss text is a marker and keeps its own letters.
-    word = !stored.empty() && stored[0] == '!' && !found ? std::string(stored)
-                                                         : std::string(w.ClauseWord(stored));
+    word = !stored.empty() && stored[0] == '!' && !found ? stored : w.ClauseWord(stored);
   }
   if (word.empty() || word[0] != ')') line_ += ' ';
   line_ += word;
-  if (!word.empty() && word[0] == '!') {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "-[%02X %02X %02X %02X] ", c_, f_, q_, k);
-    line_ += buf;
-    if (env_.List) {
-      std::string commandWord(CommandText());
-      std::string fWord(c_ == 0x47 ? w.SetArgWord(f_) : w.LookupWord(KeywordTable::kKeyW1_VFP, f_));
-      char head[64];
-      std::snprintf(head, sizeof head, "VFP%02X-[%02X %02X %02X %02X] ", env_.Version, c_, f_, q_,
-                    k);
-      env_.List->ListWrite(std::string(head) + commandWord + " " + fWord + "\r\n");
-    }
-  }
+  if (!word.empty() && word[0] == '!') MarkUnknownClause(k);
   bool keepFields = c_ == 0x09 && q_ == 0x11;
   q_ = k;
   if (f_ == 0) f_ = k;

@@ -1,7 +1,12 @@
 #include "vfp/vfp_expr.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "fp2/operators.h"
 #include "options/settings.h"
@@ -26,28 +31,75 @@ double DoubleFrom(std::uint64_t bits) {
   return d;
 }
 
-}  // namespace
-
-OperandStack::OperandStack() : storage_(ThreadOperandPool().Take()) {}
-
-OperandStack::~OperandStack() {
-  const std::size_t used = slots_.size();
-  ThreadOperandPool().Give(std::move(storage_), used);
+void KeepToLineBound(std::string& text) {
+  if (text.size() > kMaxText) text.resize(kMaxText);
 }
 
-std::string& OperandStack::PushSlot() {
-  if (depth_ == slots_.size()) slots_.emplace_back();
-  std::string& slot = slots_[depth_++];
-  slot.clear();
-  return slot;
+constexpr std::size_t kKeptLevels = 8;
+constexpr std::size_t kKeptCapacity = 1024;
+
+}  // namespace
+
+// The operand levels of the thread, one per nesting depth of the open
+// expressions; a level keeps at most kKeptCapacity bytes per text.
+struct OperandLevels {
+  std::array<std::unique_ptr<OperandLevel>, kKeptLevels> kept;
+  std::size_t open = 0;
+};
+
+namespace {
+
+OperandLevels& ThreadOperandLevels() {
+  thread_local OperandLevels levels;
+  return levels;
+}
+
+std::unique_ptr<OperandLevel> FreshLevel() {
+  auto level = std::make_unique<OperandLevel>();
+  level->Texts.reserve(16);
+  level->Marks.reserve(8);
+  return level;
+}
+
+void ShrinkToKept(std::string& text) {
+  if (text.capacity() > kKeptCapacity) std::string().swap(text);
+}
+
+}  // namespace
+
+OperandStack::OperandStack() : levels_(&ThreadOperandLevels()) {
+  OperandLevels& levels = *levels_;
+  if (levels.open < kKeptLevels) {
+    std::unique_ptr<OperandLevel>& kept = levels.kept[levels.open];
+    if (!kept) kept = FreshLevel();
+    level_ = kept.get();
+  } else {
+    own_ = FreshLevel();
+    level_ = own_.get();
+  }
+  ++levels.open;
+}
+
+OperandStack::~OperandStack() {
+  --levels_->open;
+  if (own_) return;
+  for (std::size_t i = 0; i < used_; ++i) ShrinkToKept(level_->Texts[i]);
+  ShrinkToKept(level_->Chain);
+  level_->Marks.clear();
 }
 
 std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
-  VfpExprRenderer renderer(env, cursor, nesting);
-  return renderer.Render();
+  std::string text;
+  AppendVfpExpr(text, env, cursor, nesting);
+  return text;
 }
 
-std::string VfpExprRenderer::Render() {
+void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
+  VfpExprRenderer renderer(env, cursor, nesting);
+  renderer.RenderInto(out);
+}
+
+void VfpExprRenderer::RenderInto(std::string& out) {
   if (cur_.Peek() == 0xFC) {
     cur_.Next();
     for (;;) {
@@ -57,39 +109,39 @@ std::string VfpExprRenderer::Render() {
   } else {
     Step(cur_.Next(), true);
   }
-  if (!error_.empty()) return error_;
-  return Finish();
+  if (!error_.empty()) {
+    out += error_;
+    return;
+  }
+  Finish(out);
 }
 
 // Texts that did not reduce to one are joined with "?" so the damage shows.
-std::string VfpExprRenderer::Finish() {
-  std::string out;
+// One text for an empty `out` (an inner expression's slot) changes places
+// with it instead of being copied.
+void VfpExprRenderer::Finish(std::string& out) {
+  if (stack_.size() == 1 && out.empty()) {
+    out.swap(stack_[0]);
+    KeepToLineBound(out);
+    return;
+  }
+  const std::size_t start = out.size();
   for (std::size_t i = 0; i < stack_.size(); ++i) {
     if (i) out += '?';
     out += stack_[i];
   }
-  if (out.size() > kMaxText) out.resize(kMaxText);
-  return out;
+  if (out.size() - start > kMaxText) out.resize(start + kMaxText);
 }
 
-// A full stack takes the new operand in place of its top one.
 void VfpExprRenderer::Push(std::string text) {
-  if (text.size() > kMaxText) text.resize(kMaxText);
-  if (stack_.size() >= kExprStackDepth) {
-    stack_.back() = std::move(text);
-    return;
-  }
-  stack_.PushSlot() = std::move(text);
+  KeepToLineBound(text);
+  NewOperand() = std::move(text);
 }
 
-// Copied into the slot's own storage.
+// Copied into the slot's own storage (appended to the emptied slot, which
+// costs less than an assign).
 void VfpExprRenderer::Push(std::string_view text) {
-  text = text.substr(0, kMaxText);
-  if (stack_.size() >= kExprStackDepth) {
-    stack_.back().assign(text);
-    return;
-  }
-  stack_.PushSlot().assign(text);
+  NewOperand().append(text.data(), std::min(text.size(), kMaxText));
 }
 
 void VfpExprRenderer::PushInteger(std::int64_t v, int width) {
@@ -124,9 +176,64 @@ std::string& VfpExprRenderer::Top() {
   return stack_.back();
 }
 
+// The tokens below that build texts of their own are handled apart from
+// Step, which runs for every token: its frame stays small.
+void VfpExprRenderer::JoinWithBlank() {
+  std::string right = Pop();
+  std::string left = Pop();
+  Push(left + " " + right);
+}
+
+void VfpExprRenderer::DropParentheses() {
+  std::string top = Pop();
+  std::string inner = top.size() >= 2 ? top.substr(1, top.size() - 2) : std::string();
+  Top() = inner;
+}
+
+void VfpExprRenderer::PushLineNumberCall() {
+  std::string word(env_.Words.ApplyTrim(env_.Style.FunctionTrim, "LINENO"));
+  Push(std::string(env_.Words.ApplyCase(env_.Style.FunctionCase, word)) + "()");
+}
+
+// Number, currency and date constants.
+void VfpExprRenderer::PushConstant(std::uint8_t t) {
+  const OutputStyle& style = env_.Style;
+  switch (t) {
+    case 0xFA: {
+      int w = cur_.U8();
+      int d = cur_.U8();
+      double x = DoubleFrom(cur_.U64());
+      bool folded = cur_.Peek() == 0xCC;
+      bool ends = folded && (cur_.Peek(1) == 0xFD || cur_.Peek(1) == 0x03);
+      Push(FormatVfpNumber(w, d, x, folded, ends));
+      return;
+    }
+    case 0xE7: {
+      char buf[64];
+      std::int32_t v = static_cast<std::int32_t>(cur_.U32());
+      std::snprintf(buf, sizeof buf, " %5.3f", v / 65536.0);
+      Push(buf);
+      return;
+    }
+    case 0xDE: {
+      int w = cur_.U8();
+      int d = cur_.U8();
+      std::int64_t v = static_cast<std::int64_t>(cur_.U64());
+      Push(std::string(FormatCurrency(w, d, v).View()));
+      return;
+    }
+    case 0xEE:
+      Push(std::string(FormatDate(DoubleFrom(cur_.U64()), style.DateStyle, env_.Version).View()));
+      return;
+    default:  // 0xE6
+      Push(std::string(
+          FormatDateTime(DoubleFrom(cur_.U64()), style.DateStyle, env_.Version).View()));
+      return;
+  }
+}
+
 bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
   const OutputStyle& style = env_.Style;
-  char buf[300];
   switch (t) {
     case 0x00:
     case 0xCC:
@@ -141,9 +248,7 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       return true;
     case 0x02:
       if (InsideSelect() && cur_.Pos() >= 3 && cur_.At(cur_.Pos() - 3) == 0xEA) {
-        std::string right = Pop();
-        std::string left = Pop();
-        Push(left + " " + right);
+        JoinWithBlank();
       } else {
         Binary(t);
       }
@@ -178,16 +283,15 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0xDB:
       Push(" ");
       return true;
-    case 0xCA: {
-      std::string top = Pop();
-      std::string inner = top.size() >= 2 ? top.substr(1, top.size() - 2) : std::string();
-      Top() = inner;
+    case 0xCA:
+      DropParentheses();
       return true;
-    }
     case 0xD9:
     case 0xFB: {
       std::uint16_t n = cur_.U16();
-      Push(QuoteVfpString(cur_.Text(n), t == 0xD9, style.QuoteOrder, env_.Version));
+      std::string& slot = NewOperand();
+      AppendQuotedVfpString(slot, cur_.Text(n), t == 0xD9, style.QuoteOrder, env_.Version);
+      KeepToLineBound(slot);
       return true;
     }
     // The width byte of a number token is the width of the text the compiler
@@ -216,41 +320,18 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       int kind = cur_.U8();
       std::int32_t v = static_cast<std::int32_t>(cur_.U32());
       if (kind == 10 && style.LineNoForm == 0 && v >= 1 && v <= 32767) {
-        std::string word(env_.Words.ApplyTrim(style.FunctionTrim, "LINENO"));
-        Push(std::string(env_.Words.ApplyCase(style.FunctionCase, word)) + "()");
+        PushLineNumberCall();
       } else {
         PushInteger(v);
       }
       return true;
     }
-    case 0xFA: {
-      int w = cur_.U8();
-      int d = cur_.U8();
-      double x = DoubleFrom(cur_.U64());
-      bool folded = cur_.Peek() == 0xCC;
-      bool ends = folded && (cur_.Peek(1) == 0xFD || cur_.Peek(1) == 0x03);
-      Push(FormatVfpNumber(w, d, x, folded, ends));
-      return true;
-    }
-    case 0xE7: {
-      std::int32_t v = static_cast<std::int32_t>(cur_.U32());
-      std::snprintf(buf, sizeof buf, " %5.3f", v / 65536.0);
-      Push(buf);
-      return true;
-    }
-    case 0xDE: {
-      int w = cur_.U8();
-      int d = cur_.U8();
-      std::int64_t v = static_cast<std::int64_t>(cur_.U64());
-      Push(std::string(FormatCurrency(w, d, v).View()));
-      return true;
-    }
+    case 0xFA:
+    case 0xE7:
+    case 0xDE:
     case 0xEE:
-      Push(std::string(FormatDate(DoubleFrom(cur_.U64()), style.DateStyle, env_.Version).View()));
-      return true;
     case 0xE6:
-      Push(std::string(
-          FormatDateTime(DoubleFrom(cur_.U64()), style.DateStyle, env_.Version).View()));
+      PushConstant(t);
       return true;
     case 0xE0:
     case 0xF7:
@@ -263,9 +344,7 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       Push(SystemOption(cur_.U8()));
       return true;
     case 0xF6:
-      call_.clear();
-      AppendUserCall(call_, single);
-      Push(std::string_view(call_));
+      PushCall(Name(), ",", false, !single);
       return true;
     case 0x43:
       OpenArguments();
@@ -276,7 +355,8 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0xFC:
       if (nesting_ >= kExprNestingLimit) return true;
       cur_.StepBack();
-      Push(RenderVfpExpr(env_, cur_, nesting_ + 1));
+      // The inner expression has a level of its own: the slot stays put.
+      AppendVfpExpr(NewOperand(), env_, cur_, nesting_ + 1);
       return true;
     case 0xFD:
       return false;
@@ -343,37 +423,49 @@ bool VfpExprRenderer::LaterOperand() {
   }
 }
 
-std::string VfpExprRenderer::Spaced(std::string_view word) {
-  if (word.empty() || word[0] != '.') return std::string(word);
-  if (env_.Style.AndOrOp == 1 || InsideSelect()) {
-    std::string s(word);
-    for (char& c : s) {
-      if (c == '.') c = ' ';
-    }
-    return s;
+void VfpExprRenderer::AppendSpaced(std::string& out, std::string_view word) {
+  if (word.empty() || word[0] != '.') {
+    out += word;
+    return;
   }
-  return " " + std::string(word) + " ";
+  if (env_.Style.AndOrOp == 1 || InsideSelect()) {
+    const std::size_t start = out.size();
+    out += word;
+    for (std::size_t i = start; i < out.size(); ++i) {
+      if (out[i] == '.') out[i] = ' ';
+    }
+    return;
+  }
+  out += ' ';
+  out += word;
+  out += ' ';
 }
 
-std::string VfpExprRenderer::OperatorWord(std::uint8_t op) {
-  if (op == kOpPower) return env_.Style.PowerOp == 1 ? "^" : "**";
+void VfpExprRenderer::AppendOperatorWord(std::string& out, std::uint8_t op) {
+  if (op == kOpPower) {
+    out += env_.Style.PowerOp == 1 ? "^" : "**";
+    return;
+  }
   if (op == kOpNotEqual) {
-    if (env_.Style.NotEqualOp == 1) return "!=";
-    if (env_.Style.NotEqualOp == 2) return "#";
-    return "<>";
+    out += env_.Style.NotEqualOp == 1 ? "!=" : (env_.Style.NotEqualOp == 2 ? "#" : "<>");
+    return;
   }
   const std::string_view text = OperatorText(op);
   // Symbols have no letters to style and no abbreviation point: only the
   // dotted words (.AND., .OR.) go through the clause style.
-  if (text.empty() || text[0] != '.') return std::string(text);
-  return Spaced(env_.Words.ClauseWord(text));
+  if (text.empty() || text[0] != '.') {
+    out += text;
+    return;
+  }
+  AppendSpaced(out, env_.Words.ClauseWord(text));
 }
 
 // In place: the right operand is appended to the left one, whose slot
 // becomes the result, as popping both and pushing the joined text would.
 void VfpExprRenderer::Binary(std::uint8_t op) {
-  const std::string word = OperatorWord(op);
   if (stack_.size() < 2) {
+    std::string word;
+    AppendOperatorWord(word, op);
     std::string right = Pop();
     std::string left = Pop();
     Push(left + word + right);
@@ -382,7 +474,7 @@ void VfpExprRenderer::Binary(std::uint8_t op) {
   const std::size_t left = stack_.size() - 2;
   DropMarksFrom(left);
   std::string& text = stack_[left];
-  text += word;
+  AppendOperatorWord(text, op);
   text += stack_[left + 1];
   if (text.size() > kMaxText) text.resize(kMaxText);
   stack_.PopSlot();
@@ -390,13 +482,15 @@ void VfpExprRenderer::Binary(std::uint8_t op) {
 
 void VfpExprRenderer::Unary(std::uint8_t op) {
   if (op == 0x63) {
-    Top() = "-" + Top();
+    std::string& top = Top();
+    top.insert(top.begin(), '-');
     return;
   }
   static constexpr std::string_view kNotWords[] = {".NOT.", "NOT ", "!"};
   int form = env_.Style.NotOp >= 0 && env_.Style.NotOp <= 2 ? env_.Style.NotOp : 0;
-  std::string word = Spaced(env_.Words.ApplyCase(env_.Style.ClauseCase, kNotWords[form]));
-  Top() = word + Top();
+  std::string word;
+  AppendSpaced(word, env_.Words.ApplyCase(env_.Style.ClauseCase, kNotWords[form]));
+  Top().insert(0, word);
 }
 
 std::string BinaryConstant(std::string_view bytes) {
@@ -412,8 +506,18 @@ std::string BinaryConstant(std::string_view bytes) {
 
 std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quoteOrder,
                            std::uint8_t version) {
+  std::string quoted;
+  AppendQuotedVfpString(quoted, text, doubleQuoteToken, quoteOrder, version);
+  return quoted;
+}
+
+void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQuoteToken,
+                           int quoteOrder, std::uint8_t version) {
   if (doubleQuoteToken && text.find('"') == std::string_view::npos) {
-    return "\"" + std::string(text) + "\"";
+    out += '"';
+    out += text;
+    out += '"';
+    return;
   }
   static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
                                              "\"\"[]''", "[]''\"\"", "[]\"\"''"};
@@ -427,24 +531,60 @@ std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quo
       break;
     }
   }
-  return std::string(1, pairs[2 * pick]) + std::string(text) + pairs[2 * pick + 1];
+  out += pairs[2 * pick];
+  out += text;
+  out += pairs[2 * pick + 1];
 }
 
 // The most decimals a number token stores.
 constexpr int kVfpMaxDecimals = 18;
 
+namespace {
+
+// The value rounded to 15 significant digits, as printf's "%0.14E" read
+// back by strtod gives it: std::to_chars and std::from_chars round as
+// exactly and skip printf's format parsing. An infinity or NaN goes
+// through printf.
+double RoundedToFifteenDigits(double value) {
+  char buf[64];
+  if (std::isfinite(value)) {
+    auto printed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    double rounded = 0;
+    if (printed.ec == std::errc() &&
+        std::from_chars(buf, printed.ptr, rounded, std::chars_format::scientific).ec ==
+            std::errc()) {
+      return rounded;
+    }
+  }
+  std::snprintf(buf, sizeof buf, "%0.14E", value);
+  return std::strtod(buf, nullptr);
+}
+
+// printf's "%.*f" of the value into buf (zero-terminated).
+void PrintFixed(char* buf, std::size_t size, int decimals, double value) {
+  if (std::isfinite(value)) {
+    auto printed = std::to_chars(buf, buf + size - 1, value, std::chars_format::fixed, decimals);
+    if (printed.ec == std::errc()) {
+      *printed.ptr = 0;
+      return;
+    }
+  }
+  std::snprintf(buf, size, "%.*f", decimals, value);
+}
+
+}  // namespace
+
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds) {
   char buf[400];
   if (!folded) {
-    std::snprintf(buf, sizeof buf, "%0.14E", value);
-    double rounded = std::strtod(buf, nullptr);
+    double rounded = RoundedToFifteenDigits(value);
     std::uint64_t bits;
     std::memcpy(&bits, &rounded, sizeof bits);
     bits |= 1;
     std::memcpy(&rounded, &bits, sizeof bits);
     if (decimals < 0) decimals = 0;
     if (decimals > 30) decimals = 30;
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
+    PrintFixed(buf, sizeof buf, decimals, rounded);
     // The width is that of the text the compiler read. The decimals are
     // capped at 18 (0.00000000000000000000 is FA 16 12: width 22), so a
     // wider text had more of them. A number with decimals and a wider text

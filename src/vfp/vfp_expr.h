@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "startup/operand_pool.h"
 #include "vfp/vfp_render_env.h"
 
 namespace kavex {
@@ -25,11 +25,16 @@ inline constexpr int kExprNestingLimit = 64;
 // operand (a token, or a chain of member tokens ending in a name). On return
 // the cursor is just past the last token used.
 std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting = 0);
+// The same text appended to `out` (at most kMaxLineText characters of it),
+// so that a caller building a line needs no string of its own.
+void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting = 0);
 
 // A string constant in delimiters: 0xD9 strings in double quotes when they
 // hold none; otherwise the QuoteOrder order (always order 1 for 5.0/6.0).
 std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quoteOrder,
                            std::uint8_t version);
+void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQuoteToken,
+                           int quoteOrder, std::uint8_t version);
 
 // Number constant 0xFA (width, decimals, value) as written; `folded` when
 // 0xCC follows and `foldEnds` when the byte after it is 0xFD or 0x03.
@@ -37,10 +42,21 @@ std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quo
 std::string BinaryConstant(std::string_view bytes);
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds);
 
+struct OperandLevels;
+
+// The operand storage of one expression: the operand slots, the marks of
+// the open argument lists and the text a member chain is joined in.
+struct OperandLevel {
+  std::vector<std::string> Texts;  // slots above the depth keep their storage
+  std::vector<std::size_t> Marks;  // stack positions of the open argument lists
+  std::string Chain;
+};
+
 // The operand texts of one expression. A popped slot keeps its storage for
-// the next operand, and the slots go back to a pool of the thread when the
-// expression is done, so that most operands are written without an
-// allocation.
+// the next operand. Expressions nest strictly (an inner one is done before
+// the outer one goes on), so the thread keeps one OperandLevel per nesting
+// depth and an expression takes the one of its depth: most operands are
+// written without an allocation and no storage changes hands.
 class OperandStack {
  public:
   OperandStack();
@@ -50,32 +66,58 @@ class OperandStack {
 
   std::size_t size() const { return depth_; }
   bool empty() const { return depth_ == 0; }
-  std::string& operator[](std::size_t i) { return slots_[i]; }
-  std::string& back() { return slots_[depth_ - 1]; }
+  std::string& operator[](std::size_t i) { return level_->Texts[i]; }
+  std::string& back() { return level_->Texts[depth_ - 1]; }
   // A new operand on top, emptied.
-  std::string& PushSlot();
+  std::string& PushSlot() {
+    std::vector<std::string>& slots = level_->Texts;
+    if (depth_ == slots.size()) slots.emplace_back();
+    std::string& slot = slots[depth_++];
+    if (depth_ > used_) used_ = depth_;
+    slot.clear();
+    return slot;
+  }
   void PopSlot() { --depth_; }
   // Keeps the first n operands (n not above size()).
   void Resize(std::size_t n) { depth_ = n; }
-  // The stack positions of the open argument lists, pooled with the slots.
-  std::vector<std::size_t>& Marks() { return storage_.Marks; }
+  std::vector<std::size_t>& Marks() { return level_->Marks; }
+  // Where a member chain is joined before it is pushed.
+  std::string& ChainText() { return level_->Chain; }
 
  private:
-  OperandStorage storage_;
-  std::vector<std::string>& slots_ = storage_.Texts;
+  OperandLevels* levels_;  // the thread's
+  OperandLevel* level_;
+  std::unique_ptr<OperandLevel> own_;  // past the depths the thread keeps
   std::size_t depth_ = 0;
+  std::size_t used_ = 0;  // slots written since the level was taken
 };
 
 class VfpExprRenderer {
  public:
   VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, int nesting)
       : env_(env), cur_(cursor), nesting_(nesting) {}
-  std::string Render();
+  // Appends the expression's text to out.
+  void RenderInto(std::string& out);
 
  private:
   bool Step(std::uint8_t token, bool single);  // false: the expression is over
+  // The two top operands joined with a blank.
+  void JoinWithBlank();
+  // The top operand without its first and last character.
+  void DropParentheses();
+  void PushLineNumberCall();
+  void PushConstant(std::uint8_t token);
   void Push(std::string text);
   void Push(std::string_view text);
+  // The slot a new operand is written into: a new top, or the top itself
+  // when the stack is full; emptied. The writer keeps it to kMaxLineText.
+  std::string& NewOperand() {
+    if (stack_.size() >= kExprStackDepth) {
+      stack_.back().clear();
+      return stack_.back();
+    }
+    return stack_.PushSlot();
+  }
   void Push(const char* text) { Push(std::string_view(text)); }
   std::string Pop();
   // Forgets the argument lists opened at or above operand n.
@@ -89,24 +131,30 @@ class VfpExprRenderer {
   void AppendUserCall(std::string& out, bool single);
   void OpenArguments();
   void Subquery();
-  std::string SystemVariable(std::uint8_t code);
-  std::string SystemOption(std::uint8_t code);
+  // Valid until the next vocabulary call.
+  std::string_view SystemVariable(std::uint8_t code);
+  std::string_view SystemOption(std::uint8_t code);
   void SelectLike();
   bool CastCall(const std::string& name);
   bool LaterOperand();
   bool InList();
   void Modulus();
-  std::string OperatorWord(std::uint8_t op);
-  std::string Spaced(std::string_view word);
+  void AppendOperatorWord(std::string& out, std::uint8_t op);
+  void AppendSpaced(std::string& out, std::string_view word);
   // Appends the texts pushed since the innermost open list's mark, joined;
   // the mark and the arguments leave the stack and the list is closed.
   void AppendArguments(std::string& out, std::string_view separator, bool dropAt);
+  // The arguments above operand `mark`, joined onto out.
+  void JoinArguments(std::string& out, std::size_t mark, std::string_view separator, bool dropAt);
+  // Pushes head(arguments) of the innermost open list, which it closes, or
+  // head() when there is no list on the stack or withArguments is false.
+  void PushCall(std::string_view head, std::string_view separator, bool dropAt, bool withArguments);
   std::vector<std::string> TakeArguments();
-  void OpenList(std::string markText);
+  void OpenList();
   std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }
   // A number token's text, pushed without a formatting call.
   void PushInteger(std::int64_t v, int width = 0);
-  std::string Finish();
+  void Finish(std::string& out);
   bool InsideSelect() const { return env_.Command == 0x6F; }
 
   VfpRenderEnv& env_;
@@ -114,7 +162,6 @@ class VfpExprRenderer {
   int nesting_;
   OperandStack stack_;
   std::vector<std::size_t>& marks_ = stack_.Marks();  // stack positions of open argument lists
-  std::string call_;                                  // a call being joined, before it is pushed
   std::string error_;                                 // set when a function has no list open
   std::size_t valueListEnd_ = 0;  // end of an FF 00 value list (its commas are no tokens)
 };

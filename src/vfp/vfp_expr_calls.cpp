@@ -14,6 +14,10 @@ namespace {
 // two bytes so the argument join can tell it from an argument.
 constexpr std::string_view kPrefixMark = "\xEA\xFF";
 
+void KeepToLineBound(std::string& text) {
+  if (text.size() > kMaxLineText) text.resize(kMaxLineText);
+}
+
 bool ContinuesChain(std::uint8_t t) {
   return t == 0x18 || t == 0xE1 || t == 0xE2 || t == 0xE3 || t == 0xF4 || t == 0xF5 || t == 0xE5;
 }
@@ -31,8 +35,14 @@ bool WholeGroup(const std::string& s) {
 
 }  // namespace
 
-void VfpExprRenderer::OpenList(std::string markText) {
-  Push(std::move(markText));
+// The list's slot holds "*()" until the list is closed (an expression left
+// with an open list shows it), stored a character at a time: a copy call
+// would cost more for three characters.
+void VfpExprRenderer::OpenList() {
+  std::string& mark = NewOperand();
+  mark.push_back('*');
+  mark.push_back('(');
+  mark.push_back(')');
   marks_.push_back(stack_.size() - 1);
 }
 
@@ -47,11 +57,8 @@ std::vector<std::string> VfpExprRenderer::TakeArguments() {
   return args;
 }
 
-void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separator, bool dropAt) {
-  if (marks_.empty()) return;
-  const std::size_t mark = marks_.back();
-  marks_.pop_back();
-  if (mark >= stack_.size()) return;
+void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark, std::string_view separator,
+                                    bool dropAt) {
   bool joinNext = true;  // no separator before the first argument or after a prefix
   for (std::size_t i = mark + 1; i < stack_.size(); ++i) {
     std::string_view a = stack_[i];
@@ -62,7 +69,39 @@ void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separat
     out += a;
     joinNext = prefix;
   }
+}
+
+void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separator, bool dropAt) {
+  if (marks_.empty()) return;
+  const std::size_t mark = marks_.back();
+  marks_.pop_back();
+  if (mark >= stack_.size()) return;
+  JoinArguments(out, mark, separator, dropAt);
   stack_.Resize(mark);
+}
+
+// The call takes the place of its list: it is joined in the list's mark
+// slot, which is where popping the list and pushing the call would put it.
+void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator, bool dropAt,
+                               bool withArguments) {
+  if (withArguments && !marks_.empty()) {
+    const std::size_t mark = marks_.back();
+    marks_.pop_back();
+    if (mark < stack_.size()) {
+      std::string& call = stack_[mark];
+      call.assign(head);
+      call += '(';
+      JoinArguments(call, mark, separator, dropAt);
+      call += ')';
+      KeepToLineBound(call);
+      stack_.Resize(mark + 1);
+      return;
+    }
+  }
+  std::string& call = NewOperand();
+  call.assign(head);
+  call += "()";
+  KeepToLineBound(call);
 }
 
 void VfpExprRenderer::OpenArguments() {
@@ -72,7 +111,7 @@ void VfpExprRenderer::OpenArguments() {
     Push("$");
     return;
   }
-  OpenList("*()");
+  OpenList();
   if (next == 0x04) {
     cur_.Next();
     Push("*");
@@ -86,21 +125,21 @@ void VfpExprRenderer::AppendUserCall(std::string& out, bool single) {
   out += ')';
 }
 
-std::string VfpExprRenderer::SystemVariable(std::uint8_t code) {
-  return std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, code));
+std::string_view VfpExprRenderer::SystemVariable(std::uint8_t code) {
+  return env_.Words.LookupWord(KeywordTable::kSysVarVFP, code);
 }
 
-std::string VfpExprRenderer::SystemOption(std::uint8_t code) {
+std::string_view VfpExprRenderer::SystemOption(std::uint8_t code) {
   KeywordTable table =
       env_.Version == 0x30 ? KeywordTable::kSysOptVFP_30 : KeywordTable::kSysOptVFP_50;
-  return std::string(env_.Words.LookupWord(table, code));
+  return env_.Words.LookupWord(table, code);
 }
 
 // A SELECT used as an operand: a list is opened so that what follows can
 // take it as an argument; before an operator it becomes one parenthesised
 // operand instead.
 void VfpExprRenderer::Subquery() {
-  OpenList("*()");
+  OpenList();
   std::string text = RenderVfpSubquery(env_, cur_);
   std::uint8_t next = cur_.Peek();
   if (next >= 1 && next <= 20) {
@@ -110,77 +149,104 @@ void VfpExprRenderer::Subquery() {
   Push(std::move(text));
 }
 
+// The chain is joined in the operand slot it is to take, so that it needs
+// no copy. A member call's arguments lie below that slot: before they are
+// joined, the text moves to the level's chain text and is pushed from there
+// at the end, as it is on a full stack (where the chain takes the top's
+// place only at its end). A chain given up before the token after it is
+// stepped leaves the stack as it was.
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
   const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
-  std::string s;
+  bool inSlot = stack_.size() < kExprStackDepth;
+  std::string* s = inSlot ? &stack_.PushSlot() : &stack_.ChainText();
+  if (!inSlot) s->clear();
+  auto beforeArguments = [&] {
+    if (!inSlot) return;
+    std::string& chain = stack_.ChainText();
+    chain.assign(*s);
+    stack_.PopSlot();
+    s = &chain;
+    inSlot = false;
+  };
+  auto pushed = [&] {
+    if (inSlot) {
+      KeepToLineBound(*s);
+    } else {
+      Push(std::string_view(*s));
+    }
+    return true;
+  };
   std::uint8_t t = token;
   for (;;) {
     switch (t) {
       case 0x18:
-        s += "@";
+        *s += "@";
         break;
       case 0xE1:
-        s += SystemVariable(cur_.U8()) + ".";
+        *s += SystemVariable(cur_.U8());
+        *s += '.';
         break;
       case 0xE2:
-        s += ".";
+        *s += ".";
         break;
       case 0xE3:
-        s += Name();
-        s += "::";
+        *s += Name();
+        *s += "::";
         break;
       case 0xF4:
-        s += Name();
-        s += alias;
+        *s += Name();
+        *s += alias;
         if (cur_.Peek() == 0xC7) {
           cur_.Next();
-          Push(s + "*");
-          return true;
+          *s += '*';
+          return pushed();
         }
         break;
       case 0xF5:
-        s += static_cast<char>(cur_.U8() + 64);
-        s += memvar;
+        *s += static_cast<char>(cur_.U8() + 64);
+        *s += memvar;
         break;
       case 0xE5: {
-        s += Name();
-        s += '(';
-        AppendArguments(s, ",", false);
-        s += ").";
+        beforeArguments();
+        *s += Name();
+        *s += '(';
+        AppendArguments(*s, ",", false);
+        *s += ").";
         break;
       }
     }
-    if (s.size() > kMaxLineText) s.resize(kMaxLineText);
+    if (s->size() > kMaxLineText) s->resize(kMaxLineText);
     t = cur_.Next();
     if (ContinuesChain(t)) continue;
     switch (t) {
       case 0xE0:
       case 0xF7:
-        s += Name();
-        Push(std::move(s));
-        return true;
+        *s += Name();
+        return pushed();
       case 0xED:
-        Push(s + SystemVariable(cur_.U8()));
-        return true;
+        *s += SystemVariable(cur_.U8());
+        return pushed();
       case 0xEC:
-        Push(s + SystemOption(cur_.U8()));
-        return true;
+        *s += SystemOption(cur_.U8());
+        return pushed();
       case 0xF6:
-        AppendUserCall(s, single);
-        Push(std::move(s));
-        return true;
+        if (!single) beforeArguments();
+        AppendUserCall(*s, single);
+        return pushed();
       default:
+        if (inSlot) stack_.PopSlot();
         return Step(t, single);
     }
   }
 }
 
 bool VfpExprRenderer::Function(std::uint16_t code) {
-  std::string name = code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX")
-                                  : std::string(env_.Words.FunctionWord(code));
+  // Valid until the next vocabulary call (CastCall takes a copy).
+  const std::string_view name =
+      code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX") : env_.Words.FunctionWord(code);
   if (InsideSelect() && (code & 0xFF) == 0xFF) {
-    Push(std::string(kPrefixMark) + name + " ");
+    Push(std::string(kPrefixMark) + std::string(name) + " ");
     return true;
   }
   if (marks_.empty()) {
@@ -201,19 +267,13 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
     Modulus();
     return true;
   }
-  if (code == kCastCode && CastCall(name)) return true;
+  if (code == kCastCode && CastCall(std::string(name))) return true;
   if (code == kInListCode && InList()) return true;
   bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
-  call_.assign(name);
-  call_ += '(';
-  AppendArguments(call_, ", ", dropAt);
-  call_ += ')';
-  Push(std::string_view(call_));
+  PushCall(name, ", ", dropAt, true);
   if (InsideSelect() && code == 0xEAF8) {
     // IN joins its left operand with a blank instead of an operator.
-    std::string right = Pop();
-    std::string left = Pop();
-    Push(left + " " + right);
+    JoinWithBlank();
   }
   return true;
 }

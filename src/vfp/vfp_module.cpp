@@ -10,8 +10,14 @@
 namespace kavex {
 
 namespace {
-constexpr std::string_view kMissingName = " *** ";
-constexpr std::size_t kNameLimit = 255;
+constexpr std::size_t kCaseBufferLength = 255;  // the vocabulary's case buffer, less its zero
+
+char UpperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char LowerLetter(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 }  // namespace
 
 VfpModule::VfpModule(DecompileContext& context, const RandomInput& module)
@@ -36,14 +42,9 @@ VfpModule::~VfpModule() {
   namTabl_.Reset();
 }
 
-Vocabulary& VfpModule::Words() {
-  if (context_.Words) return *context_.Words;
+Vocabulary& VfpModule::OwnWords() {
   if (!ownWords_) ownWords_ = std::make_unique<Vocabulary>(ownStyle_, context_.Version);
   return *ownWords_;
-}
-
-const OutputStyle& VfpModule::Style() const {
-  return context_.Style ? *context_.Style : ownStyle_;
 }
 
 std::uint32_t VfpModule::LineCount() const {
@@ -180,30 +181,49 @@ bool VfpModule::LoadUnit(std::uint32_t unit) {
   return true;
 }
 
-std::string_view VfpModule::UnitName(std::uint32_t i) const {
-  if (i >= unitNames_) return kMissingName;
-  std::uint64_t at =
-      std::uint64_t(nameArea_) + Le32(Bytes(namTabl_.Data(), namTabl_.Size()), 4 * i);
-  if (at + 2 > unitRead_) return {};
-  std::uint64_t length = Le16(UnitBytes(), at);
-  length = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
-  return {reinterpret_cast<const char*>(prMemo_.Data() + at + 2), static_cast<std::size_t>(length)};
+namespace {
+
+// A style from 0 to 4; the name is not empty.
+inline void CaseName(int style, char* p, std::size_t size) {
+  constexpr std::string_view kMissMarker = "!_err=";
+  if (p[0] == '*' || (p[0] == '!' && std::string_view(p, size).starts_with(kMissMarker))) return;
+  // Names are short: one pass that stops at a zero byte costs less than
+  // finding the zero first.
+  const std::size_t limit = std::min<std::size_t>(size, kCaseBufferLength);
+  std::size_t length = 0;
+  if (style == 0) {
+    for (; length < limit && p[length] != 0; ++length) p[length] = UpperLetter(p[length]);
+    return;
+  }
+  for (; length < limit && p[length] != 0; ++length) p[length] = LowerLetter(p[length]);
+  const auto capital = static_cast<std::size_t>(style >= 2 ? style - 2 : length);
+  if (capital < length) p[capital] = UpperLetter(p[capital]);
 }
 
-// The names of a unit are put in VariableCase in place, once per load and
-// whenever the option changes.
-void VfpModule::ConvertNameCase() {
-  int style = Style().VariableCase;
-  if (style == namesCase_) return;
+bool ChangesCase(int style) {
+  return style >= 0 && style <= 4;
+}
+
+}  // namespace
+
+// The same rules as the vocabulary's ApplyCase: 0 upper, 1 lower, 2/3/4
+// lower with the first/second/third character upper, other styles and
+// names starting with '*' or the miss marker unchanged; letters after a
+// zero byte or past the case buffer's 255 characters are left as they are.
+void ApplyNameCase(int style, std::span<char> name) {
+  if (ChangesCase(style) && !name.empty()) CaseName(style, name.data(), name.size());
+}
+
+void VfpModule::CaseNames(int style) {
+  namesCase_ = style;
+  if (!ChangesCase(style)) return;
   for (std::uint32_t i = 0; i < unitNames_; ++i) {
     std::string_view name = UnitName(i);
     if (name.empty() || name[0] == 0) continue;
-    std::string_view cased = Words().ApplyCase(style, name);
-    std::uint8_t* dst =
-        prMemo_.Data() + (name.data() - reinterpret_cast<const char*>(prMemo_.Data()));
-    std::memcpy(dst, cased.data(), std::min(cased.size(), name.size()));
+    char* at = reinterpret_cast<char*>(prMemo_.Data()) +
+               (name.data() - reinterpret_cast<const char*>(prMemo_.Data()));
+    CaseName(style, at, name.size());
   }
-  namesCase_ = style;
 }
 
 }  // namespace kavex

@@ -8,14 +8,17 @@
 // asked for.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fp2/decompile_context.h"
 #include "options/settings.h"
 #include "startup/code_spans.h"
 #include "startup/line_provider.h"
@@ -25,9 +28,6 @@
 #include "vfp/vfp_layout.h"
 
 namespace kavex {
-
-struct DecompileContext;
-class Vocabulary;
 
 inline constexpr std::uint32_t kProListCap = 32000;
 inline constexpr std::uint32_t kProListWindowFrom = 30000;  // entries past this offset
@@ -39,6 +39,8 @@ inline constexpr std::uint32_t kMainEntrySize = 16;
 inline constexpr std::uint32_t kNamTablStart = 1025;
 inline constexpr std::uint32_t kPreviewProcedures = 11;
 inline constexpr std::uint64_t kProgressModuleSize = 499999;
+inline constexpr std::string_view kMissingName = " *** ";
+inline constexpr std::size_t kNameLimit = 255;
 
 // One unit's directory facts as the renderer needs them.
 struct VfpUnitFacts {
@@ -49,6 +51,24 @@ struct VfpUnitFacts {
   std::uint16_t OleFlag = 0;
   bool IsClass = false;
 };
+
+// Command words the renderer writes by their text, not by a command code:
+// the unit headers and footers and LPARAMETERS.
+enum class LiteralCommand : std::uint8_t {
+  kDefine,
+  kClass,
+  kAs,
+  kOlePublic,
+  kProtected,
+  kHidden,
+  kProcedure,
+  kFunction,
+  kEndDefine,
+  kEndProc,
+  kEndFunc,
+  kLParameters,
+};
+inline constexpr std::size_t kLiteralCommandCount = 12;
 
 class VfpModule final : public LineProvider {
  public:
@@ -94,7 +114,16 @@ class VfpModule final : public LineProvider {
   std::uint16_t UnitNameCount() const { return unitNames_; }
   // Name i of the loaded unit, at most 255 characters; " *** " when i is
   // at or beyond the name count.
-  std::string_view UnitName(std::uint32_t i) const;
+  std::string_view UnitName(std::uint32_t i) const {
+    if (i >= unitNames_) return kMissingName;
+    std::uint64_t at =
+        std::uint64_t(nameArea_) + Le32(Bytes(namTabl_.Data(), namTabl_.Size()), 4 * i);
+    if (at + 2 > unitRead_) return {};
+    std::uint64_t length = Le16(UnitBytes(), at);
+    length = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
+    return {reinterpret_cast<const char*>(prMemo_.Data() + at + 2),
+            static_cast<std::size_t>(length)};
+  }
   // Loads a unit into Pr_Memo and fills NamTabl; false when nothing usable
   // could be read.
   bool LoadUnit(std::uint32_t unit);
@@ -104,9 +133,14 @@ class VfpModule final : public LineProvider {
 
   DecompileContext& Context() { return context_; }
   // The keyword layer and style in use (the context's, or a plain default
-  // when the context has none).
-  Vocabulary& Words();
-  const OutputStyle& Style() const;
+  // when the context has none). Read for every line: inline.
+  Vocabulary& Words() { return context_.Words ? *context_.Words : OwnWords(); }
+  const OutputStyle& Style() const { return context_.Style ? *context_.Style : ownStyle_; }
+  // A literal command word, trimmed by CommandTrim where the word may be
+  // abbreviated and cased by CommandCase. The words are styled anew only
+  // when those two options change; valid until then (and until another
+  // module of the thread restyles them).
+  std::string_view CommandLiteral(LiteralCommand word);
 
  private:
   // Pre-pass parts (vfp_prepass.cpp).
@@ -124,16 +158,23 @@ class VfpModule final : public LineProvider {
   bool Stopped() const { return stopped_; }
   void ReportProgress();
 
+  Vocabulary& OwnWords();
+
   // Blocks (vfp_module.cpp).
   void SetPc(std::uint32_t unit, std::uint32_t dirOffset, std::uint32_t code, std::uint8_t flags);
   void MarkLaidOut(std::uint32_t unit);
   bool LaidOut(std::uint32_t unit) const;
   std::uint32_t NextCodePosition(std::uint32_t unit) const;
-  void ConvertNameCase();
+  // The names of a unit are put in VariableCase in place, once per load and
+  // whenever the option changes (asked for every line: inline).
+  void ConvertNameCase() {
+    if (Style().VariableCase != namesCase_) CaseNames(Style().VariableCase);
+  }
+  void CaseNames(int style);
   void ResetLoaded();
 
   // Rendering (vfp_unit_lines.cpp).
-  std::string_view RenderEntry(const SpillRecord& entry);
+  std::string_view RenderEntry(const SpillRecord& entry, Vocabulary& words);
   void RenderClassHeader(std::uint32_t unit);
   void RenderUnitHeader(std::uint32_t unit, std::uint8_t kind);
   void RenderEndRecord(std::uint8_t kind);
@@ -176,6 +217,7 @@ class VfpModule final : public LineProvider {
   std::uint32_t nameArea_ = 0;  // Pr_Memo offset of the first name's length word
 
   // Pre-pass state.
+  std::vector<std::uint8_t> classCode_;  // the code block of the class being laid out
   bool stopped_ = false;
   std::uint32_t unitsDone_ = 0;
   bool showProgress_ = false;
@@ -183,6 +225,10 @@ class VfpModule final : public LineProvider {
 
   std::string line_;
 };
+
+// A unit name put in VariableCase `style` in place, letter for letter as
+// Vocabulary::ApplyCase would style it.
+void ApplyNameCase(int style, std::span<char> name);
 
 // PrepareVfp as a free operation (the analysis dispatch calls it).
 inline int PrepareVfp(VfpModule& module) {

@@ -2,6 +2,9 @@
 // module's units as one LineIndex entry per output line.
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "fp2/decompile_context.h"
 #include "vfp/vfp_module.h"
@@ -10,21 +13,61 @@ namespace kavex {
 
 namespace {
 
-// Bytes of one directory entry read from the module at `pos` (the length
-// words are read first, so a long name is never guessed at).
-std::vector<std::uint8_t> ReadEntryBytes(const RandomInput& in, std::uint64_t pos, bool isClass,
-                                         bool longEntries) {
-  std::vector<std::uint8_t> bytes = in.ReadVector(pos, 2);
-  if (bytes.size() < 2) return bytes;
-  std::uint64_t size = 2ull + Le16(bytes, 0);
+// Up to n bytes at pos into `bytes`, which keeps its storage from one read
+// to the next.
+Bytes ReadInto(const RandomInput& in, std::uint64_t pos, std::size_t n,
+               std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < n) bytes.resize(n);
+  return Bytes(bytes.data(), in.ReadAt(pos, std::span<std::uint8_t>(bytes.data(), n)));
+}
+
+// A little-endian word of the module; nothing when fewer than two bytes
+// are there.
+std::optional<std::uint16_t> ReadWord(const RandomInput& in, std::uint64_t pos) {
+  std::array<std::uint8_t, 2> word{};
+  if (in.ReadAt(pos, word) != word.size()) return std::nullopt;
+  return Le16(word, 0);
+}
+
+// The module read through a window that is moved only when a read falls
+// outside it, so that one read of the module serves many directory
+// entries. At(pos, n) gives what reading n bytes at pos gives (fewer only
+// where the module ends), valid until the next At.
+class ModuleWindow {
+ public:
+  explicit ModuleWindow(const RandomInput& in) : in_(in) {}
+
+  Bytes At(std::uint64_t pos, std::size_t n) {
+    if (pos < start_ || pos - start_ + n > held_) {
+      start_ = pos;
+      held_ = ReadInto(in_, pos, std::max(n, kWindowBytes), buffer_).size();
+    }
+    const auto from = static_cast<std::size_t>(pos - start_);
+    return Bytes(buffer_.data() + from, std::min(n, held_ - from));
+  }
+
+ private:
+  static constexpr std::size_t kWindowBytes = 4096;
+  const RandomInput& in_;
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t start_ = 0;
+  std::size_t held_ = 0;
+};
+
+// Bytes of one directory entry at `pos` (the length words are read first,
+// so a long name is never guessed at).
+Bytes ReadEntryBytes(ModuleWindow& module, std::uint64_t pos, bool isClass, bool longEntries) {
+  Bytes head = module.At(pos, 2);
+  if (head.size() < 2) return head;
+  std::uint64_t size = 2ull + Le16(head, 0);
   if (isClass) {
-    std::vector<std::uint8_t> parent = in.ReadVector(pos + size, 2);
+    Bytes parent = module.At(pos + size, 2);
     std::uint64_t b = parent.size() == 2 ? Le16(parent, 0) : 0;
     size += 2 + b + 4 + (longEntries ? 2 : 0);
   } else {
     size += 4 + 2 + (longEntries ? 2 : 0);
   }
-  return in.ReadVector(pos, static_cast<std::size_t>(size));
+  return module.At(pos, static_cast<std::size_t>(size));
 }
 
 bool OpensLevelAfter(std::uint8_t command) {
@@ -140,10 +183,10 @@ void VfpModule::ReadProcedureDirectory() {
   procsRead_ = p;
   if (context_.LineLimit > 1) procsRead_ = std::min(p, kPreviewProcedures);
   std::uint64_t dirBytes = 0;
+  ModuleWindow window(module_);
   for (std::uint32_t i = 1; i <= procsRead_; ++i) {
     std::uint64_t pos = std::uint64_t(header_.ProcedureDir) + dirBytes;
-    std::vector<std::uint8_t> bytes = ReadEntryBytes(module_, pos, false, longEntries_);
-    ByteReader r(bytes);
+    ByteReader r(ReadEntryBytes(window, pos, false, longEntries_));
     VfpProcEntry e = ParseProcEntry(r, longEntries_);
     if (!e.Complete) {
       // The directory ends with the module: entries that are not there are
@@ -182,10 +225,10 @@ void VfpModule::ReadClassDirectory() {
   std::uint32_t first = std::uint32_t(header_.ProcedureCount) + 2;
   std::uint64_t dirBytes = 0;
   classesRead_ = header_.ClassCount;
+  ModuleWindow window(module_);
   for (std::uint32_t j = 0; j < header_.ClassCount; ++j) {
     std::uint64_t pos = std::uint64_t(header_.ClassDir) + dirBytes;
-    std::vector<std::uint8_t> bytes = ReadEntryBytes(module_, pos, true, longEntries_);
-    ByteReader r(bytes);
+    ByteReader r(ReadEntryBytes(window, pos, true, longEntries_));
     VfpClassEntry e = ParseClassEntry(r, longEntries_);
     if (!e.Complete) {
       classesRead_ = j;
@@ -315,10 +358,8 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
   std::uint32_t unit = std::uint32_t(header_.ProcedureCount) + 2 + classIndex;
   MarkLaidOut(unit);
   std::uint64_t pos = PcCodePosition(unit);
-  std::vector<std::uint8_t> word = module_.ReadVector(pos, 2);
-  std::uint16_t length = word.size() == 2 ? Le16(word, 0) : 0;
-  std::vector<std::uint8_t> count = module_.ReadVector(pos + 2 + length, 2);
-  std::uint16_t names = count.size() == 2 ? Le16(count, 0) : 0;
+  std::uint16_t length = ReadWord(module_, pos).value_or(0);
+  std::uint16_t names = ReadWord(module_, pos + 2 + length).value_or(0);
   AppendSummary(unit, length, names, 0, 0);
   Append(unit, kHeaderOffset, kKindClass);
   std::uint64_t end =
@@ -329,11 +370,18 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
     ReportProgress();
     return;
   }
+  // The class block is read once and its records are looked at in memory.
+  // A record is looked at for 7 bytes at most (a method's procedure number
+  // is at bytes 5 and 6, read only from a record that long), so a head cut
+  // at the block's end loses nothing.
+  Bytes block = ReadInto(module_, pos, static_cast<std::size_t>(end), classCode_);
   std::uint64_t at = 2;
   bool previousMethod = false;
   while (at + 3 <= end && !stopped_) {
-    std::vector<std::uint8_t> head = module_.ReadVector(pos + at, 7);
-    if (head.size() < 3) break;
+    if (at + 3 > block.size()) break;
+    Bytes head =
+        block.subspan(static_cast<std::size_t>(at),
+                      std::min<std::size_t>(7, block.size() - static_cast<std::size_t>(at)));
     std::uint16_t recordLength = Le16(head, 0);
     std::uint8_t command = head[2];
     if (recordLength < 3 || at + recordLength > end) {

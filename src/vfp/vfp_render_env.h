@@ -34,7 +34,9 @@ std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i);
 
 // A cursor over the bytes of one record inside the unit. At or past the
 // record's last byte every read gives 0xFE and the cursor stays there, so
-// that no token is read beyond the record and every loop ends.
+// that no token is read beyond the record and every loop ends. The last
+// byte lies inside the unit (it is 0 for an empty unit), so a position
+// below it can be read.
 class RecordCursor {
  public:
   RecordCursor(Bytes unit, std::size_t pos, std::size_t last)
@@ -52,10 +54,10 @@ class RecordCursor {
 
   std::uint8_t Peek(std::size_t ahead = 0) const {
     std::size_t at = pos_ + ahead;
-    return at < last_ && !unit_.empty() ? unit_[at] : 0xFE;
+    return at < last_ ? unit_[at] : 0xFE;
   }
   std::uint8_t Next() {
-    if (pos_ >= last_ || unit_.empty()) {
+    if (pos_ >= last_) {
       pos_ = last_;
       return 0xFE;
     }
@@ -89,7 +91,7 @@ class RecordCursor {
  private:
   // Operand bytes: zero once the record is used up.
   std::uint8_t NextRaw() {
-    if (pos_ >= last_ || unit_.empty()) {
+    if (pos_ >= last_) {
       pos_ = last_;
       return 0;
     }

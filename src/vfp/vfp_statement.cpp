@@ -79,16 +79,6 @@ std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i) {
   return env.Module.UnitName(i);
 }
 
-VfpStatement::VfpStatement(VfpRenderEnv& env, std::size_t offset, int level)
-    : env_(env), offset_(offset), level_(level), cur_(env.Module.UnitBytes(), offset, offset) {}
-
-void VfpStatement::RenderInto(std::string& out, bool showCodeBytes, bool codeBytesOnly) {
-  line_.swap(out);
-  line_.clear();
-  RenderLine(showCodeBytes, codeBytesOnly);
-  line_.swap(out);
-}
-
 void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
   Bytes unit = env_.Module.UnitBytes();
   std::size_t length = offset_ + 2 <= unit.size() ? Le16(unit, offset_) : 0;
@@ -138,7 +128,7 @@ void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
     FinishLine();
   }
   if (line_.size() > kMaxLineText) line_.resize(kMaxLineText);
-  line_.insert(0, prefix);
+  if (!prefix.empty()) line_.insert(0, prefix);
 }
 
 // Source text the compiler kept: the bytes after the command byte, less the
@@ -158,8 +148,7 @@ void VfpStatement::RenderText(std::uint8_t) {
 // both to LPAR.
 std::string_view VfpStatement::CommandText() {
   if (command_ != 0xAF) return env_.Words.CommandWord(command_);
-  std::string trimmed(env_.Words.ApplyTrim(env_.Style.CommandTrim, "LPARAMETERS"));
-  return env_.Words.ApplyCase(env_.Style.CommandCase, trimmed);
+  return env_.Module.CommandLiteral(LiteralCommand::kLParameters);
 }
 
 void VfpStatement::RenderVerbatim() {
@@ -196,21 +185,31 @@ void VfpStatement::Blank() {
   if (line_.empty() || (line_.back() != ' ' && line_.back() != '.')) line_ += ' ';
 }
 
+// A loop of its own: find() calls memchr for these one to three characters.
 void VfpStatement::BlankUnlessAfter(std::string_view chars) {
-  if (line_.empty() || chars.find(line_.back()) == std::string_view::npos) line_ += ' ';
+  if (!line_.empty()) {
+    for (char c : chars) {
+      if (line_.back() == c) return;
+    }
+  }
+  line_ += ' ';
 }
 
-std::string VfpStatement::Name(std::uint16_t i) const {
-  return std::string(UnitNameOf(env_, i));
+std::string_view VfpStatement::Name(std::uint16_t i) const {
+  return UnitNameOf(env_, i);
 }
 
-std::string VfpStatement::Expression() {
+void VfpStatement::AppendExpression(std::string& out) {
   cur_.StepBack();
-  return RenderVfpExpr(env_, cur_);
+  AppendVfpExpr(out, env_, cur_);
 }
 
-std::string VfpStatement::ArgList(std::uint16_t name) {
-  std::string args;
+// The opening bracket is known only at the end of the list: ']' closes an
+// array element.
+void VfpStatement::AppendArgList(std::string& out, std::uint16_t name) {
+  out += Name(name);
+  const std::size_t open = out.size();
+  out += '(';
   char close = ')';
   for (;;) {
     std::uint8_t t = cur_.Peek();
@@ -222,24 +221,26 @@ std::string VfpStatement::ArgList(std::uint16_t name) {
       break;
     }
     if (t == 0xFC) {
-      args += Expression();
+      AppendExpression(out);
     } else if (t == 0x07) {
-      args += ", ";
+      out += ", ";
     }
   }
-  return Name(name) + (close == ')' ? "(" : "[") + args + close;
+  if (close == ']') out[open] = '[';
+  out += close;
 }
 
-std::string VfpStatement::RgbList() {
-  std::string s = std::string(env_.Words.ClauseWord("RGB")) + "(";
+void VfpStatement::AppendRgbList(std::string& out) {
+  out += env_.Words.ClauseWord("RGB");
+  out += '(';
   for (int i = 0; i < 6 && cur_.Peek() == 0xFC; ++i) {
     cur_.Next();
-    s += Expression();
+    AppendExpression(out);
     if (cur_.Peek() != 0x07) break;
     cur_.Next();
-    s += ",";
+    out += ',';
   }
-  return s + ")";
+  out += ')';
 }
 
 void VfpStatement::ColorClause() {
@@ -254,7 +255,7 @@ void VfpStatement::ColorClause() {
         break;
       case 0x42:
         cur_.Next();
-        text += RgbList();
+        AppendRgbList(text);
         break;
       case 0x4E:
         cur_.Next();
@@ -263,7 +264,7 @@ void VfpStatement::ColorClause() {
       case 0xCA:
         cur_.Next();
         text += std::string(env_.Words.ClauseWord("SET")) + " ";
-        if (cur_.Peek() == 0xFC) text += RenderVfpExpr(env_, cur_);
+        if (cur_.Peek() == 0xFC) AppendVfpExpr(text, env_, cur_);
         more = false;
         break;
       case 0xF8: {
@@ -281,7 +282,7 @@ void VfpStatement::ColorClause() {
         break;
       }
       case 0xFC:
-        text += RenderVfpExpr(env_, cur_);
+        AppendVfpExpr(text, env_, cur_);
         break;
       default:
         more = false;
@@ -298,26 +299,27 @@ void VfpStatement::ColorClause() {
 
 bool VfpStatement::ClauseToken(std::uint8_t t) {
   char buf[64];
-  const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
-  const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
   switch (t) {
     case 0x0D:
       ColorClause();
       return true;
     case 0x42:
       Blank();
-      line_ += RgbList();
+      AppendRgbList(line_);
       return true;
     case 0xD9: {
       std::string_view text = cur_.Text(cur_.U16());
-      line_ += " \"" + std::string(text) + "\"";
+      line_ += " \"";
+      line_ += text;
+      line_ += '"';
       return true;
     }
     case 0xDF:
       return true;
     case 0xE1:
       Blank();
-      line_ += std::string(env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8())) + ".";
+      line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
+      line_ += '.';
       return true;
     case 0xE2:
       BlankUnlessAfter(" ");
@@ -325,7 +327,8 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       return true;
     case 0xE3: {
       Blank();
-      line_ += Name(cur_.U16()) + "::";
+      line_ += Name(cur_.U16());
+      line_ += "::";
       if (cur_.Peek() == 0xF4) {
         cur_.Next();
         return ClauseToken(0xF4) || true;
@@ -346,7 +349,8 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       return true;
     case 0xE5:
       Blank();
-      line_ += ArgList(cur_.U16()) + ".";
+      AppendArgList(line_, cur_.U16());
+      line_ += '.';
       return true;
     case 0xE7:
       std::snprintf(buf, sizeof buf, " %5.3f", static_cast<std::int32_t>(cur_.U32()) / 65536.0);
@@ -367,26 +371,30 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       Blank();
       line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
       return true;
-    case 0xF4:
+    case 0xF4: {
+      const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
       Blank();
-      line_ += Name(cur_.U16()) + alias;
+      line_ += Name(cur_.U16());
+      line_ += alias;
       while (cur_.Peek() == 0xF4) {
         cur_.Next();
-        line_ += Name(cur_.U16()) + alias;
+        line_ += Name(cur_.U16());
+        line_ += alias;
       }
       if (cur_.Peek() == 0xC7) {
         cur_.Next();
         line_ += "*";
       }
       return true;
+    }
     case 0xF5:
       Blank();
       line_ += static_cast<char>(cur_.U8() + 64);
-      line_ += memvar;
+      line_ += env_.Style.MemvarRef == 1 ? "->" : ".";
       return true;
     case 0xF6:
       Blank();
-      line_ += ArgList(cur_.U16());
+      AppendArgList(line_, cur_.U16());
       return true;
     case 0xF7:
       BlankUnlessAfter(" (.");
@@ -421,14 +429,16 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       return true;
     }
     case 0xFC: {
+      // Rendered in place; WAIT's message is moved out again.
       bool message = IsWaitMessage();
-      std::string text = Expression();
-      if (message && cur_.Peek() == kVfpRecordEnd) {
-        waitMessage_ = text;
-        return true;
-      }
+      const std::size_t before = line_.size();
       BlankUnlessAfter(" (");
-      line_ += text;
+      const std::size_t start = line_.size();
+      AppendExpression(line_);
+      if (message && cur_.Peek() == kVfpRecordEnd) {
+        waitMessage_.assign(line_, start);
+        line_.resize(before);
+      }
       return true;
     }
     default: {
@@ -436,7 +446,7 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
       bool firstWindow = c_ == 0x52 && f_ == 0 && t == 0x2C;
       NoteClauseStart(t);
       std::size_t mark = line_.size();
-      if (!ClauseRule(t)) Keyword(t);
+      if (!HasClauseRule(c_) || !ClauseRule(t)) Keyword(t);
       if (flag && mark <= line_.size()) {
         useFlags_ += line_.substr(mark);
         line_.resize(mark);
@@ -453,17 +463,21 @@ bool VfpStatement::ClauseToken(std::uint8_t t) {
 // Splits put the clauses the compiler stores after a TO list (or after
 // RETURN's TO) back before it; SORT and TOTAL start with their tail.
 void VfpStatement::FinishLine() {
-  PlaceReorderedClauses();
+  if (HasClausesSetAside()) PlaceReorderedClauses();
   if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
-    std::string head = line_.substr(0, commandEnd_);
-    std::string before = line_.substr(commandEnd_, splitAt_ - commandEnd_);
-    std::string after = line_.substr(splitAt_);
-    line_ = head + after + tail_ + (returnSplit_ ? " " : "") + before;
+    JoinSplit();
   } else if (sortLike_) {
-    line_ = tail_ + line_;
-  } else {
+    line_.insert(0, tail_);
+  } else if (!tail_.empty()) {
     line_ += tail_;
   }
+}
+
+void VfpStatement::JoinSplit() {
+  std::string head = line_.substr(0, commandEnd_);
+  std::string before = line_.substr(commandEnd_, splitAt_ - commandEnd_);
+  std::string after = line_.substr(splitAt_);
+  line_ = head + after + tail_ + (returnSplit_ ? " " : "") + before;
 }
 
 }  // namespace kavex

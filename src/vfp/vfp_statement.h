@@ -17,12 +17,17 @@ namespace kavex {
 // indentation and display prefix; the caller adds them).
 class VfpStatement {
  public:
-  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level);
-  // The whole line into `out`: leading blank, indentation, text (and the
-  // display prefixes when the viewer asks for them). It is built in out's
-  // own storage (the module's line buffer), so a line costs no allocation of
-  // its own.
-  void RenderInto(std::string& out, bool showCodeBytes, bool codeBytesOnly);
+  // The line is built in `line` (the module's line buffer) itself, so that
+  // a line costs no allocation or copy of its own. Inline, as it runs for
+  // every line; the cursor is set on the record when the line is rendered.
+  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line)
+      : env_(env), offset_(offset), level_(level), cur_({}, offset, offset), line_(line) {}
+  // The whole line: leading blank, indentation, text (and the display
+  // prefixes when the viewer asks for them), in place of the line's text.
+  void Render(bool showCodeBytes, bool codeBytesOnly) {
+    line_.clear();
+    RenderLine(showCodeBytes, codeBytesOnly);
+  }
 
  private:
   // vfp_statement.cpp
@@ -34,21 +39,24 @@ class VfpStatement {
   void RenderClauses();
   bool ClauseToken(std::uint8_t token);
   void FinishLine();
+  void JoinSplit();
   void Blank();  // a blank unless the text ends in ' ' or '.'
   void BlankUnlessAfter(std::string_view chars);
-  std::string ArgList(std::uint16_t name);  // RenderArgList
-  std::string Expression();                 // RenderVfpExpr at the cursor
-  std::string Name(std::uint16_t i) const;
-  std::string RgbList();
+  void AppendArgList(std::string& out, std::uint16_t name);  // RenderArgList
+  void AppendExpression(std::string& out);                   // RenderVfpExpr at the cursor
+  std::string_view Name(std::uint16_t i) const;
+  void AppendRgbList(std::string& out);
   void ColorClause();
   // vfp_set_command.cpp
   void SetPrefix();
   // vfp_clause_rules.cpp
   bool ClauseRule(std::uint8_t k);
+  static bool HasClauseRule(std::uint8_t command);
   void Keyword(std::uint8_t k);
+  void MarkUnknownClause(std::uint8_t k);
   bool IsDelimiterMark(std::uint8_t k) const;
-  std::string TargetList();
-  std::string Operand();
+  void AppendTargetList(std::string& out);
+  void AppendOperand(std::string& out);
   // vfp_text_args.cpp
   void TextArgument(std::uint8_t itemCode);
   std::string CasedOutsideStrings(const std::string& text);
@@ -59,10 +67,16 @@ class VfpStatement {
   void NoteOperand();
   void AfterOperand();
   void PlaceReorderedClauses();
+  bool HasClausesSetAside() const;
   void NoteSegment(std::uint8_t k);
+  void NoteOrderedSegment(std::uint8_t k);
+  static bool HasClauseOrder(std::uint8_t command);
   bool ClauseInPlace(std::uint8_t code);
   void ReorderSegments();
   void PlaceSumScope();
+  void PlaceWaitMessage();
+  void PlaceMovedClause();
+  void PlaceUseIn();
   // vfp_code_bytes.cpp
   std::string CodeBytesPrefix(bool only);
 
@@ -107,8 +121,91 @@ class VfpStatement {
   std::uint8_t firstKey_ = 0;
   std::string useIn_;     // USE's IN clause, written after the table
   std::string useFlags_;  // USE's EXCLUSIVE, SHARED, NOUPDATE, written last
-  std::string line_;
+  std::string& line_;
   std::string tail_;
 };
+
+// Called around every operand token of a statement (vfp_clause_order.cpp
+// has the rules they serve): inline.
+inline void VfpStatement::NoteOperand() {
+  if ((c_ == 0x51 || (c_ == 0x74 && f_ == 0x2C)) && !useTableSeen_) {
+    useTableSeen_ = true;
+    tableOpen_ = true;
+  }
+  if (c_ == 0x4D && q_ == 0x28 && f_ == 0x28 && textTargetEnd_ == std::string::npos) {
+    textTargetOpen_ = true;
+  }
+}
+
+// The commands (normalised codes) ClauseRule (vfp_clause_rules.cpp) has a
+// rule for; the clauses of every other command are plain keywords. A new
+// rule's command goes here.
+inline bool VfpStatement::HasClauseRule(std::uint8_t command) {
+  switch (command) {
+    case 0x04:
+    case 0x06:
+    case 0x08:
+    case 0x09:
+    case 0x0E:
+    case 0x14:
+    case 0x23:
+    case 0x2F:
+    case 0x31:
+    case 0x3E:
+    case 0x40:
+    case 0x42:
+    case 0x44:
+    case 0x47:
+    case 0x48:
+    case 0x49:
+    case 0x4B:
+    case 0x4E:
+    case 0x51:
+    case 0x5E:
+    case 0x73:
+    case 0x7D:
+    case 0x87:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The commands ClauseOrder (vfp_clause_order.cpp) can give an order for,
+// whatever their first clause: most statements are none of them, and the
+// note is asked for every clause keyword.
+inline bool VfpStatement::HasClauseOrder(std::uint8_t command) {
+  switch (command) {
+    case 0x11:
+    case 0x18:
+    case 0x3F:
+    case 0x52:
+    case 0x5E:
+    case 0x5F:
+    case 0x73:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline void VfpStatement::NoteSegment(std::uint8_t k) {
+  if (f_ == 0 && segments_.empty()) firstKey_ = k;
+  if (HasClauseOrder(c_)) NoteOrderedSegment(k);
+}
+
+// Whether PlaceReorderedClauses has anything to place: most statements set
+// nothing aside (asked for every statement: inline).
+inline bool VfpStatement::HasClausesSetAside() const {
+  return !segments_.empty() || !waitMessage_.empty() || scopeAfterList_ ||
+         moveFrom_ != std::string::npos || c_ == 0x51 || !useFlags_.empty();
+}
+
+// A chain (M. name, alias.field) is several operand tokens; the end moves
+// with each until the next clause keyword.
+inline void VfpStatement::AfterOperand() {
+  if (tableOpen_) tableEnd_ = line_.size();
+  if (textTargetOpen_) textTargetEnd_ = line_.size();
+}
 
 }  // namespace kavex

@@ -48,7 +48,7 @@ std::string VfpStatement::CasedOutsideStrings(const std::string& text) {
 }
 
 void VfpStatement::TextArgument(std::uint8_t code) {
-  std::string text(cur_.Text(cur_.U16()));
+  std::string_view text = cur_.Text(cur_.U16());
   bool last = cur_.Peek() == 0xFE;
   if (c_ == 0x13 && f_ == 0xC4 && code == 0x51) code = 0;
   bool skipRest = c_ == 0x31 && f_ == 0xBF;
@@ -60,18 +60,21 @@ void VfpStatement::TextArgument(std::uint8_t code) {
   if ((c_ == 0x24 && last) || c_ == 0x8D || c_ == 0x8E) {
     line_ += text;
   } else {
-    bool bare =
-        c_ == 0x47 ? IsBareName(VfpBareSetNames(), f_, code) : IsBareName(VfpBareNames(), c_, code);
+    bool bare = c_ == 0x47 ? IsBareSetName(f_, code) : IsBareName(c_, code);
     if (colour_ || (c_ == 0x22 && text.empty()) || !bare) {
       // Single quotes, as the 0xFB token comes from a '...' or [...] source
       // string; a text holding a single quote takes the next delimiters of
       // that order ([], then "") that it does not hold, so that the line
       // still reads as one string.
-      line_ += " " + QuoteVfpString(text, false, 1, env_.Version);
+      line_ += ' ';
+      AppendQuotedVfpString(line_, text, false, 1, env_.Version);
     } else {
       if (!text.empty() && text[0] != ' ') line_ += " ";
-      if (c_ == 0x31 && last) text = CasedOutsideStrings(text);
-      line_ += text;
+      if (c_ == 0x31 && last) {
+        line_ += CasedOutsideStrings(std::string(text));
+      } else {
+        line_ += text;
+      }
     }
   }
   if (skipRest) {

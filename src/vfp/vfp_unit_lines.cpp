@@ -1,6 +1,7 @@
 // RenderVfpLine: unit loading, the unit header and footer lines, the
 // separators, and the hand-over of statement records to VfpStatement.
 #include <algorithm>
+#include <array>
 
 #include "fp2/decompile_context.h"
 #include "vfp/vfp_module.h"
@@ -12,14 +13,35 @@ namespace kavex {
 
 namespace {
 
-std::string CommandStyled(Vocabulary& words, const OutputStyle& style, std::string_view word,
-                          bool trim) {
-  std::string w(trim ? words.ApplyTrim(style.CommandTrim, word) : word);
-  return std::string(words.ApplyCase(style.CommandCase, w));
-}
+struct LiteralSpelling {
+  std::string_view word;
+  bool trim;  // abbreviated by CommandTrim
+};
 
-std::string Indent(const OutputStyle& style) {
-  return std::string(static_cast<std::size_t>(std::clamp<int>(style.IndentWidth, 0, 64)), ' ');
+constexpr std::array<LiteralSpelling, kLiteralCommandCount> kLiterals = {{
+    {"DEFINE", true},
+    {"CLASS", false},
+    {"AS", false},
+    {"OLEPUBLIC", false},
+    {"PROTECTED", true},
+    {"HIDDEN", true},
+    {"PROCEDURE", true},
+    {"FUNCTION", true},
+    {"ENDDEFINE", false},
+    {"ENDPROC", false},
+    {"ENDFUNC", false},
+    {"LPARAMETERS", true},
+}};
+
+struct StyledLiterals {
+  bool valid = false;
+  int trim = 0;
+  int caseStyle = 0;
+  std::array<std::string, kLiteralCommandCount> text;
+};
+
+void AppendIndent(std::string& line, const OutputStyle& style) {
+  line.append(static_cast<std::size_t>(std::clamp<int>(style.IndentWidth, 0, 64)), ' ');
 }
 
 // Header lines carry names straight from the unit directory, which a damaged
@@ -31,20 +53,43 @@ void HoldToLineBound(std::string& line) {
 
 }  // namespace
 
+std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
+  const OutputStyle& style = Style();
+  // The styled words depend on the two options only, so the modules of a
+  // thread share them.
+  thread_local StyledLiterals literals;
+  if (!literals.valid || literals.trim != style.CommandTrim ||
+      literals.caseStyle != style.CommandCase) {
+    // The words hold no marks, so the generation does not change them.
+    Vocabulary& words = Words();
+    for (std::size_t i = 0; i < kLiteralCommandCount; ++i) {
+      const LiteralSpelling& spelling = kLiterals[i];
+      std::string trimmed(spelling.trim ? words.ApplyTrim(style.CommandTrim, spelling.word)
+                                        : spelling.word);
+      literals.text[i].assign(words.ApplyCase(style.CommandCase, trimmed));
+    }
+    literals.trim = style.CommandTrim;
+    literals.caseStyle = style.CommandCase;
+    literals.valid = true;
+  }
+  return literals.text[static_cast<std::size_t>(word)];
+}
+
 std::string_view VfpModule::Line(std::uint32_t n) {
   SpillRecord entry;
   if (n >= lines_->Count() || !lines_->Get(n, entry)) {
     line_ = kEndOfLines;
     return line_;
   }
-  Words().SetVersion(context_.Version);
+  Vocabulary& words = Words();
+  words.SetVersion(context_.Version);
   // Most entries are rendered into line_ itself; "*" and "corrupted" are not.
-  std::string_view text = RenderEntry(entry);
+  std::string_view text = RenderEntry(entry, words);
   if (text.data() != line_.data()) line_.assign(text);
   return line_;
 }
 
-std::string_view VfpModule::RenderEntry(const SpillRecord& entry) {
+std::string_view VfpModule::RenderEntry(const SpillRecord& entry, Vocabulary& words) {
   if (entry.Second == kSeparatorOffset) return "*";
   if (entry.Second == kOverlappingCode) return "corrupted";
   if (static_cast<std::int32_t>(entry.First) != loadedUnit_) LoadUnit(entry.First);
@@ -63,46 +108,57 @@ std::string_view VfpModule::RenderEntry(const SpillRecord& entry) {
     RenderEndRecord(entry.Third);
     return line_;
   }
-  VfpRenderEnv env{*this, Words(), Style(), context_.Version, context_.List};
-  VfpStatement statement(env, at, entry.Third);
-  statement.RenderInto(line_, context_.ShowCodeBytes, context_.CodeBytesOnly);
+  VfpRenderEnv env{*this, words, Style(), context_.Version, context_.List};
+  VfpStatement statement(env, at, entry.Third, line_);
+  statement.Render(context_.ShowCodeBytes, context_.CodeBytesOnly);
   return line_;
 }
 
 void VfpModule::RenderClassHeader(std::uint32_t unit) {
-  Vocabulary& w = Words();
-  const OutputStyle& style = Style();
   VfpUnitFacts facts = UnitFacts(unit);
-  line_ = CommandStyled(w, style, "DEFINE", true) + " " + CommandStyled(w, style, "CLASS", false) +
-          " " + std::string(facts.Name) + " " + CommandStyled(w, style, "AS", false) + " " +
-          std::string(facts.Parent);
+  line_.assign(CommandLiteral(LiteralCommand::kDefine));
+  line_ += ' ';
+  line_ += CommandLiteral(LiteralCommand::kClass);
+  line_ += ' ';
+  line_ += facts.Name;
+  line_ += ' ';
+  line_ += CommandLiteral(LiteralCommand::kAs);
+  line_ += ' ';
+  line_ += facts.Parent;
   if (longEntries_ && facts.OleFlag > 0) {
-    line_ += " " + CommandStyled(w, style, "OLEPUBLIC", false);
+    line_ += ' ';
+    line_ += CommandLiteral(LiteralCommand::kOlePublic);
   }
   HoldToLineBound(line_);
 }
 
 void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
-  Vocabulary& w = Words();
-  const OutputStyle& style = Style();
   line_.clear();
-  if (!IsStandAloneKind(kind)) line_ = Indent(style);
-  if (IsProtectedKind(kind)) line_ += CommandStyled(w, style, "PROTECTED", true) + " ";
-  if (IsHiddenKind(kind)) line_ += CommandStyled(w, style, "HIDDEN", true) + " ";
-  line_ += CommandStyled(w, style, IsProcedureKind(kind) ? "PROCEDURE" : "FUNCTION", true) + " ";
+  if (!IsStandAloneKind(kind)) AppendIndent(line_, Style());
+  if (IsProtectedKind(kind)) {
+    line_ += CommandLiteral(LiteralCommand::kProtected);
+    line_ += ' ';
+  }
+  if (IsHiddenKind(kind)) {
+    line_ += CommandLiteral(LiteralCommand::kHidden);
+    line_ += ' ';
+  }
+  line_ += CommandLiteral(IsProcedureKind(kind) ? LiteralCommand::kProcedure
+                                                : LiteralCommand::kFunction);
+  line_ += ' ';
   line_ += UnitFacts(unit).Name;
   HoldToLineBound(line_);
 }
 
 void VfpModule::RenderEndRecord(std::uint8_t kind) {
-  Vocabulary& w = Words();
-  const OutputStyle& style = Style();
+  line_.clear();
   if (kind == kKindClass) {
-    line_ = CommandStyled(w, style, "ENDDEFINE", false);
+    line_ += CommandLiteral(LiteralCommand::kEndDefine);
     return;
   }
-  line_ = IsStandAloneKind(kind) ? std::string() : Indent(style);
-  line_ += CommandStyled(w, style, IsProcedureKind(kind) ? "ENDPROC" : "ENDFUNC", false);
+  if (!IsStandAloneKind(kind)) AppendIndent(line_, Style());
+  line_ +=
+      CommandLiteral(IsProcedureKind(kind) ? LiteralCommand::kEndProc : LiteralCommand::kEndFunc);
 }
 
 }  // namespace kavex

@@ -1,7 +1,12 @@
 // Expressions, rendered through an assignment X = <expression>.
+#include "vfp/vfp_expr.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "vfp_fixture.h"
 #include "vfp_harness.h"
@@ -103,6 +108,11 @@ TEST(VfpExpr, OperandsAndOperators) {
       {"by reference", Cat({Bytes8({0x18}), N(1)}), "@A"},
       {"scope", Cat({Bytes8({0xE3, 1, 0}), N(2)}), "A::B"},
       {"indexed member", Cat({Bytes8({0x43}), Num(1), Bytes8({0xE5, 1, 0}), N(2)}), "A(1).B"},
+      {"indexed member inside a chain",
+       Cat({Bytes8({0x43}), Num(1), Bytes8({0xF4, 1, 0, 0xE5, 2, 0}), N(3)}), "A.B(1).C"},
+      {"chain ending in a call", Cat({Bytes8({0x43}), Num(1), Bytes8({0xF4, 1, 0, 0xF6, 2, 0})}),
+       "A.B(1)"},
+      {"chain given up", Cat({N(1), Bytes8({0xF4, 2, 0, 0x06})}), "+A"},
       {"function without a list", Bytes8({0x3E}), "(003E-ERROR)"},
       {"stack that does not reduce", Cat({N(1), N(2)}), "A?B"},
       {"empty expression", {}, ""},
@@ -193,11 +203,91 @@ TEST(VfpExpr, FunctionsByCode) {
   EXPECT_EQ(RenderAssignment(Cat({Bytes8({0x43}), Num(1), Bytes8({0x7F})}), cdx), "MDX(1)");
 }
 
+// The number text is printf's: the value rounded to 15 significant digits
+// ("%0.14E" read back), its lowest bit set, then "%.*f".
+std::string PrintfNumber(int decimals, double value) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%0.14E", value);
+  double rounded = std::strtod(buf, nullptr);
+  std::uint64_t bits;
+  std::memcpy(&bits, &rounded, sizeof bits);
+  bits |= 1;
+  std::memcpy(&rounded, &bits, sizeof bits);
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
+  return buf;
+}
+
+TEST(VfpExpr, NumberTextsAreThoseOfPrintf) {
+  const double values[] = {0.0,
+                           -0.0,
+                           0.1,
+                           1.0 / 3.0,
+                           2.0 / 3.0,
+                           0.125,
+                           2.5,
+                           -1234.5678,
+                           1e-5,
+                           123456789.123456789,
+                           1e15 + 0.3,
+                           9.999999999999999e22,
+                           5e-324,
+                           1.7976931348623157e308,
+                           -1.7976931348623157e308,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (double v : values) {
+    for (int decimals : {0, 2, 5, 18, 30}) {
+      SCOPED_TRACE(testing::Message() << v << " with " << decimals << " decimals");
+      EXPECT_EQ(FormatVfpNumber(0, decimals, v, false, false), PrintfNumber(decimals, v));
+    }
+  }
+}
+
 TEST(VfpExpr, DateConstants) {
   double day = 2451545.0;  // 2000-01-01
   EXPECT_EQ(RenderAssignment(Double(0xEE, day), {}, 0x60), "{^2000-01-01}");
   std::string five = RenderAssignment(Double(0xEE, day), {}, 0x50);
   EXPECT_EQ(five, "{01/01/2000}");
+}
+
+// Each nesting depth has operand storage of its own, the thread keeping
+// the first eight: fn(B, fn(B, ... A)) comes back whole past that depth,
+// and again with a long operand at every depth when storage is reused.
+TEST(VfpExpr, NestedExpressionsKeepTheirOperands) {
+  Vocabulary words;
+  words.SetVersion(0x50);
+  const std::string fn(words.FunctionWord(0x3E));
+  const std::string longText(1500, 'z');
+  for (int depth : {1, 8, 9, 20}) {
+    for (bool withLong : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "depth " << depth << (withLong ? ", long" : ""));
+      ByteVec tokens = N(1);
+      std::string expected = "A";
+      for (int d = 0; d < depth; ++d) {
+        ByteVec inner = Cat({Bytes8({0x43}), N(2), Bytes8({0xFC}), tokens, Bytes8({0xFD})});
+        std::string args = "B, " + expected;
+        if (withLong) {
+          inner = Cat({inner, Str(0xD9, longText), Bytes8({0x06})});
+          args += "+\"" + longText + "\"";
+        }
+        tokens = Cat({inner, Bytes8({0x3E})});
+        expected = fn + "(" + args + ")";
+      }
+      const std::string text = RenderAssignment(tokens);
+      EXPECT_EQ(text, expected.substr(0, 8000 - std::string(" X = ").size()));
+    }
+  }
+}
+
+// A full stack takes a new operand, a member chain too, in place of its top.
+TEST(VfpExpr, FullStackTakesAChainOnTop) {
+  ByteVec tokens;
+  std::string expected;
+  for (int i = 0; i < 127; ++i) tokens = Cat({tokens, N(1)});
+  for (int i = 0; i < 126; ++i) expected += "A?";
+  tokens = Cat({tokens, Bytes8({0xF4, 2, 0}), N(3)});
+  EXPECT_EQ(RenderAssignment(tokens), expected + "B.C");
 }
 
 TEST(VfpExpr, NestingIsBounded) {

@@ -130,6 +130,42 @@ TEST(VfpLayout, MethodFormsHeadersAndFooters) {
   }
 }
 
+// The words of headers and footers follow CommandTrim and CommandCase,
+// also when the style changes between two lines of the same module.
+TEST(VfpLayout, HeaderWordsFollowTheCommandStyle) {
+  VfpFixture f;
+  f.Main().Add(Record(0xAF, NameTok(f.Main().Name_("P"))));
+  FixtureUnit& m = f.AddProcedure("M", 1);
+  m.Add(Record(kReturn));
+  f.AddClass("k", "custom", 1).Body.Add(MethodRecord(0xA3, 1));
+  struct Case {
+    int trim;
+    int caseStyle;
+    const char* text;
+  } cases[] = {
+      {0, 0,
+       " LPARAMETERS P\nENDPROC\n*\nDEFINE CLASS k AS custom OLEPUBLIC\n*\n"
+       "   PROTECTED PROCEDURE M\n    RETURN\n   ENDPROC\n*\nENDDEFINE\n*\n"},
+      {1, 1,
+       " lpar P\nendproc\n*\ndefi class k as custom olepublic\n*\n"
+       "   prot proc M\n    retu\n   endproc\n*\nenddefine\n*\n"},
+      {0, 2,
+       " Lparameters P\nEndproc\n*\nDefine Class k As custom Olepublic\n*\n"
+       "   Protected Procedure M\n    Return\n   Endproc\n*\nEnddefine\n*\n"},
+      {1, 2,
+       " Lpar P\nEndproc\n*\nDefi Class k As custom Olepublic\n*\n"
+       "   Prot Proc M\n    Retu\n   Endproc\n*\nEnddefine\n*\n"},
+  };
+  VfpHarness h(0x50, Indented(3));
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    h.Style().CommandTrim = static_cast<std::int16_t>(c.trim);
+    h.Style().CommandCase = static_cast<std::int16_t>(c.caseStyle);
+    EXPECT_EQ(h.Text(), c.text);
+  }
+}
+
 TEST(VfpLayout, DoCaseLevels) {
   VfpFixture f;
   FixtureUnit& m = f.Main();

@@ -1,0 +1,46 @@
+// Unit names are cased in place in Pr_Memo; the result must be the one the
+// vocabulary's case layer gives for the same name.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vfp/vfp_module.h"
+#include "vocab/keywords.h"
+
+namespace kavex::test {
+namespace {
+
+TEST(VfpNameCase, MatchesTheVocabularyCaseLayer) {
+  const std::string names[] = {
+      "lnCount",
+      "X",
+      "_screen",
+      "a1_B2c",
+      "*marker",
+      "!_err=0x41_?",
+      "!bang",
+      std::string("ab\0cD", 5),  // letters after a zero byte stay
+      "\xC4\xD6pfel",            // no letters beyond ASCII are changed
+      std::string(255, 'q'),
+      "Mixed Case Words",
+      // The ASCII characters around the letters and bytes above 0x7F; a
+      // zero byte further in; a long name.
+      "@AZ[`az{\x7F\x80\xC1\xDA\xE1\xFA\xFFmN",
+      std::string("abcdefgh\xE4iJ\0KLm", 14),
+      "lcVeryLongVariableNameOfTwentyNine",
+  };
+  Vocabulary words;
+  for (int style = -1; style <= 5; ++style) {
+    for (const std::string& name : names) {
+      std::string cased = name;
+      ApplyNameCase(style, std::span<char>(cased.data(), cased.size()));
+      std::string expected = name;
+      std::string_view layer = words.ApplyCase(style, name);
+      expected.replace(0, layer.size(), layer);
+      EXPECT_EQ(cased, expected) << "style " << style << " name " << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kavex::test
