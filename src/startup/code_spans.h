@@ -5,9 +5,12 @@
 // proportion to n squared.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <memory_resource>
 
 namespace kavex {
 
@@ -18,7 +21,15 @@ inline constexpr std::uint16_t kOverlappingCode = 1;
 
 class CodeSpans {
  public:
-  void Clear() { spans_.clear(); }
+  CodeSpans() = default;
+  // The map's nodes live in this object's own buffer.
+  CodeSpans(const CodeSpans&) = delete;
+  CodeSpans& operator=(const CodeSpans&) = delete;
+
+  void Clear() {
+    spans_.clear();
+    nodes_.release();
+  }
 
   // Takes [from, to) when it overlaps no range taken before; false, and
   // nothing taken, when it does. An empty range overlaps nothing.
@@ -32,7 +43,12 @@ class CodeSpans {
   }
 
  private:
-  std::map<std::uint64_t, std::uint64_t> spans_;  // start -> end, disjoint
+  // A module's ranges are taken one after another and dropped together, so
+  // their nodes come from a buffer that only grows until Clear: the first
+  // few dozen need no allocation at all, and none is freed one by one.
+  std::array<std::byte, 2048> firstNodes_;
+  std::pmr::monotonic_buffer_resource nodes_{firstNodes_.data(), firstNodes_.size()};
+  std::pmr::map<std::uint64_t, std::uint64_t> spans_{&nodes_};  // start -> end, disjoint
 };
 
 }  // namespace kavex
