@@ -101,15 +101,8 @@ bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint8_t token, std::strin
 // key: valid until the next lookup.
 std::string_view TableWord(Fp2Env& env, const ClauseState& st, std::uint8_t token) {
   auto b = [](int v) { return static_cast<std::uint8_t>(v); };
-  Vocabulary& w = env.Words;
-  std::optional<std::string_view> word;
-  if (st.State != 0 && st.Last != 0)
-    word = w.LookupWord4(KeywordTable::kKeyW4_FP2, b(st.State), b(st.First), b(st.Last), token);
-  if (!word && st.State != 0)
-    word = w.LookupWord3(KeywordTable::kKeyW3_FP2, b(st.State), b(st.First), token);
-  if (!word) word = w.LookupWord2(KeywordTable::kKeyW2_FP2, b(st.State), token);
-  if (word) return *word;
-  return w.LookupWord(KeywordTable::kKeyW1_FP2, token);
+  return env.Words.ClauseTableWord(KeywordTable::kKeyW1_FP2, st.State != 0 && st.Last != 0,
+                                   st.State != 0, b(st.State), b(st.First), b(st.Last), token);
 }
 
 void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {

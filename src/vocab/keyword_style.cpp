@@ -2,6 +2,7 @@
 // abbreviation (trim buffer), letter case (case buffer), command synonyms,
 // and the table choice of SET arguments and functions by generation.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
@@ -176,21 +177,35 @@ std::uint64_t Pack(std::int16_t a, std::int16_t b = 0, std::int16_t c = 0, std::
 
 }  // namespace
 
+// Read as the bytes of the style: ArrayWord .. GotoWord lie side by side,
+// so one load takes four of the seven options.
 Vocabulary::WordOptions Vocabulary::CommandOptions(const OutputStyle& style) {
   static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::ArrayWord &&
                 kSynonyms[1].option == &OutputStyle::DirWord &&
                 kSynonyms[2].option == &OutputStyle::GotoWord &&
                 kSynonyms[3].option == &OutputStyle::RunWord &&
                 kSynonyms[4].option == &OutputStyle::EndForWord);
-  return {Pack(style.CommandTrim, style.CommandCase, style.ArrayWord, style.DirWord),
-          Pack(style.GotoWord, style.RunWord, style.EndForWord)};
+  static_assert(offsetof(OutputStyle, DirWord) == offsetof(OutputStyle, ArrayWord) + 2 &&
+                offsetof(OutputStyle, EndForWord) == offsetof(OutputStyle, ArrayWord) + 4 &&
+                offsetof(OutputStyle, GotoWord) == offsetof(OutputStyle, ArrayWord) + 6);
+  std::uint64_t synonyms;
+  std::memcpy(&synonyms, reinterpret_cast<const unsigned char*>(&style) +
+                             offsetof(OutputStyle, ArrayWord), sizeof synonyms);
+  return {synonyms, Pack(style.RunWord, style.CommandCase, style.CommandTrim)};
 }
 
 // The style may change between any two calls, so the options a word
-// depends on are compared on every call (two compares); a styled word is at
-// most 255 characters (the case buffer).
+// depends on are compared on every call; a styled word is at most 255
+// characters (the case buffer). The word is made out of line, so that the
+// common call stays a few compares and a load.
 std::string_view Vocabulary::CommandWord(std::uint16_t code) {
   if (code > 0xFF) return CommandWordUncached(code);
+  if (!commandWords_.Holds(CommandOptions(*style_), style_, version_, embedded_.Changes(), code))
+    return MakeCommandWord(code);
+  return commandWords_.View(code);
+}
+
+std::string_view Vocabulary::MakeCommandWord(std::uint16_t code) {
   commandWords_.Validate(CommandOptions(*style_), style_, version_, embedded_.Changes());
   return commandWords_.Word(code, [&] { return CommandWordUncached(code); });
 }

@@ -178,6 +178,18 @@ class Vocabulary {
   std::optional<std::string_view> LookupWord4(KeywordTable table, std::uint8_t k1, std::uint8_t k2,
                                               std::uint8_t k3, std::uint8_t k4) const;
 
+  // A clause word by its statement's context, the most specific key first:
+  // (command, first clause, last clause, token) in the four-byte table when
+  // `four`, (command, first clause, token) in the three-byte table when
+  // `three`, (command, token) in the two-byte table, and last the one-byte
+  // table by the token, with its miss text. `oneByteTable` names the
+  // generation's tables (kKeyW1_FP2 or kKeyW1_VFP; the wider ones follow
+  // it). The result of each context is remembered, so that the tables are
+  // searched once per context and block.
+  std::string_view ClauseTableWord(KeywordTable oneByteTable, bool four, bool three,
+                                   std::uint8_t command, std::uint8_t first, std::uint8_t last,
+                                   std::uint8_t token);
+
   // Resolves the marks of a stored word ('|' abbreviation point or version
   // alternatives, '^' space of a two-word keyword, leading '!' never
   // trimmed); trim 1 abbreviates, any other value keeps full words. Result
@@ -261,6 +273,16 @@ class Vocabulary {
     // generation and block.
     void Validate(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
                   std::uint32_t nowBlock);
+    // True when the word of `slot` is made and was made with these.
+    bool Holds(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
+               std::uint32_t nowBlock, std::size_t slot) const {
+      return valid && at[slot] != 0 && options[0] == now[0] && options[1] == now[1] &&
+             style == nowStyle && version == nowVersion && blockChanges == nowBlock;
+    }
+    // The word of a slot Holds.
+    std::string_view View(std::size_t slot) const {
+      return std::string_view(text.data() + (at[slot] - 1), length[slot]);
+    }
     // The word of `slot`, made by `make` the first time.
     template <typename Make>
     std::string_view Word(std::size_t slot, Make make) {
@@ -276,6 +298,7 @@ class Vocabulary {
   // CommandTrim, CommandCase and the five synonym options.
   static WordOptions CommandOptions(const OutputStyle& style);
   std::string_view CommandWordUncached(std::uint16_t code);
+  [[gnu::noinline]] std::string_view MakeCommandWord(std::uint16_t code);
   std::string_view FunctionWordUncached(std::uint16_t code);
 
   // Styled words of the loaded word list, found by the word's offset and
@@ -311,6 +334,23 @@ class Vocabulary {
     std::string_view word;     // length, and the word when not in the word list
   };
   static constexpr std::size_t kFoundKeySlots = 1024;
+  // Results of ClauseTableWord by context, one per slot; a slot made with
+  // another block (blockChanges) or generation is not used.
+  struct ClauseContextWord {
+    std::uint32_t context = 0;  // command, first, last, token, first lowest
+    std::uint32_t blockChanges = 0;
+    std::uint8_t tables = 0;  // the one-byte table's index plus one; 0 empty
+    std::uint8_t keys = 0;    // 1 four-byte key tried, 2 three-byte key tried
+    std::uint8_t version = 0;
+    std::uint8_t kind = 0;    // kInWordList, kMissText or kElsewhere
+    std::uint32_t offset = 0;  // in the word list
+    std::string_view word;     // length, and the word when elsewhere
+    static constexpr std::uint8_t kInWordList = 0, kMissText = 1, kElsewhere = 2;
+  };
+  static constexpr std::size_t kClauseContextSlots = 1024;
+  std::string_view SearchClauseTables(KeywordTable oneByteTable, bool four, bool three,
+                                      std::uint8_t command, std::uint8_t first, std::uint8_t last,
+                                      std::uint8_t token);
   // The offset of a word lying in the word list, or nothing.
   std::optional<std::size_t> WordListOffset(std::string_view word) const;
 
@@ -322,6 +362,7 @@ class Vocabulary {
   std::array<StyledWord, kStyledWordSlots> styledWords_{};
   // Filled by the const lookups: a cache, not a change of the vocabulary.
   mutable std::array<FoundKey, kFoundKeySlots> foundKeys_{};
+  std::array<ClauseContextWord, kClauseContextSlots> clauseContextWords_{};
   // KeyWords: the word list followed by every table's data, names and
   // lengths left out.
   std::vector<std::uint8_t> keyWords_;
