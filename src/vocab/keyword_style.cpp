@@ -189,8 +189,9 @@ Vocabulary::WordOptions Vocabulary::CommandOptions(const OutputStyle& style) {
                 offsetof(OutputStyle, EndForWord) == offsetof(OutputStyle, ArrayWord) + 4 &&
                 offsetof(OutputStyle, GotoWord) == offsetof(OutputStyle, ArrayWord) + 6);
   std::uint64_t synonyms;
-  std::memcpy(&synonyms, reinterpret_cast<const unsigned char*>(&style) +
-                             offsetof(OutputStyle, ArrayWord), sizeof synonyms);
+  std::memcpy(&synonyms,
+              reinterpret_cast<const unsigned char*>(&style) + offsetof(OutputStyle, ArrayWord),
+              sizeof synonyms);
   return {synonyms, Pack(style.RunWord, style.CommandCase, style.CommandTrim)};
 }
 

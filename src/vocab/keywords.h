@@ -342,7 +342,7 @@ class Vocabulary {
     std::uint8_t tables = 0;  // the one-byte table's index plus one; 0 empty
     std::uint8_t keys = 0;    // 1 four-byte key tried, 2 three-byte key tried
     std::uint8_t version = 0;
-    std::uint8_t kind = 0;    // kInWordList, kMissText or kElsewhere
+    std::uint8_t kind = 0;     // kInWordList, kMissText or kElsewhere
     std::uint32_t offset = 0;  // in the word list
     std::string_view word;     // length, and the word when elsewhere
     static constexpr std::uint8_t kInWordList = 0, kMissText = 1, kElsewhere = 2;
