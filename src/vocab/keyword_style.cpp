@@ -136,12 +136,11 @@ std::optional<std::size_t> Vocabulary::WordListOffset(std::string_view word) con
 }
 
 std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view word) {
+  if (const StyledWord* made = StyledEntry(trim, caseStyle, word))
+    return {made->text.data(), made->length};
   const std::optional<std::size_t> offset = WordListOffset(word);
   if (!offset) return ApplyCase(caseStyle, ApplyTrim(trim, word));
   StyledWord& entry = styledWords_[*offset % kStyledWordSlots];
-  if (entry.at == *offset + 1 && entry.sourceLength == word.size() && entry.trim == trim &&
-      entry.caseStyle == caseStyle && entry.version == version_)
-    return {entry.text.data(), entry.length};
   const std::string_view styled = ApplyCase(caseStyle, ApplyTrim(trim, word));
   if (styled.size() > entry.text.size()) return styled;
   entry.at = static_cast<std::uint32_t>(*offset + 1);
@@ -177,36 +176,18 @@ std::uint64_t Pack(std::int16_t a, std::int16_t b = 0, std::int16_t c = 0, std::
 
 }  // namespace
 
-// Read as the bytes of the style: ArrayWord .. GotoWord lie side by side,
-// so one load takes four of the seven options.
-Vocabulary::WordOptions Vocabulary::CommandOptions(const OutputStyle& style) {
-  static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::ArrayWord &&
-                kSynonyms[1].option == &OutputStyle::DirWord &&
-                kSynonyms[2].option == &OutputStyle::GotoWord &&
-                kSynonyms[3].option == &OutputStyle::RunWord &&
-                kSynonyms[4].option == &OutputStyle::EndForWord);
-  static_assert(offsetof(OutputStyle, DirWord) == offsetof(OutputStyle, ArrayWord) + 2 &&
-                offsetof(OutputStyle, EndForWord) == offsetof(OutputStyle, ArrayWord) + 4 &&
-                offsetof(OutputStyle, GotoWord) == offsetof(OutputStyle, ArrayWord) + 6);
-  std::uint64_t synonyms;
-  std::memcpy(&synonyms,
-              reinterpret_cast<const unsigned char*>(&style) + offsetof(OutputStyle, ArrayWord),
-              sizeof synonyms);
-  return {synonyms, Pack(style.RunWord, style.CommandCase, style.CommandTrim)};
-}
+// The options CommandOptions packs are the synonyms' options.
+static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::ArrayWord &&
+              kSynonyms[1].option == &OutputStyle::DirWord &&
+              kSynonyms[2].option == &OutputStyle::GotoWord &&
+              kSynonyms[3].option == &OutputStyle::RunWord &&
+              kSynonyms[4].option == &OutputStyle::EndForWord);
 
 // The style may change between any two calls, so the options a word
-// depends on are compared on every call; a styled word is at most 255
-// characters (the case buffer). The word is made out of line, so that the
-// common call stays a few compares and a load.
-std::string_view Vocabulary::CommandWord(std::uint16_t code) {
-  if (code > 0xFF) return CommandWordUncached(code);
-  if (!commandWords_.Holds(CommandOptions(*style_), style_, version_, embedded_.Changes(), code))
-    return MakeCommandWord(code);
-  return commandWords_.View(code);
-}
-
+// depends on are compared on every call (CommandWord, inline); a styled
+// word is at most 255 characters (the case buffer).
 std::string_view Vocabulary::MakeCommandWord(std::uint16_t code) {
+  if (code > 0xFF) return CommandWordUncached(code);
   commandWords_.Validate(CommandOptions(*style_), style_, version_, embedded_.Changes());
   return commandWords_.Word(code, [&] { return CommandWordUncached(code); });
 }
@@ -223,10 +204,6 @@ std::string_view Vocabulary::CommandWordUncached(std::uint16_t code) {
   }
   if (!found) word = LookupWord(KeywordTable::kKeyWordS, code);
   return Styled(style_->CommandTrim, style_->CommandCase, word);
-}
-
-std::string_view Vocabulary::ClauseWord(std::string_view word) {
-  return Styled(style_->ClauseTrim, style_->ClauseCase, word);
 }
 
 std::string_view Vocabulary::SetArgWord(std::uint16_t code) {

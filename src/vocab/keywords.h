@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
@@ -203,9 +204,19 @@ class Vocabulary {
   // Command word with the synonym options (0x15 DIMENSION/DECLARE, 0x16
   // DIRECTORY/DIR, 0x23 GOTO/GO, 0x43 RUN/"!", 0x85 ENDFOR/NEXT), trimmed by
   // CommandTrim, cased by CommandCase.
-  std::string_view CommandWord(std::uint16_t code);
+  // A word already made for the current options is taken inline.
+  std::string_view CommandWord(std::uint16_t code) {
+    if (code <= 0xFF &&
+        commandWords_.Holds(CommandOptions(*style_), style_, version_, embedded_.Changes(), code))
+      return commandWords_.View(code);
+    return MakeCommandWord(code);
+  }
   // A clause word text trimmed by ClauseTrim and cased by ClauseCase.
-  std::string_view ClauseWord(std::string_view word);
+  std::string_view ClauseWord(std::string_view word) {
+    if (const StyledWord* made = StyledEntry(style_->ClauseTrim, style_->ClauseCase, word))
+      return {made->text.data(), made->length};
+    return Styled(style_->ClauseTrim, style_->ClauseCase, word);
+  }
   // SET argument by the current generation's table; "error" (unstyled) for
   // an unknown generation.
   std::string_view SetArgWord(std::uint16_t code);
@@ -296,7 +307,22 @@ class Vocabulary {
     }
   };
   // CommandTrim, CommandCase and the five synonym options.
-  static WordOptions CommandOptions(const OutputStyle& style);
+  // Read as the bytes of the style: ArrayWord .. GotoWord lie side by side,
+  // so one load takes four of the seven options.
+  static WordOptions CommandOptions(const OutputStyle& style) {
+    static_assert(offsetof(OutputStyle, DirWord) == offsetof(OutputStyle, ArrayWord) + 2 &&
+                  offsetof(OutputStyle, EndForWord) == offsetof(OutputStyle, ArrayWord) + 4 &&
+                  offsetof(OutputStyle, GotoWord) == offsetof(OutputStyle, ArrayWord) + 6);
+    auto bits = [](std::int16_t v) {
+      return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v));
+    };
+    std::uint64_t synonyms;
+    std::memcpy(&synonyms,
+                reinterpret_cast<const unsigned char*>(&style) + offsetof(OutputStyle, ArrayWord),
+                sizeof synonyms);
+    return {synonyms,
+            bits(style.RunWord) | bits(style.CommandCase) << 16 | bits(style.CommandTrim) << 32};
+  }
   std::string_view CommandWordUncached(std::uint16_t code);
   [[gnu::noinline]] std::string_view MakeCommandWord(std::uint16_t code);
   std::string_view FunctionWordUncached(std::uint16_t code);
@@ -317,6 +343,20 @@ class Vocabulary {
     std::array<char, 30> text{};
   };
   static constexpr std::size_t kStyledWordSlots = 256;
+  // The entry styledWords_ holds for a word of the word list styled so, or
+  // nullptr.
+  const StyledWord* StyledEntry(int trim, int caseStyle, std::string_view word) const {
+    // Unsigned, so that a word before the list is far beyond its end.
+    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(word.data()) -
+                                  reinterpret_cast<std::uintptr_t>(keyWords_.data());
+    if (word.empty() || offset >= wordListLength_ || word.size() > wordListLength_ - offset)
+      return nullptr;
+    const StyledWord& entry = styledWords_[offset % kStyledWordSlots];
+    if (entry.at == offset + 1 && entry.sourceLength == word.size() && entry.trim == trim &&
+        entry.caseStyle == caseStyle && entry.version == version_)
+      return &entry;
+    return nullptr;
+  }
 
   // Results of key lookups (found or not, later compilers' words included),
   // one per slot, keyed by table, key and generation; emptied when another
