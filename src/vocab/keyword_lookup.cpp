@@ -113,46 +113,28 @@ std::optional<std::string_view> Vocabulary::LookupWord4(KeywordTable table, std:
   return LookupWithLater(table, key);
 }
 
-std::string_view Vocabulary::SearchClauseTables(KeywordTable oneByteTable, bool four, bool three,
-                                                std::uint8_t command, std::uint8_t first,
-                                                std::uint8_t last, std::uint8_t token) {
-  const auto wider = [oneByteTable](std::size_t by) {
-    return KeywordTableAt(Index(oneByteTable) + by);
-  };
+std::string_view Vocabulary::SearchClauseTables(const ClauseContextKey& key) {
+  const auto command = static_cast<std::uint8_t>(key.context);
+  const auto first = static_cast<std::uint8_t>(key.context >> 8);
+  const auto last = static_cast<std::uint8_t>(key.context >> 16);
+  const auto token = static_cast<std::uint8_t>(key.context >> 24);
+  const std::size_t oneByte = key.tables - 1u;
   std::optional<std::string_view> word;
-  if (four) word = LookupWord4(wider(3), command, first, last, token);
-  if (!word && three) word = LookupWord3(wider(2), command, first, token);
-  if (!word) word = LookupWord2(wider(1), command, token);
+  if (key.keys & 1) word = LookupWord4(KeywordTableAt(oneByte + 3), command, first, last, token);
+  if (!word && (key.keys & 2))
+    word = LookupWord3(KeywordTableAt(oneByte + 2), command, first, token);
+  if (!word) word = LookupWord2(KeywordTableAt(oneByte + 1), command, token);
   if (word) return *word;
-  return LookupWord(oneByteTable, token);
+  return LookupWord(KeywordTableAt(oneByte), token);
 }
 
-std::string_view Vocabulary::ClauseTableWord(KeywordTable oneByteTable, bool four, bool three,
-                                             std::uint8_t command, std::uint8_t first,
-                                             std::uint8_t last, std::uint8_t token) {
-  // Bytes a narrower key leaves out do not tell contexts apart.
-  if (!four) last = 0;
-  if (!four && !three) first = 0;
-  const std::uint32_t context = std::uint32_t{command} | std::uint32_t{first} << 8 |
-                                std::uint32_t{last} << 16 | std::uint32_t{token} << 24;
-  const auto tables = static_cast<std::uint8_t>(Index(oneByteTable) + 1);
-  const auto keys = static_cast<std::uint8_t>((four ? 1 : 0) | (three ? 2 : 0));
-  const std::uint32_t hash = (context ^ (std::uint32_t{tables} << 3) ^ keys) * 2654435761u;
-  ClauseContextWord& slot = clauseContextWords_[(hash >> 16) % kClauseContextSlots];
-  if (slot.tables == tables && slot.context == context && slot.keys == keys &&
-      slot.version == version_ && slot.blockChanges == embedded_.Changes()) {
-    if (slot.kind == ClauseContextWord::kInWordList)
-      return std::string_view(reinterpret_cast<const char*>(keyWords_.data()) + slot.offset,
-                              slot.word.size());
-    if (slot.kind == ClauseContextWord::kMissText) return MissText(token);
-    return slot.word;
-  }
-  const std::string_view word =
-      SearchClauseTables(oneByteTable, four, three, command, first, last, token);
-  slot.context = context;
+std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
+                                                 const ClauseContextKey& key) {
+  if (slot.Holds(key, version_, embedded_.Changes()) && slot.kind == ClauseContextWord::kMissText)
+    return MissText(static_cast<std::uint8_t>(key.context >> 24));
+  const std::string_view word = SearchClauseTables(key);
+  slot.key = key;
   slot.blockChanges = embedded_.Changes();
-  slot.tables = tables;
-  slot.keys = keys;
   slot.version = version_;
   slot.word = word;
   if (std::optional<std::size_t> offset = WordListOffset(word)) {

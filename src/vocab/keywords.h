@@ -189,7 +189,16 @@ class Vocabulary {
   // searched once per context and block.
   std::string_view ClauseTableWord(KeywordTable oneByteTable, bool four, bool three,
                                    std::uint8_t command, std::uint8_t first, std::uint8_t last,
-                                   std::uint8_t token);
+                                   std::uint8_t token) {
+    const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
+    ClauseContextWord& slot = ClauseSlot(key);
+    if (slot.Holds(key, version_, embedded_.Changes())) {
+      if (slot.kind == ClauseContextWord::kInWordList)
+        return {reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()};
+      if (slot.kind == ClauseContextWord::kElsewhere) return slot.word;
+    }
+    return MakeClauseTableWord(slot, key);
+  }
 
   // Resolves the marks of a stored word ('|' abbreviation point or version
   // alternatives, '^' space of a two-word keyword, leading '!' never
@@ -374,23 +383,51 @@ class Vocabulary {
     std::string_view word;     // length, and the word when not in the word list
   };
   static constexpr std::size_t kFoundKeySlots = 1024;
+  // A ClauseTableWord context: command, first, last, token (first lowest,
+  // the bytes a narrower key leaves out zero), the one-byte table's index
+  // plus one, and 1 when the four-byte key is tried, 2 the three-byte key.
+  struct ClauseContextKey {
+    std::uint32_t context = 0;
+    std::uint8_t tables = 0;
+    std::uint8_t keys = 0;
+  };
+  static ClauseContextKey ClauseKey(KeywordTable oneByteTable, bool four, bool three,
+                                    std::uint8_t command, std::uint8_t first, std::uint8_t last,
+                                    std::uint8_t token) {
+    if (!four) last = 0;
+    if (!four && !three) first = 0;
+    return {std::uint32_t{command} | std::uint32_t{first} << 8 | std::uint32_t{last} << 16 |
+                std::uint32_t{token} << 24,
+            static_cast<std::uint8_t>(Index(oneByteTable) + 1),
+            static_cast<std::uint8_t>((four ? 1 : 0) | (three ? 2 : 0))};
+  }
   // Results of ClauseTableWord by context, one per slot; a slot made with
   // another block (blockChanges) or generation is not used.
   struct ClauseContextWord {
-    std::uint32_t context = 0;  // command, first, last, token, first lowest
+    ClauseContextKey key;  // tables 0: empty
     std::uint32_t blockChanges = 0;
-    std::uint8_t tables = 0;  // the one-byte table's index plus one; 0 empty
-    std::uint8_t keys = 0;    // 1 four-byte key tried, 2 three-byte key tried
     std::uint8_t version = 0;
     std::uint8_t kind = 0;     // kInWordList, kMissText or kElsewhere
     std::uint32_t offset = 0;  // in the word list
     std::string_view word;     // length, and the word when elsewhere
     static constexpr std::uint8_t kInWordList = 0, kMissText = 1, kElsewhere = 2;
+
+    bool Holds(const ClauseContextKey& k, std::uint8_t nowVersion, std::uint32_t nowBlock) const {
+      return key.tables == k.tables && key.context == k.context && key.keys == k.keys &&
+             version == nowVersion && blockChanges == nowBlock;
+    }
   };
   static constexpr std::size_t kClauseContextSlots = 1024;
-  std::string_view SearchClauseTables(KeywordTable oneByteTable, bool four, bool three,
-                                      std::uint8_t command, std::uint8_t first, std::uint8_t last,
-                                      std::uint8_t token);
+  ClauseContextWord& ClauseSlot(const ClauseContextKey& key) {
+    const std::uint32_t hash =
+        (key.context ^ (std::uint32_t{key.tables} << 3) ^ key.keys) * 2654435761u;
+    return clauseContextWords_[(hash >> 16) % kClauseContextSlots];
+  }
+  // The word of a slot that does not hold a word for the key (or holds the
+  // miss text): searched in the tables and remembered.
+  [[gnu::noinline]] std::string_view MakeClauseTableWord(ClauseContextWord& slot,
+                                                         const ClauseContextKey& key);
+  std::string_view SearchClauseTables(const ClauseContextKey& key);
   // The offset of a word lying in the word list, or nothing.
   std::optional<std::size_t> WordListOffset(std::string_view word) const;
 
