@@ -167,15 +167,6 @@ void Vocabulary::CodeWordCache::Validate(const WordOptions& now, const OutputSty
   valid = true;
 }
 
-namespace {
-
-std::uint64_t Pack(std::int16_t a, std::int16_t b = 0, std::int16_t c = 0, std::int16_t d = 0) {
-  auto bits = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
-  return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
-}
-
-}  // namespace
-
 // The options CommandOptions packs are the synonyms' options.
 static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::ArrayWord &&
               kSynonyms[1].option == &OutputStyle::DirWord &&
@@ -256,16 +247,10 @@ bool FunctionTable(std::uint16_t code, std::uint8_t version, KeywordTable& table
 
 }  // namespace
 
-std::string_view Vocabulary::FunctionWord(std::uint16_t code) {
-  std::size_t slot;
-  if (code < 0x100)
-    slot = code;
-  else if (code >= kTwoByteFunctions && code < kTwoByteFunctions + 0x100)
-    slot = 0x100 + (code - kTwoByteFunctions);
-  else
-    return FunctionWordUncached(code);
-  functionWords_.Validate({Pack(style_->FunctionTrim, style_->FunctionCase), 0}, style_, version_,
-                          embedded_.Changes());
+std::string_view Vocabulary::MakeFunctionWord(std::uint16_t code) {
+  const std::size_t slot = FunctionSlot(code);
+  if (slot >= CodeWordCache::kSlots) return FunctionWordUncached(code);
+  functionWords_.Validate(FunctionOptions(*style_), style_, version_, embedded_.Changes());
   return functionWords_.Word(slot, [&] { return FunctionWordUncached(code); });
 }
 

@@ -234,7 +234,13 @@ class Vocabulary {
   // FunctionTrim, two-byte codes only have their marks resolved. For
   // generation 0x60 the codes 0x1A00-0x1AFF are the later compilers' second
   // two-byte page (later_keywords.h), not one-byte codes.
-  std::string_view FunctionWord(std::uint16_t code);
+  std::string_view FunctionWord(std::uint16_t code) {
+    const std::size_t slot = FunctionSlot(code);
+    if (slot < CodeWordCache::kSlots &&
+        functionWords_.Holds(FunctionOptions(*style_), style_, version_, embedded_.Changes(), slot))
+      return functionWords_.View(slot);
+    return MakeFunctionWord(code);
+  }
   // A name cased by VariableCase.
   std::string_view VariableWord(std::string_view name);
 
@@ -335,6 +341,19 @@ class Vocabulary {
   std::string_view CommandWordUncached(std::uint16_t code);
   [[gnu::noinline]] std::string_view MakeCommandWord(std::uint16_t code);
   std::string_view FunctionWordUncached(std::uint16_t code);
+  [[gnu::noinline]] std::string_view MakeFunctionWord(std::uint16_t code);
+  static WordOptions FunctionOptions(const OutputStyle& style) {
+    return {static_cast<std::uint16_t>(style.FunctionTrim) |
+                std::uint64_t{static_cast<std::uint16_t>(style.FunctionCase)} << 16,
+            0};
+  }
+  // The function cache's slot of a code: one-byte codes, then 0xEA00 ..
+  // 0xEAFF; CodeWordCache::kSlots for the others, which are not kept.
+  static std::size_t FunctionSlot(std::uint16_t code) {
+    if (code < 0x100) return code;
+    if (code >= 0xEA00 && code < 0xEB00) return 0x100 + (code - 0xEA00u);
+    return CodeWordCache::kSlots;
+  }
 
   // Styled words of the loaded word list, found by the word's offset and
   // length in it: one entry per slot (offset-mapped), valid for the trim and
