@@ -32,7 +32,7 @@ bool SpecialForm(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t to
     st.Trailing += env.Words.ClauseWord("IN");
     st.Trailing += ' ';
     std::uint8_t b = cur.U8();
-    st.Trailing += RenderFp2Expr(env, cur);
+    AppendFp2Expr(env, cur, st.Trailing);
     (void)b;
     return true;
   }
