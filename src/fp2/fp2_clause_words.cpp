@@ -99,7 +99,8 @@ bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint8_t token, std::strin
 
 // The word lies in the keyword block, or in the miss buffer for an unknown
 // key: valid until the next lookup.
-std::string_view TableWord(Fp2Env& env, const ClauseState& st, std::uint8_t token) {
+[[gnu::always_inline]] inline std::string_view TableWord(Fp2Env& env, const ClauseState& st,
+                                                         std::uint8_t token) {
   auto b = [](int v) { return static_cast<std::uint8_t>(v); };
   return env.Words.ClauseTableWord(KeywordTable::kKeyW1_FP2, st.State != 0 && st.Last != 0,
                                    st.State != 0, b(st.State), b(st.First), b(st.Last), token);
