@@ -32,7 +32,7 @@ bool SpecialForm(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t to
     st.Trailing += env.Words.ClauseWord("IN");
     st.Trailing += ' ';
     std::uint8_t b = cur.U8();
-    st.Trailing += RenderFp2Expr(env, cur);
+    AppendFp2Expr(env, cur, st.Trailing);
     (void)b;
     return true;
   }
@@ -99,20 +99,14 @@ bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint8_t token, std::strin
 
 // The word lies in the keyword block, or in the miss buffer for an unknown
 // key: valid until the next lookup.
-std::string_view TableWord(Fp2Env& env, const ClauseState& st, std::uint8_t token) {
+[[gnu::always_inline]] inline std::string_view TableWord(Fp2Env& env, const ClauseState& st,
+                                                         std::uint8_t token) {
   auto b = [](int v) { return static_cast<std::uint8_t>(v); };
-  Vocabulary& w = env.Words;
-  std::optional<std::string_view> word;
-  if (st.State != 0 && st.Last != 0)
-    word = w.LookupWord4(KeywordTable::kKeyW4_FP2, b(st.State), b(st.First), b(st.Last), token);
-  if (!word && st.State != 0)
-    word = w.LookupWord3(KeywordTable::kKeyW3_FP2, b(st.State), b(st.First), token);
-  if (!word) word = w.LookupWord2(KeywordTable::kKeyW2_FP2, b(st.State), token);
-  if (word) return *word;
-  return w.LookupWord(KeywordTable::kKeyW1_FP2, token);
+  return env.Words.ClauseTableWord(KeywordTable::kKeyW1_FP2, st.State != 0 && st.Last != 0,
+                                   st.State != 0, b(st.State), b(st.First), b(st.Last), token);
 }
 
-void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {
+[[gnu::noinline]] void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {
   char context[32];
   std::snprintf(context, sizeof context, "-[%02X %02X %02X %02X] ", st.State & 0xFF,
                 st.First & 0xFF, st.Last & 0xFF, token);
@@ -159,33 +153,54 @@ bool Ruled(const ClauseState& st) {
          kRuledStates[static_cast<std::size_t>(st.State)];
 }
 
-}  // namespace
+// The word at the line's end, noted for statements whose clauses are put
+// in order (they need the plain word).
+[[gnu::always_inline]] inline void WriteClauseWord(Fp2Env& env, ClauseState& st, std::uint8_t token,
+                                                   std::string_view word) {
+  if (st.Order) NoteClause(st, token, FullWord(env.Words, word));
+  if (word.empty() || word[0] != ')') AppendSpace(st.Line);
+  st.Line += env.Words.ClauseWord(word);
+}
 
-void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
-  const bool ruled = Ruled(st);
-  std::optional<std::string_view> special;
-  if (ruled) {
-    EndBrowseFields(cur, st, token);
-    if (SpecialForm(env, cur, st, token)) return;
-    special = SpecialWord(st, token);
-  }
-  std::string_view word = special ? *special : TableWord(env, st, token);
-  bool unknown = !word.empty() && word[0] == '!';
-  if (unknown || !ruled || !PlaceMovedWord(env, st, token, word)) {
-    // Only statements whose clauses are put in order need the plain word.
-    if (st.Order) NoteClause(st, token, FullWord(env.Words, word));
-    if (word.empty() || word[0] != ')') AppendSpace(st.Line);
-    st.Line += env.Words.ClauseWord(word);
-  }
-  if (unknown) ReportUnknown(env, st, token);
+bool IsUnknownWord(std::string_view word) {
+  return !word.empty() && word[0] == '!';
+}
+
+void NoteClauseCode(ClauseState& st, std::uint8_t token) {
   if (st.First == 0) st.First = token;
   st.Last = token;
-  if (!ruled) return;
+}
+
+// The clause words of the commands kRuledStates lists. Out of line, so
+// that the other commands' words take the short way.
+[[gnu::noinline]] void ResolveRuledClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st,
+                                              std::uint8_t token) {
+  EndBrowseFields(cur, st, token);
+  if (SpecialForm(env, cur, st, token)) return;
+  const std::optional<std::string_view> special = SpecialWord(st, token);
+  const std::string_view word = special ? *special : TableWord(env, st, token);
+  const bool unknown = IsUnknownWord(word);
+  if (unknown || !PlaceMovedWord(env, st, token, word)) WriteClauseWord(env, st, token, word);
+  if (unknown) ReportUnknown(env, st, token);
+  NoteClauseCode(st, token);
   if (st.State == fp2cmd::kBrowse && token == 17) st.First = 17;
   if (st.State == fp2cmd::kSet && st.First == 96 && st.Last == 203 && cur.Peek() == kTokExpr) {
     st.Line += ' ';
     st.Line += env.Words.ClauseWord("TO");
   }
+}
+
+}  // namespace
+
+void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
+  if (Ruled(st)) {
+    ResolveRuledClauseWord(env, cur, st, token);
+    return;
+  }
+  const std::string_view word = TableWord(env, st, token);
+  WriteClauseWord(env, st, token, word);
+  if (IsUnknownWord(word)) ReportUnknown(env, st, token);
+  NoteClauseCode(st, token);
 }
 
 }  // namespace kavex

@@ -18,24 +18,24 @@ constexpr int kSayGetSum = 415;  // 206 SAY + 209 GET
 void RenderAliasRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
   AppendSpace(out);
   AppendAliasField(cur, out, AliasSeparator(env.Style),
-                   [&env](TokenCursor& c) { return TokenName(env, c); });
+                   [&env](TokenCursor& c, std::string& o) { AppendTokenName(env, c, o); });
 }
 
 void RenderWorkAreaRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
   AppendSpace(out);
   AppendWorkAreaField(cur, out, MemvarSeparator(env.Style),
-                      [&env](TokenCursor& c) { return TokenName(env, c); });
+                      [&env](TokenCursor& c, std::string& o) { AppendTokenName(env, c, o); });
 }
 
 // An array with subscripts: "(" ... ")" closed by 3, or "[" ... "]" by 22.
 void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
   AppendSpace(out);
-  out += TokenName(env, cur);
+  AppendTokenName(env, cur, out);
   std::size_t open = out.size();
   out += "(";
   AppendSubscripts(cur, out, open, [&](std::string& text) {
     AppendSpaceOrParen(text);
-    text += RenderFp2Expr(env, cur);
+    AppendFp2Expr(env, cur, text);
   });
 }
 

@@ -27,7 +27,7 @@ void SetKeyOperand(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
   std::uint8_t b = cur.Peek();
   if (b == fp2tok::kName) {
     cur.U8();
-    st.Trailing += TokenName(env, cur);
+    AppendTokenName(env, cur, st.Trailing);
   } else if (b == fp2tok::kByte) {
     cur.U8();
     cur.U8();
@@ -36,7 +36,7 @@ void SetKeyOperand(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
     st.Trailing += buf;
   } else if (b == kTokExpr) {
     cur.U8();
-    st.Trailing += RenderFp2Expr(env, cur);
+    AppendFp2Expr(env, cur, st.Trailing);
   }
 }
 
@@ -56,7 +56,7 @@ void RenderSetArgument(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
       std::uint16_t n = cur.U16();
       st.Line += cur.Text(n);
     } else {
-      st.Line += RenderFp2Expr(env, cur);
+      AppendFp2Expr(env, cur, st.Line);
     }
     st.Line += ' ' + Word(env, "TO");
   } else if (a == kSetKey && cur.Peek() == 40 && cur.Peek(1) == 22) {
@@ -100,7 +100,8 @@ void RenderToList(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
         RenderArrayRef(env, cur, out);
         break;
       default:
-        out += ' ' + TokenName(env, cur);
+        out += ' ';
+        AppendTokenName(env, cur, out);
         break;
     }
   }
@@ -114,12 +115,12 @@ void RenderRange(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
   st.Line += ' ' + Word(env, "RANGE") + ' ';
   if (cur.Peek() == kTokExpr) {
     cur.U8();
-    st.Line += RenderFp2Expr(env, cur);
+    AppendFp2Expr(env, cur, st.Line);
   }
   if (cur.Peek() == fp2tok::kComma && cur.Peek(1) == kTokExpr) {
     cur.Skip(2);
     st.Line += ",";
-    st.Line += RenderFp2Expr(env, cur);
+    AppendFp2Expr(env, cur, st.Line);
   }
 }
 
@@ -131,7 +132,7 @@ std::string RenderRgb(Fp2Env& env, TokenCursor& cur) {
     std::uint8_t b = cur.Peek();
     if (b == kTokExpr) {
       cur.U8();
-      text += RenderFp2Expr(env, cur);
+      AppendFp2Expr(env, cur, text);
     } else if (b == fp2tok::kComma && commas < kMaxRgbCommas) {
       cur.U8();
       ++commas;
@@ -161,7 +162,9 @@ void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
         break;
       case 215:
         cur.Skip(2);
-        out += Word(env, "SET") + ' ' + TokenName(env, cur);
+        out += env.Words.ClauseWord("SET");
+        out += ' ';
+        AppendTokenName(env, cur, out);
         return;
       case 217:
         cur.U8();
@@ -184,7 +187,7 @@ void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
       }
       case kTokExpr:
         cur.U8();
-        out += RenderFp2Expr(env, cur);
+        AppendFp2Expr(env, cur, out);
         break;
       default:
         return;

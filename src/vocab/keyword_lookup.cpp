@@ -113,4 +113,38 @@ std::optional<std::string_view> Vocabulary::LookupWord4(KeywordTable table, std:
   return LookupWithLater(table, key);
 }
 
+std::string_view Vocabulary::SearchClauseTables(const ClauseContextKey& key) {
+  const auto command = static_cast<std::uint8_t>(key.context);
+  const auto first = static_cast<std::uint8_t>(key.context >> 8);
+  const auto last = static_cast<std::uint8_t>(key.context >> 16);
+  const auto token = static_cast<std::uint8_t>(key.context >> 24);
+  const std::size_t oneByte = key.tables - 1u;
+  std::optional<std::string_view> word;
+  if (key.keys & 1) word = LookupWord4(KeywordTableAt(oneByte + 3), command, first, last, token);
+  if (!word && (key.keys & 2))
+    word = LookupWord3(KeywordTableAt(oneByte + 2), command, first, token);
+  if (!word) word = LookupWord2(KeywordTableAt(oneByte + 1), command, token);
+  if (word) return *word;
+  return LookupWord(KeywordTableAt(oneByte), token);
+}
+
+std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
+                                                 const ClauseContextKey& key) {
+  if (slot.Holds(key, version_, embedded_.Changes()) && slot.kind == ClauseContextWord::kMissText)
+    return MissText(static_cast<std::uint8_t>(key.context >> 24));
+  const std::string_view word = SearchClauseTables(key);
+  slot.key = key;
+  slot.blockChanges = embedded_.Changes();
+  slot.version = version_;
+  slot.word = word;
+  if (std::optional<std::size_t> offset = WordListOffset(word)) {
+    slot.kind = ClauseContextWord::kInWordList;
+    slot.offset = static_cast<std::uint32_t>(*offset);
+  } else {
+    slot.kind = word.data() == missBuffer_.data() ? ClauseContextWord::kMissText
+                                                  : ClauseContextWord::kElsewhere;
+  }
+  return word;
+}
+
 }  // namespace kavex

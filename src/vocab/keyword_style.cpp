@@ -2,6 +2,7 @@
 // abbreviation (trim buffer), letter case (case buffer), command synonyms,
 // and the table choice of SET arguments and functions by generation.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
@@ -135,12 +136,11 @@ std::optional<std::size_t> Vocabulary::WordListOffset(std::string_view word) con
 }
 
 std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view word) {
+  if (const StyledWord* made = StyledEntry(trim, caseStyle, word))
+    return {made->text.data(), made->length};
   const std::optional<std::size_t> offset = WordListOffset(word);
   if (!offset) return ApplyCase(caseStyle, ApplyTrim(trim, word));
   StyledWord& entry = styledWords_[*offset % kStyledWordSlots];
-  if (entry.at == *offset + 1 && entry.sourceLength == word.size() && entry.trim == trim &&
-      entry.caseStyle == caseStyle && entry.version == version_)
-    return {entry.text.data(), entry.length};
   const std::string_view styled = ApplyCase(caseStyle, ApplyTrim(trim, word));
   if (styled.size() > entry.text.size()) return styled;
   entry.at = static_cast<std::uint32_t>(*offset + 1);
@@ -167,29 +167,17 @@ void Vocabulary::CodeWordCache::Validate(const WordOptions& now, const OutputSty
   valid = true;
 }
 
-namespace {
-
-std::uint64_t Pack(std::int16_t a, std::int16_t b = 0, std::int16_t c = 0, std::int16_t d = 0) {
-  auto bits = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
-  return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
-}
-
-}  // namespace
-
-Vocabulary::WordOptions Vocabulary::CommandOptions(const OutputStyle& style) {
-  static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::ArrayWord &&
-                kSynonyms[1].option == &OutputStyle::DirWord &&
-                kSynonyms[2].option == &OutputStyle::GotoWord &&
-                kSynonyms[3].option == &OutputStyle::RunWord &&
-                kSynonyms[4].option == &OutputStyle::EndForWord);
-  return {Pack(style.CommandTrim, style.CommandCase, style.ArrayWord, style.DirWord),
-          Pack(style.GotoWord, style.RunWord, style.EndForWord)};
-}
+// The options CommandOptions packs are the synonyms' options.
+static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::ArrayWord &&
+              kSynonyms[1].option == &OutputStyle::DirWord &&
+              kSynonyms[2].option == &OutputStyle::GotoWord &&
+              kSynonyms[3].option == &OutputStyle::RunWord &&
+              kSynonyms[4].option == &OutputStyle::EndForWord);
 
 // The style may change between any two calls, so the options a word
-// depends on are compared on every call (two compares); a styled word is at
-// most 255 characters (the case buffer).
-std::string_view Vocabulary::CommandWord(std::uint16_t code) {
+// depends on are compared on every call (CommandWord, inline); a styled
+// word is at most 255 characters (the case buffer).
+std::string_view Vocabulary::MakeCommandWord(std::uint16_t code) {
   if (code > 0xFF) return CommandWordUncached(code);
   commandWords_.Validate(CommandOptions(*style_), style_, version_, embedded_.Changes());
   return commandWords_.Word(code, [&] { return CommandWordUncached(code); });
@@ -207,10 +195,6 @@ std::string_view Vocabulary::CommandWordUncached(std::uint16_t code) {
   }
   if (!found) word = LookupWord(KeywordTable::kKeyWordS, code);
   return Styled(style_->CommandTrim, style_->CommandCase, word);
-}
-
-std::string_view Vocabulary::ClauseWord(std::string_view word) {
-  return Styled(style_->ClauseTrim, style_->ClauseCase, word);
 }
 
 std::string_view Vocabulary::SetArgWord(std::uint16_t code) {
@@ -263,16 +247,10 @@ bool FunctionTable(std::uint16_t code, std::uint8_t version, KeywordTable& table
 
 }  // namespace
 
-std::string_view Vocabulary::FunctionWord(std::uint16_t code) {
-  std::size_t slot;
-  if (code < 0x100)
-    slot = code;
-  else if (code >= kTwoByteFunctions && code < kTwoByteFunctions + 0x100)
-    slot = 0x100 + (code - kTwoByteFunctions);
-  else
-    return FunctionWordUncached(code);
-  functionWords_.Validate({Pack(style_->FunctionTrim, style_->FunctionCase), 0}, style_, version_,
-                          embedded_.Changes());
+std::string_view Vocabulary::MakeFunctionWord(std::uint16_t code) {
+  const std::size_t slot = FunctionSlot(code);
+  if (slot >= CodeWordCache::kSlots) return FunctionWordUncached(code);
+  functionWords_.Validate(FunctionOptions(*style_), style_, version_, embedded_.Changes());
   return functionWords_.Word(slot, [&] { return FunctionWordUncached(code); });
 }
 

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
@@ -178,6 +179,27 @@ class Vocabulary {
   std::optional<std::string_view> LookupWord4(KeywordTable table, std::uint8_t k1, std::uint8_t k2,
                                               std::uint8_t k3, std::uint8_t k4) const;
 
+  // A clause word by its statement's context, the most specific key first:
+  // (command, first clause, last clause, token) in the four-byte table when
+  // `four`, (command, first clause, token) in the three-byte table when
+  // `three`, (command, token) in the two-byte table, and last the one-byte
+  // table by the token, with its miss text. `oneByteTable` names the
+  // generation's tables (kKeyW1_FP2 or kKeyW1_VFP; the wider ones follow
+  // it). The result of each context is remembered, so that the tables are
+  // searched once per context and block.
+  std::string_view ClauseTableWord(KeywordTable oneByteTable, bool four, bool three,
+                                   std::uint8_t command, std::uint8_t first, std::uint8_t last,
+                                   std::uint8_t token) {
+    const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
+    ClauseContextWord& slot = ClauseSlot(key);
+    if (slot.Holds(key, version_, embedded_.Changes())) {
+      if (slot.kind == ClauseContextWord::kInWordList)
+        return {reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()};
+      if (slot.kind == ClauseContextWord::kElsewhere) return slot.word;
+    }
+    return MakeClauseTableWord(slot, key);
+  }
+
   // Resolves the marks of a stored word ('|' abbreviation point or version
   // alternatives, '^' space of a two-word keyword, leading '!' never
   // trimmed); trim 1 abbreviates, any other value keeps full words. Result
@@ -191,9 +213,19 @@ class Vocabulary {
   // Command word with the synonym options (0x15 DIMENSION/DECLARE, 0x16
   // DIRECTORY/DIR, 0x23 GOTO/GO, 0x43 RUN/"!", 0x85 ENDFOR/NEXT), trimmed by
   // CommandTrim, cased by CommandCase.
-  std::string_view CommandWord(std::uint16_t code);
+  // A word already made for the current options is taken inline.
+  std::string_view CommandWord(std::uint16_t code) {
+    if (code <= 0xFF &&
+        commandWords_.Holds(CommandOptions(*style_), style_, version_, embedded_.Changes(), code))
+      return commandWords_.View(code);
+    return MakeCommandWord(code);
+  }
   // A clause word text trimmed by ClauseTrim and cased by ClauseCase.
-  std::string_view ClauseWord(std::string_view word);
+  std::string_view ClauseWord(std::string_view word) {
+    if (const StyledWord* made = StyledEntry(style_->ClauseTrim, style_->ClauseCase, word))
+      return {made->text.data(), made->length};
+    return Styled(style_->ClauseTrim, style_->ClauseCase, word);
+  }
   // SET argument by the current generation's table; "error" (unstyled) for
   // an unknown generation.
   std::string_view SetArgWord(std::uint16_t code);
@@ -202,7 +234,13 @@ class Vocabulary {
   // FunctionTrim, two-byte codes only have their marks resolved. For
   // generation 0x60 the codes 0x1A00-0x1AFF are the later compilers' second
   // two-byte page (later_keywords.h), not one-byte codes.
-  std::string_view FunctionWord(std::uint16_t code);
+  std::string_view FunctionWord(std::uint16_t code) {
+    const std::size_t slot = FunctionSlot(code);
+    if (slot < CodeWordCache::kSlots &&
+        functionWords_.Holds(FunctionOptions(*style_), style_, version_, embedded_.Changes(), slot))
+      return functionWords_.View(slot);
+    return MakeFunctionWord(code);
+  }
   // A name cased by VariableCase.
   std::string_view VariableWord(std::string_view name);
 
@@ -261,6 +299,16 @@ class Vocabulary {
     // generation and block.
     void Validate(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
                   std::uint32_t nowBlock);
+    // True when the word of `slot` is made and was made with these.
+    bool Holds(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
+               std::uint32_t nowBlock, std::size_t slot) const {
+      return valid && at[slot] != 0 && options[0] == now[0] && options[1] == now[1] &&
+             style == nowStyle && version == nowVersion && blockChanges == nowBlock;
+    }
+    // The word of a slot Holds.
+    std::string_view View(std::size_t slot) const {
+      return std::string_view(text.data() + (at[slot] - 1), length[slot]);
+    }
     // The word of `slot`, made by `make` the first time.
     template <typename Make>
     std::string_view Word(std::size_t slot, Make make) {
@@ -274,9 +322,38 @@ class Vocabulary {
     }
   };
   // CommandTrim, CommandCase and the five synonym options.
-  static WordOptions CommandOptions(const OutputStyle& style);
+  // Read as the bytes of the style: ArrayWord .. GotoWord lie side by side,
+  // so one load takes four of the seven options.
+  static WordOptions CommandOptions(const OutputStyle& style) {
+    static_assert(offsetof(OutputStyle, DirWord) == offsetof(OutputStyle, ArrayWord) + 2 &&
+                  offsetof(OutputStyle, EndForWord) == offsetof(OutputStyle, ArrayWord) + 4 &&
+                  offsetof(OutputStyle, GotoWord) == offsetof(OutputStyle, ArrayWord) + 6);
+    auto bits = [](std::int16_t v) {
+      return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v));
+    };
+    std::uint64_t synonyms;
+    std::memcpy(&synonyms,
+                reinterpret_cast<const unsigned char*>(&style) + offsetof(OutputStyle, ArrayWord),
+                sizeof synonyms);
+    return {synonyms,
+            bits(style.RunWord) | bits(style.CommandCase) << 16 | bits(style.CommandTrim) << 32};
+  }
   std::string_view CommandWordUncached(std::uint16_t code);
+  [[gnu::noinline]] std::string_view MakeCommandWord(std::uint16_t code);
   std::string_view FunctionWordUncached(std::uint16_t code);
+  [[gnu::noinline]] std::string_view MakeFunctionWord(std::uint16_t code);
+  static WordOptions FunctionOptions(const OutputStyle& style) {
+    return {static_cast<std::uint16_t>(style.FunctionTrim) |
+                std::uint64_t{static_cast<std::uint16_t>(style.FunctionCase)} << 16,
+            0};
+  }
+  // The function cache's slot of a code: one-byte codes, then 0xEA00 ..
+  // 0xEAFF; CodeWordCache::kSlots for the others, which are not kept.
+  static std::size_t FunctionSlot(std::uint16_t code) {
+    if (code < 0x100) return code;
+    if (code >= 0xEA00 && code < 0xEB00) return 0x100 + (code - 0xEA00u);
+    return CodeWordCache::kSlots;
+  }
 
   // Styled words of the loaded word list, found by the word's offset and
   // length in it: one entry per slot (offset-mapped), valid for the trim and
@@ -294,6 +371,20 @@ class Vocabulary {
     std::array<char, 30> text{};
   };
   static constexpr std::size_t kStyledWordSlots = 256;
+  // The entry styledWords_ holds for a word of the word list styled so, or
+  // nullptr.
+  const StyledWord* StyledEntry(int trim, int caseStyle, std::string_view word) const {
+    // Unsigned, so that a word before the list is far beyond its end.
+    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(word.data()) -
+                                  reinterpret_cast<std::uintptr_t>(keyWords_.data());
+    if (word.empty() || offset >= wordListLength_ || word.size() > wordListLength_ - offset)
+      return nullptr;
+    const StyledWord& entry = styledWords_[offset % kStyledWordSlots];
+    if (entry.at == offset + 1 && entry.sourceLength == word.size() && entry.trim == trim &&
+        entry.caseStyle == caseStyle && entry.version == version_)
+      return &entry;
+    return nullptr;
+  }
 
   // Results of key lookups (found or not, later compilers' words included),
   // one per slot, keyed by table, key and generation; emptied when another
@@ -311,6 +402,51 @@ class Vocabulary {
     std::string_view word;     // length, and the word when not in the word list
   };
   static constexpr std::size_t kFoundKeySlots = 1024;
+  // A ClauseTableWord context: command, first, last, token (first lowest,
+  // the bytes a narrower key leaves out zero), the one-byte table's index
+  // plus one, and 1 when the four-byte key is tried, 2 the three-byte key.
+  struct ClauseContextKey {
+    std::uint32_t context = 0;
+    std::uint8_t tables = 0;
+    std::uint8_t keys = 0;
+  };
+  static ClauseContextKey ClauseKey(KeywordTable oneByteTable, bool four, bool three,
+                                    std::uint8_t command, std::uint8_t first, std::uint8_t last,
+                                    std::uint8_t token) {
+    if (!four) last = 0;
+    if (!four && !three) first = 0;
+    return {std::uint32_t{command} | std::uint32_t{first} << 8 | std::uint32_t{last} << 16 |
+                std::uint32_t{token} << 24,
+            static_cast<std::uint8_t>(Index(oneByteTable) + 1),
+            static_cast<std::uint8_t>((four ? 1 : 0) | (three ? 2 : 0))};
+  }
+  // Results of ClauseTableWord by context, one per slot; a slot made with
+  // another block (blockChanges) or generation is not used.
+  struct ClauseContextWord {
+    ClauseContextKey key;  // tables 0: empty
+    std::uint32_t blockChanges = 0;
+    std::uint8_t version = 0;
+    std::uint8_t kind = 0;     // kInWordList, kMissText or kElsewhere
+    std::uint32_t offset = 0;  // in the word list
+    std::string_view word;     // length, and the word when elsewhere
+    static constexpr std::uint8_t kInWordList = 0, kMissText = 1, kElsewhere = 2;
+
+    bool Holds(const ClauseContextKey& k, std::uint8_t nowVersion, std::uint32_t nowBlock) const {
+      return key.tables == k.tables && key.context == k.context && key.keys == k.keys &&
+             version == nowVersion && blockChanges == nowBlock;
+    }
+  };
+  static constexpr std::size_t kClauseContextSlots = 1024;
+  ClauseContextWord& ClauseSlot(const ClauseContextKey& key) {
+    const std::uint32_t hash =
+        (key.context ^ (std::uint32_t{key.tables} << 3) ^ key.keys) * 2654435761u;
+    return clauseContextWords_[(hash >> 16) % kClauseContextSlots];
+  }
+  // The word of a slot that does not hold a word for the key (or holds the
+  // miss text): searched in the tables and remembered.
+  [[gnu::noinline]] std::string_view MakeClauseTableWord(ClauseContextWord& slot,
+                                                         const ClauseContextKey& key);
+  std::string_view SearchClauseTables(const ClauseContextKey& key);
   // The offset of a word lying in the word list, or nothing.
   std::optional<std::size_t> WordListOffset(std::string_view word) const;
 
@@ -322,6 +458,7 @@ class Vocabulary {
   std::array<StyledWord, kStyledWordSlots> styledWords_{};
   // Filled by the const lookups: a cache, not a change of the vocabulary.
   mutable std::array<FoundKey, kFoundKeySlots> foundKeys_{};
+  std::array<ClauseContextWord, kClauseContextSlots> clauseContextWords_{};
   // KeyWords: the word list followed by every table's data, names and
   // lengths left out.
   std::vector<std::uint8_t> keyWords_;

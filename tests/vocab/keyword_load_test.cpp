@@ -49,11 +49,15 @@ Block WithTableName(Block block, KeywordTable table, std::string_view name) {
 }
 
 // The word "APPEND" (command 0x06) spelt differently, same length.
-Block WithAppendSpelt(Block block, std::string_view spelling) {
-  const std::string_view word = "APPEND";
+// The first occurrence of `word` in the block respelt (same length).
+Block WithWordSpelt(Block block, std::string_view word, std::string_view spelling) {
   auto it = std::search(block.begin(), block.end(), word.begin(), word.end());
   std::copy(spelling.begin(), spelling.end(), it);
   return block;
+}
+
+Block WithAppendSpelt(Block block, std::string_view spelling) {
+  return WithWordSpelt(std::move(block), "APPEND", spelling);
 }
 
 Block WithEntryCount(Block block, KeywordTable table, std::uint16_t count) {
@@ -269,6 +273,26 @@ TEST(KeywordBlockInMemory, ClauseAndFunctionWordsFollowEveryBlockChange) {
   EXPECT_EQ(clause(), "APPENZ");
   vocabulary.UseEmbeddedBlock();
   EXPECT_EQ(clause(), "APPEND");
+}
+
+TEST(KeywordBlockInMemory, ClauseTableWordsFollowEveryBlockChange) {
+  Vocabulary vocabulary;
+  std::vector<std::string> messages;
+  auto alias = [&vocabulary] {
+    return std::string(
+        vocabulary.ClauseTableWord(KeywordTable::kKeyW1_FP2, true, true, 0x06, 0x00, 0x02, 0x02));
+  };
+  EXPECT_EQ(alias(), "ALIAS");
+  ASSERT_TRUE(vocabulary.LoadBlock(WithWordSpelt(EmbeddedCopy(), "ALIAS", "ALIAX"), messages));
+  EXPECT_EQ(alias(), "ALIAX");
+  ASSERT_TRUE(vocabulary.LoadBlock(WithWordSpelt(EmbeddedCopy(), "ALIAS", "ALIAY"), messages));
+  ASSERT_TRUE(vocabulary.LoadBlock(WithWordSpelt(EmbeddedCopy(), "ALIAS", "ALIAZ"), messages));
+  EXPECT_EQ(alias(), "ALIAZ");
+  Vocabulary copy = vocabulary;
+  vocabulary.UseEmbeddedBlock();
+  EXPECT_EQ(alias(), "ALIAS");
+  EXPECT_EQ(copy.ClauseTableWord(KeywordTable::kKeyW1_FP2, true, true, 0x06, 0x00, 0x02, 0x02),
+            "ALIAZ");
 }
 
 // Words looked up before a copy are the copy's own words afterwards, also

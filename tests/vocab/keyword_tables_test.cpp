@@ -2,6 +2,7 @@
 // key order, and that every source entry is found by the lookup.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 
@@ -217,6 +218,60 @@ TEST(KeywordLookup, OneByteTablesGiveTheWordOrTheMissText) {
     std::string_view word = vocabulary.LookupWord(c.table, c.code);
     EXPECT_EQ(word, c.word);
     EXPECT_EQ(word.data()[word.size()], '\0');
+  }
+}
+
+struct ClauseContextCase {
+  const char* label;
+  KeywordTable oneByteTable;
+  bool four;
+  bool three;
+  std::array<std::uint8_t, 4> context;  // command, first, last, token
+  std::uint8_t version;
+  const char* word;
+};
+
+// The most specific key that the flags allow and a table knows gives the
+// word; the same context with other flags or another generation is another
+// word, also when it was asked for just before.
+TEST(KeywordLookup, ClauseTableWordTakesTheMostSpecificKnownKey) {
+  constexpr KeywordTable kFp2 = KeywordTable::kKeyW1_FP2;
+  constexpr KeywordTable kVfp = KeywordTable::kKeyW1_VFP;
+  const ClauseContextCase cases[] = {
+      {"four-byte key", kFp2, true, true, {0x06, 0x15, 0xE1, 0xD1}, kVersionFoxPro25, "MOD"},
+      {"same bytes, four-byte key not allowed", kFp2, false, true, {0x06, 0x15, 0xE1, 0xD1},
+       kVersionFoxPro25, "TAB"},
+      {"four-byte miss, three-byte key", kFp2, true, true, {0x04, 0x34, 0x99, 0xD1},
+       kVersionFoxPro25, "TAB"},
+      {"two-byte key only", kFp2, false, false, {0x04, 0x34, 0x00, 0xD1}, kVersionFoxPro25,
+       "SAY"},
+      {"one-byte table", kFp2, true, true, {0x06, 0x00, 0x02, 0x02}, kVersionFoxPro25, "ALIAS"},
+      {"four bytes of a longer word", kFp2, true, true, {0x73, 0xD3, 0x22, 0xD9},
+       kVersionFoxPro25, "STRUCTURE"},
+      {"three bytes of it", kFp2, false, true, {0x73, 0xD3, 0x22, 0xD9}, kVersionFoxPro25,
+       "RELATIVE"},
+      {"no table knows it", kFp2, false, false, {0x73, 0xD3, 0x22, 0xD9}, kVersionFoxPro25,
+       "!_err=0xD9_?"},
+      {"a later compilers' word", kVfp, false, false, {0x4D, 0x00, 0x00, 0x60}, kVersionVfp60,
+       "TEXTMERGE"},
+      {"not a word of 5.0", kVfp, false, false, {0x4D, 0x00, 0x00, 0x60}, kVersionVfp50,
+       "!_err=0x60_?"},
+      {"the other generation's tables", kVfp, false, true, {0x73, 0xC6, 0x00, 0xCC},
+       kVersionVfp50, "RELATIVE"},
+      {"the same bytes in FoxPro 2", kFp2, false, true, {0x73, 0xC6, 0x00, 0xCC},
+       kVersionFoxPro25, "FLOAT"},
+  };
+  Vocabulary vocabulary;
+  for (int round = 0; round < 2; ++round) {
+    for (const ClauseContextCase& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (round == 0 ? "" : ", asked again"));
+      vocabulary.SetVersion(c.version);
+      const std::string_view word =
+          vocabulary.ClauseTableWord(c.oneByteTable, c.four, c.three, c.context[0],
+                                     c.context[1], c.context[2], c.context[3]);
+      EXPECT_EQ(word, c.word);
+      EXPECT_EQ(word.data()[word.size()], '\0');
+    }
   }
 }
 
