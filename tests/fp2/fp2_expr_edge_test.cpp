@@ -195,33 +195,22 @@ TEST(RenderFp2ExprEdges, LongArgumentsGrowTheCallersText) {
       {"in place, long arguments", Call(kStrFn, {Str(x), Str(y), Str(z)}),
        "STR('" + x + "', '" + y + "', '" + z + "')"},
   };
-  Fp2Harness h;
-  ModuleSpec blueprint;
-  blueprint.Procs.push_back(Proc{"", {}, kNames, true});
-  ASSERT_TRUE(h.Prepare(blueprint));
-  ASSERT_TRUE(h.Module().LoadProcedure(0));
-  Fp2Env env{h.Module(), h.Context, *h.Context.Words, h.Style, kEquals};
+  ExprRig rig(kNames, kEquals);
+  ASSERT_TRUE(rig.Ready());
   for (const ExprCase& c : cases) {
     SCOPED_TRACE(c.Label);
     EXPECT_EQ(Render(c.Tokens), c.Expected);
-    std::vector<std::uint8_t> rec = BuildRecord(S(kEquals, Expr(c.Tokens)));
-    TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
-    cur.U8();
     std::string out(100, '#');
     out.shrink_to_fit();
-    AppendFp2Expr(env, cur, out);
+    rig.Append(Expr(c.Tokens), out);
     EXPECT_EQ(out, std::string(100, '#') + c.Expected);
   }
 }
 
 // A single token (not 0xFC) is rendered alone, behind the caller's text.
 TEST(RenderFp2ExprEdges, SingleTokens) {
-  Fp2Harness h;
-  ModuleSpec blueprint;
-  blueprint.Procs.push_back(Proc{"", {}, kNames, true});
-  ASSERT_TRUE(h.Prepare(blueprint));
-  ASSERT_TRUE(h.Module().LoadProcedure(0));
-  Fp2Env env{h.Module(), h.Context, *h.Context.Words, h.Style, kEquals};
+  ExprRig rig(kNames, kEquals);
+  ASSERT_TRUE(rig.Ready());
   struct Case {
     const char* Label;
     Code Tokens;
@@ -236,13 +225,9 @@ TEST(RenderFp2ExprEdges, SingleTokens) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Label);
-    std::vector<std::uint8_t> rec = BuildRecord(S(kEquals, c.Tokens));
-    TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
-    cur.U8();
     std::string out = "X = ";
-    AppendFp2Expr(env, cur, out);
+    EXPECT_EQ(rig.Append(c.Tokens, out), 3 + c.Consumed);
     EXPECT_EQ(out, "X = " + c.Expected);
-    EXPECT_EQ(cur.Pos(), 3 + c.Consumed);
   }
 }
 

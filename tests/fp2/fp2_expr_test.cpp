@@ -118,17 +118,13 @@ TEST(RenderFp2Expr, OutputStyleOperatorOptions) {
 }
 
 TEST(RenderFp2Expr, InSelectStatementsLogicalWordsArePlain) {
-  Fp2Harness h;
-  std::vector<std::uint8_t> rec = BuildRecord(S(111, Expr(Bin(Name(0), kAnd, Name(1)))));
-  TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
-  ModuleSpec blueprint;
-  blueprint.Procs.push_back(Proc{"", {}, kNames, true});
-  ASSERT_TRUE(h.Prepare(blueprint));
-  ASSERT_TRUE(h.Module().LoadProcedure(0));
-  Fp2Env env{h.Module(), h.Context, *h.Context.Words, h.Style, 111};
-  cur.U8();
-  EXPECT_EQ(RenderFp2Expr(env, cur), "A AND B");
-  EXPECT_EQ(cur.Pos(), rec.size() - 1);  // behind the 0xFD
+  ExprRig rig(kNames, 111);
+  ASSERT_TRUE(rig.Ready());
+  const Code tokens = Expr(Bin(Name(0), kAnd, Name(1)));
+  std::string out;
+  const std::uint32_t end = rig.Append(tokens, out);
+  EXPECT_EQ(out, "A AND B");
+  EXPECT_EQ(end, BuildRecord(S(111, tokens)).size() - 1);  // behind the 0xFD
 }
 
 TEST(RenderFp2Expr, Strings) {
@@ -284,12 +280,8 @@ TEST(RenderFp2Expr, FullOperandStack) {
 // held before stays as it was, whether the expression nests, fails, leaves
 // several operands or is a single token that pushes more than one.
 TEST(RenderFp2Expr, AppendsBehindTheTextBefore) {
-  Fp2Harness h;
-  ModuleSpec blueprint;
-  blueprint.Procs.push_back(Proc{"", {}, kNames, true});
-  ASSERT_TRUE(h.Prepare(blueprint));
-  ASSERT_TRUE(h.Module().LoadProcedure(0));
-  Fp2Env env{h.Module(), h.Context, *h.Context.Words, h.Style, kEquals};
+  ExprRig rig(kNames, kEquals);
+  ASSERT_TRUE(rig.Ready());
   const Code a = Name(0), b = Name(1);
   const ExprCase cases[] = {
       {"nested expression", Expr(Expr(Bin(a, kAdd, b)) + B({kParen})), "(A+B)"},
@@ -304,11 +296,8 @@ TEST(RenderFp2Expr, AppendsBehindTheTextBefore) {
   };
   for (const ExprCase& c : cases) {
     SCOPED_TRACE(c.Label);
-    std::vector<std::uint8_t> rec = BuildRecord(S(kEquals, c.Tokens));
-    TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
-    cur.U8();
     std::string out = "X = ";
-    AppendFp2Expr(env, cur, out);
+    rig.Append(c.Tokens, out);
     EXPECT_EQ(out, "X = " + c.Expected);
   }
 }

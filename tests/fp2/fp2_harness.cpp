@@ -38,6 +38,22 @@ std::vector<std::string> RenderMain(const std::vector<Stmt>& body,
   return h.Lines();
 }
 
+ExprRig::ExprRig(const std::vector<std::string>& names, std::uint8_t command) : command_(command) {
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {}, names, true});
+  if (!harness_.Prepare(blueprint) || !harness_.Module().LoadProcedure(0)) return;
+  env_.emplace(Fp2Env{harness_.Module(), harness_.Context, *harness_.Context.Words, harness_.Style,
+                      command});
+}
+
+std::uint32_t ExprRig::Append(const Code& tokens, std::string& out) {
+  std::vector<std::uint8_t> rec = BuildRecord(S(command_, tokens));
+  TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
+  cur.U8();
+  AppendFp2Expr(*env_, cur, out);
+  return cur.Pos();
+}
+
 std::string RenderOne(const Stmt& s, const std::vector<std::string>& names,
                       const OutputStyle& style) {
   std::vector<std::string> lines = RenderMain({s}, names, style);

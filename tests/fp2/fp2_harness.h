@@ -1,12 +1,15 @@
 // Runs the FoxPro 2 pre-pass and renderer over bytes in memory.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fp2/decompile_context.h"
+#include "fp2/fp2_expr.h"
 #include "fp2/fp2_module.h"
 #include "fp2_fixture.h"
 #include "harness_files.h"
@@ -42,6 +45,25 @@ class Fp2Harness {
   HarnessFiles files_;
   std::unique_ptr<MemoryInput> input_;
   std::unique_ptr<Fp2Module> module_;
+};
+
+// A module whose main program has the name table `names`, prepared and
+// loaded, with the expression environment of a statement `command`: token
+// streams go to the expression renderer directly, behind a caller's text.
+class ExprRig {
+ public:
+  ExprRig(const std::vector<std::string>& names, std::uint8_t command);
+  bool Ready() const { return env_.has_value(); }
+  Fp2Env& Env() { return *env_; }
+  // Appends the expression of the statement `command tokens` to `out` as a
+  // clause renderer does; returns the cursor's position after it, counted
+  // from the record's start.
+  std::uint32_t Append(const Code& tokens, std::string& out);
+
+ private:
+  std::uint8_t command_;
+  Fp2Harness harness_;
+  std::optional<Fp2Env> env_;
 };
 
 // The lines of the main program of one statement list, rendered.
