@@ -149,7 +149,7 @@ void VfpModule::ResetLoaded() {
   nameArea_ = 0;
 }
 
-bool VfpModule::LoadUnit(std::uint32_t unit) {
+bool VfpModule::LoadUnit(std::uint32_t unit, int caseStyle) {
   ResetLoaded();
   if (!prMemo_.Data()) return false;
   std::uint64_t pos = PcCodePosition(unit);
@@ -170,14 +170,7 @@ bool VfpModule::LoadUnit(std::uint32_t unit) {
     namTablEntries_ = unitNames_ + 1u;
     namTabl_ = BlockHandle(*memory_, static_cast<std::int32_t>(4 * namTablEntries_), "NamTabl");
   }
-  std::uint64_t offset = 0;
-  for (std::uint32_t i = 0; i < unitNames_; ++i) {
-    PutLe32(namTabl_.Data() + 4 * i, static_cast<std::uint32_t>(offset));
-    std::uint64_t at = nameArea_ + offset;
-    std::uint16_t length = at + 2 <= unitRead_ ? Le16(bytes, at) : 0;
-    offset += 2ull + length;
-    if (offset > 0xFFFFFFFFull) offset = 0xFFFFFFFFull;
-  }
+  IndexNames(caseStyle);
   return true;
 }
 
@@ -212,6 +205,26 @@ bool ChangesCase(int style) {
 // zero byte or past the case buffer's 255 characters are left as they are.
 void ApplyNameCase(int style, std::span<char> name) {
   if (ChangesCase(style) && !name.empty()) CaseName(style, name.data(), name.size());
+}
+
+// NamTabl gets the offset of every name; with a case style the names are
+// converted in the same pass, each as UnitName gives it.
+void VfpModule::IndexNames(int caseStyle) {
+  const bool convert = ChangesCase(caseStyle);
+  if (caseStyle != kKeepNameCase) namesCase_ = caseStyle;
+  Bytes bytes = UnitBytes();
+  char* memo = reinterpret_cast<char*>(prMemo_.Data());
+  std::uint64_t offset = 0;
+  for (std::uint32_t i = 0; i < unitNames_; ++i) {
+    PutLe32(namTabl_.Data() + 4 * i, static_cast<std::uint32_t>(offset));
+    std::uint64_t at = nameArea_ + offset;
+    std::uint16_t length = at + 2 <= unitRead_ ? Le16(bytes, at) : 0;
+    offset += 2ull + length;
+    if (offset > 0xFFFFFFFFull) offset = 0xFFFFFFFFull;
+    if (!convert || length == 0) continue;
+    std::uint64_t size = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
+    if (size != 0 && memo[at + 2] != 0) CaseName(caseStyle, memo + at + 2, size);
+  }
 }
 
 void VfpModule::CaseNames(int style) {
