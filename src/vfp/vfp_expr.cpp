@@ -35,24 +35,17 @@ void KeepToLineBound(std::string& text) {
   if (text.size() > kMaxText) text.resize(kMaxText);
 }
 
-constexpr std::size_t kKeptLevels = 8;
+constexpr std::size_t kKeptLevels = OperandLevels::kKeptLevels;
 constexpr std::size_t kKeptCapacity = 1024;
 
 }  // namespace
-
-// The operand levels of the thread, one per nesting depth of the open
-// expressions; a level keeps at most kKeptCapacity bytes per text.
-struct OperandLevels {
-  std::array<std::unique_ptr<OperandLevel>, kKeptLevels> kept;
-  std::size_t open = 0;
-};
-
-namespace {
 
 OperandLevels& ThreadOperandLevels() {
   thread_local OperandLevels levels;
   return levels;
 }
+
+namespace {
 
 std::unique_ptr<OperandLevel> FreshLevel() {
   auto level = std::make_unique<OperandLevel>();
@@ -67,11 +60,11 @@ void ShrinkToKept(std::string& text) {
 
 }  // namespace
 
-OperandStack::OperandStack() : levels_(&ThreadOperandLevels()) {
+void OperandStack::TakeNewLevel() {
   OperandLevels& levels = *levels_;
   if (levels.open < kKeptLevels) {
     std::unique_ptr<OperandLevel>& kept = levels.kept[levels.open];
-    if (!kept) kept = FreshLevel();
+    kept = FreshLevel();
     level_ = kept.get();
   } else {
     own_ = FreshLevel();
@@ -80,9 +73,7 @@ OperandStack::OperandStack() : levels_(&ThreadOperandLevels()) {
   ++levels.open;
 }
 
-OperandStack::~OperandStack() {
-  --levels_->open;
-  if (own_) return;
+void OperandStack::ShrinkKept() {
   for (std::size_t i = 0; i < used_; ++i) ShrinkToKept(level_->Texts[i]);
   ShrinkToKept(level_->Chain);
   level_->Marks.clear();

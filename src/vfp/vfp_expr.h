@@ -3,6 +3,8 @@
 // them; parentheses are tokens of their own, so no precedence is needed.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,8 +44,6 @@ void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQ
 std::string BinaryConstant(std::string_view bytes);
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds);
 
-struct OperandLevels;
-
 // The operand storage of one expression: the operand slots, the marks of
 // the open argument lists and the text a member chain is joined in.
 struct OperandLevel {
@@ -57,10 +57,33 @@ struct OperandLevel {
 // the outer one goes on), so the thread keeps one OperandLevel per nesting
 // depth and an expression takes the one of its depth: most operands are
 // written without an allocation and no storage changes hands.
+// The operand levels of the thread, one per nesting depth of the open
+// expressions; a level keeps at most kKeptCapacity bytes per text.
+struct OperandLevels {
+  static constexpr std::size_t kKeptLevels = 8;
+  std::array<std::unique_ptr<OperandLevel>, kKeptLevels> kept;
+  std::size_t open = 0;
+};
+
+OperandLevels& ThreadOperandLevels();
+
 class OperandStack {
  public:
-  OperandStack();
-  ~OperandStack();
+  // Taken and given back once per expression: the common case, a kept
+  // level that already exists, is inline.
+  OperandStack() : levels_(&ThreadOperandLevels()) {
+    OperandLevels& levels = *levels_;
+    if (levels.open < OperandLevels::kKeptLevels && levels.kept[levels.open]) {
+      level_ = levels.kept[levels.open].get();
+      ++levels.open;
+    } else {
+      TakeNewLevel();
+    }
+  }
+  ~OperandStack() {
+    --levels_->open;
+    if (!own_) ShrinkKept();
+  }
   OperandStack(const OperandStack&) = delete;
   OperandStack& operator=(const OperandStack&) = delete;
 
@@ -85,6 +108,10 @@ class OperandStack {
   std::string& ChainText() { return level_->Chain; }
 
  private:
+  void TakeNewLevel();
+  // A kept level gives back what its texts grew beyond kKeptCapacity.
+  void ShrinkKept();
+
   OperandLevels* levels_;  // the thread's
   OperandLevel* level_;
   std::unique_ptr<OperandLevel> own_;  // past the depths the thread keeps
