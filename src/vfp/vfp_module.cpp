@@ -15,8 +15,41 @@ constexpr std::size_t kCaseBufferLength = 255;  // the vocabulary's case buffer,
 char UpperLetter(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
-char LowerLetter(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight name bytes at a time: most names are longer than a few characters.
+bool HasZeroByte(std::uint64_t v) {
+  return ((v - kEveryByte) & ~v & kHighBits) != 0;
+}
+
+// The eight bytes with every letter from `first` to `last` switched to the
+// other case; bytes from 0x80 up are left as they are.
+std::uint64_t SwitchCaseOfRange(std::uint64_t v, char first, char last) {
+  const std::uint64_t low7 = v & ~kHighBits;
+  const std::uint64_t fromFirst = low7 + kEveryByte * (0x80 - static_cast<unsigned>(first));
+  const std::uint64_t pastLast = low7 + kEveryByte * (0x80 - static_cast<unsigned>(last) - 1);
+  const std::uint64_t inRange = fromFirst & ~pastLast & ~v & kHighBits;
+  return v ^ (inRange >> 2);
+}
+
+// Switches the letters first..last of p[0, limit) up to the first zero
+// byte to the other case; the number of bytes before the zero (or limit).
+std::size_t SwitchCaseUpToZero(char* p, std::size_t limit, char first, char last) {
+  std::size_t length = 0;
+  for (; length + 8 <= limit; length += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p + length, 8);
+    if (HasZeroByte(v)) break;
+    v = SwitchCaseOfRange(v, first, last);
+    std::memcpy(p + length, &v, 8);
+  }
+  const auto delta = static_cast<char>('a' - 'A');
+  for (; length < limit && p[length] != 0; ++length) {
+    if (p[length] >= first && p[length] <= last) p[length] = static_cast<char>(p[length] ^ delta);
+  }
+  return length;
 }
 }  // namespace
 
@@ -180,15 +213,14 @@ namespace {
 inline void CaseName(int style, char* p, std::size_t size) {
   constexpr std::string_view kMissMarker = "!_err=";
   if (p[0] == '*' || (p[0] == '!' && std::string_view(p, size).starts_with(kMissMarker))) return;
-  // Names are short: one pass that stops at a zero byte costs less than
-  // finding the zero first.
+  // One pass that stops at a zero byte costs less than finding the zero
+  // first.
   const std::size_t limit = std::min<std::size_t>(size, kCaseBufferLength);
-  std::size_t length = 0;
   if (style == 0) {
-    for (; length < limit && p[length] != 0; ++length) p[length] = UpperLetter(p[length]);
+    SwitchCaseUpToZero(p, limit, 'a', 'z');
     return;
   }
-  for (; length < limit && p[length] != 0; ++length) p[length] = LowerLetter(p[length]);
+  const std::size_t length = SwitchCaseUpToZero(p, limit, 'A', 'Z');
   const auto capital = static_cast<std::size_t>(style >= 2 ? style - 2 : length);
   if (capital < length) p[capital] = UpperLetter(p[capital]);
 }
