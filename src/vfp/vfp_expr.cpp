@@ -223,8 +223,9 @@ void VfpExprRenderer::PushConstant(std::uint8_t t) {
   }
 }
 
+// Every case ends in a jump to its handler or in a few reads of the
+// cursor, so that Step, run for every token, sets up no frame of its own.
 bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
-  const OutputStyle& style = env_.Style;
   switch (t) {
     case 0x00:
     case 0xCC:
@@ -238,22 +239,12 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       cur_.U16();
       return true;
     case 0x02:
-      if (InsideSelect() && cur_.Pos() >= 3 && cur_.At(cur_.Pos() - 3) == 0xEA) {
-        JoinWithBlank();
-      } else {
-        Binary(t);
-      }
-      return true;
-    case 0x03: {
-      std::string& top = Top();
-      top.insert(top.begin(), '(');
-      top += ')';
-      return true;
-    }
+      return ConcatenationToken(t);
+    case 0x03:
+      return GroupToken();
     case 0x0A:
     case 0x63:
-      Unary(t);
-      return true;
+      return UnaryToken(t);
     case 0x18:
     case 0xE1:
     case 0xE2:
@@ -263,92 +254,46 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0xE5:
       return Chain(t, single);
     case 0x2D:
-      Push(".F.");
-      return true;
+      return TextToken(".F.");
     case 0x61:
-      Push(".T.");
-      return true;
+      return TextToken(".T.");
     case 0xE4:
-      Push(".NULL.");
-      return true;
+      return TextToken(".NULL.");
     case 0xDB:
-      Push(" ");
-      return true;
+      return TextToken(" ");
     case 0xCA:
-      DropParentheses();
-      return true;
+      return UngroupToken();
     case 0xD9:
-    case 0xFB: {
-      std::uint16_t n = cur_.U16();
-      std::string& slot = NewOperand();
-      AppendQuotedVfpString(slot, cur_.Text(n), t == 0xD9, style.QuoteOrder, env_.Version);
-      KeepToLineBound(slot);
-      return true;
-    }
-    // The width byte of a number token is the width of the text the compiler
-    // read: 01 is F8 02 01. A constant folded from #DEFINE values or
-    // arithmetic gets a width of its own (48 from FOXPRO.H is F8 03 30, 14+3
-    // is F8 04 11), so only the two-character form of a digit, the one
-    // sources write (SUBSTR(c, 01, 2)), keeps its zero.
-    case 0xF8: {
-      int width = cur_.U8();
-      int v = cur_.U8();
-      PushInteger(v, width == 2 && v < 10 ? 2 : 0);
-      return true;
-    }
-    case 0xF9: {
-      cur_.U8();
-      int v = static_cast<std::int16_t>(cur_.U16());
-      PushInteger(v);
-      if (v >= 1 && v <= 255) {
-        std::string& top = stack_.back();
-        top.insert(top.begin(), '(');
-        top += ')';
-      }
-      return true;
-    }
-    case 0xE9: {
-      int kind = cur_.U8();
-      std::int32_t v = static_cast<std::int32_t>(cur_.U32());
-      if (kind == 10 && style.LineNoForm == 0 && v >= 1 && v <= 32767) {
-        PushLineNumberCall();
-      } else {
-        PushInteger(v);
-      }
-      return true;
-    }
+    case 0xFB:
+      return StringToken(t);
+    case 0xF8:
+      return ByteNumberToken();
+    case 0xF9:
+      return WordNumberToken();
+    case 0xE9:
+      return LongNumberToken();
     case 0xFA:
     case 0xE7:
     case 0xDE:
     case 0xEE:
     case 0xE6:
-      PushConstant(t);
-      return true;
+      return ConstantToken(t);
     case 0xE0:
     case 0xF7:
-      Push(Name());
-      return true;
+      return NameToken();
     case 0xED:
-      Push(SystemVariable(cur_.U8()));
-      return true;
+      return SystemVariableToken();
     case 0xEC:
-      Push(SystemOption(cur_.U8()));
-      return true;
+      return SystemOptionToken();
     case 0xF6:
-      PushCall(Name(), ",", false, !single);
-      return true;
+      return CallToken(single);
     case 0x43:
-      OpenArguments();
-      return true;
+      return ArgumentsToken();
     case 0xE8:
-      Subquery();
-      return true;
+      return SubqueryToken();
     case 0xFC:
       if (nesting_ >= kExprNestingLimit) return true;
-      cur_.StepBack();
-      // The inner expression has a level of its own: the slot stays put.
-      AppendVfpExpr(NewOperand(), env_, cur_, nesting_ + 1);
-      return true;
+      return InnerExpressionToken();
     case 0xFD:
       return false;
     case 0xFE:
@@ -376,12 +321,130 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       if (cur_.Pos() <= valueListEnd_) return true;
       return Function(t);
     default:
-      if (IsBinaryToken(t)) {
-        Binary(t);
-        return true;
-      }
+      if (IsBinaryToken(t)) return BinaryToken(t);
       return Function(t);
   }
+}
+
+bool VfpExprRenderer::ConcatenationToken(std::uint8_t t) {
+  if (InsideSelect() && cur_.Pos() >= 3 && cur_.At(cur_.Pos() - 3) == 0xEA) {
+    JoinWithBlank();
+  } else {
+    Binary(t);
+  }
+  return true;
+}
+
+bool VfpExprRenderer::BinaryToken(std::uint8_t t) {
+  Binary(t);
+  return true;
+}
+
+bool VfpExprRenderer::UnaryToken(std::uint8_t t) {
+  Unary(t);
+  return true;
+}
+
+bool VfpExprRenderer::GroupToken() {
+  std::string& top = Top();
+  top.insert(top.begin(), '(');
+  top += ')';
+  return true;
+}
+
+bool VfpExprRenderer::UngroupToken() {
+  DropParentheses();
+  return true;
+}
+
+bool VfpExprRenderer::TextToken(std::string_view text) {
+  Push(text);
+  return true;
+}
+
+bool VfpExprRenderer::StringToken(std::uint8_t t) {
+  std::uint16_t n = cur_.U16();
+  std::string& slot = NewOperand();
+  AppendQuotedVfpString(slot, cur_.Text(n), t == 0xD9, env_.Style.QuoteOrder, env_.Version);
+  KeepToLineBound(slot);
+  return true;
+}
+
+// The width byte of a number token is the width of the text the compiler
+// read: 01 is F8 02 01. A constant folded from #DEFINE values or arithmetic
+// gets a width of its own (48 from FOXPRO.H is F8 03 30, 14+3 is F8 04 11),
+// so only the two-character form of a digit, the one sources write
+// (SUBSTR(c, 01, 2)), keeps its zero.
+bool VfpExprRenderer::ByteNumberToken() {
+  int width = cur_.U8();
+  int v = cur_.U8();
+  PushInteger(v, width == 2 && v < 10 ? 2 : 0);
+  return true;
+}
+
+bool VfpExprRenderer::WordNumberToken() {
+  cur_.U8();
+  int v = static_cast<std::int16_t>(cur_.U16());
+  PushInteger(v);
+  if (v >= 1 && v <= 255) {
+    std::string& top = stack_.back();
+    top.insert(top.begin(), '(');
+    top += ')';
+  }
+  return true;
+}
+
+bool VfpExprRenderer::LongNumberToken() {
+  int kind = cur_.U8();
+  std::int32_t v = static_cast<std::int32_t>(cur_.U32());
+  if (kind == 10 && env_.Style.LineNoForm == 0 && v >= 1 && v <= 32767) {
+    PushLineNumberCall();
+  } else {
+    PushInteger(v);
+  }
+  return true;
+}
+
+bool VfpExprRenderer::ConstantToken(std::uint8_t t) {
+  PushConstant(t);
+  return true;
+}
+
+bool VfpExprRenderer::NameToken() {
+  Push(Name());
+  return true;
+}
+
+bool VfpExprRenderer::SystemVariableToken() {
+  Push(SystemVariable(cur_.U8()));
+  return true;
+}
+
+bool VfpExprRenderer::SystemOptionToken() {
+  Push(SystemOption(cur_.U8()));
+  return true;
+}
+
+bool VfpExprRenderer::CallToken(bool single) {
+  PushCall(Name(), ",", false, !single);
+  return true;
+}
+
+bool VfpExprRenderer::ArgumentsToken() {
+  OpenArguments();
+  return true;
+}
+
+bool VfpExprRenderer::SubqueryToken() {
+  Subquery();
+  return true;
+}
+
+bool VfpExprRenderer::InnerExpressionToken() {
+  cur_.StepBack();
+  // The inner expression has a level of its own: the slot stays put.
+  AppendVfpExpr(NewOperand(), env_, cur_, nesting_ + 1);
+  return true;
 }
 
 // Operand forms of the later compilers that begin with FF (the 6.0 function

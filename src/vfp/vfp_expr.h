@@ -128,6 +128,26 @@ class VfpExprRenderer {
 
  private:
   bool Step(std::uint8_t token, bool single);  // false: the expression is over
+  // The handlers Step jumps to, true as the expression goes on; out of line
+  // so that Step keeps no frame.
+  [[gnu::noinline]] bool ConcatenationToken(std::uint8_t t);
+  [[gnu::noinline]] bool BinaryToken(std::uint8_t t);
+  [[gnu::noinline]] bool UnaryToken(std::uint8_t t);
+  [[gnu::noinline]] bool GroupToken();
+  [[gnu::noinline]] bool UngroupToken();
+  [[gnu::noinline]] bool TextToken(std::string_view text);
+  [[gnu::noinline]] bool StringToken(std::uint8_t t);
+  [[gnu::noinline]] bool ByteNumberToken();
+  [[gnu::noinline]] bool WordNumberToken();
+  [[gnu::noinline]] bool LongNumberToken();
+  [[gnu::noinline]] bool ConstantToken(std::uint8_t t);
+  [[gnu::noinline]] bool NameToken();
+  [[gnu::noinline]] bool SystemVariableToken();
+  [[gnu::noinline]] bool SystemOptionToken();
+  [[gnu::noinline]] bool CallToken(bool single);
+  [[gnu::noinline]] bool ArgumentsToken();
+  [[gnu::noinline]] bool SubqueryToken();
+  [[gnu::noinline]] bool InnerExpressionToken();
   // The two top operands joined with a blank.
   void JoinWithBlank();
   // The top operand without its first and last character.
