@@ -38,6 +38,28 @@ class VfpStatement {
   std::string_view CommandText();
   void RenderClauses();
   bool ClauseToken(std::uint8_t token);
+  // The handlers ClauseToken jumps to (true); out of line so that
+  // ClauseToken keeps no frame.
+  [[gnu::noinline]] bool ColorToken();
+  [[gnu::noinline]] bool RgbToken();
+  [[gnu::noinline]] bool QuotedTextToken();
+  [[gnu::noinline]] bool SystemVariableMemberToken();
+  [[gnu::noinline]] bool DotToken();
+  [[gnu::noinline]] bool ClassScopeToken();
+  [[gnu::noinline]] bool NullToken();
+  [[gnu::noinline]] bool ArgListMemberToken();
+  [[gnu::noinline]] bool FractionToken();
+  [[gnu::noinline]] bool SubqueryToken();
+  [[gnu::noinline]] bool SystemOptionToken();
+  [[gnu::noinline]] bool SystemVariableToken();
+  [[gnu::noinline]] bool AliasToken();
+  [[gnu::noinline]] bool MemvarAreaToken();
+  [[gnu::noinline]] bool ArgListToken();
+  [[gnu::noinline]] bool NameToken();
+  [[gnu::noinline]] bool ByteNumberToken();
+  [[gnu::noinline]] bool WordNumberToken();
+  [[gnu::noinline]] bool ExpressionToken();
+  [[gnu::noinline]] bool KeywordToken(std::uint8_t t);
   void FinishLine();
   void JoinSplit();
   void Blank();  // a blank unless the text ends in ' ' or '.'
