@@ -94,8 +94,10 @@ void VfpExprRenderer::RenderInto(std::string& out) {
   if (cur_.Peek() == 0xFC) {
     cur_.Next();
     for (;;) {
-      if (cur_.Peek() == 0xFE) break;  // the record's end is left for the caller
-      if (!Step(cur_.Next(), false)) break;
+      const std::uint8_t t = cur_.Peek();
+      if (t == 0xFE) break;  // the record's end is left for the caller
+      cur_.Skip();
+      if (!Step(t, false)) break;
     }
   } else {
     Step(cur_.Next(), true);
