@@ -183,6 +183,18 @@ void VfpModule::ResetLoaded() {
 }
 
 bool VfpModule::LoadUnit(std::uint32_t unit, int caseStyle) {
+  if (!ReadUnit(unit)) return false;
+  IndexNames(caseStyle);
+  return true;
+}
+
+bool VfpModule::LoadUnitCode(std::uint32_t unit) {
+  const bool usable = ReadUnit(unit);
+  loadedUnit_ = -1;  // its names have no offsets yet: a renderer loads it again
+  return usable;
+}
+
+bool VfpModule::ReadUnit(std::uint32_t unit) {
   ResetLoaded();
   if (!prMemo_.Data()) return false;
   std::uint64_t pos = PcCodePosition(unit);
@@ -203,7 +215,6 @@ bool VfpModule::LoadUnit(std::uint32_t unit, int caseStyle) {
     namTablEntries_ = unitNames_ + 1u;
     namTabl_ = BlockHandle(*memory_, static_cast<std::int32_t>(4 * namTablEntries_), "NamTabl");
   }
-  IndexNames(caseStyle);
   return true;
 }
 
