@@ -14,6 +14,12 @@ namespace {
 // two bytes so the argument join can tell it from an argument.
 constexpr std::string_view kPrefixMark = "\xEA\xFF";
 
+// A separator of one or two characters, written in place: an append call
+// and its copy cost more than the characters themselves.
+void AppendSeparator(std::string& out, std::string_view separator) {
+  for (char c : separator) out.push_back(c);
+}
+
 void KeepToLineBound(std::string& text) {
   if (text.size() > kMaxLineText) text.resize(kMaxLineText);
 }
@@ -65,7 +71,7 @@ void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark, std::str
     if (dropAt && !a.empty() && a[0] == '@') a.remove_prefix(1);
     bool prefix = a.starts_with(kPrefixMark);
     if (prefix) a.remove_prefix(kPrefixMark.size());
-    if (!joinNext) out += separator;
+    if (!joinNext) AppendSeparator(out, separator);
     out += a;
     joinNext = prefix;
   }
@@ -100,7 +106,8 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
   }
   std::string& call = NewOperand();
   call.assign(head);
-  call += "()";
+  call.push_back('(');
+  call.push_back(')');
   KeepToLineBound(call);
 }
 
