@@ -510,7 +510,7 @@ void VfpExprRenderer::AppendOperatorWord(std::string& out, std::uint8_t op) {
   // Symbols have no letters to style and no abbreviation point: only the
   // dotted words (.AND., .OR.) go through the clause style.
   if (text.empty() || text[0] != '.') {
-    out += text;
+    AppendFew(out, text);
     return;
   }
   AppendSpaced(out, env_.Words.ClauseWord(text));

@@ -44,6 +44,12 @@ void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQ
 std::string BinaryConstant(std::string_view bytes);
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds);
 
+// A few characters (a separator, an operator symbol) written in place: an
+// append call and its copy cost more than the characters themselves.
+inline void AppendFew(std::string& out, std::string_view few) {
+  for (char c : few) out.push_back(c);
+}
+
 // The operand storage of one expression: the operand slots, the marks of
 // the open argument lists and the text a member chain is joined in.
 struct OperandLevel {
