@@ -36,7 +36,6 @@ void KeepToLineBound(std::string& text) {
 }
 
 constexpr std::size_t kKeptLevels = OperandLevels::kKeptLevels;
-constexpr std::size_t kKeptCapacity = 1024;
 
 }  // namespace
 
@@ -54,10 +53,6 @@ std::unique_ptr<OperandLevel> FreshLevel() {
   return level;
 }
 
-void ShrinkToKept(std::string& text) {
-  if (text.capacity() > kKeptCapacity) std::string().swap(text);
-}
-
 }  // namespace
 
 void OperandStack::TakeNewLevel() {
@@ -73,10 +68,8 @@ void OperandStack::TakeNewLevel() {
   ++levels.open;
 }
 
-void OperandStack::ShrinkKept() {
-  for (std::size_t i = 0; i < used_; ++i) ShrinkToKept(level_->Texts[i]);
-  ShrinkToKept(level_->Chain);
-  level_->Marks.clear();
+void OperandStack::Release(std::string& text) {
+  std::string().swap(text);
 }
 
 std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) {

@@ -67,6 +67,7 @@ struct OperandLevel {
 // expressions; a level keeps at most kKeptCapacity bytes per text.
 struct OperandLevels {
   static constexpr std::size_t kKeptLevels = 8;
+  static constexpr std::size_t kKeptCapacity = 1024;
   std::array<std::unique_ptr<OperandLevel>, kKeptLevels> kept;
   std::size_t open = 0;
 };
@@ -88,7 +89,10 @@ class OperandStack {
   }
   ~OperandStack() {
     --levels_->open;
-    if (!own_) ShrinkKept();
+    if (own_) return;
+    for (std::size_t i = 0; i < used_; ++i) ShrinkToKept(level_->Texts[i]);
+    ShrinkToKept(level_->Chain);
+    level_->Marks.clear();
   }
   OperandStack(const OperandStack&) = delete;
   OperandStack& operator=(const OperandStack&) = delete;
@@ -115,8 +119,13 @@ class OperandStack {
 
  private:
   void TakeNewLevel();
-  // A kept level gives back what its texts grew beyond kKeptCapacity.
-  void ShrinkKept();
+  // A kept level gives back what its texts grew beyond kKeptCapacity: the
+  // check runs for every text an expression wrote (inline), the release
+  // seldom.
+  static void ShrinkToKept(std::string& text) {
+    if (text.capacity() > OperandLevels::kKeptCapacity) Release(text);
+  }
+  static void Release(std::string& text);
 
   OperandLevels* levels_;  // the thread's
   OperandLevel* level_;
