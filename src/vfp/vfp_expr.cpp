@@ -106,9 +106,14 @@ void VfpExprRenderer::RenderInto(std::string& out) {
 // One text for an empty `out` (an inner expression's slot) changes places
 // with it instead of being copied.
 void VfpExprRenderer::Finish(std::string& out) {
-  if (stack_.size() == 1 && out.empty()) {
-    out.swap(stack_[0]);
-    KeepToLineBound(out);
+  if (stack_.size() == 1) {
+    std::string& only = stack_[0];
+    if (out.empty()) {
+      out.swap(only);
+      KeepToLineBound(out);
+    } else {
+      out.append(only.data(), std::min(only.size(), kMaxText));
+    }
     return;
   }
   const std::size_t start = out.size();
