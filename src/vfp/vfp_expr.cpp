@@ -376,9 +376,13 @@ bool VfpExprRenderer::StringToken(std::uint8_t t) {
 // so only the two-character form of a digit, the one sources write
 // (SUBSTR(c, 01, 2)), keeps its zero.
 bool VfpExprRenderer::ByteNumberToken() {
-  int width = cur_.U8();
-  int v = cur_.U8();
-  PushInteger(v, width == 2 && v < 10 ? 2 : 0);
+  const int width = cur_.U8();
+  const int v = cur_.U8();
+  // At most three digits, written straight into the slot.
+  std::string& slot = NewOperand();
+  if (v >= 100) slot.push_back(static_cast<char>('0' + v / 100));
+  if (v >= 10 || width == 2) slot.push_back(static_cast<char>('0' + v / 10 % 10));
+  slot.push_back(static_cast<char>('0' + v % 10));
   return true;
 }
 
