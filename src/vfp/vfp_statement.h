@@ -223,6 +223,16 @@ inline bool VfpStatement::HasClausesSetAside() const {
          moveFrom_ != std::string::npos || c_ == 0x51 || !useFlags_.empty();
 }
 
+// Asked for every clause keyword: inline.
+inline bool VfpStatement::IsUseFlag(std::uint8_t k) const {
+  if (useTableSeen_) return false;
+  // ACTIVATE WINDOW stores its flags (NOSHOW, SAME, ...) before the window
+  // names (74 2C CE F7 w); the names come first in the source.
+  if (c_ == 0x74 && f_ == 0x2C) return k != 0x03;  // ALL stands for the names
+  if (c_ != 0x51) return false;
+  return (k == 0xBC && position_ == 1) || k == 0xC2 || k == 0xBE;
+}
+
 // A chain (M. name, alias.field) is several operand tokens; the end moves
 // with each until the next clause keyword.
 inline void VfpStatement::AfterOperand() {
