@@ -141,14 +141,6 @@ bool VfpStatement::IsWaitMessage() const {
   return lastToken_ != 0xCE && lastToken_ != 0x05;
 }
 
-bool VfpStatement::IsUseFlag(std::uint8_t k) const {
-  if (useTableSeen_) return false;
-  // ACTIVATE WINDOW stores its flags (NOSHOW, SAME, ...) before the window
-  // names (74 2C CE F7 w); the names come first in the source.
-  if (c_ == 0x74 && f_ == 0x2C) return k != 0x03;  // ALL stands for the names
-  if (c_ != 0x51) return false;
-  return (k == 0xBC && position_ == 1) || k == 0xC2 || k == 0xBE;
-}
 
 void VfpStatement::NoteClauseStart(std::uint8_t k) {
   if (c_ == 0x51) useTableSeen_ = useTableSeen_ || (!IsUseFlag(k) && k != 0x16);

@@ -35,24 +35,16 @@ void KeepToLineBound(std::string& text) {
   if (text.size() > kMaxText) text.resize(kMaxText);
 }
 
-constexpr std::size_t kKeptLevels = 8;
-constexpr std::size_t kKeptCapacity = 1024;
+constexpr std::size_t kKeptLevels = OperandLevels::kKeptLevels;
 
 }  // namespace
-
-// The operand levels of the thread, one per nesting depth of the open
-// expressions; a level keeps at most kKeptCapacity bytes per text.
-struct OperandLevels {
-  std::array<std::unique_ptr<OperandLevel>, kKeptLevels> kept;
-  std::size_t open = 0;
-};
-
-namespace {
 
 OperandLevels& ThreadOperandLevels() {
   thread_local OperandLevels levels;
   return levels;
 }
+
+namespace {
 
 std::unique_ptr<OperandLevel> FreshLevel() {
   auto level = std::make_unique<OperandLevel>();
@@ -61,17 +53,13 @@ std::unique_ptr<OperandLevel> FreshLevel() {
   return level;
 }
 
-void ShrinkToKept(std::string& text) {
-  if (text.capacity() > kKeptCapacity) std::string().swap(text);
-}
-
 }  // namespace
 
-OperandStack::OperandStack() : levels_(&ThreadOperandLevels()) {
+void OperandStack::TakeNewLevel() {
   OperandLevels& levels = *levels_;
   if (levels.open < kKeptLevels) {
     std::unique_ptr<OperandLevel>& kept = levels.kept[levels.open];
-    if (!kept) kept = FreshLevel();
+    kept = FreshLevel();
     level_ = kept.get();
   } else {
     own_ = FreshLevel();
@@ -80,12 +68,8 @@ OperandStack::OperandStack() : levels_(&ThreadOperandLevels()) {
   ++levels.open;
 }
 
-OperandStack::~OperandStack() {
-  --levels_->open;
-  if (own_) return;
-  for (std::size_t i = 0; i < used_; ++i) ShrinkToKept(level_->Texts[i]);
-  ShrinkToKept(level_->Chain);
-  level_->Marks.clear();
+void OperandStack::Release(std::string& text) {
+  std::string().swap(text);
 }
 
 std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
@@ -103,8 +87,10 @@ void VfpExprRenderer::RenderInto(std::string& out) {
   if (cur_.Peek() == 0xFC) {
     cur_.Next();
     for (;;) {
-      if (cur_.Peek() == 0xFE) break;  // the record's end is left for the caller
-      if (!Step(cur_.Next(), false)) break;
+      const std::uint8_t t = cur_.Peek();
+      if (t == 0xFE) break;  // the record's end is left for the caller
+      cur_.Skip();
+      if (!Step(t, false)) break;
     }
   } else {
     Step(cur_.Next(), true);
@@ -120,9 +106,14 @@ void VfpExprRenderer::RenderInto(std::string& out) {
 // One text for an empty `out` (an inner expression's slot) changes places
 // with it instead of being copied.
 void VfpExprRenderer::Finish(std::string& out) {
-  if (stack_.size() == 1 && out.empty()) {
-    out.swap(stack_[0]);
-    KeepToLineBound(out);
+  if (stack_.size() == 1) {
+    std::string& only = stack_[0];
+    if (out.empty()) {
+      out.swap(only);
+      KeepToLineBound(out);
+    } else {
+      out.append(only.data(), std::min(only.size(), kMaxText));
+    }
     return;
   }
   const std::size_t start = out.size();
@@ -232,8 +223,9 @@ void VfpExprRenderer::PushConstant(std::uint8_t t) {
   }
 }
 
+// Every case ends in a jump to its handler or in a few reads of the
+// cursor, so that Step, run for every token, sets up no frame of its own.
 bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
-  const OutputStyle& style = env_.Style;
   switch (t) {
     case 0x00:
     case 0xCC:
@@ -247,22 +239,12 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       cur_.U16();
       return true;
     case 0x02:
-      if (InsideSelect() && cur_.Pos() >= 3 && cur_.At(cur_.Pos() - 3) == 0xEA) {
-        JoinWithBlank();
-      } else {
-        Binary(t);
-      }
-      return true;
-    case 0x03: {
-      std::string& top = Top();
-      top.insert(top.begin(), '(');
-      top += ')';
-      return true;
-    }
+      return ConcatenationToken(t);
+    case 0x03:
+      return GroupToken();
     case 0x0A:
     case 0x63:
-      Unary(t);
-      return true;
+      return UnaryToken(t);
     case 0x18:
     case 0xE1:
     case 0xE2:
@@ -272,92 +254,46 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
     case 0xE5:
       return Chain(t, single);
     case 0x2D:
-      Push(".F.");
-      return true;
+      return TextToken(".F.");
     case 0x61:
-      Push(".T.");
-      return true;
+      return TextToken(".T.");
     case 0xE4:
-      Push(".NULL.");
-      return true;
+      return TextToken(".NULL.");
     case 0xDB:
-      Push(" ");
-      return true;
+      return TextToken(" ");
     case 0xCA:
-      DropParentheses();
-      return true;
+      return UngroupToken();
     case 0xD9:
-    case 0xFB: {
-      std::uint16_t n = cur_.U16();
-      std::string& slot = NewOperand();
-      AppendQuotedVfpString(slot, cur_.Text(n), t == 0xD9, style.QuoteOrder, env_.Version);
-      KeepToLineBound(slot);
-      return true;
-    }
-    // The width byte of a number token is the width of the text the compiler
-    // read: 01 is F8 02 01. A constant folded from #DEFINE values or
-    // arithmetic gets a width of its own (48 from FOXPRO.H is F8 03 30, 14+3
-    // is F8 04 11), so only the two-character form of a digit, the one
-    // sources write (SUBSTR(c, 01, 2)), keeps its zero.
-    case 0xF8: {
-      int width = cur_.U8();
-      int v = cur_.U8();
-      PushInteger(v, width == 2 && v < 10 ? 2 : 0);
-      return true;
-    }
-    case 0xF9: {
-      cur_.U8();
-      int v = static_cast<std::int16_t>(cur_.U16());
-      PushInteger(v);
-      if (v >= 1 && v <= 255) {
-        std::string& top = stack_.back();
-        top.insert(top.begin(), '(');
-        top += ')';
-      }
-      return true;
-    }
-    case 0xE9: {
-      int kind = cur_.U8();
-      std::int32_t v = static_cast<std::int32_t>(cur_.U32());
-      if (kind == 10 && style.LineNoForm == 0 && v >= 1 && v <= 32767) {
-        PushLineNumberCall();
-      } else {
-        PushInteger(v);
-      }
-      return true;
-    }
+    case 0xFB:
+      return StringToken(t);
+    case 0xF8:
+      return ByteNumberToken();
+    case 0xF9:
+      return WordNumberToken();
+    case 0xE9:
+      return LongNumberToken();
     case 0xFA:
     case 0xE7:
     case 0xDE:
     case 0xEE:
     case 0xE6:
-      PushConstant(t);
-      return true;
+      return ConstantToken(t);
     case 0xE0:
     case 0xF7:
-      Push(Name());
-      return true;
+      return NameToken();
     case 0xED:
-      Push(SystemVariable(cur_.U8()));
-      return true;
+      return SystemVariableToken();
     case 0xEC:
-      Push(SystemOption(cur_.U8()));
-      return true;
+      return SystemOptionToken();
     case 0xF6:
-      PushCall(Name(), ",", false, !single);
-      return true;
+      return CallToken(single);
     case 0x43:
-      OpenArguments();
-      return true;
+      return ArgumentsToken();
     case 0xE8:
-      Subquery();
-      return true;
+      return SubqueryToken();
     case 0xFC:
       if (nesting_ >= kExprNestingLimit) return true;
-      cur_.StepBack();
-      // The inner expression has a level of its own: the slot stays put.
-      AppendVfpExpr(NewOperand(), env_, cur_, nesting_ + 1);
-      return true;
+      return InnerExpressionToken();
     case 0xFD:
       return false;
     case 0xFE:
@@ -385,12 +321,134 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       if (cur_.Pos() <= valueListEnd_) return true;
       return Function(t);
     default:
-      if (IsBinaryToken(t)) {
-        Binary(t);
-        return true;
-      }
+      if (IsBinaryToken(t)) return BinaryToken(t);
       return Function(t);
   }
+}
+
+bool VfpExprRenderer::ConcatenationToken(std::uint8_t t) {
+  if (InsideSelect() && cur_.Pos() >= 3 && cur_.At(cur_.Pos() - 3) == 0xEA) {
+    JoinWithBlank();
+  } else {
+    Binary(t);
+  }
+  return true;
+}
+
+bool VfpExprRenderer::BinaryToken(std::uint8_t t) {
+  Binary(t);
+  return true;
+}
+
+bool VfpExprRenderer::UnaryToken(std::uint8_t t) {
+  Unary(t);
+  return true;
+}
+
+bool VfpExprRenderer::GroupToken() {
+  std::string& top = Top();
+  top.insert(top.begin(), '(');
+  top += ')';
+  return true;
+}
+
+bool VfpExprRenderer::UngroupToken() {
+  DropParentheses();
+  return true;
+}
+
+bool VfpExprRenderer::TextToken(std::string_view text) {
+  Push(text);
+  return true;
+}
+
+bool VfpExprRenderer::StringToken(std::uint8_t t) {
+  std::uint16_t n = cur_.U16();
+  std::string& slot = NewOperand();
+  AppendQuotedVfpString(slot, cur_.Text(n), t == 0xD9, env_.Style.QuoteOrder, env_.Version);
+  KeepToLineBound(slot);
+  return true;
+}
+
+// The width byte of a number token is the width of the text the compiler
+// read: 01 is F8 02 01. A constant folded from #DEFINE values or arithmetic
+// gets a width of its own (48 from FOXPRO.H is F8 03 30, 14+3 is F8 04 11),
+// so only the two-character form of a digit, the one sources write
+// (SUBSTR(c, 01, 2)), keeps its zero.
+bool VfpExprRenderer::ByteNumberToken() {
+  const int width = cur_.U8();
+  const int v = cur_.U8();
+  // At most three digits, written straight into the slot.
+  std::string& slot = NewOperand();
+  if (v >= 100) slot.push_back(static_cast<char>('0' + v / 100));
+  if (v >= 10 || width == 2) slot.push_back(static_cast<char>('0' + v / 10 % 10));
+  slot.push_back(static_cast<char>('0' + v % 10));
+  return true;
+}
+
+bool VfpExprRenderer::WordNumberToken() {
+  cur_.U8();
+  int v = static_cast<std::int16_t>(cur_.U16());
+  PushInteger(v);
+  if (v >= 1 && v <= 255) {
+    std::string& top = stack_.back();
+    top.insert(top.begin(), '(');
+    top += ')';
+  }
+  return true;
+}
+
+bool VfpExprRenderer::LongNumberToken() {
+  int kind = cur_.U8();
+  std::int32_t v = static_cast<std::int32_t>(cur_.U32());
+  if (kind == 10 && env_.Style.LineNoForm == 0 && v >= 1 && v <= 32767) {
+    PushLineNumberCall();
+  } else {
+    PushInteger(v);
+  }
+  return true;
+}
+
+bool VfpExprRenderer::ConstantToken(std::uint8_t t) {
+  PushConstant(t);
+  return true;
+}
+
+bool VfpExprRenderer::NameToken() {
+  Push(Name());
+  return true;
+}
+
+bool VfpExprRenderer::SystemVariableToken() {
+  Push(SystemVariable(cur_.U8()));
+  return true;
+}
+
+bool VfpExprRenderer::SystemOptionToken() {
+  Push(SystemOption(cur_.U8()));
+  return true;
+}
+
+bool VfpExprRenderer::CallToken(bool single) {
+  PushCall(Name(), ",", false, !single);
+  return true;
+}
+
+bool VfpExprRenderer::ArgumentsToken() {
+  OpenArguments();
+  return true;
+}
+
+bool VfpExprRenderer::SubqueryToken() {
+  Subquery();
+  return true;
+}
+
+bool VfpExprRenderer::InnerExpressionToken() {
+  cur_.StepBack();
+  // The inner expression has a level of its own: the slot stays put.
+  AppendVfpExpr(NewOperand(), env_, cur_, nesting_ + 1);
+  return true;
 }
 
 // Operand forms of the later compilers that begin with FF (the 6.0 function
@@ -454,7 +512,7 @@ void VfpExprRenderer::AppendOperatorWord(std::string& out, std::uint8_t op) {
   // Symbols have no letters to style and no abbreviation point: only the
   // dotted words (.AND., .OR.) go through the clause style.
   if (text.empty() || text[0] != '.') {
-    out += text;
+    AppendFew(out, text);
     return;
   }
   AppendSpaced(out, env_.Words.ClauseWord(text));

@@ -3,6 +3,8 @@
 // them; parentheses are tokens of their own, so no precedence is needed.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,7 +44,11 @@ void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQ
 std::string BinaryConstant(std::string_view bytes);
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds);
 
-struct OperandLevels;
+// A few characters (a separator, an operator symbol) written in place: an
+// append call and its copy cost more than the characters themselves.
+inline void AppendFew(std::string& out, std::string_view few) {
+  for (char c : few) out.push_back(c);
+}
 
 // The operand storage of one expression: the operand slots, the marks of
 // the open argument lists and the text a member chain is joined in.
@@ -57,10 +63,37 @@ struct OperandLevel {
 // the outer one goes on), so the thread keeps one OperandLevel per nesting
 // depth and an expression takes the one of its depth: most operands are
 // written without an allocation and no storage changes hands.
+// The operand levels of the thread, one per nesting depth of the open
+// expressions; a level keeps at most kKeptCapacity bytes per text.
+struct OperandLevels {
+  static constexpr std::size_t kKeptLevels = 8;
+  static constexpr std::size_t kKeptCapacity = 1024;
+  std::array<std::unique_ptr<OperandLevel>, kKeptLevels> kept;
+  std::size_t open = 0;
+};
+
+OperandLevels& ThreadOperandLevels();
+
 class OperandStack {
  public:
-  OperandStack();
-  ~OperandStack();
+  // Taken and given back once per expression: the common case, a kept
+  // level that already exists, is inline.
+  OperandStack() : levels_(&ThreadOperandLevels()) {
+    OperandLevels& levels = *levels_;
+    if (levels.open < OperandLevels::kKeptLevels && levels.kept[levels.open]) {
+      level_ = levels.kept[levels.open].get();
+      ++levels.open;
+    } else {
+      TakeNewLevel();
+    }
+  }
+  ~OperandStack() {
+    --levels_->open;
+    if (own_) return;
+    for (std::size_t i = 0; i < used_; ++i) ShrinkToKept(level_->Texts[i]);
+    ShrinkToKept(level_->Chain);
+    level_->Marks.clear();
+  }
   OperandStack(const OperandStack&) = delete;
   OperandStack& operator=(const OperandStack&) = delete;
 
@@ -85,6 +118,15 @@ class OperandStack {
   std::string& ChainText() { return level_->Chain; }
 
  private:
+  void TakeNewLevel();
+  // A kept level gives back what its texts grew beyond kKeptCapacity: the
+  // check runs for every text an expression wrote (inline), the release
+  // seldom.
+  static void ShrinkToKept(std::string& text) {
+    if (text.capacity() > OperandLevels::kKeptCapacity) Release(text);
+  }
+  static void Release(std::string& text);
+
   OperandLevels* levels_;  // the thread's
   OperandLevel* level_;
   std::unique_ptr<OperandLevel> own_;  // past the depths the thread keeps
@@ -101,6 +143,26 @@ class VfpExprRenderer {
 
  private:
   bool Step(std::uint8_t token, bool single);  // false: the expression is over
+  // The handlers Step jumps to, true as the expression goes on; out of line
+  // so that Step keeps no frame.
+  [[gnu::noinline]] bool ConcatenationToken(std::uint8_t t);
+  [[gnu::noinline]] bool BinaryToken(std::uint8_t t);
+  [[gnu::noinline]] bool UnaryToken(std::uint8_t t);
+  [[gnu::noinline]] bool GroupToken();
+  [[gnu::noinline]] bool UngroupToken();
+  [[gnu::noinline]] bool TextToken(std::string_view text);
+  [[gnu::noinline]] bool StringToken(std::uint8_t t);
+  [[gnu::noinline]] bool ByteNumberToken();
+  [[gnu::noinline]] bool WordNumberToken();
+  [[gnu::noinline]] bool LongNumberToken();
+  [[gnu::noinline]] bool ConstantToken(std::uint8_t t);
+  [[gnu::noinline]] bool NameToken();
+  [[gnu::noinline]] bool SystemVariableToken();
+  [[gnu::noinline]] bool SystemOptionToken();
+  [[gnu::noinline]] bool CallToken(bool single);
+  [[gnu::noinline]] bool ArgumentsToken();
+  [[gnu::noinline]] bool SubqueryToken();
+  [[gnu::noinline]] bool InnerExpressionToken();
   // The two top operands joined with a blank.
   void JoinWithBlank();
   // The top operand without its first and last character.

@@ -65,7 +65,7 @@ void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark, std::str
     if (dropAt && !a.empty() && a[0] == '@') a.remove_prefix(1);
     bool prefix = a.starts_with(kPrefixMark);
     if (prefix) a.remove_prefix(kPrefixMark.size());
-    if (!joinNext) out += separator;
+    if (!joinNext) AppendFew(out, separator);
     out += a;
     joinNext = prefix;
   }
@@ -100,7 +100,8 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
   }
   std::string& call = NewOperand();
   call.assign(head);
-  call += "()";
+  call.push_back('(');
+  call.push_back(')');
   KeepToLineBound(call);
 }
 
@@ -156,8 +157,8 @@ void VfpExprRenderer::Subquery() {
 // place only at its end). A chain given up before the token after it is
 // stepped leaves the stack as it was.
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
-  const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
-  const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
+  const std::string_view alias = env_.Style.AliasRef == 1 ? "->" : ".";
+  const std::string_view memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
   bool inSlot = stack_.size() < kExprStackDepth;
   std::string* s = inSlot ? &stack_.PushSlot() : &stack_.ChainText();
   if (!inSlot) s->clear();
@@ -181,22 +182,22 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   for (;;) {
     switch (t) {
       case 0x18:
-        *s += "@";
+        s->push_back('@');
         break;
       case 0xE1:
         *s += SystemVariable(cur_.U8());
         *s += '.';
         break;
       case 0xE2:
-        *s += ".";
+        s->push_back('.');
         break;
       case 0xE3:
         *s += Name();
-        *s += "::";
+        AppendFew(*s, "::");
         break;
       case 0xF4:
         *s += Name();
-        *s += alias;
+        AppendFew(*s, alias);
         if (cur_.Peek() == 0xC7) {
           cur_.Next();
           *s += '*';
@@ -205,14 +206,14 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       case 0xF5:
         *s += static_cast<char>(cur_.U8() + 64);
-        *s += memvar;
+        AppendFew(*s, memvar);
         break;
       case 0xE5: {
         beforeArguments();
         *s += Name();
         *s += '(';
         AppendArguments(*s, ",", false);
-        *s += ").";
+        AppendFew(*s, ").");
         break;
       }
     }

@@ -15,8 +15,41 @@ constexpr std::size_t kCaseBufferLength = 255;  // the vocabulary's case buffer,
 char UpperLetter(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
-char LowerLetter(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight name bytes at a time: most names are longer than a few characters.
+bool HasZeroByte(std::uint64_t v) {
+  return ((v - kEveryByte) & ~v & kHighBits) != 0;
+}
+
+// The eight bytes with every letter from `first` to `last` switched to the
+// other case; bytes from 0x80 up are left as they are.
+std::uint64_t SwitchCaseOfRange(std::uint64_t v, char first, char last) {
+  const std::uint64_t low7 = v & ~kHighBits;
+  const std::uint64_t fromFirst = low7 + kEveryByte * (0x80 - static_cast<unsigned>(first));
+  const std::uint64_t pastLast = low7 + kEveryByte * (0x80 - static_cast<unsigned>(last) - 1);
+  const std::uint64_t inRange = fromFirst & ~pastLast & ~v & kHighBits;
+  return v ^ (inRange >> 2);
+}
+
+// Switches the letters first..last of p[0, limit) up to the first zero
+// byte to the other case; the number of bytes before the zero (or limit).
+std::size_t SwitchCaseUpToZero(char* p, std::size_t limit, char first, char last) {
+  std::size_t length = 0;
+  for (; length + 8 <= limit; length += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p + length, 8);
+    if (HasZeroByte(v)) break;
+    v = SwitchCaseOfRange(v, first, last);
+    std::memcpy(p + length, &v, 8);
+  }
+  const auto delta = static_cast<char>('a' - 'A');
+  for (; length < limit && p[length] != 0; ++length) {
+    if (p[length] >= first && p[length] <= last) p[length] = static_cast<char>(p[length] ^ delta);
+  }
+  return length;
 }
 }  // namespace
 
@@ -149,7 +182,19 @@ void VfpModule::ResetLoaded() {
   nameArea_ = 0;
 }
 
-bool VfpModule::LoadUnit(std::uint32_t unit) {
+bool VfpModule::LoadUnit(std::uint32_t unit, int caseStyle) {
+  if (!ReadUnit(unit)) return false;
+  IndexNames(caseStyle);
+  return true;
+}
+
+bool VfpModule::LoadUnitCode(std::uint32_t unit) {
+  const bool usable = ReadUnit(unit);
+  loadedUnit_ = -1;  // its names have no offsets yet: a renderer loads it again
+  return usable;
+}
+
+bool VfpModule::ReadUnit(std::uint32_t unit) {
   ResetLoaded();
   if (!prMemo_.Data()) return false;
   std::uint64_t pos = PcCodePosition(unit);
@@ -170,14 +215,6 @@ bool VfpModule::LoadUnit(std::uint32_t unit) {
     namTablEntries_ = unitNames_ + 1u;
     namTabl_ = BlockHandle(*memory_, static_cast<std::int32_t>(4 * namTablEntries_), "NamTabl");
   }
-  std::uint64_t offset = 0;
-  for (std::uint32_t i = 0; i < unitNames_; ++i) {
-    PutLe32(namTabl_.Data() + 4 * i, static_cast<std::uint32_t>(offset));
-    std::uint64_t at = nameArea_ + offset;
-    std::uint16_t length = at + 2 <= unitRead_ ? Le16(bytes, at) : 0;
-    offset += 2ull + length;
-    if (offset > 0xFFFFFFFFull) offset = 0xFFFFFFFFull;
-  }
   return true;
 }
 
@@ -187,15 +224,14 @@ namespace {
 inline void CaseName(int style, char* p, std::size_t size) {
   constexpr std::string_view kMissMarker = "!_err=";
   if (p[0] == '*' || (p[0] == '!' && std::string_view(p, size).starts_with(kMissMarker))) return;
-  // Names are short: one pass that stops at a zero byte costs less than
-  // finding the zero first.
+  // One pass that stops at a zero byte costs less than finding the zero
+  // first.
   const std::size_t limit = std::min<std::size_t>(size, kCaseBufferLength);
-  std::size_t length = 0;
   if (style == 0) {
-    for (; length < limit && p[length] != 0; ++length) p[length] = UpperLetter(p[length]);
+    SwitchCaseUpToZero(p, limit, 'a', 'z');
     return;
   }
-  for (; length < limit && p[length] != 0; ++length) p[length] = LowerLetter(p[length]);
+  const std::size_t length = SwitchCaseUpToZero(p, limit, 'A', 'Z');
   const auto capital = static_cast<std::size_t>(style >= 2 ? style - 2 : length);
   if (capital < length) p[capital] = UpperLetter(p[capital]);
 }
@@ -212,6 +248,26 @@ bool ChangesCase(int style) {
 // zero byte or past the case buffer's 255 characters are left as they are.
 void ApplyNameCase(int style, std::span<char> name) {
   if (ChangesCase(style) && !name.empty()) CaseName(style, name.data(), name.size());
+}
+
+// NamTabl gets the offset of every name; with a case style the names are
+// converted in the same pass, each as UnitName gives it.
+void VfpModule::IndexNames(int caseStyle) {
+  const bool convert = ChangesCase(caseStyle);
+  if (caseStyle != kKeepNameCase) namesCase_ = caseStyle;
+  Bytes bytes = UnitBytes();
+  char* memo = reinterpret_cast<char*>(prMemo_.Data());
+  std::uint64_t offset = 0;
+  for (std::uint32_t i = 0; i < unitNames_; ++i) {
+    PutLe32(namTabl_.Data() + 4 * i, static_cast<std::uint32_t>(offset));
+    std::uint64_t at = nameArea_ + offset;
+    std::uint16_t length = at + 2 <= unitRead_ ? Le16(bytes, at) : 0;
+    offset += 2ull + length;
+    if (offset > 0xFFFFFFFFull) offset = 0xFFFFFFFFull;
+    if (!convert || length == 0) continue;
+    std::uint64_t size = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
+    if (size != 0 && memo[at + 2] != 0) CaseName(caseStyle, memo + at + 2, size);
+  }
 }
 
 void VfpModule::CaseNames(int style) {

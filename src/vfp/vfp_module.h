@@ -124,9 +124,14 @@ class VfpModule final : public LineProvider {
     return {reinterpret_cast<const char*>(prMemo_.Data() + at + 2),
             static_cast<std::size_t>(length)};
   }
-  // Loads a unit into Pr_Memo and fills NamTabl; false when nothing usable
-  // could be read.
-  bool LoadUnit(std::uint32_t unit);
+  // Loads a unit into Pr_Memo and fills NamTabl, putting the names in
+  // caseStyle unless it is kKeepNameCase; false when nothing usable could
+  // be read.
+  static constexpr int kKeepNameCase = -1;
+  bool LoadUnit(std::uint32_t unit, int caseStyle = kKeepNameCase);
+  // The same without the names' offsets, for the walk that lays out the
+  // lines, which reads no name: LoadedUnit() stays -1.
+  bool LoadUnitCode(std::uint32_t unit);
   std::int32_t LoadedUnit() const { return loadedUnit_; }
   // The LineIndex the pre-pass filled (the context's, or the module's own).
   const SpillList& LineIndex() const { return *lines_; }
@@ -171,6 +176,10 @@ class VfpModule final : public LineProvider {
     if (Style().VariableCase != namesCase_) CaseNames(Style().VariableCase);
   }
   void CaseNames(int style);
+  // Pr_Memo, code length and name count of a unit, NamTabl large enough for
+  // its names (LoadUnit without IndexNames).
+  bool ReadUnit(std::uint32_t unit);
+  void IndexNames(int caseStyle);
   void ResetLoaded();
 
   // Rendering (vfp_unit_lines.cpp).

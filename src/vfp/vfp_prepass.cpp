@@ -300,7 +300,7 @@ void VfpModule::WalkOutput() {
 void VfpModule::LayoutUnit(std::uint32_t unit, std::uint8_t methodCode) {
   MarkLaidOut(unit);
   std::uint16_t flags = UnitFacts(unit).Flags;
-  LoadUnit(unit);
+  LoadUnitCode(unit);
   std::uint32_t usable = unitRead_ >= 2 ? std::min<std::uint32_t>(unitCode_, unitRead_ - 2) : 0;
   int kind = ScanUnitKind(UnitBytes(), usable);
   AppendSummary(unit, static_cast<std::uint16_t>(unitCode_), unitNames_,

@@ -63,6 +63,9 @@ class RecordCursor {
     }
     return unit_[pos_++];
   }
+  // Steps over the byte Peek() gave; only after a Peek() other than 0xFE,
+  // which lies before the last byte.
+  void Skip() { ++pos_; }
   // Byte at an absolute position of the unit (0 outside).
   std::uint8_t At(std::size_t pos) const { return pos < unit_.size() ? unit_[pos] : 0; }
   std::uint16_t U16() {

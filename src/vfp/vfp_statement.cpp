@@ -297,167 +297,243 @@ void VfpStatement::ColorClause() {
   }
 }
 
+// A jump to the handler of each token, so that ClauseToken, run for every
+// clause token, sets up no frame of its own.
 bool VfpStatement::ClauseToken(std::uint8_t t) {
-  char buf[64];
   switch (t) {
     case 0x0D:
-      ColorClause();
-      return true;
+      return ColorToken();
     case 0x42:
-      Blank();
-      AppendRgbList(line_);
-      return true;
-    case 0xD9: {
-      std::string_view text = cur_.Text(cur_.U16());
-      line_ += " \"";
-      line_ += text;
-      line_ += '"';
-      return true;
-    }
+      return RgbToken();
+    case 0xD9:
+      return QuotedTextToken();
     case 0xDF:
       return true;
     case 0xE1:
-      Blank();
-      line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
-      line_ += '.';
-      return true;
+      return SystemVariableMemberToken();
     case 0xE2:
-      BlankUnlessAfter(" ");
-      line_ += ".";
-      return true;
-    case 0xE3: {
-      Blank();
-      line_ += Name(cur_.U16());
-      line_ += "::";
-      if (cur_.Peek() == 0xF4) {
-        cur_.Next();
-        return ClauseToken(0xF4) || true;
-      }
-      if (cur_.Peek() == 0xF7) {
-        cur_.Next();
-        std::uint16_t j = cur_.U16();
-        line_ += Name(j);
-        if (cur_.Peek() == 0xF7 && cur_.Peek(1) == (j & 0xFF) && cur_.Peek(2) == (j >> 8)) {
-          cur_.Next(), cur_.Next(), cur_.Next();
-        }
-      }
-      return true;
-    }
+      return DotToken();
+    case 0xE3:
+      return ClassScopeToken();
     case 0xE4:
-      BlankUnlessAfter(" ");
-      line_ += ".NULL.";
-      return true;
+      return NullToken();
     case 0xE5:
-      Blank();
-      AppendArgList(line_, cur_.U16());
-      line_ += '.';
-      return true;
+      return ArgListMemberToken();
     case 0xE7:
-      std::snprintf(buf, sizeof buf, " %5.3f", static_cast<std::int32_t>(cur_.U32()) / 65536.0);
-      line_ += buf;
-      return true;
+      return FractionToken();
     case 0xE8:
-      BlankUnlessAfter(" ");
-      line_ += RenderVfpSubquery(env_, cur_);
-      return true;
-    case 0xEC: {
-      BlankUnlessAfter(" ");
-      KeywordTable table =
-          env_.Version == 0x30 ? KeywordTable::kSysOptVFP_30 : KeywordTable::kSysOptVFP_50;
-      line_ += env_.Words.LookupWord(table, cur_.U8());
-      return true;
-    }
+      return SubqueryToken();
+    case 0xEC:
+      return SystemOptionToken();
     case 0xED:
-      Blank();
-      line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
-      return true;
-    case 0xF4: {
-      const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
-      Blank();
-      line_ += Name(cur_.U16());
-      line_ += alias;
-      while (cur_.Peek() == 0xF4) {
-        cur_.Next();
-        line_ += Name(cur_.U16());
-        line_ += alias;
-      }
-      if (cur_.Peek() == 0xC7) {
-        cur_.Next();
-        line_ += "*";
-      }
-      return true;
-    }
+      return SystemVariableToken();
+    case 0xF4:
+      return AliasToken();
     case 0xF5:
-      Blank();
-      line_ += static_cast<char>(cur_.U8() + 64);
-      line_ += env_.Style.MemvarRef == 1 ? "->" : ".";
-      return true;
+      return MemvarAreaToken();
     case 0xF6:
-      Blank();
-      AppendArgList(line_, cur_.U16());
-      return true;
+      return ArgListToken();
     case 0xF7:
-      BlankUnlessAfter(" (.");
-      line_ += Name(cur_.U16());
-      return true;
-    case 0xF8: {
-      int w = cur_.U8();
-      int v = cur_.U8();
-      if ((q_ == 0x11 || c_ == 0x17 || c_ == 0x2B) && q_ != 0x16) return true;
-      if (colour_) {
-        BlankUnlessAfter(" ");
-        line_ += ColorPairText(static_cast<std::uint8_t>(v)).View();
-        return true;
-      }
-      bool area = v >= 1 && v <= 10 && w == 1 &&
-                  (c_ == 0x46 || (c_ == 0x47 && (f_ == 0x2D || f_ == 0x4E)) || q_ == 0x16 ||
-                   (c_ == 0x29 && f_ == 0xD1));
-      if (area) {
-        std::snprintf(buf, sizeof buf, " %c", v + 64);
-      } else {
-        std::snprintf(buf, sizeof buf, " %i", v);
-      }
-      line_ += buf;
-      return true;
-    }
-    case 0xF9: {
-      cur_.U8();
-      unsigned v = cur_.U16();
-      if (IsBlockCommand(c_)) return true;
-      std::snprintf(buf, sizeof buf, " %u", v);
-      line_ += buf;
-      return true;
-    }
-    case 0xFC: {
-      // Rendered in place; WAIT's message is moved out again.
-      bool message = IsWaitMessage();
-      const std::size_t before = line_.size();
-      BlankUnlessAfter(" (");
-      const std::size_t start = line_.size();
-      AppendExpression(line_);
-      if (message && cur_.Peek() == kVfpRecordEnd) {
-        waitMessage_.assign(line_, start);
-        line_.resize(before);
-      }
-      return true;
-    }
-    default: {
-      bool flag = IsUseFlag(t);
-      bool firstWindow = c_ == 0x52 && f_ == 0 && t == 0x2C;
-      NoteClauseStart(t);
-      std::size_t mark = line_.size();
-      if (!HasClauseRule(c_) || !ClauseRule(t)) Keyword(t);
-      if (flag && mark <= line_.size()) {
-        useFlags_ += line_.substr(mark);
-        line_.resize(mark);
-      }
-      // USE t AGAIN IN 0: the corpus sources write IN after an AGAIN that
-      // follows the table (22 to 6).
-      if (c_ == 0x51 && t == 0xBC && !flag && mark == tableEnd_) tableEnd_ = line_.size();
-      if (firstWindow) waitAt_ = line_.size();
-      return true;
+      return NameToken();
+    case 0xF8:
+      return ByteNumberToken();
+    case 0xF9:
+      return WordNumberToken();
+    case 0xFC:
+      return ExpressionToken();
+    default:
+      return KeywordToken(t);
+  }
+}
+
+bool VfpStatement::ColorToken() {
+  ColorClause();
+  return true;
+}
+
+bool VfpStatement::RgbToken() {
+  Blank();
+  AppendRgbList(line_);
+  return true;
+}
+
+bool VfpStatement::QuotedTextToken() {
+  std::string_view text = cur_.Text(cur_.U16());
+  line_ += " \"";
+  line_ += text;
+  line_ += '"';
+  return true;
+}
+
+bool VfpStatement::SystemVariableMemberToken() {
+  Blank();
+  line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
+  line_ += '.';
+  return true;
+}
+
+bool VfpStatement::DotToken() {
+  BlankUnlessAfter(" ");
+  line_ += ".";
+  return true;
+}
+
+bool VfpStatement::ClassScopeToken() {
+  Blank();
+  line_ += Name(cur_.U16());
+  line_ += "::";
+  if (cur_.Peek() == 0xF4) {
+    cur_.Next();
+    return ClauseToken(0xF4) || true;
+  }
+  if (cur_.Peek() == 0xF7) {
+    cur_.Next();
+    std::uint16_t j = cur_.U16();
+    line_ += Name(j);
+    if (cur_.Peek() == 0xF7 && cur_.Peek(1) == (j & 0xFF) && cur_.Peek(2) == (j >> 8)) {
+      cur_.Next(), cur_.Next(), cur_.Next();
     }
   }
+  return true;
+}
+
+bool VfpStatement::NullToken() {
+  BlankUnlessAfter(" ");
+  line_ += ".NULL.";
+  return true;
+}
+
+bool VfpStatement::ArgListMemberToken() {
+  Blank();
+  AppendArgList(line_, cur_.U16());
+  line_ += '.';
+  return true;
+}
+
+bool VfpStatement::FractionToken() {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, " %5.3f", static_cast<std::int32_t>(cur_.U32()) / 65536.0);
+  line_ += buf;
+  return true;
+}
+
+bool VfpStatement::SubqueryToken() {
+  BlankUnlessAfter(" ");
+  line_ += RenderVfpSubquery(env_, cur_);
+  return true;
+}
+
+bool VfpStatement::SystemOptionToken() {
+  BlankUnlessAfter(" ");
+  KeywordTable table =
+      env_.Version == 0x30 ? KeywordTable::kSysOptVFP_30 : KeywordTable::kSysOptVFP_50;
+  line_ += env_.Words.LookupWord(table, cur_.U8());
+  return true;
+}
+
+bool VfpStatement::SystemVariableToken() {
+  Blank();
+  line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
+  return true;
+}
+
+bool VfpStatement::AliasToken() {
+  const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
+  Blank();
+  line_ += Name(cur_.U16());
+  line_ += alias;
+  while (cur_.Peek() == 0xF4) {
+    cur_.Next();
+    line_ += Name(cur_.U16());
+    line_ += alias;
+  }
+  if (cur_.Peek() == 0xC7) {
+    cur_.Next();
+    line_ += "*";
+  }
+  return true;
+}
+
+bool VfpStatement::MemvarAreaToken() {
+  Blank();
+  line_ += static_cast<char>(cur_.U8() + 64);
+  line_ += env_.Style.MemvarRef == 1 ? "->" : ".";
+  return true;
+}
+
+bool VfpStatement::ArgListToken() {
+  Blank();
+  AppendArgList(line_, cur_.U16());
+  return true;
+}
+
+bool VfpStatement::NameToken() {
+  BlankUnlessAfter(" (.");
+  line_ += Name(cur_.U16());
+  return true;
+}
+
+bool VfpStatement::ByteNumberToken() {
+  char buf[64];
+  int w = cur_.U8();
+  int v = cur_.U8();
+  if ((q_ == 0x11 || c_ == 0x17 || c_ == 0x2B) && q_ != 0x16) return true;
+  if (colour_) {
+    BlankUnlessAfter(" ");
+    line_ += ColorPairText(static_cast<std::uint8_t>(v)).View();
+    return true;
+  }
+  bool area = v >= 1 && v <= 10 && w == 1 &&
+              (c_ == 0x46 || (c_ == 0x47 && (f_ == 0x2D || f_ == 0x4E)) || q_ == 0x16 ||
+               (c_ == 0x29 && f_ == 0xD1));
+  if (area) {
+    std::snprintf(buf, sizeof buf, " %c", v + 64);
+  } else {
+    std::snprintf(buf, sizeof buf, " %i", v);
+  }
+  line_ += buf;
+  return true;
+}
+
+bool VfpStatement::WordNumberToken() {
+  char buf[64];
+  cur_.U8();
+  unsigned v = cur_.U16();
+  if (IsBlockCommand(c_)) return true;
+  std::snprintf(buf, sizeof buf, " %u", v);
+  line_ += buf;
+  return true;
+}
+
+bool VfpStatement::ExpressionToken() {
+  // Rendered in place; WAIT's message is moved out again.
+  bool message = IsWaitMessage();
+  const std::size_t before = line_.size();
+  BlankUnlessAfter(" (");
+  const std::size_t start = line_.size();
+  AppendExpression(line_);
+  if (message && cur_.Peek() == kVfpRecordEnd) {
+    waitMessage_.assign(line_, start);
+    line_.resize(before);
+  }
+  return true;
+}
+
+bool VfpStatement::KeywordToken(std::uint8_t t) {
+  bool flag = IsUseFlag(t);
+  bool firstWindow = c_ == 0x52 && f_ == 0 && t == 0x2C;
+  NoteClauseStart(t);
+  std::size_t mark = line_.size();
+  if (!HasClauseRule(c_) || !ClauseRule(t)) Keyword(t);
+  if (flag && mark <= line_.size()) {
+    useFlags_ += line_.substr(mark);
+    line_.resize(mark);
+  }
+  // USE t AGAIN IN 0: the corpus sources write IN after an AGAIN that
+  // follows the table (22 to 6).
+  if (c_ == 0x51 && t == 0xBC && !flag && mark == tableEnd_) tableEnd_ = line_.size();
+  if (firstWindow) waitAt_ = line_.size();
+  return true;
 }
 
 // Splits put the clauses the compiler stores after a TO list (or after

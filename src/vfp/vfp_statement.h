@@ -38,6 +38,28 @@ class VfpStatement {
   std::string_view CommandText();
   void RenderClauses();
   bool ClauseToken(std::uint8_t token);
+  // The handlers ClauseToken jumps to (true); out of line so that
+  // ClauseToken keeps no frame.
+  [[gnu::noinline]] bool ColorToken();
+  [[gnu::noinline]] bool RgbToken();
+  [[gnu::noinline]] bool QuotedTextToken();
+  [[gnu::noinline]] bool SystemVariableMemberToken();
+  [[gnu::noinline]] bool DotToken();
+  [[gnu::noinline]] bool ClassScopeToken();
+  [[gnu::noinline]] bool NullToken();
+  [[gnu::noinline]] bool ArgListMemberToken();
+  [[gnu::noinline]] bool FractionToken();
+  [[gnu::noinline]] bool SubqueryToken();
+  [[gnu::noinline]] bool SystemOptionToken();
+  [[gnu::noinline]] bool SystemVariableToken();
+  [[gnu::noinline]] bool AliasToken();
+  [[gnu::noinline]] bool MemvarAreaToken();
+  [[gnu::noinline]] bool ArgListToken();
+  [[gnu::noinline]] bool NameToken();
+  [[gnu::noinline]] bool ByteNumberToken();
+  [[gnu::noinline]] bool WordNumberToken();
+  [[gnu::noinline]] bool ExpressionToken();
+  [[gnu::noinline]] bool KeywordToken(std::uint8_t t);
   void FinishLine();
   void JoinSplit();
   void Blank();  // a blank unless the text ends in ' ' or '.'
@@ -199,6 +221,16 @@ inline void VfpStatement::NoteSegment(std::uint8_t k) {
 inline bool VfpStatement::HasClausesSetAside() const {
   return !segments_.empty() || !waitMessage_.empty() || scopeAfterList_ ||
          moveFrom_ != std::string::npos || c_ == 0x51 || !useFlags_.empty();
+}
+
+// Asked for every clause keyword: inline.
+inline bool VfpStatement::IsUseFlag(std::uint8_t k) const {
+  if (useTableSeen_) return false;
+  // ACTIVATE WINDOW stores its flags (NOSHOW, SAME, ...) before the window
+  // names (74 2C CE F7 w); the names come first in the source.
+  if (c_ == 0x74 && f_ == 0x2C) return k != 0x03;  // ALL stands for the names
+  if (c_ != 0x51) return false;
+  return (k == 0xBC && position_ == 1) || k == 0xC2 || k == 0xBE;
 }
 
 // A chain (M. name, alias.field) is several operand tokens; the end moves

@@ -92,7 +92,9 @@ std::string_view VfpModule::Line(std::uint32_t n) {
 std::string_view VfpModule::RenderEntry(const SpillRecord& entry, Vocabulary& words) {
   if (entry.Second == kSeparatorOffset) return "*";
   if (entry.Second == kOverlappingCode) return "corrupted";
-  if (static_cast<std::int32_t>(entry.First) != loadedUnit_) LoadUnit(entry.First);
+  if (static_cast<std::int32_t>(entry.First) != loadedUnit_) {
+    LoadUnit(entry.First, Style().VariableCase);
+  }
   ConvertNameCase();
   if (entry.Second == kHeaderOffset) {
     if (entry.Third == kKindClass && IsClassUnit(entry.First)) {

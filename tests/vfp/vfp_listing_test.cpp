@@ -271,6 +271,29 @@ TEST(VfpListing, SharesTheLoadedUnitWithTheRenderer) {
   EXPECT_EQ(std::string(h.Module().Line(4)), " other = 2");
 }
 
+// The layout walk loads units without their names' offsets; such a unit
+// never counts as loaded, so the listing and the renderer load it again and
+// find its names.
+TEST(VfpListing, UnitLoadedForLayoutIsLoadedAgainWithItsNames) {
+  VfpFixture f;
+  f.Main().Add(Assign(f.Main(), "Main", 1));
+  FixtureUnit& p = f.AddProcedure("P");
+  p.Add(Assign(p, "Other", 2));
+  p.Add(Assign(p, "Third", 3));
+  OutputStyle lower;
+  lower.VariableCase = kCaseLower;
+  VfpHarness h(0x50, lower);
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  EXPECT_EQ(h.Module().LoadedUnit(), -1);
+  ASSERT_TRUE(h.Module().LoadUnitCode(1));
+  EXPECT_EQ(h.Module().LoadedUnit(), -1);
+  EXPECT_EQ(h.Module().UnitNameCount(), 2u);
+  EXPECT_EQ(ListVfpLine(h.Module(), 5), "54F7Third10FCF803FD");
+  ASSERT_TRUE(h.Module().LoadUnitCode(0));
+  EXPECT_EQ(std::string(h.Module().Line(5)), " third = 3");
+  EXPECT_EQ(h.Module().LoadedUnit(), 1);
+}
+
 TEST(VfpListing, ProviderKeepsItsModule) {
   auto h = std::make_shared<VfpHarness>();
   VfpFixture f;

@@ -28,6 +28,13 @@ TEST(VfpNameCase, MatchesTheVocabularyCaseLayer) {
       "@AZ[`az{\x7F\x80\xC1\xDA\xE1\xFA\xFFmN",
       std::string("abcdefgh\xE4iJ\0KLm", 14),
       "lcVeryLongVariableNameOfTwentyNine",
+      // Names are cased eight bytes at a time: a zero inside a later full
+      // block, high bytes and letters in one block, and letters past the
+      // case buffer's 255 characters.
+      std::string("abcdefghijk\0lmnopqrstu", 22),
+      "\xC1\xE1zZ@[`{a\x9A\xBAqQ\xDBmMy",
+      std::string(300, 'z'),
+      std::string(260, 'Q') + "ab",
   };
   Vocabulary words;
   for (int style = -1; style <= 5; ++style) {
