@@ -1,6 +1,8 @@
 #include "foxfile/component_directory.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cctype>
 #include <cstdio>
 
@@ -24,9 +26,12 @@ namespace {
 constexpr std::size_t kLongNameMax = 255;
 constexpr std::size_t kShortNameField = 13;  // 12 characters and a terminator
 
+// The text up to the first NUL, at most max bytes of it.
 std::string ZeroTerminated(Bytes bytes, std::size_t max) {
-  ByteReader r(bytes);
-  return r.CString(max);
+  bytes = bytes.first(std::min(max, bytes.size()));
+  const auto* end = static_cast<const std::uint8_t*>(std::memchr(bytes.data(), 0, bytes.size()));
+  const std::size_t length = end ? static_cast<std::size_t>(end - bytes.data()) : bytes.size();
+  return std::string(reinterpret_cast<const char*>(bytes.data()), length);
 }
 
 // Writes "~n" into the stem so that the stem keeps 8 characters at most:
@@ -203,8 +208,13 @@ StoredEntry ReadStoredEntry(Bytes directory, std::uint32_t index, const Identifi
 std::string NameAreaText(const RandomInput& container, const Identification& id,
                          std::uint32_t nameOffset, std::size_t max) {
   std::uint64_t at = static_cast<std::uint64_t>(id.Header.NameAreaOffset) + nameOffset;
-  std::vector<std::uint8_t> bytes = container.ReadVector(at, max);
-  return ZeroTerminated(bytes, max);
+  // Names are short: read into the stack, not a new vector per entry.
+  std::array<std::uint8_t, kLongNameMax> buffer;
+  const std::uint64_t size = container.Size();
+  if (at >= size) return {};
+  std::span<std::uint8_t> wanted(buffer.data(),
+                                 std::min<std::uint64_t>(std::min(max, buffer.size()), size - at));
+  return ZeroTerminated(wanted.first(container.ReadAt(at, wanted)), max);
 }
 
 bool IsBlank(std::string_view s) {

@@ -28,6 +28,11 @@ void Tell(const FoxFileContext& fox, std::string_view text) {
   if (fox.Hooks.TopLine) fox.Hooks.TopLine(text);
 }
 
+// The description line is only built when there is a line to show it on.
+void TellDescription(const FoxFileContext& fox) {
+  if (fox.Hooks.TopLine) fox.Hooks.TopLine(DescribeFile(fox));
+}
+
 }  // namespace
 
 std::string ComponentHeaderBlock(std::string_view longName) {
@@ -51,7 +56,7 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
         fox.Current.Directory[main].Kind == kKindProgram)
       AnalyseComponent(fox, *record, main, kNoLineLimit);
   }
-  Tell(fox, DescribeFile(fox));
+  TellDescription(fox);
 
   int fd = OpenOutput(output);
   if (fd < 0) {
@@ -72,7 +77,7 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
     bool header = container || fox.Current.ComponentLongName != fox.Current.ComponentShortName;
     AnalyseOutcome outcome = AnalyseOutcome::kProgram;
     if (fox.Current.AnalysedIndex != i) outcome = AnalyseComponent(fox, *record, i, kNoLineLimit);
-    Tell(fox, DescribeFile(fox));
+    TellDescription(fox);
     if (outcome == AnalyseOutcome::kProgram && fox.Lines) {
       ++programs;
       if (header) {

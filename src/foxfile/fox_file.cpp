@@ -208,8 +208,12 @@ void ResetAnalysisLists(FoxFileContext& fox) {
 AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
                                 std::int32_t lineLimit) {
   ReleaseDecompilerBuffers(fox);
-  if (fox.Current.Input && fox.Current.Input == record.Input) SaveFileState(fox, record);
-  RestoreFileState(fox, record);
+  // When the record's file is current, saving it leaves both the same and
+  // there is nothing to restore.
+  if (fox.Current.Input && fox.Current.Input == record.Input)
+    SaveFileState(fox, record);
+  else
+    RestoreFileState(fox, record);
   ResetAnalysisLists(fox);
   fox.Current.LineLimit = lineLimit;
   // The debug flag belongs to the module analysed; its pre-pass sets it again.
