@@ -69,6 +69,8 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
   DecompileResult result = DecompileResult::kWritten;
   int programs = 0;
   std::string title = output;
+  // One copy of the options for every component: only the kind differs.
+  SourceWriterOptions writer = options;
   for (int i = 0; i < count; ++i) {
     if (fox.Hooks.EscapePressed && fox.Hooks.EscapePressed()) break;
     SelectComponent(fox, i);
@@ -87,7 +89,6 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
           result = DecompileResult::kWriteError;
         }
       }
-      SourceWriterOptions writer = options;
       writer.ComponentKind = entry.Kind;
       if (result != DecompileResult::kWriteError && !writeLines(fox, sink, title, writer))
         result = DecompileResult::kWriteError;
