@@ -289,10 +289,14 @@ DirectoryResult BuildDirectory(const RandomInput& container, const Identificatio
   }
 
   // Sort by start; the main component keeps its identity through the sort.
+  // Containers mostly store their components in order already, and a stable
+  // sort of a sorted directory would move every entry (two names) for nothing.
   const std::uint16_t mainFileIndex = entries[result.MainIndex].FileIndex;
-  std::stable_sort(
-      entries.begin(), entries.end(),
-      [](const ComponentEntry& a, const ComponentEntry& b) { return a.Start < b.Start; });
+  const auto byStart = [](const ComponentEntry& a, const ComponentEntry& b) {
+    return a.Start < b.Start;
+  };
+  if (!std::is_sorted(entries.begin(), entries.end(), byStart))
+    std::stable_sort(entries.begin(), entries.end(), byStart);
   for (std::size_t i = 0; i < count; ++i) {
     if (entries[i].FileIndex == mainFileIndex) result.MainIndex = static_cast<std::uint16_t>(i);
   }
