@@ -33,10 +33,17 @@ void TellDescription(const FoxFileContext& fox) {
   if (fox.Hooks.TopLine) fox.Hooks.TopLine(DescribeFile(fox));
 }
 
+// Fills `block` with the header block of longName, reusing its storage.
+void AssignHeaderBlock(std::string& block, std::string_view longName) {
+  block.assign("**\r\n** ").append(longName).append("\r\n**\r\n");
+}
+
 }  // namespace
 
 std::string ComponentHeaderBlock(std::string_view longName) {
-  return "**\r\n** " + std::string(longName) + "\r\n**\r\n";
+  std::string block;
+  AssignHeaderBlock(block, longName);
+  return block;
 }
 
 DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& input,
@@ -71,6 +78,7 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
   std::string title = output;
   // One copy of the options for every component: only the kind differs.
   SourceWriterOptions writer = options;
+  std::string block;  // the header block, its storage kept from one component to the next
   for (int i = 0; i < count; ++i) {
     if (fox.Hooks.EscapePressed && fox.Hooks.EscapePressed()) break;
     SelectComponent(fox, i);
@@ -83,7 +91,7 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
     if (outcome == AnalyseOutcome::kProgram && fox.Lines) {
       ++programs;
       if (header) {
-        std::string block = ComponentHeaderBlock(fox.Current.ComponentLongName);
+        AssignHeaderBlock(block, fox.Current.ComponentLongName);
         if (sink.Write(block) < block.size()) {
           if (options.Message) options.Message(kWriteErrorText);
           result = DecompileResult::kWriteError;
