@@ -27,13 +27,15 @@ void Tell(const FoxFileContext& fox, std::string_view text) {
 }
 
 // The extension kept for the viewers: up to 3 characters after the last
-// '.', upper case.
-std::string ExtensionOf(std::string_view name) {
+// '.', upper case. Assigned in place: components are selected often.
+void AssignExtension(std::string& ext, std::string_view name) {
   std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return {};
-  std::string ext(name.substr(dot + 1, 3));
+  if (dot == std::string_view::npos) {
+    ext.clear();
+    return;
+  }
+  ext.assign(name.substr(dot + 1, 3));
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext;
 }
 
 }  // namespace
@@ -119,7 +121,7 @@ void SelectComponent(FoxFileContext& fox, int index) {
   info.Kind = e.Kind;
   info.NameOffset = e.NameOffset;
   info.ComponentShortName = e.ShortName;
-  info.ComponentExtension = ExtensionOf(e.ShortName);
+  AssignExtension(info.ComponentExtension, e.ShortName);
   info.ComponentLongName = e.LongName;
 }
 
