@@ -141,7 +141,7 @@ void LendComponentContext(const FoxFileContext& fox, DecompileContext& context,
 
 ComponentAnalyser MakeFp2Analyser(DecompileContext& context) {
   return [&context](FoxFileContext& fox) -> int {
-    std::shared_ptr<const RandomInput> input = ComponentInput(fox);
+    std::shared_ptr<const RandomInput> input = SharedComponentInput(fox);
     if (!input) throw AnalysisAbandoned();
     LendComponentContext(fox, context, fox.Current.Version, fox.Current.VersionByte);
     auto module = std::make_shared<Fp2Module>(context);

@@ -11,7 +11,7 @@ namespace {
 
 ComponentAnalyser MakeOldAnalyser(DecompileContext& context, OldGeneration generation) {
   return [&context, generation](FoxFileContext& fox) -> int {
-    std::shared_ptr<const RandomInput> input = ComponentInput(fox);
+    std::shared_ptr<const RandomInput> input = SharedComponentInput(fox);
     if (!input) throw AnalysisAbandoned();
     LendComponentContext(fox, context, VersionOf(generation), 0);
     auto module = std::make_shared<FbFp1Module>(context);

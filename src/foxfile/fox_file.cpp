@@ -343,6 +343,13 @@ std::unique_ptr<RandomInput> ComponentInput(const FoxFileContext& fox) {
                                           info.ComponentLength);
 }
 
+std::shared_ptr<const RandomInput> SharedComponentInput(const FoxFileContext& fox) {
+  const FoxFileInfo& info = fox.Current;
+  if (!info.Input) return nullptr;
+  return std::make_shared<const SharedSubInput>(
+      info.Input, info.ContainerBase + info.ComponentStart, info.ComponentLength);
+}
+
 std::unique_ptr<RandomInput> ContainerInput(const FoxFileContext& fox) {
   const FoxFileInfo& info = fox.Current;
   if (!info.Input) return nullptr;

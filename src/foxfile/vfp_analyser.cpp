@@ -30,7 +30,7 @@ class VfpLines final : public LineProvider {
 
 ComponentAnalyser MakeVfpAnalyser(DecompileContext& context) {
   return [&context](FoxFileContext& fox) -> int {
-    std::shared_ptr<const RandomInput> input = ComponentInput(fox);
+    std::shared_ptr<const RandomInput> input = SharedComponentInput(fox);
     if (!input) throw AnalysisAbandoned();
     LendComponentContext(fox, context, fox.Current.Version, fox.Current.VersionByte);
     fox.Lines.reset();

@@ -347,18 +347,34 @@ TEST(InputAccess, ReadOnlyModeRefusesWrites) {
 }
 
 TEST(InputAccess, ComponentInputIsTheComponentAlone) {
+  using Open = std::shared_ptr<const RandomInput> (*)(const FoxFileContext&);
+  const struct {
+    const char* Name;
+    Open Input;
+  } kWays[] = {
+      {"unique", [](const FoxFileContext& f) -> std::shared_ptr<const RandomInput> {
+         return ComponentInput(f);
+       }},
+      {"shared", SharedComponentInput},
+  };
   ByteVector app = BuildContainer(ThreeComponents(FixtureGeneration::kFoxPro25));
-  ScratchDir dir;
-  RecordingContext rc;
-  auto record =
-      OpenFoxFile(rc.Fox, WriteFixture(dir, "A.EXE", WrapInExecutable(app)), OpenMode::kReadOnly);
-  ASSERT_TRUE(record);
-  SelectComponent(rc.Fox, 1);
-  std::unique_ptr<RandomInput> component = ComponentInput(rc.Fox);
-  CloseFoxFile(rc.Fox, std::move(record));  // the view keeps the file open
-  ASSERT_TRUE(component);
-  EXPECT_EQ(component->Size(), 40u);
-  EXPECT_EQ(component->ReadVector(0, 40), DataBytes(40));
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.Name);
+    ScratchDir dir;
+    RecordingContext rc;
+    auto record =
+        OpenFoxFile(rc.Fox, WriteFixture(dir, "A.EXE", WrapInExecutable(app)), OpenMode::kReadOnly);
+    ASSERT_TRUE(record);
+    SelectComponent(rc.Fox, 1);
+    std::shared_ptr<const RandomInput> component = way.Input(rc.Fox);
+    CloseFoxFile(rc.Fox, std::move(record));  // the view keeps the file open
+    ASSERT_TRUE(component);
+    EXPECT_EQ(component->Size(), 40u);
+    EXPECT_EQ(component->ReadVector(0, 40), DataBytes(40));
+    // A read past the component's end stops at the end.
+    EXPECT_EQ(component->ReadVector(39, 10), ByteVector{DataBytes(40).back()});
+    EXPECT_FALSE(way.Input(FoxFileContext{}));  // no file open
+  }
 }
 
 }  // namespace
