@@ -1,4 +1,4 @@
-// RenderFp2Expr: an operand stack over the postfix token stream. Operands
+// AppendFp2Expr: an operand stack over the postfix token stream. Operands
 // are pushed, operators combine the top ones, function codes close the
 // innermost argument list opened by token 70. Parentheses come only from
 // their own token (3), never from precedence.
@@ -727,12 +727,6 @@ void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out) {
   }
   ExprMachine machine(env, cursor, out, ThreadListMarks());
   machine.Run(token);
-}
-
-std::string RenderFp2Expr(Fp2Env& env, TokenCursor& cursor) {
-  std::string text;
-  AppendFp2Expr(env, cursor, text);
-  return text;
 }
 
 }  // namespace kavex

@@ -66,14 +66,11 @@ inline constexpr std::uint16_t kFuncSqlPrefix = 0xEAFF;
 
 // The cursor stands just behind a token the caller consumed. On 0xFC the
 // tokens up to the matching 0xFD (consumed) or the record end (not
-// consumed) are rendered; on anything else exactly that one token.
-std::string RenderFp2Expr(Fp2Env& env, TokenCursor& cursor);
-// The same text appended to `out`.
+// consumed) are rendered, appended to `out`; on anything else exactly that
+// one token.
 void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out);
 
-// The name whose 16-bit index follows at the cursor.
-std::string TokenName(Fp2Env& env, TokenCursor& cursor);
-// The same name appended to `out`.
+// The name whose 16-bit index follows at the cursor, appended to `out`.
 void AppendTokenName(Fp2Env& env, TokenCursor& cursor, std::string& out);
 // System variable / system menu name for the byte at the cursor
 // (FoxPro 2.0 tables when the header version byte is 10, else 2.5).

@@ -59,12 +59,6 @@ std::string_view MemvarSeparator(const OutputStyle& style) {
   return style.MemvarRef == 1 ? "->" : ".";
 }
 
-std::string TokenName(Fp2Env& env, TokenCursor& cursor) {
-  std::string name;
-  AppendTokenName(env, cursor, name);
-  return name;
-}
-
 void AppendTokenName(Fp2Env& env, TokenCursor& cursor, std::string& out) {
   std::uint16_t index = cursor.U16();
   if (!env.Module.HasName(index)) {
