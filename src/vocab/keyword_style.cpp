@@ -155,9 +155,7 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
 
 void Vocabulary::CodeWordCache::Validate(const WordOptions& now, const OutputStyle* nowStyle,
                                          std::uint8_t nowVersion, std::uint32_t nowBlock) {
-  if (valid && style == nowStyle && version == nowVersion && blockChanges == nowBlock &&
-      options[0] == now[0] && options[1] == now[1])
-    return;
+  if (MadeFor(now, nowStyle, nowVersion, nowBlock)) return;
   at.fill(0);
   text.clear();
   options = now;

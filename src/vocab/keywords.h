@@ -299,11 +299,17 @@ class Vocabulary {
     // generation and block.
     void Validate(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
                   std::uint32_t nowBlock);
+    // True when the cache was made for these options, style, generation
+    // and block.
+    bool MadeFor(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
+                 std::uint32_t nowBlock) const {
+      return valid && options[0] == now[0] && options[1] == now[1] && style == nowStyle &&
+             version == nowVersion && blockChanges == nowBlock;
+    }
     // True when the word of `slot` is made and was made with these.
     bool Holds(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
                std::uint32_t nowBlock, std::size_t slot) const {
-      return valid && at[slot] != 0 && options[0] == now[0] && options[1] == now[1] &&
-             style == nowStyle && version == nowVersion && blockChanges == nowBlock;
+      return at[slot] != 0 && MadeFor(now, nowStyle, nowVersion, nowBlock);
     }
     // The word of a slot Holds.
     std::string_view View(std::size_t slot) const {
@@ -318,7 +324,7 @@ class Vocabulary {
         length[slot] = static_cast<std::uint8_t>(word.size());
         text.append(word);
       }
-      return std::string_view(text).substr(at[slot] - 1, length[slot]);
+      return View(slot);
     }
   };
   // CommandTrim, CommandCase and the five synonym options.
