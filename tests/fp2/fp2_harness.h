@@ -54,7 +54,6 @@ class ExprRig {
  public:
   ExprRig(const std::vector<std::string>& names, std::uint8_t command);
   bool Ready() const { return env_.has_value(); }
-  Fp2Env& Env() { return *env_; }
   // Appends the expression of the statement `command tokens` to `out` as a
   // clause renderer does; returns the cursor's position after it, counted
   // from the record's start.

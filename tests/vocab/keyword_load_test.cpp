@@ -48,7 +48,6 @@ Block WithTableName(Block block, KeywordTable table, std::string_view name) {
   return block;
 }
 
-// The word "APPEND" (command 0x06) spelt differently, same length.
 // The first occurrence of `word` in the block respelt (same length).
 Block WithWordSpelt(Block block, std::string_view word, std::string_view spelling) {
   auto it = std::search(block.begin(), block.end(), word.begin(), word.end());
@@ -56,6 +55,7 @@ Block WithWordSpelt(Block block, std::string_view word, std::string_view spellin
   return block;
 }
 
+// The word "APPEND" (command 0x06) spelt differently, same length.
 Block WithAppendSpelt(Block block, std::string_view spelling) {
   return WithWordSpelt(std::move(block), "APPEND", spelling);
 }
