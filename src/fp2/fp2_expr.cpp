@@ -87,6 +87,11 @@ void MoveBytes(char* to, const char* from, std::size_t n) {
     *to = *from;
 }
 
+// The functions whose arguments are written without their "@".
+bool DropsRefs(std::uint16_t code) {
+  return code == kFuncLookup || code == kFuncObjNum || code == kFuncIsBlank;
+}
+
 int Pick(std::int16_t value, int count) {
   return value >= 0 && value < count ? value : 0;
 }
@@ -154,6 +159,11 @@ class ExprMachine {
   void SetTop(std::string_view text);
   // Puts `text` (not in out_) in front of the top operand.
   void PrefixTop(std::string_view text);
+  // The "@" a by-reference token left for this name, once.
+  void AppendByRef() {
+    if (byRef_) out_ += '@';
+    byRef_ = false;
+  }
 
   bool HasLists() const { return marks_.size() > markBase_; }
   void OpenList(std::size_t at) { marks_.push_back(static_cast<std::uint8_t>(at)); }
@@ -343,8 +353,7 @@ void ExprMachine::SubQuery() {
 
 void ExprMachine::NameReference(bool workArea) {
   PushSlot();
-  if (byRef_) out_ += '@';
-  byRef_ = false;
+  AppendByRef();
   auto name = [this](TokenCursor& c, std::string& text) { AppendTokenName(env_, c, text); };
   if (workArea)
     AppendWorkAreaField(cur_, out_, MemvarSeparator(env_.Style), name);
@@ -430,7 +439,7 @@ std::size_t ExprMachine::CloseList() {
 // one first.
 void ExprMachine::WriteCall(std::size_t at, std::string_view name, std::uint16_t code,
                             std::string_view sep) {
-  const bool dropRefs = code == kFuncLookup || code == kFuncObjNum || code == kFuncIsBlank;
+  const bool dropRefs = DropsRefs(code);
   const std::size_t first = at + 1;
   const std::size_t mark = Start(at);
   const std::size_t end = out_.size();
@@ -462,7 +471,7 @@ void ExprMachine::WriteCall(std::size_t at, std::string_view name, std::uint16_t
 void ExprMachine::WriteCallBehind(std::size_t at, std::size_t call, std::uint16_t code,
                                   std::string_view sep) {
   const std::size_t first = at + 1;
-  const bool dropRefs = code == kFuncLookup || code == kFuncObjNum || code == kFuncIsBlank;
+  const bool dropRefs = DropsRefs(code);
   const std::size_t args = first < depth_ ? Start(first) : call;
   // The arguments are copied from out_ into out_: no reallocation may move
   // them meanwhile.
@@ -526,18 +535,16 @@ bool ExprMachine::Function(std::uint16_t code) {
 }
 
 void ExprMachine::ArrayElement() {
-  const bool byRef = byRef_;
-  byRef_ = false;
   if (!HasLists()) {
     PushSlot();
-    if (byRef) out_ += '@';
+    AppendByRef();
     AppendTokenName(env_, cur_, out_);
     out_ += "()";
     return;
   }
   const std::size_t at = CloseList();
   const std::size_t call = out_.size();
-  if (byRef) out_ += '@';
+  AppendByRef();
   AppendTokenName(env_, cur_, out_);
   WriteCallBehind(at, call, 0, ",");
 }
@@ -644,8 +651,7 @@ bool ExprMachine::Step(std::uint8_t t) {
       return true;
     case kName:
       PushSlot();
-      if (byRef_) out_ += '@';
-      byRef_ = false;
+      AppendByRef();
       AppendTokenName(env_, cur_, out_);
       return true;
     case kByte: {
