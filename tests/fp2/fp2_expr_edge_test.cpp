@@ -17,16 +17,8 @@ constexpr std::uint16_t kUpper = 0x6A, kStrFn = 0x5E, kDateFn = 0x24, kLookup = 
 
 const std::vector<std::string> kNames = {"A", "B", "C", "ARR", "CUST", "NAME"};
 
-struct ExprCase {
-  const char* Label;
-  Code Tokens;
-  std::string Expected;
-};
-
-// The text after "= " of a one-expression statement.
 std::string Render(const Code& tokens) {
-  std::string line = RenderOne(S(kEquals, Expr(tokens)), kNames);
-  return line.rfind(" = ", 0) == 0 ? line.substr(3) : "<" + line + ">";
+  return RenderExpr(tokens, kNames);
 }
 
 void CheckAll(const ExprCase* begin, const ExprCase* end) {

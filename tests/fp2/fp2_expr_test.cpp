@@ -17,17 +17,9 @@ constexpr std::uint16_t kUpper = 0x6A, kMod = 0x4A, kLookup = 0x8D, kStrFn = 0x5
 
 const std::vector<std::string> kNames = {"A", "B", "C", "ARR", "CUST", "NAME"};
 
-// The text after "= " of a one-expression statement.
 std::string Render(const Code& tokens, const OutputStyle& style = {}) {
-  std::string line = RenderOne(S(kEquals, Expr(tokens)), kNames, style);
-  return line.rfind(" = ", 0) == 0 ? line.substr(3) : "<" + line + ">";
+  return RenderExpr(tokens, kNames, style);
 }
-
-struct ExprCase {
-  const char* Label;
-  Code Tokens;
-  std::string Expected;
-};
 
 TEST(RenderFp2Expr, OperatorsAndParentheses) {
   Code a = Name(0), b = Name(1), c = Name(2);

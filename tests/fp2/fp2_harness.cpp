@@ -60,4 +60,11 @@ std::string RenderOne(const Stmt& s, const std::vector<std::string>& names,
   return lines.empty() ? "<none>" : lines[0];
 }
 
+std::string RenderExpr(const Code& tokens, const std::vector<std::string>& names,
+                       const OutputStyle& style) {
+  constexpr std::uint8_t kEquals = 0x86;
+  std::string line = RenderOne(S(kEquals, Expr(tokens)), names, style);
+  return line.rfind(" = ", 0) == 0 ? line.substr(3) : "<" + line + ">";
+}
+
 }  // namespace kavex::test::fp2

@@ -73,4 +73,16 @@ std::vector<std::string> RenderMain(const std::vector<Stmt>& body,
 std::string RenderOne(const Stmt& s, const std::vector<std::string>& names = {},
                       const OutputStyle& style = {});
 
+// A row of an expression table: the tokens between 0xFC and 0xFD and the
+// text expected for them.
+struct ExprCase {
+  const char* Label;
+  Code Tokens;
+  std::string Expected;
+};
+// The text after "= " of a one-expression "=" statement, or the whole line
+// in <> when it does not start so.
+std::string RenderExpr(const Code& tokens, const std::vector<std::string>& names,
+                       const OutputStyle& style = {});
+
 }  // namespace kavex::test::fp2
