@@ -135,7 +135,7 @@ void VfpExprRenderer::Push(std::string_view text) {
   NewOperand().append(text.data(), std::min(text.size(), kMaxText));
 }
 
-void VfpExprRenderer::PushInteger(std::int64_t v, int width) {
+void VfpExprRenderer::PushInteger(std::int64_t v) {
   char buf[24];
   char* end = buf + sizeof buf;
   char* p = end;
@@ -145,7 +145,6 @@ void VfpExprRenderer::PushInteger(std::int64_t v, int width) {
     *--p = static_cast<char>('0' + u % 10);
     u /= 10;
   } while (u != 0);
-  while (end - p < width && p > buf + 1) *--p = '0';
   if (negative) *--p = '-';
   Push(std::string_view(p, static_cast<std::size_t>(end - p)));
 }
@@ -390,11 +389,7 @@ bool VfpExprRenderer::WordNumberToken() {
   cur_.U8();
   int v = static_cast<std::int16_t>(cur_.U16());
   PushInteger(v);
-  if (v >= 1 && v <= 255) {
-    std::string& top = stack_.back();
-    top.insert(top.begin(), '(');
-    top += ')';
-  }
+  if (v >= 1 && v <= 255) GroupToken();
   return true;
 }
 
