@@ -31,10 +31,6 @@ double DoubleFrom(std::uint64_t bits) {
   return d;
 }
 
-void KeepToLineBound(std::string& text) {
-  if (text.size() > kMaxText) text.resize(kMaxText);
-}
-
 constexpr std::size_t kKeptLevels = OperandLevels::kKeptLevels;
 
 }  // namespace
@@ -529,7 +525,7 @@ void VfpExprRenderer::Binary(std::uint8_t op) {
   std::string& text = stack_[left];
   AppendOperatorWord(text, op);
   text += stack_[left + 1];
-  if (text.size() > kMaxText) text.resize(kMaxText);
+  KeepToLineBound(text);
   stack_.PopSlot();
 }
 

@@ -14,10 +14,6 @@ namespace {
 // two bytes so the argument join can tell it from an argument.
 constexpr std::string_view kPrefixMark = "\xEA\xFF";
 
-void KeepToLineBound(std::string& text) {
-  if (text.size() > kMaxLineText) text.resize(kMaxLineText);
-}
-
 bool ContinuesChain(std::uint8_t t) {
   return t == 0x18 || t == 0xE1 || t == 0xE2 || t == 0xE3 || t == 0xF4 || t == 0xF5 || t == 0xE5;
 }
@@ -217,7 +213,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       }
     }
-    if (s->size() > kMaxLineText) s->resize(kMaxLineText);
+    KeepToLineBound(*s);
     t = cur_.Next();
     if (ContinuesChain(t)) continue;
     switch (t) {
