@@ -50,11 +50,6 @@ inline void AppendFew(std::string& out, std::string_view few) {
   for (char c : few) out.push_back(c);
 }
 
-// Cuts an operand text to the longest line.
-inline void KeepToLineBound(std::string& text) {
-  if (text.size() > kMaxLineText) text.resize(kMaxLineText);
-}
-
 // The operand storage of one expression: the operand slots, the marks of
 // the open argument lists and the text a member chain is joined in.
 struct OperandLevel {

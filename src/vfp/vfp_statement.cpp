@@ -127,7 +127,7 @@ void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
     RenderClauses();
     FinishLine();
   }
-  if (line_.size() > kMaxLineText) line_.resize(kMaxLineText);
+  KeepToLineBound(line_);
   if (!prefix.empty()) line_.insert(0, prefix);
 }
 
