@@ -31,8 +31,6 @@ double DoubleFrom(std::uint64_t bits) {
   return d;
 }
 
-constexpr std::size_t kKeptLevels = OperandLevels::kKeptLevels;
-
 }  // namespace
 
 OperandLevels& ThreadOperandLevels() {
@@ -53,7 +51,7 @@ std::unique_ptr<OperandLevel> FreshLevel() {
 
 void OperandStack::TakeNewLevel() {
   OperandLevels& levels = *levels_;
-  if (levels.open < kKeptLevels) {
+  if (levels.open < OperandLevels::kKeptLevels) {
     std::unique_ptr<OperandLevel>& kept = levels.kept[levels.open];
     kept = FreshLevel();
     level_ = kept.get();

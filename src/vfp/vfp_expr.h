@@ -211,6 +211,9 @@ class VfpExprRenderer {
   // Pushes head(arguments) of the innermost open list, which it closes, or
   // head() when there is no list on the stack or withArguments is false.
   void PushCall(std::string_view head, std::string_view separator, bool dropAt, bool withArguments);
+  // Closes the innermost open list: its mark leaves marks_; false when no
+  // list is open or its slot has left the stack.
+  bool CloseList(std::size_t& mark);
   std::vector<std::string> TakeArguments();
   void OpenList();
   std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }
