@@ -31,12 +31,6 @@ double DoubleFrom(std::uint64_t bits) {
   return d;
 }
 
-void KeepToLineBound(std::string& text) {
-  if (text.size() > kMaxText) text.resize(kMaxText);
-}
-
-constexpr std::size_t kKeptLevels = OperandLevels::kKeptLevels;
-
 }  // namespace
 
 OperandLevels& ThreadOperandLevels() {
@@ -57,7 +51,7 @@ std::unique_ptr<OperandLevel> FreshLevel() {
 
 void OperandStack::TakeNewLevel() {
   OperandLevels& levels = *levels_;
-  if (levels.open < kKeptLevels) {
+  if (levels.open < OperandLevels::kKeptLevels) {
     std::unique_ptr<OperandLevel>& kept = levels.kept[levels.open];
     kept = FreshLevel();
     level_ = kept.get();
@@ -135,7 +129,7 @@ void VfpExprRenderer::Push(std::string_view text) {
   NewOperand().append(text.data(), std::min(text.size(), kMaxText));
 }
 
-void VfpExprRenderer::PushInteger(std::int64_t v, int width) {
+void VfpExprRenderer::PushInteger(std::int64_t v) {
   char buf[24];
   char* end = buf + sizeof buf;
   char* p = end;
@@ -145,7 +139,6 @@ void VfpExprRenderer::PushInteger(std::int64_t v, int width) {
     *--p = static_cast<char>('0' + u % 10);
     u /= 10;
   } while (u != 0);
-  while (end - p < width && p > buf + 1) *--p = '0';
   if (negative) *--p = '-';
   Push(std::string_view(p, static_cast<std::size_t>(end - p)));
 }
@@ -390,11 +383,7 @@ bool VfpExprRenderer::WordNumberToken() {
   cur_.U8();
   int v = static_cast<std::int16_t>(cur_.U16());
   PushInteger(v);
-  if (v >= 1 && v <= 255) {
-    std::string& top = stack_.back();
-    top.insert(top.begin(), '(');
-    top += ')';
-  }
+  if (v >= 1 && v <= 255) GroupToken();
   return true;
 }
 
@@ -534,7 +523,7 @@ void VfpExprRenderer::Binary(std::uint8_t op) {
   std::string& text = stack_[left];
   AppendOperatorWord(text, op);
   text += stack_[left + 1];
-  if (text.size() > kMaxText) text.resize(kMaxText);
+  KeepToLineBound(text);
   stack_.PopSlot();
 }
 

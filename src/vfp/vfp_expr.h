@@ -58,11 +58,6 @@ struct OperandLevel {
   std::string Chain;
 };
 
-// The operand texts of one expression. A popped slot keeps its storage for
-// the next operand. Expressions nest strictly (an inner one is done before
-// the outer one goes on), so the thread keeps one OperandLevel per nesting
-// depth and an expression takes the one of its depth: most operands are
-// written without an allocation and no storage changes hands.
 // The operand levels of the thread, one per nesting depth of the open
 // expressions; a level keeps at most kKeptCapacity bytes per text.
 struct OperandLevels {
@@ -74,6 +69,11 @@ struct OperandLevels {
 
 OperandLevels& ThreadOperandLevels();
 
+// The operand texts of one expression. A popped slot keeps its storage for
+// the next operand. Expressions nest strictly (an inner one is done before
+// the outer one goes on), so the thread keeps one OperandLevel per nesting
+// depth and an expression takes the one of its depth: most operands are
+// written without an allocation and no storage changes hands.
 class OperandStack {
  public:
   // Taken and given back once per expression: the common case, a kept
@@ -211,11 +211,14 @@ class VfpExprRenderer {
   // Pushes head(arguments) of the innermost open list, which it closes, or
   // head() when there is no list on the stack or withArguments is false.
   void PushCall(std::string_view head, std::string_view separator, bool dropAt, bool withArguments);
+  // Closes the innermost open list: its mark leaves marks_; false when no
+  // list is open or its slot has left the stack.
+  bool CloseList(std::size_t& mark);
   std::vector<std::string> TakeArguments();
   void OpenList();
   std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }
   // A number token's text, pushed without a formatting call.
-  void PushInteger(std::int64_t v, int width = 0);
+  void PushInteger(std::int64_t v);
   void Finish(std::string& out);
   bool InsideSelect() const { return env_.Command == 0x6F; }
 

@@ -14,10 +14,6 @@ namespace {
 // two bytes so the argument join can tell it from an argument.
 constexpr std::string_view kPrefixMark = "\xEA\xFF";
 
-void KeepToLineBound(std::string& text) {
-  if (text.size() > kMaxLineText) text.resize(kMaxLineText);
-}
-
 bool ContinuesChain(std::uint8_t t) {
   return t == 0x18 || t == 0xE1 || t == 0xE2 || t == 0xE3 || t == 0xF4 || t == 0xF5 || t == 0xE5;
 }
@@ -46,12 +42,17 @@ void VfpExprRenderer::OpenList() {
   marks_.push_back(stack_.size() - 1);
 }
 
+bool VfpExprRenderer::CloseList(std::size_t& mark) {
+  if (marks_.empty()) return false;
+  mark = marks_.back();
+  marks_.pop_back();
+  return mark < stack_.size();
+}
+
 std::vector<std::string> VfpExprRenderer::TakeArguments() {
   std::vector<std::string> args;
-  if (marks_.empty()) return args;
-  std::size_t mark = marks_.back();
-  marks_.pop_back();
-  if (mark >= stack_.size()) return args;
+  std::size_t mark;
+  if (!CloseList(mark)) return args;
   for (std::size_t i = mark + 1; i < stack_.size(); ++i) args.push_back(std::move(stack_[i]));
   stack_.Resize(mark);
   return args;
@@ -72,10 +73,8 @@ void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark, std::str
 }
 
 void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separator, bool dropAt) {
-  if (marks_.empty()) return;
-  const std::size_t mark = marks_.back();
-  marks_.pop_back();
-  if (mark >= stack_.size()) return;
+  std::size_t mark;
+  if (!CloseList(mark)) return;
   JoinArguments(out, mark, separator, dropAt);
   stack_.Resize(mark);
 }
@@ -84,19 +83,16 @@ void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separat
 // slot, which is where popping the list and pushing the call would put it.
 void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator, bool dropAt,
                                bool withArguments) {
-  if (withArguments && !marks_.empty()) {
-    const std::size_t mark = marks_.back();
-    marks_.pop_back();
-    if (mark < stack_.size()) {
-      std::string& call = stack_[mark];
-      call.assign(head);
-      call += '(';
-      JoinArguments(call, mark, separator, dropAt);
-      call += ')';
-      KeepToLineBound(call);
-      stack_.Resize(mark + 1);
-      return;
-    }
+  std::size_t mark;
+  if (withArguments && CloseList(mark)) {
+    std::string& call = stack_[mark];
+    call.assign(head);
+    call += '(';
+    JoinArguments(call, mark, separator, dropAt);
+    call += ')';
+    KeepToLineBound(call);
+    stack_.Resize(mark + 1);
+    return;
   }
   std::string& call = NewOperand();
   call.assign(head);
@@ -217,7 +213,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       }
     }
-    if (s->size() > kMaxLineText) s->resize(kMaxLineText);
+    KeepToLineBound(*s);
     t = cur_.Next();
     if (ContinuesChain(t)) continue;
     switch (t) {

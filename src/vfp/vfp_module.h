@@ -68,7 +68,8 @@ enum class LiteralCommand : std::uint8_t {
   kEndFunc,
   kLParameters,
 };
-inline constexpr std::size_t kLiteralCommandCount = 12;
+inline constexpr std::size_t kLiteralCommandCount =
+    static_cast<std::size_t>(LiteralCommand::kLParameters) + 1;
 
 class VfpModule final : public LineProvider {
  public:

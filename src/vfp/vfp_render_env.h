@@ -20,6 +20,11 @@ struct OutputStyle;
 
 inline constexpr std::size_t kMaxLineText = 8000;
 
+// Cuts a line, or an operand text of one, to the longest line.
+inline void KeepToLineBound(std::string& text) {
+  if (text.size() > kMaxLineText) text.resize(kMaxLineText);
+}
+
 struct VfpRenderEnv {
   VfpModule& Module;
   Vocabulary& Words;

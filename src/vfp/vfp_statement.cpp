@@ -127,7 +127,7 @@ void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
     RenderClauses();
     FinishLine();
   }
-  if (line_.size() > kMaxLineText) line_.resize(kMaxLineText);
+  KeepToLineBound(line_);
   if (!prefix.empty()) line_.insert(0, prefix);
 }
 
@@ -366,8 +366,7 @@ bool VfpStatement::QuotedTextToken() {
 }
 
 bool VfpStatement::SystemVariableMemberToken() {
-  Blank();
-  line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
+  SystemVariableToken();
   line_ += '.';
   return true;
 }
@@ -384,7 +383,7 @@ bool VfpStatement::ClassScopeToken() {
   line_ += "::";
   if (cur_.Peek() == 0xF4) {
     cur_.Next();
-    return ClauseToken(0xF4) || true;
+    return AliasToken();
   }
   if (cur_.Peek() == 0xF7) {
     cur_.Next();
@@ -404,8 +403,7 @@ bool VfpStatement::NullToken() {
 }
 
 bool VfpStatement::ArgListMemberToken() {
-  Blank();
-  AppendArgList(line_, cur_.U16());
+  ArgListToken();
   line_ += '.';
   return true;
 }

@@ -44,13 +44,6 @@ void AppendIndent(std::string& line, const OutputStyle& style) {
   line.append(static_cast<std::size_t>(std::clamp<int>(style.IndentWidth, 0, 64)), ' ');
 }
 
-// Header lines carry names straight from the unit directory, which a damaged
-// module can make as long as its bytes; they are cut where statement lines
-// are.
-void HoldToLineBound(std::string& line) {
-  if (line.size() > kMaxLineText) line.resize(kMaxLineText);
-}
-
 }  // namespace
 
 std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
@@ -116,6 +109,9 @@ std::string_view VfpModule::RenderEntry(const SpillRecord& entry, Vocabulary& wo
   return line_;
 }
 
+// Header lines carry names straight from the unit directory, which a damaged
+// module can make as long as its bytes; they are cut where statement lines
+// are.
 void VfpModule::RenderClassHeader(std::uint32_t unit) {
   VfpUnitFacts facts = UnitFacts(unit);
   line_.assign(CommandLiteral(LiteralCommand::kDefine));
@@ -131,7 +127,7 @@ void VfpModule::RenderClassHeader(std::uint32_t unit) {
     line_ += ' ';
     line_ += CommandLiteral(LiteralCommand::kOlePublic);
   }
-  HoldToLineBound(line_);
+  KeepToLineBound(line_);
 }
 
 void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
@@ -149,7 +145,7 @@ void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
                                                 : LiteralCommand::kFunction);
   line_ += ' ';
   line_ += UnitFacts(unit).Name;
-  HoldToLineBound(line_);
+  KeepToLineBound(line_);
 }
 
 void VfpModule::RenderEndRecord(std::uint8_t kind) {
