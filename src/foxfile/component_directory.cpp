@@ -50,10 +50,6 @@ void PutTildeNumber(std::string& stem, int number) {
   stem.replace(at, text.size(), text);
 }
 
-}  // namespace
-
-namespace {
-
 // ASCII only, as toupper in the C locale the program runs in.
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
