@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cctype>
 #include <cstdio>
 
@@ -26,12 +25,9 @@ namespace {
 constexpr std::size_t kLongNameMax = 255;
 constexpr std::size_t kShortNameField = 13;  // 12 characters and a terminator
 
-// The text up to the first NUL, at most max bytes of it.
 std::string ZeroTerminated(Bytes bytes, std::size_t max) {
-  bytes = bytes.first(std::min(max, bytes.size()));
-  const auto* end = static_cast<const std::uint8_t*>(std::memchr(bytes.data(), 0, bytes.size()));
-  const std::size_t length = end ? static_cast<std::size_t>(end - bytes.data()) : bytes.size();
-  return std::string(reinterpret_cast<const char*>(bytes.data()), length);
+  ByteReader r(bytes);
+  return r.CString(max);
 }
 
 // Writes "~n" into the stem so that the stem keeps 8 characters at most:
@@ -49,10 +45,6 @@ void PutTildeNumber(std::string& stem, int number) {
   if (stem.size() < at + text.size()) stem.resize(at + text.size(), ' ');
   stem.replace(at, text.size(), text);
 }
-
-}  // namespace
-
-namespace {
 
 // ASCII only, as toupper in the C locale the program runs in.
 char Upper(char c) {

@@ -33,18 +33,14 @@ void TellDescription(const FoxFileContext& fox) {
   if (fox.Hooks.TopLine) fox.Hooks.TopLine(DescribeFile(fox));
 }
 
-// Fills `block` with the header block of longName, reusing its storage.
+// "**\r\n** NAME\r\n**\r\n", written before a component's lines when the file
+// holds several components or the component's long name differs from its
+// short name. Assigned into `block`, whose storage serves every component.
 void AssignHeaderBlock(std::string& block, std::string_view longName) {
   block.assign("**\r\n** ").append(longName).append("\r\n**\r\n");
 }
 
 }  // namespace
-
-std::string ComponentHeaderBlock(std::string_view longName) {
-  std::string block;
-  AssignHeaderBlock(block, longName);
-  return block;
-}
 
 DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& input,
                                     const std::string& output, const SourceWriterOptions& options,

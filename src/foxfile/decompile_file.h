@@ -14,11 +14,6 @@ namespace kavex {
 
 struct DecompileContext;
 
-// "**\r\n** NAME\r\n**\r\n", written before a component's lines when the file
-// holds several components or the component's long name differs from its
-// short name.
-std::string ComponentHeaderBlock(std::string_view longName);
-
 enum class DecompileResult : std::uint8_t {
   kWritten,     // the output was written (perhaps with nothing in it)
   kNotOpened,   // the input could not be opened: nothing happened

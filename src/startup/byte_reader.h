@@ -3,8 +3,10 @@
 // or a sub-range of one); nothing reinterprets a buffer as a struct.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,14 +86,16 @@ class ByteReader {
     return got.size() == n;
   }
   // A zero-terminated text of at most max bytes; the terminator is consumed.
+  // The text up to the next NUL (read past as well) or of max bytes, found
+  // with one memchr: directory and name areas read a name per entry.
   std::string CString(std::size_t max) {
-    std::string s;
-    while (s.size() < max && Has(1)) {
-      std::uint8_t c = data_[pos_++];
-      if (c == 0) return s;
-      s.push_back(static_cast<char>(c));
-    }
-    return s;
+    const std::size_t window = std::min(max, Remaining());
+    if (window == 0) return {};
+    const std::uint8_t* from = data_.data() + pos_;
+    const auto* nul = static_cast<const std::uint8_t*>(std::memchr(from, 0, window));
+    const std::size_t length = nul ? static_cast<std::size_t>(nul - from) : window;
+    pos_ += nul ? length + 1 : length;
+    return std::string(reinterpret_cast<const char*>(from), length);
   }
 
  private:

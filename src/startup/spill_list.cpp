@@ -16,9 +16,8 @@ void SpillList::Reset() {
 
 bool SpillList::AppendToFile(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
   if (!file_) return false;
-  const std::uint8_t rec[kSpillRecordSize] = {
-      static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first >> 8),
-      static_cast<std::uint8_t>(second), static_cast<std::uint8_t>(second >> 8), third};
+  std::uint8_t rec[kSpillRecordSize];
+  Encode(rec, first, second, third);
   const std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
   fileUsed_ = true;
   // A Get in between may have moved the file position; records go in order.
@@ -54,9 +53,7 @@ bool SpillList::GetFromFile(std::uint32_t i, SpillRecord& out) const {
     return false;
   }
   readNext_ = offset + kSpillRecordSize;
-  out.First = static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
-  out.Second = static_cast<std::uint16_t>(rec[2] | (rec[3] << 8));
-  out.Third = rec[4];
+  Decode(rec, out);
   return true;
 }
 

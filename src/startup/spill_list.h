@@ -30,12 +30,7 @@ class SpillList {
   bool Append(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
     const std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
     if (at + kSpillRecordSize > capacity_) return AppendToFile(first, second, third);
-    std::uint8_t* rec = memory_ + at;
-    rec[0] = static_cast<std::uint8_t>(first);
-    rec[1] = static_cast<std::uint8_t>(first >> 8);
-    rec[2] = static_cast<std::uint8_t>(second);
-    rec[3] = static_cast<std::uint8_t>(second >> 8);
-    rec[4] = third;
+    Encode(memory_ + at, first, second, third);
     ++count_;
     return true;
   }
@@ -44,10 +39,7 @@ class SpillList {
   bool Get(std::uint32_t i, SpillRecord& out) const {
     const std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
     if (i >= count_ || at + kSpillRecordSize > capacity_) return GetFromFile(i, out);
-    const std::uint8_t* rec = memory_ + at;
-    out.First = static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
-    out.Second = static_cast<std::uint16_t>(rec[2] | (rec[3] << 8));
-    out.Third = rec[4];
+    Decode(memory_ + at, out);
     return true;
   }
   SpillRecord Get(std::uint32_t i) const {
@@ -61,6 +53,20 @@ class SpillList {
   }
 
  private:
+  // A record's bytes, the same in memory and in the file.
+  static void Encode(std::uint8_t* rec, std::uint16_t first, std::uint16_t second,
+                     std::uint8_t third) {
+    rec[0] = static_cast<std::uint8_t>(first);
+    rec[1] = static_cast<std::uint8_t>(first >> 8);
+    rec[2] = static_cast<std::uint8_t>(second);
+    rec[3] = static_cast<std::uint8_t>(second >> 8);
+    rec[4] = third;
+  }
+  static void Decode(const std::uint8_t* rec, SpillRecord& out) {
+    out.First = static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
+    out.Second = static_cast<std::uint16_t>(rec[2] | (rec[3] << 8));
+    out.Third = rec[4];
+  }
   bool AppendToFile(std::uint16_t first, std::uint16_t second, std::uint8_t third);
   bool GetFromFile(std::uint32_t i, SpillRecord& out) const;
 

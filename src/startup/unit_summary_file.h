@@ -46,12 +46,9 @@ class UnitSummaryFile {
   bool atEnd_ = true;
 };
 
-// Null-safe forms for the pre-passes, whose context may have no file.
+// The null-safe form for the pre-passes, whose context may have no file.
 inline bool AppendUnitSummary(UnitSummaryFile* file, const UnitSummary& unit) {
   return file && file->Append(unit);
-}
-inline bool ReadUnitSummary(UnitSummaryFile* file, std::uint32_t i, UnitSummary& out) {
-  return file && file->Read(i, out);
 }
 
 }  // namespace kavex

@@ -47,6 +47,9 @@ TEST(ByteReader, CStringStopsAtTerminatorOrLimit) {
   EXPECT_EQ(r.CString(10), "AB");
   EXPECT_EQ(r.CString(2), "CD");
   EXPECT_EQ(r.Pos(), 5u);
+  EXPECT_EQ(r.CString(10), "E");  // the end of the data ends it too
+  EXPECT_EQ(r.CString(10), "");
+  EXPECT_EQ(r.Pos(), 6u);
 }
 
 TEST(SubInput, LooksLikeAFileAndIsClippedToItsParent) {

@@ -90,8 +90,7 @@ TEST(UnitSummaryFile, FailedWritesAreReportedAndNotCounted) {
   std::fclose(readOnly);
   UnitSummaryFile none(nullptr);
   EXPECT_FALSE(AppendUnitSummary(&none, Unit(1)));
-  UnitSummary u;
-  EXPECT_FALSE(ReadUnitSummary(nullptr, 0, u));
+  EXPECT_FALSE(AppendUnitSummary(nullptr, Unit(1)));
 }
 
 }  // namespace
