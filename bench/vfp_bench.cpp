@@ -4,12 +4,12 @@
 // corpus is not there.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "support/corpus_root.h"
 #include "vfp/vfp_harness.h"
 
 namespace kavex {
@@ -21,8 +21,8 @@ constexpr const char* kModulePath = "vfp7-9/VFPX+CodePlex/vfp2c32/vfp2c32front/c
 
 // The module bytes of the corpus file (its one program component), or none.
 std::vector<std::uint8_t> CorpusModule() {
-  const char* env = std::getenv("KAVEX_CORPUS");
-  fs::path root = env ? fs::path(env) : fs::path(KAVEX_SOURCE_DIR) / ".." / "shared" / "corpus";
+  fs::path root = test::CorpusRoot(KAVEX_SOURCE_DIR);
+  if (root.empty()) return {};
   std::ifstream in(root / kModulePath, std::ios::binary);
   std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
                                  std::istreambuf_iterator<char>());

@@ -71,7 +71,10 @@ fi
 corpus=${KAVEX_CORPUS:-$root/../shared/corpus}
 inputs="SMALL.APP BIG.APP MILLION.FXP FEW.APP MANY.APP FLAT.FXP SKEW.FXP"
 if [ -d "$corpus" ]; then
-  if [ ! -f "$work/in/VFPBIG.APP" ] || [ "$stamp" -nt "$work/in/VFPBIG.APP" ]; then
+  # Remade after the FoxPro 2 inputs (a new scale) and after the tool that
+  # writes them was rebuilt (it reads the corpus with the file layer).
+  if [ ! -f "$work/in/VFPBIG.APP" ] || [ "$stamp" -nt "$work/in/VFPBIG.APP" ] ||
+     [ "$builddir/bench/kavex_bench_vfp_inputs" -nt "$work/in/VFPBIG.APP" ]; then
     "$builddir/bench/kavex_bench_vfp_inputs" "$corpus" "$work/in" "$scale" >/dev/null
   fi
   inputs="$inputs VFPSMALL.APP VFPBIG.APP"

@@ -10,22 +10,6 @@
 namespace kavex::test {
 namespace fs = std::filesystem;
 
-fs::path CorpusRoot() {
-  if (const char* env = std::getenv("KAVEX_CORPUS"); env && *env) {
-    return fs::is_directory(env) ? fs::path(env) : fs::path();
-  }
-  std::vector<fs::path> bases;
-  if (const char* src = std::getenv("KAVEX_SOURCE_DIR"); src && *src) bases.emplace_back(src);
-  bases.push_back(fs::current_path());
-  for (fs::path base : bases) {
-    for (int up = 0; up < 4 && !base.empty(); ++up, base = base.parent_path()) {
-      fs::path candidate = base / ".." / "shared" / "corpus";
-      if (fs::is_regular_file(candidate / "MANIFEST.tsv")) return fs::canonical(candidate);
-    }
-  }
-  return {};
-}
-
 std::vector<CorpusEntry> CorpusManifest() {
   std::vector<CorpusEntry> rows;
   fs::path root = CorpusRoot();

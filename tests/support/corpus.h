@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-namespace kavex::test {
+#include "support/corpus_root.h"
 
-// The corpus root (../shared/corpus beside the checkout, or $KAVEX_CORPUS),
-// or an empty path when it is not there.
-std::filesystem::path CorpusRoot();
+namespace kavex::test {
 
 // One row of MANIFEST.tsv.
 struct CorpusEntry {
