@@ -60,9 +60,11 @@ void BM_RenderExpression(benchmark::State& state) {
   std::uint32_t terminator = 2 + length - 1;
   Fp2Env env{module, rig.Context(), rig.Words(), rig.Style(), kStore};
   std::size_t chars = 0;
+  std::string text;  // reused, as the statement renderer reuses its line
   for (auto _ : state) {
     TokenCursor cur(memo, 6, terminator);
-    std::string text = RenderFp2Expr(env, cur);
+    text.clear();
+    AppendFp2Expr(env, cur, text);
     chars += text.size();
     benchmark::DoNotOptimize(text);
   }

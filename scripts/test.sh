@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 for variant in plain sanitize; do
   dir="$root/build-test-$variant"
-  flags="-DCMAKE_BUILD_TYPE=RelWithDebInfo"
+  # The benchmarks are built (not run) so that they keep up with the code.
+  flags="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEX_BENCHMARKS=ON"
   [ "$variant" = sanitize ] && flags="-DCMAKE_BUILD_TYPE=Debug -DKAVEX_SANITIZE=ON"
   echo "== $variant build"
   # shellcheck disable=SC2086
