@@ -14,11 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavex {
 
@@ -104,19 +104,26 @@ class NamedMemory {
   bool AnalysisRunning() const { return analysisDepth_ > 0; }
 
  private:
+  struct Block {
+    const std::uint8_t* Caller;  // the address Take returned
+    std::unique_ptr<std::uint8_t[]> Bytes;
+    std::int32_t Size;
+  };
+
   [[noreturn]] void Fail(std::int64_t size);
+  // The live block at caller's address, or null.
+  const Block* Find(const void* caller) const;
   // Memory still available for a Take of `need` bytes (see above).
   std::int64_t FreeForTake(std::int64_t need);
   std::int64_t AskSystem() const;
 
-  struct Block {
-    std::unique_ptr<std::uint8_t[]> Bytes;
-    std::int32_t Size;
-  };
   std::int64_t budget_;
   std::int64_t used_ = 0;
   std::int32_t lowWater_ = kLowWaterStart;
-  std::map<const std::uint8_t*, Block> blocks_;  // keyed by the caller's address
+  // The live blocks, in no order. Few are live at once (the session's own
+  // and the handful of the component analysed), so a search from the end,
+  // where the blocks taken last lie, beats a tree's node per block.
+  std::vector<Block> blocks_;
   FailureDialog dialog_;
   std::string subject_;
   int analysisDepth_ = 0;

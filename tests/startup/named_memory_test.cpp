@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace kavex {
 namespace {
@@ -148,6 +151,50 @@ TEST(NamedMemory, FreeIgnoresNullAndForeignAddresses) {
   memory.Free(block);
   memory.Free(block);  // twice: the second is not a live block
   EXPECT_EQ(memory.LiveBlocks(), 0u);
+}
+
+// Blocks freed in any order leave the others live with their sizes, and
+// the heap report lists the live ones by address.
+TEST(NamedMemory, BlocksFreedInAnyOrderLeaveTheOthersLive) {
+  const std::vector<std::vector<int>> freeOrders = {
+      {0, 1, 2, 3}, {3, 2, 1, 0}, {1, 3, 0, 2}, {2, 0}, {3}, {}};
+  for (const std::vector<int>& order : freeOrders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    NamedMemory memory(100000);
+    const char* names[] = {"Blk_A", "Blk_B", "Blk_C", "Blk_D"};
+    std::vector<std::uint8_t*> blocks;
+    for (int i = 0; i < 4; ++i) blocks.push_back(memory.Take(10 * (i + 1), names[i]));
+    std::vector<bool> live(4, true);
+    for (int i : order) {
+      memory.Free(blocks[static_cast<std::size_t>(i)]);
+      live[static_cast<std::size_t>(i)] = false;
+    }
+    std::int64_t used = 0;
+    std::vector<int> byAddress;
+    for (int i = 0; i < 4; ++i) {
+      const bool isLive = live[static_cast<std::size_t>(i)];
+      EXPECT_EQ(memory.SizeOf(blocks[static_cast<std::size_t>(i)]), isLive ? 10 * (i + 1) : -1);
+      if (!isLive) continue;
+      used += 10 * (i + 1) + kBlockOverhead;
+      byAddress.push_back(i);
+    }
+    EXPECT_EQ(memory.LiveBlocks(), byAddress.size());
+    EXPECT_EQ(memory.Available(), 100000 - used);
+    std::sort(byAddress.begin(), byAddress.end(), [&](int a, int b) {
+      return std::less<std::uint8_t*>()(blocks[static_cast<std::size_t>(a)],
+                                        blocks[static_cast<std::size_t>(b)]);
+    });
+    const std::string report = memory.HeapReport();
+    std::size_t at = 0;
+    for (int i : byAddress) {
+      std::size_t found = report.find(names[i], at);
+      ASSERT_NE(found, std::string::npos) << names[i];
+      at = found;
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (!live[static_cast<std::size_t>(i)]) EXPECT_EQ(report.find(names[i]), std::string::npos);
+    }
+  }
 }
 
 TEST(NamedMemory, RenewTakesANewBlockUnderTheNewName) {
