@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -32,6 +33,17 @@ std::int64_t NamedMemory::AskSystem() const {
   return systemFigure_ ? systemFigure_() : SystemAvailable();
 }
 
+std::int64_t NamedMemory::Now() const {
+  if (clock_) return clock_();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void NamedMemory::NewComponent() {
+  if (systemKnown_ && Now() - askedAt_ >= kFigureFreshMs) systemKnown_ = false;
+}
+
 std::int64_t NamedMemory::Available() const {
   if (budget_ < 0) return AskSystem();
   return budget_ - used_;
@@ -42,6 +54,7 @@ std::int64_t NamedMemory::FreeForTake(std::int64_t need) {
   if (systemKnown_ && need <= systemFree_ - takenSinceAsk_) return systemFree_ - takenSinceAsk_;
   systemFree_ = AskSystem();
   systemKnown_ = true;
+  askedAt_ = Now();
   takenSinceAsk_ = 0;
   return systemFree_;
 }

@@ -36,36 +36,60 @@ TEST(NamedMemory, LowWaterMarkOnlyFalls) {
   EXPECT_EQ(memory.LowWaterMark(), 10000 - 1033);
 }
 
-// The system's figure as a test sets it, and how often it was asked.
+// The system's figure as a test sets it, how often it was asked, and the
+// clock the figure's age is measured by.
 struct FakeSystem {
   std::int64_t Figure = 0;
   int Asked = 0;
+  std::int64_t Time = 5000;
   NamedMemory::SystemFigure Question() {
     return [this] {
       ++Asked;
       return Figure;
     };
   }
+  NamedMemory::Clock Clock() {
+    return [this] { return Time; };
+  }
+  void Attach(NamedMemory& memory) {
+    memory.SetSystemFigure(Question());
+    memory.SetClock(Clock());
+  }
 };
 
-TEST(NamedMemory, SystemAskedOncePerComponent) {
+TEST(NamedMemory, NewComponentAsksAgainOnlyWhenTheFigureIsOld) {
+  struct Step {
+    std::int64_t Elapsed;  // since the figure was asked, at NewComponent
+    int AskedAfter;
+  };
+  const Step steps[] = {
+      {0, 1}, {kFigureFreshMs - 1, 1}, {kFigureFreshMs, 2}, {1, 2}, {10 * kFigureFreshMs, 3},
+  };
   FakeSystem system{100000};
   NamedMemory memory;
-  memory.SetSystemFigure(system.Question());
+  system.Attach(memory);
   for (int i = 0; i < 3; ++i) memory.Take(1000, "Pr_Memo");
   EXPECT_EQ(system.Asked, 1);
   // Counted down from the one figure, as asking before each block would
   // have seen it with the blocks in use.
   EXPECT_EQ(memory.LowWaterMark(), 100000 - 3 * 1033);
-  memory.NewComponent();
-  memory.Take(10, "Pr_Memo");
-  EXPECT_EQ(system.Asked, 2);
+  std::int64_t askedAt = system.Time;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Elapsed);
+    system.Time = askedAt + step.Elapsed;
+    memory.NewComponent();
+    memory.Take(10, "Pr_Memo");
+    EXPECT_EQ(system.Asked, step.AskedAfter);
+    if (step.Elapsed >= kFigureFreshMs) askedAt = system.Time;
+  }
+  // The count went on over the components that kept the figure.
+  EXPECT_EQ(memory.LowWaterMark(), 100000 - 3 * 1033 - 2 * 43);
 }
 
 TEST(NamedMemory, BlockBeyondTheCountedFigureAsksAgain) {
   FakeSystem system{5000};
   NamedMemory memory;
-  memory.SetSystemFigure(system.Question());
+  system.Attach(memory);
   memory.Take(3000, "A");  // 1,967 bytes counted as left
   system.Figure = 10000;   // freed by others meanwhile
   ASSERT_NE(memory.Take(4000, "B"), nullptr);
@@ -76,9 +100,10 @@ TEST(NamedMemory, BlockBeyondTheCountedFigureAsksAgain) {
 TEST(NamedMemory, FailsOnlyAgainstAFreshFigure) {
   FakeSystem system{100000};
   NamedMemory memory;
-  memory.SetSystemFigure(system.Question());
+  system.Attach(memory);
   memory.Take(10, "A");
   system.Figure = 2000;
+  system.Time += kFigureFreshMs;
   memory.NewComponent();
   MemoryFailure seen;
   memory.SetFailureDialog([&](const MemoryFailure& f) {
@@ -90,6 +115,7 @@ TEST(NamedMemory, FailsOnlyAgainstAFreshFigure) {
   // Within one component too: the counted figure would not hold the block,
   // so the system is asked, and the block fits what it answers.
   system.Figure = 100000;
+  system.Time += kFigureFreshMs;
   memory.NewComponent();
   memory.Take(10, "B");
   system.Figure = 3000;
