@@ -104,7 +104,8 @@ class NamedMemory {
   // A new component: the next Take asks the system again when the figure
   // is kFigureFreshMs old.
   void NewComponent();
-  void SetSubject(std::string subject) { subject_ = std::move(subject); }
+  // Assigned in place: every component sets it.
+  void SetSubject(std::string_view subject) { subject_.assign(subject); }
 
   // Marks the span of an analysis; Esc in the dialog abandons only then.
   void BeginAnalysis() { ++analysisDepth_; }
