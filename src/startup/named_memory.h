@@ -11,7 +11,7 @@
 // questions it can only be too low. What others do to the system's memory
 // shows only in a new figure: a new component asks again once the figure
 // is kFigureFreshMs old, so a container of thousands of small components
-// asks a few times a second rather than once per component.
+// asks about ten times a second rather than once per component.
 #pragma once
 
 #include <cstddef>
