@@ -69,18 +69,17 @@ std::size_t FoxInputFile::ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst)
     // Refill from a little before the read: a backward step of a few
     // bytes (a record's header) stays inside.
     std::uint64_t start = pos - pos % kWindowAlign;
-    window_.resize(kWindowSize);
-    window_.resize(ReadDirect(start, window_));
+    if (!window_) window_ = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowSize);
+    windowHeld_ = ReadDirect(start, std::span<std::uint8_t>(window_.get(), kWindowSize));
     windowPos_ = start;
     // A read that runs past the end of the file is served short, as pread is.
-    if (!InWindow(pos, dst.size()) && window_.size() < kWindowSize) {
-      if (pos >= windowPos_ + window_.size()) return 0;
-      dst = dst.first(static_cast<std::size_t>(windowPos_ + window_.size() - pos));
+    if (!InWindow(pos, dst.size()) && windowHeld_ < kWindowSize) {
+      if (pos >= windowPos_ + windowHeld_) return 0;
+      dst = dst.first(static_cast<std::size_t>(windowPos_ + windowHeld_ - pos));
     }
     if (!InWindow(pos, dst.size())) return ReadDirect(pos, dst);
   }
-  std::copy_n(window_.begin() + static_cast<std::ptrdiff_t>(pos - windowPos_), dst.size(),
-              dst.begin());
+  std::copy_n(window_.get() + (pos - windowPos_), dst.size(), dst.begin());
   return dst.size();
 }
 
@@ -99,7 +98,7 @@ std::size_t FoxInputFile::ReadDirect(std::uint64_t pos, std::span<std::uint8_t> 
 
 std::size_t FoxInputFile::WriteAt(std::uint64_t pos, std::span<const std::uint8_t> src) {
   if (!writable_) return 0;
-  window_.clear();
+  windowHeld_ = 0;
   std::size_t done = 0;
   while (done < src.size()) {
     ssize_t put =

@@ -42,11 +42,14 @@ class FoxInputFile final : public RandomInput {
   FoxInputFile() = default;
   std::size_t ReadDirect(std::uint64_t pos, std::span<std::uint8_t> dst) const;
   bool InWindow(std::uint64_t pos, std::size_t size) const {
-    return pos >= windowPos_ && pos - windowPos_ + size <= window_.size();
+    return pos >= windowPos_ && pos - windowPos_ + size <= windowHeld_;
   }
 
   int fd_ = -1;
-  mutable std::vector<std::uint8_t> window_;  // bytes from windowPos_; empty when unfilled
+  // The window's storage, taken at the first read and kept: a refill reads
+  // over it, so a short window at the end of the file is never cleared.
+  mutable std::unique_ptr<std::uint8_t[]> window_;
+  mutable std::size_t windowHeld_ = 0;  // bytes from windowPos_; 0 when unfilled
   mutable std::uint64_t windowPos_ = 0;
   std::uint64_t size_ = 0;
   bool writable_ = false;
