@@ -76,14 +76,29 @@ RawEntry ReadRawEntry(Bytes directory, std::uint32_t index, std::uint32_t entryS
   return e;
 }
 
+// The main code block of length `length` at blockAt ends 03 00 55.
+bool BlockEndsWell(const RandomInput& module, std::uint64_t blockAt, std::uint16_t length) {
+  if (length < 3) return false;
+  std::array<std::uint8_t, 3> tail{};
+  if (!module.ReadExact(blockAt + 2 + length - 3, tail)) return false;
+  return tail[0] == 0x03 && tail[1] == 0x00 && tail[2] == 0x55;
+}
+
 // A program module's header gives the main code block's position: 30 for
 // FoxPro 2 (32-bit at module offset 2), 37 for Visual FoxPro (at offset 4).
-bool ModuleHeaderSound(const RandomInput& container, std::uint32_t start, bool vfp,
-                       std::uint32_t& mainCode) {
-  std::array<std::uint8_t, 8> b{};
-  if (!container.ReadExact(start, b)) return false;
-  mainCode = vfp ? Le32(b, 4) : Le32(b, 2);
-  return mainCode == (vfp ? 37u : 30u);
+// One read takes the header and the block's length word behind it.
+StructureVerdict CheckProgram(const RandomInput& container, std::uint32_t start, bool vfp) {
+  const std::uint32_t mainCode = vfp ? 37u : 30u;
+  std::array<std::uint8_t, 37 + 2> head{};
+  const std::size_t got = container.ReadAt(start, head);
+  if (got < 8 || (vfp ? Le32(head, 4) : Le32(head, 2)) != mainCode) {
+    return StructureVerdict::kRejected;
+  }
+  if (got < mainCode + 2 ||
+      !BlockEndsWell(container, std::uint64_t{start} + mainCode, Le16(head, mainCode))) {
+    return StructureVerdict::kDamaged;
+  }
+  return StructureVerdict::kSound;
 }
 
 }  // namespace
@@ -91,19 +106,18 @@ bool ModuleHeaderSound(const RandomInput& container, std::uint32_t start, bool v
 bool MainBlockEndsWell(const RandomInput& module, std::uint64_t blockAt) {
   std::array<std::uint8_t, 2> len{};
   if (!module.ReadExact(blockAt, len)) return false;
-  std::uint16_t l = Le16(len, 0);
-  if (l < 3) return false;
-  std::array<std::uint8_t, 3> tail{};
-  if (!module.ReadExact(blockAt + 2 + l - 3, tail)) return false;
-  return tail[0] == 0x03 && tail[1] == 0x00 && tail[2] == 0x55;
+  return BlockEndsWell(module, blockAt, Le16(len, 0));
 }
 
 StructureVerdict CheckStructure(const RandomInput& container, const ContainerHeader& header,
-                                bool vfp, std::uint32_t entrySize) {
+                                bool vfp, std::uint32_t entrySize,
+                                std::vector<std::uint8_t>* directoryOut) {
   const std::uint32_t headerSize = vfp ? kVfpContainerHeaderSize : kFp2ContainerHeaderSize;
   if (header.Count == 0) return StructureVerdict::kRejected;
-  std::vector<std::uint8_t> directory = container.ReadVector(
-      header.DirectoryOffset, static_cast<std::size_t>(header.Count) * entrySize);
+  std::vector<std::uint8_t> read;
+  std::vector<std::uint8_t>& directory = directoryOut ? *directoryOut : read;
+  directory = container.ReadVector(header.DirectoryOffset,
+                                   static_cast<std::size_t>(header.Count) * entrySize);
   Bytes dir(directory);
   if (ReadRawEntry(dir, 0, entrySize).Start != static_cast<std::int32_t>(headerSize)) {
     return StructureVerdict::kRejected;
@@ -129,13 +143,8 @@ StructureVerdict CheckStructure(const RandomInput& container, const ContainerHea
       return StructureVerdict::kDamaged;
     }
     if (e.Kind != kKindProgram) continue;
-    std::uint32_t mainCode = 0;
-    if (!ModuleHeaderSound(container, static_cast<std::uint32_t>(e.Start), vfp, mainCode)) {
-      return StructureVerdict::kRejected;
-    }
-    if (!MainBlockEndsWell(container, static_cast<std::uint64_t>(e.Start) + mainCode)) {
-      return StructureVerdict::kDamaged;
-    }
+    StructureVerdict program = CheckProgram(container, static_cast<std::uint32_t>(e.Start), vfp);
+    if (program != StructureVerdict::kSound) return program;
   }
   return StructureVerdict::kSound;
 }
@@ -193,9 +202,11 @@ bool RunTry(const RandomInput& container, const TryPlan& plan, const FoxFileHook
   std::uint32_t entrySize = plan.Vfp                      ? kVfpEntrySize
                             : version == kVersionFoxPro20 ? kFp20EntrySize
                                                           : kFp25EntrySize;
-  StructureVerdict verdict = CheckStructure(container, h, plan.Vfp, entrySize);
+  std::vector<std::uint8_t> directory;
+  StructureVerdict verdict = CheckStructure(container, h, plan.Vfp, entrySize, &directory);
   if (verdict == StructureVerdict::kRejected) return false;
   if (verdict == StructureVerdict::kDamaged && !AcceptDamage(hooks)) return false;
+  id.DirectoryBytes = std::move(directory);
   id.Form = FileForm::kContainer;
   id.Header = h;
   id.HeaderSize = plan.Vfp ? kVfpContainerHeaderSize : kFp2ContainerHeaderSize;
