@@ -33,6 +33,9 @@ std::optional<std::uint16_t> ReadWord(const RandomInput& in, std::uint64_t pos) 
 // outside it, so that one read of the module serves many directory
 // entries. At(pos, n) gives what reading n bytes at pos gives (fewer only
 // where the module ends), valid until the next At.
+// The window lives on the stack for the one directory read, never
+// cleared before it is read into; only an entry longer than it takes
+// storage from the heap.
 class ModuleWindow {
  public:
   explicit ModuleWindow(const RandomInput& in) : in_(in) {}
@@ -40,16 +43,24 @@ class ModuleWindow {
   Bytes At(std::uint64_t pos, std::size_t n) {
     if (pos < start_ || pos - start_ + n > held_) {
       start_ = pos;
-      held_ = ReadInto(in_, pos, std::max(n, kWindowBytes), buffer_).size();
+      std::span<std::uint8_t> room(window_);
+      if (n > room.size()) {
+        if (large_.size() < n) large_.resize(n);
+        room = std::span<std::uint8_t>(large_.data(), n);
+      }
+      held_ = in_.ReadAt(pos, room);
+      data_ = room.data();
     }
     const auto from = static_cast<std::size_t>(pos - start_);
-    return Bytes(buffer_.data() + from, std::min(n, held_ - from));
+    return Bytes(data_ + from, std::min(n, held_ - from));
   }
 
  private:
   static constexpr std::size_t kWindowBytes = 4096;
   const RandomInput& in_;
-  std::vector<std::uint8_t> buffer_;
+  std::array<std::uint8_t, kWindowBytes> window_;  // NOLINT: read into before it is looked at
+  std::vector<std::uint8_t> large_;
+  const std::uint8_t* data_ = nullptr;
   std::uint64_t start_ = 0;
   std::size_t held_ = 0;
 };

@@ -258,6 +258,21 @@ TEST(VfpLayout, ProcedureEntriesWholeOrCut) {
   }
 }
 
+// The directory is read through a 4 KiB window: an entry longer than that
+// is read whole, and the entries behind it are still found.
+TEST(VfpLayout, ADirectoryEntryLongerThanTheWindow) {
+  VfpFixture f;
+  f.AddProcedure("FIRST").Add(Record(kReturn));
+  f.AddProcedure(std::string(5000, 'L')).Add(Record(kReturn));
+  f.AddProcedure("LAST").Add(Record(kReturn));
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  std::string text = h.Text();
+  EXPECT_NE(text.find("PROCEDURE FIRST"), std::string::npos);
+  EXPECT_NE(text.find("PROCEDURE LLLL"), std::string::npos);
+  EXPECT_NE(text.find("PROCEDURE LAST"), std::string::npos) << text.substr(0, 200);
+}
+
 TEST(VfpLayout, SixZeroModuleReadWithThreeZeroSizesMisplacesNames) {
   VfpFixture f(0x60);
   f.AddProcedure("FIRST").Add(Record(kReturn));
