@@ -197,9 +197,8 @@ void VfpModule::ReadProcedureDirectory() {
   ModuleWindow window(module_);
   for (std::uint32_t i = 1; i <= procsRead_; ++i) {
     std::uint64_t pos = std::uint64_t(header_.ProcedureDir) + dirBytes;
-    ByteReader r(ReadEntryBytes(window, pos, false, longEntries_));
-    VfpProcEntry e = ParseProcEntry(r, longEntries_);
-    if (!e.Complete) {
+    VfpProcEntry e;
+    if (!ParseWholeProcEntry(ReadEntryBytes(window, pos, false, longEntries_), longEntries_, e)) {
       // The directory ends with the module: entries that are not there are
       // not laid out (a damaged count must not turn into units read from
       // nowhere).
@@ -266,13 +265,19 @@ void VfpModule::ReadClassDirectory() {
 // damaged position never makes it larger than the module itself.
 void VfpModule::SizePrMemo() {
   std::int64_t size = 32;
-  auto consider = [&](std::uint32_t unit) {
-    std::int64_t d = std::int64_t(PcCodePosition(unit + 1)) - std::int64_t(PcCodePosition(unit));
-    if (d > size) size = d + 32;
+  // The units from `first` to `last` in turn; each position is looked up
+  // once and serves as the end of the unit before it too.
+  auto consider = [&](std::uint32_t first, std::uint32_t last) {
+    std::int64_t code = PcCodePosition(first);
+    for (std::uint32_t unit = first; unit <= last; ++unit) {
+      const std::int64_t next = PcCodePosition(unit + 1);
+      if (next - code > size) size = next - code + 32;
+      code = next;
+    }
   };
   std::uint32_t p = header_.ProcedureCount;
-  for (std::uint32_t j = 0; j < header_.ClassCount; ++j) consider(p + 2 + j);
-  for (std::uint32_t i = 0; i <= p; ++i) consider(i);
+  if (header_.ClassCount > 0) consider(p + 2, p + 1 + header_.ClassCount);
+  consider(0, p);
   size = std::min<std::int64_t>(size, static_cast<std::int64_t>(moduleSize_) + 32);
   prMemoSize_ = static_cast<std::uint32_t>(size);
   prMemo_ = BlockHandle(*memory_, static_cast<std::int32_t>(prMemoSize_), "Pr_Memo");
