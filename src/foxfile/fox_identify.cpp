@@ -1,6 +1,8 @@
 #include "foxfile/fox_identify.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "foxfile/bare_module.h"
@@ -84,6 +86,39 @@ bool BlockEndsWell(const RandomInput& module, std::uint64_t blockAt, std::uint16
   return tail[0] == 0x03 && tail[1] == 0x00 && tail[2] == 0x55;
 }
 
+// The check's pass through the container: a few bytes at each program's
+// start and at its main block's end, in directory order, mostly forward.
+// Its own window is read into straight (a read that large bypasses the
+// input file's windows, and is not copied again), so the pass leaves the
+// windows that decompiling reads through alone.
+class PassWindow final : public RandomInput {
+ public:
+  explicit PassWindow(const RandomInput& in) : in_(in) {}
+  std::uint64_t Size() const override { return in_.Size(); }
+  std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
+    if (dst.size() > kBytes / 2) return in_.ReadAt(pos, dst);
+    if (!Holds(pos, dst.size())) {
+      if (!bytes_) bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
+      start_ = pos - pos % 4096;
+      held_ = in_.ReadAt(start_, std::span<std::uint8_t>(bytes_.get(), kBytes));
+      // At the end of the data (or on a read error) as the input gives it.
+      if (!Holds(pos, dst.size())) return in_.ReadAt(pos, dst);
+    }
+    std::copy_n(bytes_.get() + (pos - start_), dst.size(), dst.begin());
+    return dst.size();
+  }
+
+ private:
+  static constexpr std::size_t kBytes = 64 * 1024;
+  bool Holds(std::uint64_t pos, std::size_t size) const {
+    return pos >= start_ && pos - start_ + size <= held_;
+  }
+  const RandomInput& in_;
+  mutable std::unique_ptr<std::uint8_t[]> bytes_;
+  mutable std::uint64_t start_ = 0;
+  mutable std::size_t held_ = 0;
+};
+
 // A program module's header gives the main code block's position: 30 for
 // FoxPro 2 (32-bit at module offset 2), 37 for Visual FoxPro (at offset 4).
 // One read takes the header and the block's length word behind it.
@@ -136,6 +171,7 @@ StructureVerdict CheckStructure(const RandomInput& container, const ContainerHea
       ReadRawEntry(dir, header.MainIndex, entrySize).Kind != kKindProgram) {
     return StructureVerdict::kDamaged;
   }
+  PassWindow pass(container);
   for (std::uint32_t i = 0; i < header.Count; ++i) {
     RawEntry e = ReadRawEntry(dir, i, entrySize);
     if (e.Start < 0 || e.End < 0 || static_cast<std::uint64_t>(e.Start) > dataLength ||
@@ -143,7 +179,7 @@ StructureVerdict CheckStructure(const RandomInput& container, const ContainerHea
       return StructureVerdict::kDamaged;
     }
     if (e.Kind != kKindProgram) continue;
-    StructureVerdict program = CheckProgram(container, static_cast<std::uint32_t>(e.Start), vfp);
+    StructureVerdict program = CheckProgram(pass, static_cast<std::uint32_t>(e.Start), vfp);
     if (program != StructureVerdict::kSound) return program;
   }
   return StructureVerdict::kSound;
