@@ -81,8 +81,7 @@ void ShortNameIndex::Rehash(std::size_t buckets) {
   head_.assign(buckets, 0);
   for (std::uint32_t i = 0; i < names_.size(); ++i) {
     Name& n = names_[i];
-    std::uint32_t& head =
-        head_[HashUpper(std::string_view(text_).substr(n.Start, n.Length)) % buckets];
+    std::uint32_t& head = head_[n.Hash % buckets];
     n.Next = head;
     head = i + 1;
   }
@@ -104,7 +103,9 @@ void ShortNameIndex::Add(std::string_view name) {
   n.Start = static_cast<std::uint32_t>(text_.size());
   n.Length = static_cast<std::uint32_t>(name.size());
   n.First = position;
-  for (char c : name) text_.push_back(Upper(c));
+  n.Hash = hash;
+  text_.resize(n.Start + name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) text_[n.Start + i] = Upper(name[i]);
   names_.push_back(n);
   if (names_.size() > head_.size()) {
     Rehash(std::max<std::size_t>(64, head_.size() * 2));
@@ -128,10 +129,24 @@ std::size_t ShortNameIndex::FindFrom(std::string_view name, std::size_t from) co
 std::string VfpShortName(std::string_view longName, bool several, std::string_view fileShortName,
                          const ShortNameIndex& earlier) {
   std::string name;
+  name.reserve(longName.size());
   for (char c : longName) {
     if (static_cast<unsigned char>(c) > 0x20) name.push_back(c);
   }
   std::size_t dot = name.find('.');
+  const bool setApart = several && EqualsIgnoreCase(name, fileShortName);
+  // A stem of 8 characters at most takes no number: the name is its stem
+  // and up to 4 characters from the dot on, or without a dot its first 8
+  // characters and a dot. Most names are so; they are cut in place.
+  if (!setApart && dot == std::string::npos) {
+    if (name.size() > 8) name.resize(8);
+    name.push_back('.');
+    return name;
+  }
+  if (!setApart && dot <= 8) {
+    if (name.size() > dot + 4) name.resize(dot + 4);
+    return name;
+  }
   std::string stem;
   std::string extension;
   if (dot == std::string::npos) {
@@ -143,14 +158,13 @@ std::string VfpShortName(std::string_view longName, bool several, std::string_vi
   }
   // The cut point: the dot, or after 8 characters for a name without one.
   std::size_t cut = dot == std::string::npos ? 8 : dot;
-  if (several && EqualsIgnoreCase(name, fileShortName)) {
+  if (setApart) {
     stem += "~~~~~~~~";
     cut = 9;
   }
   auto shortOf = [&](const std::string& s) {
     return s.substr(0, std::min<std::size_t>(8, cut)) + extension;
   };
-  if (cut <= 8) return shortOf(stem);
   int number = 1;
   PutTildeNumber(stem, number);
   // Each equal name met raises the number; the search goes on after it.
@@ -216,14 +230,19 @@ bool IsBlank(std::string_view s) {
 void FillFromContainer(const RandomInput& container, const Identification& id,
                        std::string_view fileShortName, ComponentDirectory& entries) {
   const std::uint16_t count = id.Header.Count;
-  std::vector<std::uint8_t> directory = container.ReadVector(
-      id.Header.DirectoryOffset, static_cast<std::size_t>(count) * id.EntrySize);
+  // The identification keeps the bytes its structure check read.
+  std::vector<std::uint8_t> read;
+  if (id.DirectoryBytes.empty()) {
+    read = container.ReadVector(id.Header.DirectoryOffset,
+                                static_cast<std::size_t>(count) * id.EntrySize);
+  }
+  Bytes directory = id.DirectoryBytes.empty() ? Bytes(read) : Bytes(id.DirectoryBytes);
   ShortNameIndex earlier;
   const bool vfp = IsVisualFoxPro(id.Version);
   entries.reserve(static_cast<std::size_t>(count) + 1);  // and the end entry
   for (std::uint16_t i = 0; i < count; ++i) {
     StoredEntry stored = ReadStoredEntry(directory, i, id);
-    ComponentEntry e;
+    ComponentEntry& e = entries.emplace_back();
     e.Kind = stored.Kind;
     // A start beyond the data (a damaged container accepted anyway) is
     // pinned to the data's end, so the component reads as empty.
@@ -242,7 +261,6 @@ void FillFromContainer(const RandomInput& container, const Identification& id,
       e.LongName = name;
     }
     if (vfp) earlier.Add(e.ShortName);
-    entries.push_back(std::move(e));
   }
 }
 

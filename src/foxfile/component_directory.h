@@ -38,6 +38,7 @@ class ShortNameIndex {
     std::uint32_t First = 0;  // position of its first occurrence
     std::uint32_t More = 0;   // further positions: index in more_ plus one, 0 none
     std::uint32_t Next = 0;   // the next name of its bucket, plus one
+    std::size_t Hash = 0;     // kept for the rehash, which would hash every name again
   };
   // The distinct name equal to `name`, or nullptr.
   const Name* Find(std::string_view name, std::size_t hash) const;

@@ -1,7 +1,6 @@
 #include "foxfile/fox_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "foxfile/component_directory.h"
@@ -27,7 +26,8 @@ void Tell(const FoxFileContext& fox, std::string_view text) {
 }
 
 // The extension kept for the viewers: up to 3 characters after the last
-// '.', upper case. Assigned in place: components are selected often.
+// '.', upper case (ASCII, as toupper in the C locale the program runs in).
+// Assigned in place: components are selected often.
 void AssignExtension(std::string& ext, std::string_view name) {
   std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) {
@@ -35,7 +35,9 @@ void AssignExtension(std::string& ext, std::string_view name) {
     return;
   }
   ext.assign(name.substr(dot + 1, 3));
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : ext) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
 }
 
 }  // namespace
@@ -210,12 +212,9 @@ void ResetAnalysisLists(FoxFileContext& fox) {
 AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
                                 std::int32_t lineLimit) {
   ReleaseDecompilerBuffers(fox);
-  // When the record's file is current, saving it leaves both the same and
-  // there is nothing to restore.
-  if (fox.Current.Input && fox.Current.Input == record.Input)
-    SaveFileState(fox, record);
-  else
-    RestoreFileState(fox, record);
+  // When the record's file is current there is nothing to restore; the
+  // record takes the state when the analysis is done.
+  if (!fox.Current.Input || fox.Current.Input != record.Input) RestoreFileState(fox, record);
   ResetAnalysisLists(fox);
   fox.Current.LineLimit = lineLimit;
   // The debug flag belongs to the module analysed; its pre-pass sets it again.

@@ -1,6 +1,8 @@
 #include "foxfile/fox_identify.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "foxfile/bare_module.h"
@@ -76,14 +78,62 @@ RawEntry ReadRawEntry(Bytes directory, std::uint32_t index, std::uint32_t entryS
   return e;
 }
 
+// The main code block of length `length` at blockAt ends 03 00 55.
+bool BlockEndsWell(const RandomInput& module, std::uint64_t blockAt, std::uint16_t length) {
+  if (length < 3) return false;
+  std::array<std::uint8_t, 3> tail{};
+  if (!module.ReadExact(blockAt + 2 + length - 3, tail)) return false;
+  return tail[0] == 0x03 && tail[1] == 0x00 && tail[2] == 0x55;
+}
+
+// The check's pass through the container: a few bytes at each program's
+// start and at its main block's end, in directory order, mostly forward.
+// Its own window is read into straight (a read that large bypasses the
+// input file's windows, and is not copied again), so the pass leaves the
+// windows that decompiling reads through alone.
+class PassWindow final : public RandomInput {
+ public:
+  explicit PassWindow(const RandomInput& in) : in_(in) {}
+  std::uint64_t Size() const override { return in_.Size(); }
+  std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
+    if (dst.size() > kBytes / 2) return in_.ReadAt(pos, dst);
+    if (!Holds(pos, dst.size())) {
+      if (!bytes_) bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
+      start_ = pos - pos % 4096;
+      held_ = in_.ReadAt(start_, std::span<std::uint8_t>(bytes_.get(), kBytes));
+      // At the end of the data (or on a read error) as the input gives it.
+      if (!Holds(pos, dst.size())) return in_.ReadAt(pos, dst);
+    }
+    std::copy_n(bytes_.get() + (pos - start_), dst.size(), dst.begin());
+    return dst.size();
+  }
+
+ private:
+  static constexpr std::size_t kBytes = 64 * 1024;
+  bool Holds(std::uint64_t pos, std::size_t size) const {
+    return pos >= start_ && pos - start_ + size <= held_;
+  }
+  const RandomInput& in_;
+  mutable std::unique_ptr<std::uint8_t[]> bytes_;
+  mutable std::uint64_t start_ = 0;
+  mutable std::size_t held_ = 0;
+};
+
 // A program module's header gives the main code block's position: 30 for
 // FoxPro 2 (32-bit at module offset 2), 37 for Visual FoxPro (at offset 4).
-bool ModuleHeaderSound(const RandomInput& container, std::uint32_t start, bool vfp,
-                       std::uint32_t& mainCode) {
-  std::array<std::uint8_t, 8> b{};
-  if (!container.ReadExact(start, b)) return false;
-  mainCode = vfp ? Le32(b, 4) : Le32(b, 2);
-  return mainCode == (vfp ? 37u : 30u);
+// One read takes the header and the block's length word behind it.
+StructureVerdict CheckProgram(const RandomInput& container, std::uint32_t start, bool vfp) {
+  const std::uint32_t mainCode = vfp ? 37u : 30u;
+  std::array<std::uint8_t, 37 + 2> head{};
+  const std::size_t got = container.ReadAt(start, head);
+  if (got < 8 || (vfp ? Le32(head, 4) : Le32(head, 2)) != mainCode) {
+    return StructureVerdict::kRejected;
+  }
+  if (got < mainCode + 2 ||
+      !BlockEndsWell(container, std::uint64_t{start} + mainCode, Le16(head, mainCode))) {
+    return StructureVerdict::kDamaged;
+  }
+  return StructureVerdict::kSound;
 }
 
 }  // namespace
@@ -91,19 +141,18 @@ bool ModuleHeaderSound(const RandomInput& container, std::uint32_t start, bool v
 bool MainBlockEndsWell(const RandomInput& module, std::uint64_t blockAt) {
   std::array<std::uint8_t, 2> len{};
   if (!module.ReadExact(blockAt, len)) return false;
-  std::uint16_t l = Le16(len, 0);
-  if (l < 3) return false;
-  std::array<std::uint8_t, 3> tail{};
-  if (!module.ReadExact(blockAt + 2 + l - 3, tail)) return false;
-  return tail[0] == 0x03 && tail[1] == 0x00 && tail[2] == 0x55;
+  return BlockEndsWell(module, blockAt, Le16(len, 0));
 }
 
 StructureVerdict CheckStructure(const RandomInput& container, const ContainerHeader& header,
-                                bool vfp, std::uint32_t entrySize) {
+                                bool vfp, std::uint32_t entrySize,
+                                std::vector<std::uint8_t>* directoryOut) {
   const std::uint32_t headerSize = vfp ? kVfpContainerHeaderSize : kFp2ContainerHeaderSize;
   if (header.Count == 0) return StructureVerdict::kRejected;
-  std::vector<std::uint8_t> directory = container.ReadVector(
-      header.DirectoryOffset, static_cast<std::size_t>(header.Count) * entrySize);
+  std::vector<std::uint8_t> read;
+  std::vector<std::uint8_t>& directory = directoryOut ? *directoryOut : read;
+  directory = container.ReadVector(header.DirectoryOffset,
+                                   static_cast<std::size_t>(header.Count) * entrySize);
   Bytes dir(directory);
   if (ReadRawEntry(dir, 0, entrySize).Start != static_cast<std::int32_t>(headerSize)) {
     return StructureVerdict::kRejected;
@@ -122,6 +171,7 @@ StructureVerdict CheckStructure(const RandomInput& container, const ContainerHea
       ReadRawEntry(dir, header.MainIndex, entrySize).Kind != kKindProgram) {
     return StructureVerdict::kDamaged;
   }
+  PassWindow pass(container);
   for (std::uint32_t i = 0; i < header.Count; ++i) {
     RawEntry e = ReadRawEntry(dir, i, entrySize);
     if (e.Start < 0 || e.End < 0 || static_cast<std::uint64_t>(e.Start) > dataLength ||
@@ -129,13 +179,8 @@ StructureVerdict CheckStructure(const RandomInput& container, const ContainerHea
       return StructureVerdict::kDamaged;
     }
     if (e.Kind != kKindProgram) continue;
-    std::uint32_t mainCode = 0;
-    if (!ModuleHeaderSound(container, static_cast<std::uint32_t>(e.Start), vfp, mainCode)) {
-      return StructureVerdict::kRejected;
-    }
-    if (!MainBlockEndsWell(container, static_cast<std::uint64_t>(e.Start) + mainCode)) {
-      return StructureVerdict::kDamaged;
-    }
+    StructureVerdict program = CheckProgram(pass, static_cast<std::uint32_t>(e.Start), vfp);
+    if (program != StructureVerdict::kSound) return program;
   }
   return StructureVerdict::kSound;
 }
@@ -193,9 +238,11 @@ bool RunTry(const RandomInput& container, const TryPlan& plan, const FoxFileHook
   std::uint32_t entrySize = plan.Vfp                      ? kVfpEntrySize
                             : version == kVersionFoxPro20 ? kFp20EntrySize
                                                           : kFp25EntrySize;
-  StructureVerdict verdict = CheckStructure(container, h, plan.Vfp, entrySize);
+  std::vector<std::uint8_t> directory;
+  StructureVerdict verdict = CheckStructure(container, h, plan.Vfp, entrySize, &directory);
   if (verdict == StructureVerdict::kRejected) return false;
   if (verdict == StructureVerdict::kDamaged && !AcceptDamage(hooks)) return false;
+  id.DirectoryBytes = std::move(directory);
   id.Form = FileForm::kContainer;
   id.Header = h;
   id.HeaderSize = plan.Vfp ? kVfpContainerHeaderSize : kFp2ContainerHeaderSize;

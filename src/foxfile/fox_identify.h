@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "foxfile/container_header.h"
 #include "foxfile/fox_file.h"
@@ -34,6 +35,10 @@ struct Identification {
   std::uint8_t Encrypted = kEncryptNone;
   bool GenerationUncertain = false;
   bool Damaged = false;
+  // kContainer: the directory's bytes as the structure check read them
+  // (Count entries of EntrySize bytes, fewer where the data ends), so that
+  // building the directory does not read them again.
+  std::vector<std::uint8_t> DirectoryBytes;
 };
 
 // Where a container may start: at 0 for a file that begins FE F2, or found
@@ -47,9 +52,11 @@ ContainerLocation LocateContainer(const RandomInput& file);
 
 enum class StructureVerdict : std::uint8_t { kSound, kRejected, kDamaged };
 
-// The structure check of one try over the container's bytes.
+// The structure check of one try over the container's bytes. The directory
+// it reads is left in `directory` when one is given.
 StructureVerdict CheckStructure(const RandomInput& container, const ContainerHeader& header,
-                                bool visualFoxPro, std::uint32_t entrySize);
+                                bool visualFoxPro, std::uint32_t entrySize,
+                                std::vector<std::uint8_t>* directory = nullptr);
 
 // A program's main code block at `blockAt`: a 16-bit length L, then L bytes
 // ending 03 00 55.

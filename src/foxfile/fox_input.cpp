@@ -60,28 +60,37 @@ FoxInputFile::~FoxInputFile() {
 namespace {
 constexpr std::size_t kWindowSize = 64 * 1024;
 constexpr std::uint64_t kWindowAlign = 4096;
+constexpr std::uint64_t kWindowLead = 8192;
 }  // namespace
 
 std::size_t FoxInputFile::ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const {
   if (dst.empty()) return 0;
   if (dst.size() > kWindowSize / 2) return ReadDirect(pos, dst);
-  if (!InWindow(pos, dst.size())) {
-    // Refill from a little before the read: a backward step of a few
-    // bytes (a record's header) stays inside.
-    std::uint64_t start = pos - pos % kWindowAlign;
-    window_.resize(kWindowSize);
-    window_.resize(ReadDirect(start, window_));
-    windowPos_ = start;
+  if (!windows_[0].Holds(pos, dst.size())) {
+    std::swap(windows_[0], windows_[1]);
+    if (!windows_[0].Holds(pos, dst.size())) Refill(pos);
+    const Window& w = windows_[0];
     // A read that runs past the end of the file is served short, as pread is.
-    if (!InWindow(pos, dst.size()) && window_.size() < kWindowSize) {
-      if (pos >= windowPos_ + window_.size()) return 0;
-      dst = dst.first(static_cast<std::size_t>(windowPos_ + window_.size() - pos));
+    if (!w.Holds(pos, dst.size()) && w.Held < kWindowSize) {
+      if (pos >= w.Pos + w.Held) return 0;
+      dst = dst.first(static_cast<std::size_t>(w.Pos + w.Held - pos));
     }
-    if (!InWindow(pos, dst.size())) return ReadDirect(pos, dst);
+    if (!w.Holds(pos, dst.size())) return ReadDirect(pos, dst);
   }
-  std::copy_n(window_.begin() + static_cast<std::ptrdiff_t>(pos - windowPos_), dst.size(),
-              dst.begin());
+  const Window& w = windows_[0];
+  std::copy_n(w.Bytes.get() + (pos - w.Pos), dst.size(), dst.begin());
   return dst.size();
+}
+
+void FoxInputFile::Refill(std::uint64_t pos) const {
+  // From a little before the read: a step back to the code just before a
+  // module's directories, or to a record's header, stays inside.
+  std::uint64_t start = pos - pos % kWindowAlign;
+  start = start > kWindowLead ? start - kWindowLead : 0;
+  Window& w = windows_[0];
+  if (!w.Bytes) w.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowSize);
+  w.Held = ReadDirect(start, std::span<std::uint8_t>(w.Bytes.get(), kWindowSize));
+  w.Pos = start;
 }
 
 std::size_t FoxInputFile::ReadDirect(std::uint64_t pos, std::span<std::uint8_t> dst) const {
@@ -99,7 +108,7 @@ std::size_t FoxInputFile::ReadDirect(std::uint64_t pos, std::span<std::uint8_t> 
 
 std::size_t FoxInputFile::WriteAt(std::uint64_t pos, std::span<const std::uint8_t> src) {
   if (!writable_) return 0;
-  window_.clear();
+  for (Window& w : windows_) w.Held = 0;
   std::size_t done = 0;
   while (done < src.size()) {
     ssize_t put =

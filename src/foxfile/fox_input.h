@@ -1,12 +1,14 @@
 // The open input file of the file layer: random reads through pread and,
 // when the file could be opened for writing, writes through pwrite (table
 // editing writes fields back into the input). Small reads are served from
-// one 64 KiB window of the file: the analysers read a component in many
-// pieces of a few hundred bytes, mostly forward.
+// two 64 KiB windows of the file: the analysers read a component in many
+// pieces of a few hundred bytes, mostly forward, but a module's directories
+// lie behind its code, so its reads go back and forth between two places.
 #pragma once
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -41,13 +43,21 @@ class FoxInputFile final : public RandomInput {
  private:
   FoxInputFile() = default;
   std::size_t ReadDirect(std::uint64_t pos, std::span<std::uint8_t> dst) const;
-  bool InWindow(std::uint64_t pos, std::size_t size) const {
-    return pos >= windowPos_ && pos - windowPos_ + size <= window_.size();
-  }
+  struct Window {
+    // Taken at the window's first fill and kept: a refill reads over it, so
+    // a short window at the end of the file is never cleared.
+    std::unique_ptr<std::uint8_t[]> Bytes;
+    std::size_t Held = 0;  // bytes from Pos; 0 when unfilled
+    std::uint64_t Pos = 0;
+    bool Holds(std::uint64_t pos, std::size_t size) const {
+      return pos >= Pos && pos - Pos + size <= Held;
+    }
+  };
+  // Fills windows_[0] from a little before pos.
+  void Refill(std::uint64_t pos) const;
 
   int fd_ = -1;
-  mutable std::vector<std::uint8_t> window_;  // bytes from windowPos_; empty when unfilled
-  mutable std::uint64_t windowPos_ = 0;
+  mutable std::array<Window, 2> windows_;  // [0] served the last read
   std::uint64_t size_ = 0;
   bool writable_ = false;
   dev_t device_ = 0;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -32,6 +33,17 @@ std::int64_t NamedMemory::AskSystem() const {
   return systemFigure_ ? systemFigure_() : SystemAvailable();
 }
 
+std::int64_t NamedMemory::Now() const {
+  if (clock_) return clock_();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void NamedMemory::NewComponent() {
+  if (systemKnown_ && Now() - askedAt_ >= kFigureFreshMs) systemKnown_ = false;
+}
+
 std::int64_t NamedMemory::Available() const {
   if (budget_ < 0) return AskSystem();
   return budget_ - used_;
@@ -42,6 +54,7 @@ std::int64_t NamedMemory::FreeForTake(std::int64_t need) {
   if (systemKnown_ && need <= systemFree_ - takenSinceAsk_) return systemFree_ - takenSinceAsk_;
   systemFree_ = AskSystem();
   systemKnown_ = true;
+  askedAt_ = Now();
   takenSinceAsk_ = 0;
   return systemFree_;
 }
@@ -56,7 +69,7 @@ std::uint8_t* NamedMemory::Take(std::int32_t size, std::string_view name) {
   if (!name.empty())
     std::memcpy(bytes.get(), name.data(), std::min(name.size(), kBlockNameField - 1));
   std::uint8_t* caller = bytes.get() + kBlockNameField;
-  blocks_.emplace(caller, Block{std::move(bytes), size});
+  blocks_.push_back(Block{caller, std::move(bytes), size});
   used_ += need;
   takenSinceAsk_ += need;
   std::int64_t left = free - need;
@@ -64,12 +77,22 @@ std::uint8_t* NamedMemory::Take(std::int32_t size, std::string_view name) {
   return caller;
 }
 
+const NamedMemory::Block* NamedMemory::Find(const void* caller) const {
+  for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
+    if (it->Caller == caller) return &*it;
+  }
+  return nullptr;
+}
+
 void NamedMemory::Free(void* block) {
   if (!block) return;
-  auto it = blocks_.find(static_cast<const std::uint8_t*>(block));
-  if (it == blocks_.end()) return;  // not ours or already freed: leave it alone
-  used_ -= static_cast<std::int64_t>(it->second.Size) + kBlockOverhead;
-  blocks_.erase(it);
+  const Block* found = Find(block);
+  if (!found) return;  // not ours or already freed: leave it alone
+  used_ -= static_cast<std::int64_t>(found->Size) + kBlockOverhead;
+  // The order is free: the last block fills the gap.
+  Block& gap = blocks_[static_cast<std::size_t>(found - blocks_.data())];
+  if (&gap != &blocks_.back()) gap = std::move(blocks_.back());
+  blocks_.pop_back();
 }
 
 std::uint8_t* NamedMemory::Renew(void* old, std::int32_t size, std::string_view name) {
@@ -78,8 +101,8 @@ std::uint8_t* NamedMemory::Renew(void* old, std::int32_t size, std::string_view 
 }
 
 std::int32_t NamedMemory::SizeOf(const void* block) const {
-  auto it = blocks_.find(static_cast<const std::uint8_t*>(block));
-  return it == blocks_.end() ? -1 : it->second.Size;
+  const Block* found = Find(block);
+  return found ? found->Size : -1;
 }
 
 std::string NamedMemory::FailureText(const MemoryFailure& failure) {
@@ -105,7 +128,16 @@ std::string NamedMemory::HeapReport(std::uint32_t stackSegment, std::uint32_t st
                 stackNow, stackMin);
   out += line;
   out += "Heap -\r\n   Size   Status \r\n   ----   ------ \r\n";
-  for (const auto& [caller, block] : blocks_) {
+  // Listed by address, as the heap lies.
+  std::vector<const Block*> byAddress;
+  byAddress.reserve(blocks_.size());
+  for (const Block& block : blocks_) byAddress.push_back(&block);
+  std::sort(byAddress.begin(), byAddress.end(), [](const Block* a, const Block* b) {
+    return std::less<const std::uint8_t*>()(a->Caller, b->Caller);
+  });
+  for (const Block* listed : byAddress) {
+    const Block& block = *listed;
+    const std::uint8_t* caller = block.Caller;
     // The first 43 bytes of the block: name field, then the caller's data.
     char copy[44] = {};
     std::size_t have = std::min<std::size_t>(43, kBlockNameField + block.Size + kBlockSlack);

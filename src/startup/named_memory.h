@@ -4,21 +4,24 @@
 // tested without really running out.
 //
 // Asking the system costs a system call, and a component takes a few
-// blocks. So Take asks it once (at the first Take after NewComponent) and
-// then counts down from that figure what it takes; it asks again whenever a
-// block does not fit the figure so counted down, and fails only when the
-// block does not fit a figure just asked for. The count never gives back
-// what is freed, so between two questions it can only be too low.
+// blocks. So Take asks it once and then counts down from that figure what
+// it takes; it asks again whenever a block does not fit the figure so
+// counted down, and fails only when the block does not fit a figure just
+// asked for. The count never gives back what is freed, so between two
+// questions it can only be too low. What others do to the system's memory
+// shows only in a new figure: a new component asks again once the figure
+// is kFigureFreshMs old, so a container of thousands of small components
+// asks about ten times a second rather than once per component.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavex {
 
@@ -26,6 +29,8 @@ inline constexpr std::int32_t kBlockOverhead = 33;  // 21-byte name field + 12 b
 inline constexpr std::size_t kBlockNameField = 21;
 inline constexpr std::size_t kBlockSlack = 12;
 inline constexpr std::int32_t kLowWaterStart = 0x7FFFFFFF;
+// How long a new component trusts the system's figure counted down.
+inline constexpr std::int64_t kFigureFreshMs = 100;
 
 // Thrown to abandon the running analysis (Esc in the memory dialog); caught
 // at the analysis boundary, nowhere else.
@@ -55,6 +60,8 @@ class NamedMemory {
   using FailureDialog = std::function<MemoryFailureAnswer(const MemoryFailure&)>;
   // The system's available memory in bytes.
   using SystemFigure = std::function<std::int64_t()>;
+  // A steady time in milliseconds.
+  using Clock = std::function<std::int64_t()>;
 
   // budget < 0: the system's available memory.
   explicit NamedMemory(std::int64_t budget = -1);
@@ -92,9 +99,13 @@ class NamedMemory {
     systemFigure_ = std::move(figure);
     systemKnown_ = false;
   }
-  // A new component: the next Take asks the system again.
-  void NewComponent() { systemKnown_ = false; }
-  void SetSubject(std::string subject) { subject_ = std::move(subject); }
+  // Replaces the steady clock (for tests).
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+  // A new component: the next Take asks the system again when the figure
+  // is kFigureFreshMs old.
+  void NewComponent();
+  // Assigned in place: every component sets it.
+  void SetSubject(std::string_view subject) { subject_.assign(subject); }
 
   // Marks the span of an analysis; Esc in the dialog abandons only then.
   void BeginAnalysis() { ++analysisDepth_; }
@@ -104,25 +115,35 @@ class NamedMemory {
   bool AnalysisRunning() const { return analysisDepth_ > 0; }
 
  private:
-  [[noreturn]] void Fail(std::int64_t size);
-  // Memory still available for a Take of `need` bytes (see above).
-  std::int64_t FreeForTake(std::int64_t need);
-  std::int64_t AskSystem() const;
-
   struct Block {
+    const std::uint8_t* Caller;  // the address Take returned
     std::unique_ptr<std::uint8_t[]> Bytes;
     std::int32_t Size;
   };
+
+  [[noreturn]] void Fail(std::int64_t size);
+  // The live block at caller's address, or null.
+  const Block* Find(const void* caller) const;
+  // Memory still available for a Take of `need` bytes (see above).
+  std::int64_t FreeForTake(std::int64_t need);
+  std::int64_t AskSystem() const;
+  std::int64_t Now() const;
+
   std::int64_t budget_;
   std::int64_t used_ = 0;
   std::int32_t lowWater_ = kLowWaterStart;
-  std::map<const std::uint8_t*, Block> blocks_;  // keyed by the caller's address
+  // The live blocks, in no order. Few are live at once (the session's own
+  // and the handful of the component analysed), so a search from the end,
+  // where the blocks taken last lie, beats a tree's node per block.
+  std::vector<Block> blocks_;
   FailureDialog dialog_;
   std::string subject_;
   int analysisDepth_ = 0;
   SystemFigure systemFigure_;  // empty: sysconf
+  Clock clock_;                // empty: std::chrono::steady_clock
   bool systemKnown_ = false;
   std::int64_t systemFree_ = 0;     // the system's figure when last asked
+  std::int64_t askedAt_ = 0;        // Now() then
   std::int64_t takenSinceAsk_ = 0;  // bytes taken since then
 };
 

@@ -57,10 +57,4 @@ SubInput::SubInput(const RandomInput& parent, std::uint64_t base, std::uint64_t 
   length_ = std::min(length, parent.Size() - base_);
 }
 
-std::size_t SubInput::ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const {
-  if (pos >= length_) return 0;
-  std::uint64_t n = std::min<std::uint64_t>(dst.size(), length_ - pos);
-  return parent_.ReadAt(base_ + pos, dst.first(static_cast<std::size_t>(n)));
-}
-
 }  // namespace kavex

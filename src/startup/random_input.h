@@ -3,6 +3,7 @@
 // look the same to a reader.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -62,7 +63,13 @@ class SubInput final : public RandomInput {
  public:
   SubInput(const RandomInput& parent, std::uint64_t base, std::uint64_t length);
   std::uint64_t Size() const override { return length_; }
-  std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override;
+  // Defined here so that a view held by value (a component's input) reads
+  // through it without a call of its own: modules read in many small pieces.
+  std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
+    if (pos >= length_) return 0;
+    const std::uint64_t n = std::min<std::uint64_t>(dst.size(), length_ - pos);
+    return parent_.ReadAt(base_ + pos, dst.first(static_cast<std::size_t>(n)));
+  }
   std::uint64_t Base() const { return base_; }
 
  private:

@@ -1,14 +1,15 @@
 #include "startup/unit_summary_file.h"
 
-#include <array>
-
 #include "startup/byte_reader.h"
 
 namespace kavex {
 namespace {
 
-long RecordOffset(std::uint32_t i) {
-  return static_cast<long>(i) * static_cast<long>(kUnitSummarySize);
+// Where record i lies in the file: the file holds the records after the
+// ones kept in memory.
+long FileOffset(std::uint32_t i) {
+  return static_cast<long>(i - UnitSummaryFile::kMemoryRecords) *
+         static_cast<long>(kUnitSummarySize);
 }
 
 }  // namespace
@@ -19,15 +20,10 @@ UnitSummaryFile::~UnitSummaryFile() {
   if (owned_ && file_) std::fclose(file_);
 }
 
-void UnitSummaryFile::Reset() {
-  count_ = 0;
-  atEnd_ = false;
-}
-
-bool UnitSummaryFile::Append(const UnitSummary& unit) {
-  if (!file_) return false;
+bool UnitSummaryFile::AppendToFile(const UnitSummary& unit) {
+  fileUsed_ = true;
   if (!atEnd_) {
-    if (std::fseek(file_, RecordOffset(count_), SEEK_SET) != 0) return false;
+    if (std::fseek(file_, FileOffset(count_), SEEK_SET) != 0) return false;
     atEnd_ = true;
   }
   std::array<std::uint8_t, kUnitSummarySize> bytes{};
@@ -48,9 +44,14 @@ bool UnitSummaryFile::Append(const UnitSummary& unit) {
 
 bool UnitSummaryFile::Read(std::uint32_t i, UnitSummary& out) {
   if (!file_ || i >= count_) return false;
+  if (i < kMemoryRecords) {
+    out = memory_[i];
+    return true;
+  }
   std::array<std::uint8_t, kUnitSummarySize> bytes{};
   atEnd_ = false;
-  if (std::fseek(file_, RecordOffset(i), SEEK_SET) != 0 ||
+  fileUsed_ = true;
+  if (std::fseek(file_, FileOffset(i), SEEK_SET) != 0 ||
       std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size())
     return false;
   Bytes b(bytes);

@@ -89,6 +89,11 @@ struct VfpProcEntry {
   bool Complete = false;   // all its bytes were there
 };
 VfpProcEntry ParseProcEntry(ByteReader& reader, bool longEntries);
+// The entry at the start of `entry` when all its bytes are there: `e`
+// filled and true; false and `e` untouched otherwise. The pre-pass reads
+// every entry of the directory and the layout one per unit, so a whole
+// entry is read straight off its bytes.
+bool ParseWholeProcEntry(Bytes entry, bool longEntries, VfpProcEntry& e);
 
 // One class directory entry: u16 a, class name, u16 b, parent name, u32
 // code position, and for 0x50/0x60 the u16 OLE flag.

@@ -33,6 +33,9 @@ std::optional<std::uint16_t> ReadWord(const RandomInput& in, std::uint64_t pos) 
 // outside it, so that one read of the module serves many directory
 // entries. At(pos, n) gives what reading n bytes at pos gives (fewer only
 // where the module ends), valid until the next At.
+// The window lives on the stack for the one directory read, never
+// cleared before it is read into; only an entry longer than it takes
+// storage from the heap.
 class ModuleWindow {
  public:
   explicit ModuleWindow(const RandomInput& in) : in_(in) {}
@@ -40,16 +43,24 @@ class ModuleWindow {
   Bytes At(std::uint64_t pos, std::size_t n) {
     if (pos < start_ || pos - start_ + n > held_) {
       start_ = pos;
-      held_ = ReadInto(in_, pos, std::max(n, kWindowBytes), buffer_).size();
+      std::span<std::uint8_t> room(window_);
+      if (n > room.size()) {
+        if (large_.size() < n) large_.resize(n);
+        room = std::span<std::uint8_t>(large_.data(), n);
+      }
+      held_ = in_.ReadAt(pos, room);
+      data_ = room.data();
     }
     const auto from = static_cast<std::size_t>(pos - start_);
-    return Bytes(buffer_.data() + from, std::min(n, held_ - from));
+    return Bytes(data_ + from, std::min(n, held_ - from));
   }
 
  private:
   static constexpr std::size_t kWindowBytes = 4096;
   const RandomInput& in_;
-  std::vector<std::uint8_t> buffer_;
+  std::array<std::uint8_t, kWindowBytes> window_;  // NOLINT: read into before it is looked at
+  std::vector<std::uint8_t> large_;
+  const std::uint8_t* data_ = nullptr;
   std::uint64_t start_ = 0;
   std::size_t held_ = 0;
 };
@@ -186,9 +197,8 @@ void VfpModule::ReadProcedureDirectory() {
   ModuleWindow window(module_);
   for (std::uint32_t i = 1; i <= procsRead_; ++i) {
     std::uint64_t pos = std::uint64_t(header_.ProcedureDir) + dirBytes;
-    ByteReader r(ReadEntryBytes(window, pos, false, longEntries_));
-    VfpProcEntry e = ParseProcEntry(r, longEntries_);
-    if (!e.Complete) {
+    VfpProcEntry e;
+    if (!ParseWholeProcEntry(ReadEntryBytes(window, pos, false, longEntries_), longEntries_, e)) {
       // The directory ends with the module: entries that are not there are
       // not laid out (a damaged count must not turn into units read from
       // nowhere).
@@ -255,13 +265,19 @@ void VfpModule::ReadClassDirectory() {
 // damaged position never makes it larger than the module itself.
 void VfpModule::SizePrMemo() {
   std::int64_t size = 32;
-  auto consider = [&](std::uint32_t unit) {
-    std::int64_t d = std::int64_t(PcCodePosition(unit + 1)) - std::int64_t(PcCodePosition(unit));
-    if (d > size) size = d + 32;
+  // The units from `first` to `last` in turn; each position is looked up
+  // once and serves as the end of the unit before it too.
+  auto consider = [&](std::uint32_t first, std::uint32_t last) {
+    std::int64_t code = PcCodePosition(first);
+    for (std::uint32_t unit = first; unit <= last; ++unit) {
+      const std::int64_t next = PcCodePosition(unit + 1);
+      if (next - code > size) size = next - code + 32;
+      code = next;
+    }
   };
   std::uint32_t p = header_.ProcedureCount;
-  for (std::uint32_t j = 0; j < header_.ClassCount; ++j) consider(p + 2 + j);
-  for (std::uint32_t i = 0; i <= p; ++i) consider(i);
+  if (header_.ClassCount > 0) consider(p + 2, p + 1 + header_.ClassCount);
+  consider(0, p);
   size = std::min<std::int64_t>(size, static_cast<std::int64_t>(moduleSize_) + 32);
   prMemoSize_ = static_cast<std::uint32_t>(size);
   prMemo_ = BlockHandle(*memory_, static_cast<std::int32_t>(prMemoSize_), "Pr_Memo");

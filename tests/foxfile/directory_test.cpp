@@ -28,6 +28,10 @@ TEST(VfpShortName, DerivedFromTheLongName) {
       {"READMEFILE", true, "X.APP", {}, "READMEFI."},
       {"main.prg", true, "X.APP", {}, "main.prg"},
       {"page.html", true, "X.APP", {}, "page.htm"},
+      {"abcdefgh.prg", true, "X.APP", {"abcdefgh.prg"}, "abcdefgh.prg"},
+      {".prg", true, "X.APP", {}, ".prg"},
+      {"a.b.c.d", true, "X.APP", {}, "a.b.c"},
+      {"x.p", true, "X.P", {}, "x~~~~~~1.p"},
       {"a\tb\x01"
        "c.prg",
        true,

@@ -82,5 +82,23 @@ TEST(FoxInputFile, AReadAfterAWriteSeesTheWrittenBytes) {
             (std::vector<std::uint8_t>{bytes[9'998], bytes[9'999], 1, 2, 3, 4}));
 }
 
+// Two places read in turn are each held by a window; a write reaches both.
+TEST(FoxInputFile, AWriteReachesBothWindows) {
+  ScratchDir dir;
+  std::vector<std::uint8_t> bytes = PositionBytes(300'000);
+  test::WriteWholeFile(dir / "in.bin", bytes);
+  auto file = FoxInputFile::Open(dir / "in.bin", true);
+  ASSERT_TRUE(file && file->Writable());
+  for (std::uint64_t pos : {100u, 250'000u, 104u, 250'004u}) {
+    ASSERT_EQ(Read(*file, pos, 4), Slice(bytes, pos, 4)) << pos;
+  }
+  const std::uint8_t patch[] = {1, 2};
+  ASSERT_EQ(file->WriteAt(101, patch), 2u);
+  ASSERT_EQ(file->WriteAt(250'001, patch), 2u);
+  EXPECT_EQ(Read(*file, 100, 4), (std::vector<std::uint8_t>{bytes[100], 1, 2, bytes[103]}));
+  EXPECT_EQ(Read(*file, 250'000, 4),
+            (std::vector<std::uint8_t>{bytes[250'000], 1, 2, bytes[250'003]}));
+}
+
 }  // namespace
 }  // namespace kavex

@@ -178,6 +178,22 @@ void EntryBeyondData(ContainerSpec&, ByteVector& b) {
   std::uint32_t dirOffset = Le32(b, 10);
   PutLe32(&b[dirOffset + 17 + 5], 0x00FFFFFF);  // entry 1 end
 }
+// Entry 1 (the menu) made a program starting at `head`, appended behind
+// everything: the program there is cut by the end of the data.
+void SecondProgramAtTheEnd(ByteVector& b, const ByteVector& head) {
+  std::uint32_t dirOffset = Le32(b, 10);
+  b[dirOffset + 17] = kKindProgram;
+  PutLe32(&b[dirOffset + 17 + 1], static_cast<std::uint32_t>(b.size()));
+  b.insert(b.end(), head.begin(), head.end());
+}
+void ModuleHeaderCut(ContainerSpec&, ByteVector& b) {
+  SecondProgramAtTheEnd(b, {0x00, 0x00, 30, 0x00, 0x00});  // 5 of its 8 header bytes
+}
+void MainBlockLengthCut(ContainerSpec&, ByteVector& b) {
+  ByteVector head(31, 0x00);  // the length word at 30 has one byte
+  head[2] = 30;
+  SecondProgramAtTheEnd(b, head);
+}
 void VfpModuleHeaderWrong(ContainerSpec& s, ByteVector& b) {
   s.Components[0].Bytes[4] = 38;
   b = BuildContainer(s);
@@ -197,6 +213,10 @@ TEST(Identify, StructureCheckRejectsOrFindsDamage) {
        StructureVerdict::kDamaged},
       {"entry end beyond the data", FixtureGeneration::kFoxPro25, EntryBeyondData,
        StructureVerdict::kDamaged},
+      {"module header cut by the end of the data", FixtureGeneration::kFoxPro25,
+       ModuleHeaderCut, StructureVerdict::kRejected},
+      {"main block length cut by the end of the data", FixtureGeneration::kFoxPro25,
+       MainBlockLengthCut, StructureVerdict::kDamaged},
   };
   for (const StructureCase& c : cases) {
     SCOPED_TRACE(c.Label);

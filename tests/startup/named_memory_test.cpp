@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace kavex {
 namespace {
@@ -33,36 +36,60 @@ TEST(NamedMemory, LowWaterMarkOnlyFalls) {
   EXPECT_EQ(memory.LowWaterMark(), 10000 - 1033);
 }
 
-// The system's figure as a test sets it, and how often it was asked.
+// The system's figure as a test sets it, how often it was asked, and the
+// clock the figure's age is measured by.
 struct FakeSystem {
   std::int64_t Figure = 0;
   int Asked = 0;
+  std::int64_t Time = 5000;
   NamedMemory::SystemFigure Question() {
     return [this] {
       ++Asked;
       return Figure;
     };
   }
+  NamedMemory::Clock Clock() {
+    return [this] { return Time; };
+  }
+  void Attach(NamedMemory& memory) {
+    memory.SetSystemFigure(Question());
+    memory.SetClock(Clock());
+  }
 };
 
-TEST(NamedMemory, SystemAskedOncePerComponent) {
+TEST(NamedMemory, NewComponentAsksAgainOnlyWhenTheFigureIsOld) {
+  struct Step {
+    std::int64_t Elapsed;  // since the figure was asked, at NewComponent
+    int AskedAfter;
+  };
+  const Step steps[] = {
+      {0, 1}, {kFigureFreshMs - 1, 1}, {kFigureFreshMs, 2}, {1, 2}, {10 * kFigureFreshMs, 3},
+  };
   FakeSystem system{100000};
   NamedMemory memory;
-  memory.SetSystemFigure(system.Question());
+  system.Attach(memory);
   for (int i = 0; i < 3; ++i) memory.Take(1000, "Pr_Memo");
   EXPECT_EQ(system.Asked, 1);
   // Counted down from the one figure, as asking before each block would
   // have seen it with the blocks in use.
   EXPECT_EQ(memory.LowWaterMark(), 100000 - 3 * 1033);
-  memory.NewComponent();
-  memory.Take(10, "Pr_Memo");
-  EXPECT_EQ(system.Asked, 2);
+  std::int64_t askedAt = system.Time;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Elapsed);
+    system.Time = askedAt + step.Elapsed;
+    memory.NewComponent();
+    memory.Take(10, "Pr_Memo");
+    EXPECT_EQ(system.Asked, step.AskedAfter);
+    if (step.Elapsed >= kFigureFreshMs) askedAt = system.Time;
+  }
+  // The count went on over the components that kept the figure.
+  EXPECT_EQ(memory.LowWaterMark(), 100000 - 3 * 1033 - 2 * 43);
 }
 
 TEST(NamedMemory, BlockBeyondTheCountedFigureAsksAgain) {
   FakeSystem system{5000};
   NamedMemory memory;
-  memory.SetSystemFigure(system.Question());
+  system.Attach(memory);
   memory.Take(3000, "A");  // 1,967 bytes counted as left
   system.Figure = 10000;   // freed by others meanwhile
   ASSERT_NE(memory.Take(4000, "B"), nullptr);
@@ -73,9 +100,10 @@ TEST(NamedMemory, BlockBeyondTheCountedFigureAsksAgain) {
 TEST(NamedMemory, FailsOnlyAgainstAFreshFigure) {
   FakeSystem system{100000};
   NamedMemory memory;
-  memory.SetSystemFigure(system.Question());
+  system.Attach(memory);
   memory.Take(10, "A");
   system.Figure = 2000;
+  system.Time += kFigureFreshMs;
   memory.NewComponent();
   MemoryFailure seen;
   memory.SetFailureDialog([&](const MemoryFailure& f) {
@@ -87,6 +115,7 @@ TEST(NamedMemory, FailsOnlyAgainstAFreshFigure) {
   // Within one component too: the counted figure would not hold the block,
   // so the system is asked, and the block fits what it answers.
   system.Figure = 100000;
+  system.Time += kFigureFreshMs;
   memory.NewComponent();
   memory.Take(10, "B");
   system.Figure = 3000;
@@ -148,6 +177,50 @@ TEST(NamedMemory, FreeIgnoresNullAndForeignAddresses) {
   memory.Free(block);
   memory.Free(block);  // twice: the second is not a live block
   EXPECT_EQ(memory.LiveBlocks(), 0u);
+}
+
+// Blocks freed in any order leave the others live with their sizes, and
+// the heap report lists the live ones by address.
+TEST(NamedMemory, BlocksFreedInAnyOrderLeaveTheOthersLive) {
+  const std::vector<std::vector<int>> freeOrders = {
+      {0, 1, 2, 3}, {3, 2, 1, 0}, {1, 3, 0, 2}, {2, 0}, {3}, {}};
+  for (const std::vector<int>& order : freeOrders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    NamedMemory memory(100000);
+    const char* names[] = {"Blk_A", "Blk_B", "Blk_C", "Blk_D"};
+    std::vector<std::uint8_t*> blocks;
+    for (int i = 0; i < 4; ++i) blocks.push_back(memory.Take(10 * (i + 1), names[i]));
+    std::vector<bool> live(4, true);
+    for (int i : order) {
+      memory.Free(blocks[static_cast<std::size_t>(i)]);
+      live[static_cast<std::size_t>(i)] = false;
+    }
+    std::int64_t used = 0;
+    std::vector<int> byAddress;
+    for (int i = 0; i < 4; ++i) {
+      const bool isLive = live[static_cast<std::size_t>(i)];
+      EXPECT_EQ(memory.SizeOf(blocks[static_cast<std::size_t>(i)]), isLive ? 10 * (i + 1) : -1);
+      if (!isLive) continue;
+      used += 10 * (i + 1) + kBlockOverhead;
+      byAddress.push_back(i);
+    }
+    EXPECT_EQ(memory.LiveBlocks(), byAddress.size());
+    EXPECT_EQ(memory.Available(), 100000 - used);
+    std::sort(byAddress.begin(), byAddress.end(), [&](int a, int b) {
+      return std::less<std::uint8_t*>()(blocks[static_cast<std::size_t>(a)],
+                                        blocks[static_cast<std::size_t>(b)]);
+    });
+    const std::string report = memory.HeapReport();
+    std::size_t at = 0;
+    for (int i : byAddress) {
+      std::size_t found = report.find(names[i], at);
+      ASSERT_NE(found, std::string::npos) << names[i];
+      at = found;
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (!live[static_cast<std::size_t>(i)]) EXPECT_EQ(report.find(names[i]), std::string::npos);
+    }
+  }
 }
 
 TEST(NamedMemory, RenewTakesANewBlockUnderTheNewName) {

@@ -209,6 +209,70 @@ TEST(VfpLayout, EntrySizesFollowTheGeneration) {
   }
 }
 
+// A procedure entry (u16 3, "ABC", u32 code, u16 flags, for 0x50/0x60 one
+// more u16) after one byte that is not its own: a whole entry leaves the
+// reader right behind it; a cut one gives the fields that are all there.
+TEST(VfpLayout, ProcedureEntriesWholeOrCut) {
+  const ByteVec bytes = Bytes8({0xEE, 3, 0, 'A', 'B', 'C', 0x44, 0x33, 0x22, 0x11, 0x66, 0x55,
+                                0x88, 0x77, 0x99});
+  struct Case {
+    const char* Label;
+    bool LongEntries;
+    std::size_t Held;  // bytes of `bytes` the reader sees
+    bool OverrunBefore;
+    std::string_view Name;
+    std::uint32_t Code;
+    std::uint16_t Flags;
+    bool Complete;
+    std::uint32_t Size;  // from the length word read, even when cut
+    std::size_t PosAfter;
+  } cases[] = {
+      {"short form, whole", false, 15, false, "ABC", 0x11223344u, 0x5566, true, 11, 12},
+      {"long form, whole", true, 15, false, "ABC", 0x11223344u, 0x5566, true, 13, 14},
+      {"long form, exactly its bytes", true, 14, false, "ABC", 0x11223344u, 0x5566, true, 13, 14},
+      {"long form, cut in its last word", true, 13, false, "ABC", 0x11223344u, 0x5566, false, 13, 13},
+      {"cut in the flags", false, 11, false, "ABC", 0x11223344u, 0, false, 11, 11},
+      {"cut in the code", false, 8, false, "ABC", 0, 0, false, 11, 8},
+      {"cut in the name", false, 4, false, "A", 0, 0, false, 11, 4},
+      {"half a length word", false, 2, false, "", 0, 0, false, 8, 2},
+      {"nothing", false, 1, false, "", 0, 0, false, 8, 1},
+      {"whole, reader overrun before", false, 15, true, "ABC", 0x11223344u, 0x5566, false, 11, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    ByteReader r(Bytes(bytes.data(), c.Held));
+    r.Skip(1);
+    if (c.OverrunBefore) {
+      r.Seek(c.Held);
+      r.U8();  // a read past the end sets the flag
+      r.Seek(1);
+      ASSERT_TRUE(r.Overrun());
+    }
+    VfpProcEntry e = ParseProcEntry(r, c.LongEntries);
+    EXPECT_EQ(e.Name, c.Name);
+    EXPECT_EQ(e.Code, c.Code);
+    EXPECT_EQ(e.Flags, c.Flags);
+    EXPECT_EQ(e.Complete, c.Complete);
+    EXPECT_EQ(e.Size, c.Size);
+    EXPECT_EQ(r.Pos(), c.PosAfter);
+  }
+}
+
+// The directory is read through a 4 KiB window: an entry longer than that
+// is read whole, and the entries behind it are still found.
+TEST(VfpLayout, ADirectoryEntryLongerThanTheWindow) {
+  VfpFixture f;
+  f.AddProcedure("FIRST").Add(Record(kReturn));
+  f.AddProcedure(std::string(5000, 'L')).Add(Record(kReturn));
+  f.AddProcedure("LAST").Add(Record(kReturn));
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  std::string text = h.Text();
+  EXPECT_NE(text.find("PROCEDURE FIRST"), std::string::npos);
+  EXPECT_NE(text.find("PROCEDURE LLLL"), std::string::npos);
+  EXPECT_NE(text.find("PROCEDURE LAST"), std::string::npos) << text.substr(0, 200);
+}
+
 TEST(VfpLayout, SixZeroModuleReadWithThreeZeroSizesMisplacesNames) {
   VfpFixture f(0x60);
   f.AddProcedure("FIRST").Add(Record(kReturn));
