@@ -107,6 +107,42 @@ std::vector<std::uint8_t>& ThreadListMarks() {
   return marks;
 }
 
+// The logical operator words (.and., .or. and the three NOT forms) as
+// expressions write them: cased by ClauseCase and spaced by their form
+// (AndOrOp, or any SELECT). Nearly every condition has one, and their text
+// depends on nothing but those options, so each is made once for the
+// options in force and kept per thread, like the list marks.
+class LogicalWords {
+ public:
+  static constexpr std::size_t kAnd = 0, kOr = 1, kNot = 2;  // kNot + NotOp form
+  static constexpr std::size_t kCount = 5;
+
+  std::string_view Get(const Fp2Env& env, std::size_t which, std::string_view word) {
+    const bool plain = env.Style.AndOrOp == 1 || env.Command == fp2cmd::kSelectSql;
+    if (env.Style.ClauseCase != caseStyle_ || plain != plain_) {
+      made_ = {};
+      caseStyle_ = env.Style.ClauseCase;
+      plain_ = plain;
+    }
+    if (!made_[which]) {
+      texts_[which] = LogicalOpText(env, env.Words.ApplyCase(env.Style.ClauseCase, word));
+      made_[which] = true;
+    }
+    return texts_[which].View();
+  }
+
+ private:
+  int caseStyle_ = -1;
+  bool plain_ = false;
+  std::array<bool, kCount> made_{};
+  std::array<LiteralText, kCount> texts_{};
+};
+
+LogicalWords& ThreadLogicalWords() {
+  thread_local LogicalWords words;
+  return words;
+}
+
 class ExprMachine {
  public:
   // The operands are written behind the text `out` holds now.
@@ -197,7 +233,6 @@ class ExprMachine {
   void WriteOperatorCall(std::size_t at, bool like);
   std::string Like(const std::vector<std::string>& args);
   std::string Modulus(const std::vector<std::string>& args);
-  std::string_view Styled(std::string_view word);
   void SetError(unsigned code) { error_ = static_cast<int>(code); }
 
   Fp2Env& env_;
@@ -271,16 +306,14 @@ void ExprMachine::DropListsFrom(std::size_t n) {
   while (HasLists() && marks_.back() >= n) marks_.pop_back();
 }
 
-std::string_view ExprMachine::Styled(std::string_view word) {
-  return env_.Words.ApplyCase(env_.Style.ClauseCase, word);
-}
-
 // Only the word operators (.and., .or.) have letters to style and dots to
 // turn into spaces; the others are written as they stand.
 void ExprMachine::Binary(std::uint8_t code) {
   std::string_view op = OperatorText(code);
   if (op[0] == '.') {
-    Combine(LogicalOpText(env_, Styled(op)).View());
+    // .and. and .or. (.not. is no binary operator)
+    const std::size_t which = code == kOpOr ? LogicalWords::kOr : LogicalWords::kAnd;
+    Combine(ThreadLogicalWords().Get(env_, which, op));
     return;
   }
   if (code == kOpPower) {
@@ -311,13 +344,15 @@ void ExprMachine::Combine(std::string_view op) {
 
 void ExprMachine::Not() {
   static constexpr std::array<std::string_view, 3> kNot = {".NOT.", "NOT ", "!"};
-  LiteralText word = LogicalOpText(env_, Styled(kNot[Pick(env_.Style.NotOp, 3)]));
+  const int form = Pick(env_.Style.NotOp, 3);
+  const std::string_view word =
+      ThreadLogicalWords().Get(env_, LogicalWords::kNot + static_cast<std::size_t>(form), kNot[form]);
   if (depth_ == 0) {
-    Push(word.View());
+    Push(word);
     return;
   }
   DropListsFrom(depth_ - 1);
-  PrefixTop(word.View());
+  PrefixTop(word);
 }
 
 void ExprMachine::ArgList() {

@@ -24,7 +24,9 @@ inline std::string_view OperatorText(unsigned code) {
 // Operator codes with a meaning of their own in the renderers.
 inline constexpr std::uint8_t kOpParentheses = 3;
 inline constexpr std::uint8_t kOpPower = 5;
+inline constexpr std::uint8_t kOpAnd = 9;
 inline constexpr std::uint8_t kOpNot = 10;
+inline constexpr std::uint8_t kOpOr = 11;
 inline constexpr std::uint8_t kOpNotEqual = 15;
 
 // True for the codes that combine two operands: 1, 2, 4, 5, 6, 8, 9, 11-18, 20.

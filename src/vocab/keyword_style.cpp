@@ -109,16 +109,30 @@ std::string_view Vocabulary::ApplyTrim(int trim, std::string_view word) {
 
 std::string_view Vocabulary::ApplyCase(int style, std::string_view word) {
   char* text = caseBuffer_.data();
-  const std::size_t length = CopyIn(caseBuffer_, word);
   // '*' words and the miss text keep their letters: the marker
   // "!_err=0x%02X_?" must read the same in every output style.
-  if (text[0] == '*' || word.starts_with("!_err=") || style < 0 || style > 4) {
-    return {text, length};
+  const bool keep = (!word.empty() && word[0] == '*') || word.starts_with("!_err=") || style < 0 ||
+                    style > 4;
+  // The words are short: one pass copies, cases and finds the length (up to
+  // a NUL or the buffer's end), where a copy and a search through the
+  // library would cost more. A word overlapping the buffer from below is
+  // moved first, so that the pass runs in place.
+  const std::size_t n = std::min(word.size(), caseBuffer_.size() - 1);
+  const char* from = word.data();
+  if (n > 0 && from < text && from + n > text) {
+    std::memmove(text, from, n);
+    from = text;
   }
-  for (std::size_t i = 0; i < length; ++i) {
-    text[i] = style == 0 ? Upper(text[i]) : Lower(text[i]);
+  std::size_t length = 0;
+  if (keep) {
+    for (; length < n && from[length] != 0; ++length) text[length] = from[length];
+  } else if (style == 0) {
+    for (; length < n && from[length] != 0; ++length) text[length] = Upper(from[length]);
+  } else {
+    for (; length < n && from[length] != 0; ++length) text[length] = Lower(from[length]);
   }
-  if (style >= 2) {
+  text[length] = 0;
+  if (!keep && style >= 2) {
     const auto capital = static_cast<std::size_t>(style - 2);
     if (capital < length) text[capital] = Upper(text[capital]);
   }
