@@ -119,6 +119,18 @@ TEST(ApplyCase, ChangesOnlyAsciiLettersByStyle) {
   }
 }
 
+// The result of one call may be styled again, whole or from inside; a NUL
+// ends the word.
+TEST(ApplyCase, RestylesItsOwnBufferAndStopsAtNul) {
+  Vocabulary vocabulary;
+  const std::string_view upper = vocabulary.ApplyCase(0, "lcName");
+  EXPECT_EQ(vocabulary.ApplyCase(3, upper), "lCname");
+  const std::string_view lower = vocabulary.ApplyCase(1, "ABCDEF");
+  EXPECT_EQ(vocabulary.ApplyCase(0, lower.substr(2)), "CDEF");
+  EXPECT_EQ(vocabulary.ApplyCase(2, std::string_view("ab\0cd", 5)), "Ab");
+  EXPECT_EQ(vocabulary.ApplyCase(7, std::string_view("xY\0z", 4)), "xY");
+}
+
 TEST(ApplyCase, KeepsAtMost255Characters) {
   Vocabulary vocabulary;
   EXPECT_EQ(vocabulary.ApplyCase(1, std::string(256, 'Q')), std::string(255, 'q'));
