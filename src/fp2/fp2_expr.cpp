@@ -186,6 +186,13 @@ class ExprMachine {
   }
   void ClearTop();
   void Push(std::string_view text);
+  // The same for a constant: its length known here, the copy needs no
+  // library call.
+  template <std::size_t N>
+  [[gnu::always_inline]] void Push(const char (&text)[N]) {
+    PushSlot();
+    out_.append(text, N - 1);
+  }
   // An operand on top when there is none.
   void EnsureTop();
   std::string Pop();
@@ -195,6 +202,14 @@ class ExprMachine {
   void SetTop(std::string_view text);
   // Puts `text` (not in out_) in front of the top operand.
   void PrefixTop(std::string_view text);
+  // The same for one character (most operators and signs), in the caller.
+  [[gnu::always_inline]] void PrefixTop(char c) {
+    const std::size_t at = Start(depth_ - 1);
+    out_ += c;  // grows out_ by one; the byte is overwritten below
+    char* to = out_.data() + at;
+    MoveBytes(to + 1, to, out_.size() - 1 - at);
+    to[0] = c;
+  }
   // The "@" a by-reference token left for this name, once.
   void AppendByRef() {
     if (byRef_) out_ += '@';
@@ -296,10 +311,7 @@ void ExprMachine::PrefixTop(std::string_view text) {
   out_.append(text);  // grows out_; the bytes are overwritten below
   char* to = out_.data() + at;
   MoveBytes(to + n, to, tail);
-  if (n == 1)  // most operators and signs
-    to[0] = text[0];
-  else
-    MoveBytes(to, text.data(), n);
+  MoveBytes(to, text.data(), n);
 }
 
 void ExprMachine::DropListsFrom(std::size_t n) {
@@ -333,7 +345,10 @@ void ExprMachine::Combine(std::string_view op) {
     Push(op);
     return;
   }
-  PrefixTop(op);
+  if (op.size() == 1)
+    PrefixTop(op[0]);
+  else
+    PrefixTop(op);
   if (depth_ == 1) {
     DropListsFrom(0);
     return;
@@ -604,7 +619,7 @@ bool ExprMachine::Step(std::uint8_t t) {
       return Nested();
     case kOpParentheses:
       EnsureTop();
-      PrefixTop("(");
+      PrefixTop('(');
       out_ += ')';
       return true;
     case kOpNot:
@@ -612,11 +627,11 @@ bool ExprMachine::Step(std::uint8_t t) {
       return true;
     case kMinus:
       EnsureTop();
-      PrefixTop("-");
+      PrefixTop('-');
       return true;
     case kPlus:
       EnsureTop();
-      PrefixTop("+");
+      PrefixTop('+');
       return true;
     case kFalse:
       Push(".F.");
