@@ -2,6 +2,7 @@
 // trailer entries are never compared), keys compared as unsigned bytes,
 // first byte first. For generation 0x60 a miss goes on to the words of the
 // later compilers (later_keywords.h).
+#include <array>
 #include <cstdio>
 
 #include "vocab/keywords.h"
@@ -82,8 +83,17 @@ std::optional<std::string_view> Vocabulary::LookupWithLater(
   return word;
 }
 
+// "!_err=0x%02X_?": the miss text's format, made from its marker.
+constexpr auto kMissFormat = [] {
+  constexpr std::string_view kCode = "0x%02X_?";
+  std::array<char, kMissTextMarker.size() + kCode.size() + 1> format{};
+  for (std::size_t i = 0; i < kMissTextMarker.size(); ++i) format[i] = kMissTextMarker[i];
+  for (std::size_t i = 0; i < kCode.size(); ++i) format[kMissTextMarker.size() + i] = kCode[i];
+  return format;
+}();
+
 std::string_view Vocabulary::MissText(std::uint16_t code) {
-  int n = std::snprintf(missBuffer_.data(), missBuffer_.size(), "!_err=0x%02X_?",
+  int n = std::snprintf(missBuffer_.data(), missBuffer_.size(), kMissFormat.data(),
                         static_cast<unsigned>(code));
   return {missBuffer_.data(), static_cast<std::size_t>(n)};
 }

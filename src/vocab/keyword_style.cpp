@@ -111,7 +111,7 @@ std::string_view Vocabulary::ApplyCase(int style, std::string_view word) {
   char* text = caseBuffer_.data();
   // '*' words and the miss text keep their letters: the marker
   // "!_err=0x%02X_?" must read the same in every output style.
-  const bool keep = (!word.empty() && word[0] == '*') || word.starts_with("!_err=") || style < 0 ||
+  const bool keep = (!word.empty() && word[0] == '*') || word.starts_with(kMissTextMarker) || style < 0 ||
                     style > 4;
   // The words are short: one pass copies, cases and finds the length (up to
   // a NUL or the buffer's end), where a copy and a search through the

@@ -80,6 +80,10 @@ inline constexpr std::uint8_t kVersionVfp50 = 0x50;
 inline constexpr std::uint8_t kVersionVfp60 = 0x60;
 inline constexpr std::uint8_t kVersionUnknown = 0xFF;
 
+// How the text of a keyword lookup miss begins ("!_err=0x%02X_?" in full):
+// what the case styling of every generation leaves as it stands.
+inline constexpr std::string_view kMissTextMarker = "!_err=";
+
 // The name a table record carries ("KeyWordS", "SysFunVFP_", ...).
 std::string_view KeywordTableName(KeywordTable table);
 // Key width in bytes: 2, 3, 4 for KeyW2/KeyW3/KeyW4 of each generation, else 1.
