@@ -132,7 +132,8 @@ class Fp2Renderer {
   std::string_view RenderLine(std::uint32_t n);
 
  private:
-  std::string HeaderLine(std::uint32_t k, std::uint8_t kind);
+  // The PROCEDURE or FUNCTION line of procedure k, into st_.Line.
+  void HeaderLine(std::uint32_t k, std::uint8_t kind);
   // The statement at r, into st_.Line.
   void StatementLine(std::uint32_t r, std::uint8_t level);
   // The viewer's code bytes: the record's bytes in hex, appended; the line
