@@ -128,13 +128,16 @@ void ReorderClauses(ClauseState& st) {
     std::size_t to = k + 1 < st.Pieces.size() ? st.Pieces[k + 1].Start : st.Line.size();
     return std::string_view(st.Line).substr(st.Pieces[k].Start, to - st.Pieces[k].Start);
   };
-  std::string line = st.Line.substr(0, st.Pieces.front().Start);
+  // Built in the state's second line and swapped in, so that both keep
+  // their storage for the statements to come.
+  std::string& line = st.Reordered;
+  line.assign(st.Line, 0, st.Pieces.front().Start);
   for (std::size_t k : order) {
     std::string_view piece = text(k);
     if (!line.empty() && line.back() != ' ' && !piece.empty() && piece.front() != ' ') line += ' ';
     line += piece;
   }
-  st.Line = std::move(line);
+  st.Line.swap(line);
 }
 
 }  // namespace kavex

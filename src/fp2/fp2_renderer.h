@@ -65,6 +65,8 @@ struct ClauseState : ClauseScalars {
   std::string Deferred;
   // The clause pieces of a statement with a clause-order family.
   std::vector<ClausePiece> Pieces;
+  // Where ReorderClauses builds the line it swaps in (no value of its own).
+  std::string Reordered;
 
   // The state a statement of `command` starts with.
   void Reset(std::uint8_t command) {
@@ -80,12 +82,12 @@ struct ClauseState : ClauseScalars {
   }
 };
 
-// Nothing but the scalars and the four kept containers: a member added to
+// Nothing but the scalars and the kept containers: a member added to
 // ClauseState itself would escape Reset.
 static_assert(sizeof(ClauseState) ==
               (sizeof(ClauseScalars) + alignof(std::string) - 1) / alignof(std::string) *
                       alignof(std::string) +
-                  3 * sizeof(std::string) + sizeof(std::vector<ClausePiece>));
+                  4 * sizeof(std::string) + sizeof(std::vector<ClausePiece>));
 
 // Appends a space unless the text already ends with one.
 inline void AppendSpace(std::string& text) {
