@@ -68,12 +68,14 @@ bool QuotedByContext(const ClauseState& st) {
 // bare, except where the context wants a quoted name.
 void StringToken(TokenCursor& cur, ClauseState& st) {
   std::uint16_t n = cur.U16();
-  std::string text = cur.Text(n);
+  const std::string_view text = cur.TextView(n);
   if (st.State == fp2cmd::kBackslash || st.State == fp2cmd::kBackslash2 ||
       st.State == fp2cmd::kHelp) {
     st.Line += text;
   } else if (QuotedByContext(st)) {
-    st.Line += " '" + text + "'";
+    st.Line += " '";
+    st.Line += text;
+    st.Line += '\'';
   } else {
     if (!text.empty() && text[0] != ' ') st.Line += ' ';
     st.Line += text;
