@@ -226,12 +226,12 @@ class ExprMachine {
   // `op` is not in this expression's text. Compiled into Binary, which runs for
   // about one token in four.
   [[gnu::always_inline]] inline void Combine(std::string_view op);
-  void Not();
+  [[gnu::noinline]] void Not();
   void ArgList();
-  void SubQuery();
+  [[gnu::noinline]] void SubQuery();
   void NameReference(bool workArea);
-  void Number();
-  void LongInt();
+  [[gnu::noinline]] void Number();
+  [[gnu::noinline]] void LongInt();
   bool Function(std::uint16_t code);
   void ArrayElement();
   std::string_view FunctionName(std::uint16_t code);

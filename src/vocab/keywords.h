@@ -220,7 +220,7 @@ class Vocabulary {
   // A word already made for the current options is taken inline.
   std::string_view CommandWord(std::uint16_t code) {
     if (code <= 0xFF &&
-        commandWords_.Holds(CommandOptions(*style_), style_, version_, embedded_.Changes(), code))
+        commandWords_.Holds(CommandOptions(*style_), version_, embedded_.Changes(), code))
       return commandWords_.View(code);
     return MakeCommandWord(code);
   }
@@ -241,7 +241,7 @@ class Vocabulary {
   std::string_view FunctionWord(std::uint16_t code) {
     const std::size_t slot = FunctionSlot(code);
     if (slot < CodeWordCache::kSlots &&
-        functionWords_.Holds(FunctionOptions(*style_), style_, version_, embedded_.Changes(), slot))
+        functionWords_.Holds(FunctionOptions(*style_), version_, embedded_.Changes(), slot))
       return functionWords_.View(slot);
     return MakeFunctionWord(code);
   }
@@ -285,35 +285,32 @@ class Vocabulary {
   };
 
   // Styled words by code, back to back in `text`, valid while the options
-  // they depend on (16 bits each, four to a word), the style, the
-  // generation and the block are the ones they were made with.
+  // they depend on (16 bits each, four to a word), the generation and the
+  // block are the ones they were made with. The words depend on the style
+  // through those options alone, so that which style object holds them
+  // does not matter.
   using WordOptions = std::array<std::uint64_t, 2>;
   struct CodeWordCache {
     static constexpr std::size_t kSlots = 512;
     WordOptions options{};
-    const OutputStyle* style = nullptr;
     std::uint8_t version = 0;
     std::uint32_t blockChanges = 0;
-    bool valid = false;
     std::array<std::uint32_t, kSlots> at{};  // start in text plus one; 0 not made yet
     std::array<std::uint8_t, kSlots> length{};
     std::string text;
 
-    // Empties the cache unless it was made for these options, style,
-    // generation and block.
-    void Validate(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
-                  std::uint32_t nowBlock);
-    // True when the cache was made for these options, style, generation
-    // and block.
-    bool MadeFor(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
-                 std::uint32_t nowBlock) const {
-      return valid && options[0] == now[0] && options[1] == now[1] && style == nowStyle &&
-             version == nowVersion && blockChanges == nowBlock;
+    // Empties the cache unless it was made for these options, generation
+    // and block. (An empty cache is made for anything.)
+    void Validate(const WordOptions& now, std::uint8_t nowVersion, std::uint32_t nowBlock);
+    // True when the cache was made for these options, generation and block.
+    bool MadeFor(const WordOptions& now, std::uint8_t nowVersion, std::uint32_t nowBlock) const {
+      return options[0] == now[0] && options[1] == now[1] && version == nowVersion &&
+             blockChanges == nowBlock;
     }
     // True when the word of `slot` is made and was made with these.
-    bool Holds(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
-               std::uint32_t nowBlock, std::size_t slot) const {
-      return at[slot] != 0 && MadeFor(now, nowStyle, nowVersion, nowBlock);
+    bool Holds(const WordOptions& now, std::uint8_t nowVersion, std::uint32_t nowBlock,
+               std::size_t slot) const {
+      return at[slot] != 0 && MadeFor(now, nowVersion, nowBlock);
     }
     // The word of a slot Holds.
     std::string_view View(std::size_t slot) const {
