@@ -226,6 +226,9 @@ class ExprMachine {
   // `op` is not in this expression's text. Compiled into Binary, which runs for
   // about one token in four.
   [[gnu::always_inline]] inline void Combine(std::string_view op);
+  // The rarer tokens (NOT, sub-queries, numbers, long integers) stay out of
+  // Run's token loop: compiled into it, they would leave the compiler no
+  // room to inline the common tokens' string appends.
   [[gnu::noinline]] void Not();
   void ArgList();
   [[gnu::noinline]] void SubQuery();
