@@ -248,8 +248,14 @@ void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint
     ResolveRuledClauseWord(env, cur, st, token);
     return;
   }
-  const std::string_view word = TableWord(env, st, token);
-  WriteClauseWord(env, st, token, word);
+  auto b = [](int v) { return static_cast<std::uint8_t>(v); };
+  const auto [word, styled] = env.Words.ClauseTableWordStyled(
+      KeywordTable::kKeyW1_FP2, st.State != 0 && st.Last != 0, st.State != 0, b(st.State),
+      b(st.First), b(st.Last), token);
+  // FullWord styles nothing: the styled word stays valid.
+  if (st.Order) NoteClause(st, token, FullWord(env.Words, word));
+  if (word.empty() || word[0] != ')') AppendSpace(st.Line);
+  st.Line += styled;
   if (IsUnknownWord(word)) ReportUnknown(env, st, token);
   NoteClauseCode(st, token);
 }

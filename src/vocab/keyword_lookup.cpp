@@ -4,6 +4,7 @@
 // later compilers (later_keywords.h).
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "vocab/keywords.h"
 #include "vocab/later_keywords.h"
@@ -147,6 +148,7 @@ std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
   slot.blockChanges = embedded_.Changes();
   slot.version = version_;
   slot.word = word;
+  slot.styledTrim = ClauseContextWord::kNotStyled;
   if (std::optional<std::size_t> offset = WordListOffset(word)) {
     slot.kind = ClauseContextWord::kInWordList;
     slot.offset = static_cast<std::uint32_t>(*offset);
@@ -155,6 +157,26 @@ std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
                                                   : ClauseContextWord::kElsewhere;
   }
   return word;
+}
+
+Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord& slot,
+                                                               const ClauseContextKey& key) {
+  const bool held = slot.Holds(key, version_, embedded_.Changes());
+  std::string_view word;
+  if (held && slot.kind == ClauseContextWord::kInWordList)
+    word = {reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()};
+  else if (held && slot.kind == ClauseContextWord::kElsewhere)
+    word = slot.word;
+  else
+    word = MakeClauseTableWord(slot, key);
+  const std::string_view styled = ClauseWord(word);
+  if (slot.kind != ClauseContextWord::kInWordList || styled.size() > slot.styled.size())
+    return {word, styled};
+  std::memcpy(slot.styled.data(), styled.data(), styled.size());
+  slot.styledLength = static_cast<std::uint8_t>(styled.size());
+  slot.styledTrim = style_->ClauseTrim;
+  slot.styledCase = style_->ClauseCase;
+  return {word, {slot.styled.data(), slot.styledLength}};
 }
 
 }  // namespace kavex

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -202,6 +203,26 @@ class Vocabulary {
       if (slot.kind == ClauseContextWord::kElsewhere) return slot.word;
     }
     return MakeClauseTableWord(slot, key);
+  }
+  // ClauseTableWord's word, and the same word as ClauseWord styles it,
+  // which is remembered with the context as well (for a word of the word
+  // list): the clause loops write most words so, and the context's slot is
+  // at hand. The styled word is valid until the next lookup or styling.
+  struct StyledClauseWord {
+    std::string_view word;
+    std::string_view styled;
+  };
+  StyledClauseWord ClauseTableWordStyled(KeywordTable oneByteTable, bool four, bool three,
+                                         std::uint8_t command, std::uint8_t first,
+                                         std::uint8_t last, std::uint8_t token) {
+    const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
+    ClauseContextWord& slot = ClauseSlot(key);
+    if (slot.Holds(key, version_, embedded_.Changes()) &&
+        slot.kind == ClauseContextWord::kInWordList && slot.styledTrim == style_->ClauseTrim &&
+        slot.styledCase == style_->ClauseCase)
+      return {{reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()},
+              {slot.styled.data(), slot.styledLength}};
+    return MakeStyledClauseWord(slot, key);
   }
 
   // Resolves the marks of a stored word ('|' abbreviation point or version
@@ -436,6 +457,13 @@ class Vocabulary {
     std::uint8_t kind = 0;     // kInWordList, kMissText or kElsewhere
     std::uint32_t offset = 0;  // in the word list
     std::string_view word;     // length, and the word when elsewhere
+    // A word of the word list as ClauseWord styles it with these trim and
+    // case values (kNotStyled, which no option value equals: not made).
+    static constexpr std::int32_t kNotStyled = INT32_MIN;
+    std::int32_t styledTrim = kNotStyled;
+    std::int32_t styledCase = 0;
+    std::uint8_t styledLength = 0;
+    std::array<char, 30> styled{};
     static constexpr std::uint8_t kInWordList = 0, kMissText = 1, kElsewhere = 2;
 
     bool Holds(const ClauseContextKey& k, std::uint8_t nowVersion, std::uint32_t nowBlock) const {
@@ -453,6 +481,10 @@ class Vocabulary {
   // miss text): searched in the tables and remembered.
   [[gnu::noinline]] std::string_view MakeClauseTableWord(ClauseContextWord& slot,
                                                          const ClauseContextKey& key);
+  // The same with the styled word, remembered when the slot holds a word
+  // of the word list.
+  [[gnu::noinline]] StyledClauseWord MakeStyledClauseWord(ClauseContextWord& slot,
+                                                          const ClauseContextKey& key);
   std::string_view SearchClauseTables(const ClauseContextKey& key);
   // The offset of a word lying in the word list, or nothing.
   std::optional<std::size_t> WordListOffset(std::string_view word) const;
