@@ -163,12 +163,15 @@ bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint16_t rules, std::uint
 }
 
 // The word lies in the keyword block, or in the miss buffer for an unknown
-// key: valid until the next lookup.
-[[gnu::always_inline]] inline std::string_view TableWord(Fp2Env& env, const ClauseState& st,
-                                                         std::uint8_t token) {
+// key: valid until the next lookup; the styled word until the next lookup
+// or styling.
+[[gnu::always_inline]] inline Vocabulary::StyledClauseWord TableWord(Fp2Env& env,
+                                                                     const ClauseState& st,
+                                                                     std::uint8_t token) {
   auto b = [](int v) { return static_cast<std::uint8_t>(v); };
-  return env.Words.ClauseTableWord(KeywordTable::kKeyW1_FP2, st.State != 0 && st.Last != 0,
-                                   st.State != 0, b(st.State), b(st.First), b(st.Last), token);
+  return env.Words.ClauseTableWordStyled(KeywordTable::kKeyW1_FP2, st.State != 0 && st.Last != 0,
+                                         st.State != 0, b(st.State), b(st.First), b(st.Last),
+                                         token);
 }
 
 [[gnu::noinline]] void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {
@@ -202,11 +205,12 @@ std::string_view FullWord(Vocabulary& words, std::string_view word) {
 
 // The word at the line's end, noted for statements whose clauses are put
 // in order (they need the plain word).
+// FullWord styles nothing, so that the styled word stays valid.
 [[gnu::always_inline]] inline void WriteClauseWord(Fp2Env& env, ClauseState& st, std::uint8_t token,
-                                                   std::string_view word) {
-  if (st.Order) NoteClause(st, token, FullWord(env.Words, word));
-  if (word.empty() || word[0] != ')') AppendSpace(st.Line);
-  st.Line += env.Words.ClauseWord(word);
+                                                   const Vocabulary::StyledClauseWord& words) {
+  if (st.Order) NoteClause(st, token, FullWord(env.Words, words.word));
+  if (words.word.empty() || words.word[0] != ')') AppendSpace(st.Line);
+  st.Line += words.styled;
 }
 
 bool IsUnknownWord(std::string_view word) {
@@ -228,10 +232,13 @@ void NoteClauseCode(ClauseState& st, std::uint8_t token) {
   EndBrowseFields(cur, st, rules, token);
   if (SpecialForm(env, cur, st, rules, token)) return;
   const std::optional<std::string_view> special = SpecialWord(st, rules, token);
-  const std::string_view word = special ? *special : TableWord(env, st, token);
-  const bool unknown = IsUnknownWord(word);
-  if (unknown || !PlaceMovedWord(env, st, rules, token, word))
-    WriteClauseWord(env, st, token, word);
+  Vocabulary::StyledClauseWord words =
+      special ? Vocabulary::StyledClauseWord{*special, {}} : TableWord(env, st, token);
+  const bool unknown = IsUnknownWord(words.word);
+  if (unknown || !PlaceMovedWord(env, st, rules, token, words.word)) {
+    if (special) words.styled = env.Words.ClauseWord(*special);
+    WriteClauseWord(env, st, token, words);
+  }
   if (unknown) ReportUnknown(env, st, token);
   NoteClauseCode(st, token);
   if (Applies(rules, kBrowseFields) && token == 17) st.First = 17;
@@ -248,15 +255,9 @@ void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint
     ResolveRuledClauseWord(env, cur, st, token);
     return;
   }
-  auto b = [](int v) { return static_cast<std::uint8_t>(v); };
-  const auto [word, styled] = env.Words.ClauseTableWordStyled(
-      KeywordTable::kKeyW1_FP2, st.State != 0 && st.Last != 0, st.State != 0, b(st.State),
-      b(st.First), b(st.Last), token);
-  // FullWord styles nothing: the styled word stays valid.
-  if (st.Order) NoteClause(st, token, FullWord(env.Words, word));
-  if (word.empty() || word[0] != ')') AppendSpace(st.Line);
-  st.Line += styled;
-  if (IsUnknownWord(word)) ReportUnknown(env, st, token);
+  const Vocabulary::StyledClauseWord words = TableWord(env, st, token);
+  WriteClauseWord(env, st, token, words);
+  if (IsUnknownWord(words.word)) ReportUnknown(env, st, token);
   NoteClauseCode(st, token);
 }
 
