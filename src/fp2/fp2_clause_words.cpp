@@ -194,13 +194,17 @@ bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint16_t rules, std::uint
 
 // The word as ApplyTrim(0, ...) gives it. A word without marks ('|', '^')
 // and without a NUL, short enough for the trim buffer, is that already.
+constexpr std::array<bool, 256> kWordMarks = [] {
+  std::array<bool, 256> marks{};
+  marks['|'] = marks['^'] = marks[0] = true;
+  return marks;
+}();
+
 std::string_view FullWord(Vocabulary& words, std::string_view word) {
-  if (word.size() < Vocabulary::kStyleBufferSize) {
-    bool marked = false;
-    for (char c : word) marked |= c == '|' || c == '^' || c == '\0';
-    if (!marked) return word;
-  }
-  return words.ApplyTrim(0, word);
+  if (word.size() >= Vocabulary::kStyleBufferSize) return words.ApplyTrim(0, word);
+  for (char c : word)
+    if (kWordMarks[static_cast<unsigned char>(c)]) return words.ApplyTrim(0, word);
+  return word;
 }
 
 // The word at the line's end, noted for statements whose clauses are put
