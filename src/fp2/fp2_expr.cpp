@@ -202,8 +202,10 @@ class ExprMachine {
   void SetTop(std::string_view text);
   // Puts `text` (not in out_) in front of the top operand.
   void PrefixTop(std::string_view text);
-  // The same for one character (most operators and signs), in the caller.
-  [[gnu::always_inline]] void PrefixTop(char c) {
+  // The same for one character (most operators and signs). Out of the
+  // token loop, whose size would keep the compiler from inlining the
+  // string's growth here, and with all of it compiled in.
+  [[gnu::noinline, gnu::flatten]] void PrefixTop(char c) {
     const std::size_t at = Start(depth_ - 1);
     out_ += c;  // grows out_ by one; the byte is overwritten below
     char* to = out_.data() + at;
