@@ -170,9 +170,11 @@ Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord&
   else
     word = MakeClauseTableWord(slot, key);
   const std::string_view styled = ClauseWord(word);
-  if (slot.kind != ClauseContextWord::kInWordList || styled.size() > slot.styled.size())
+  // Kept zero-terminated, as every text of the vocabulary is.
+  if (slot.kind != ClauseContextWord::kInWordList || styled.size() >= slot.styled.size())
     return {word, styled};
   std::memcpy(slot.styled.data(), styled.data(), styled.size());
+  slot.styled[styled.size()] = 0;
   slot.styledLength = static_cast<std::uint8_t>(styled.size());
   slot.styledTrim = style_->ClauseTrim;
   slot.styledCase = style_->ClauseCase;

@@ -156,7 +156,8 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   if (!offset) return ApplyCase(caseStyle, ApplyTrim(trim, word));
   StyledWord& entry = styledWords_[*offset % kStyledWordSlots];
   const std::string_view styled = ApplyCase(caseStyle, ApplyTrim(trim, word));
-  if (styled.size() > entry.text.size()) return styled;
+  // Kept zero-terminated, as every text of the vocabulary is.
+  if (styled.size() >= entry.text.size()) return styled;
   entry.at = static_cast<std::uint32_t>(*offset + 1);
   entry.sourceLength = static_cast<std::uint32_t>(word.size());
   entry.trim = trim;
@@ -164,6 +165,7 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   entry.version = version_;
   entry.length = static_cast<std::uint8_t>(styled.size());
   std::memcpy(entry.text.data(), styled.data(), styled.size());
+  entry.text[styled.size()] = 0;
   return {entry.text.data(), entry.length};
 }
 

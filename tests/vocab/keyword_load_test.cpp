@@ -336,6 +336,7 @@ TEST(KeywordBlockInMemory, StyledClauseTableWordsFollowOptionsContextsAndBlocks)
                                            c.Context[1], c.Context[2], c.Context[3]);
       EXPECT_EQ(word, c.Word);
       EXPECT_EQ(styled, c.Styled);
+      EXPECT_EQ(styled.data()[styled.size()], '\0');
     }
   }
 }

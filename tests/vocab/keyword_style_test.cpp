@@ -151,6 +151,21 @@ struct CommandCase {
   const char* expected;
 };
 
+// A word of the word list styled anew in its remembered slot (here a
+// shorter form of the same word) ends where it ends.
+TEST_F(StyledWords, ClauseWordsStayZeroTerminated) {
+  const std::string_view alias =
+      vocabulary.ClauseTableWord(KeywordTable::kKeyW1_FP2, true, true, 0x06, 0x00, 0x02, 0x02);
+  ASSERT_EQ(alias, "ALIAS");
+  for (std::int16_t trim : {0, 1, 0, 1}) {
+    SCOPED_TRACE(trim);
+    style.ClauseTrim = trim;
+    const std::string_view word = vocabulary.ClauseWord(alias);
+    EXPECT_EQ(word, trim == 1 ? "ALIA" : "ALIAS");
+    EXPECT_EQ(word.data()[word.size()], '\0');
+  }
+}
+
 TEST_F(StyledWords, CommandWordTakesSynonymsTrimAndCase) {
   const CommandCase cases[] = {
       {&OutputStyle::ArrayWord, 0, 0, 0, 0x15, "DIMENSION"},
