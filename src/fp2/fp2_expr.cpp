@@ -162,10 +162,12 @@ class ExprMachine {
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
 
-  // With 0xFC the tokens up to the expression's end, otherwise `token`
-  // alone, of which only the top operand is kept: the text is left behind
-  // what `out` held.
-  void Run(std::uint8_t token);
+  // The tokens up to the expression's end (the cursor stands behind its
+  // 0xFC); the text is left behind what `out` held.
+  void Run();
+  // `token` alone, of which only the top operand is kept. Apart from Run,
+  // whose token loop then tests nothing but the tokens.
+  [[gnu::noinline]] void RunOne(std::uint8_t token);
 
  private:
   // False when the expression must stop (an error code was set). Compiled
@@ -222,9 +224,12 @@ class ExprMachine {
   void OpenList(std::size_t at) { marks_.push_back(static_cast<std::uint8_t>(at)); }
   // Forgets the argument lists opened at or above operand n.
   void DropListsFrom(std::size_t n);
-  void Finish();
+  // Finish and Binary are compiled into Run and RunOne alike: with two
+  // callers the compiler would call them, which costs Run more than their
+  // size saves.
+  [[gnu::always_inline]] inline void Finish();
 
-  void Binary(std::uint8_t code);
+  [[gnu::always_inline]] inline void Binary(std::uint8_t code);
   // `op` is not in this expression's text. Compiled into Binary, which runs for
   // about one token in four.
   [[gnu::always_inline]] inline void Combine(std::string_view op);
@@ -613,7 +618,7 @@ bool ExprMachine::Nested() {
   }
   PushSlot();
   ExprMachine nested(env_, cur_, out_, marks_, nesting_ + 1);
-  nested.Run(kTokExpr);
+  nested.Run();
   return true;
 }
 
@@ -757,22 +762,24 @@ void ExprMachine::Finish() {
   for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), 1, '?');
 }
 
-void ExprMachine::Run(std::uint8_t token) {
-  const bool single = token != kTokExpr;
-  if (single && (token == kTokEndRecord || token == kTokEndExpr)) return;
-  std::uint8_t t = token;
-  while (single || NextExprToken(cur_, t)) {
+void ExprMachine::Run() {
+  std::uint8_t t = 0;
+  while (NextExprToken(cur_, t)) {
     if (!Step(t)) {
-      if (!single) SkipExprRest(cur_, true);
+      SkipExprRest(cur_, true);
       break;
-    }
-    if (single) {
-      // Only the top operand is kept.
-      if (depth_ > 1) out_.erase(base_, starts_[depth_ - 1]);
-      return;
     }
   }
   Finish();
+}
+
+void ExprMachine::RunOne(std::uint8_t token) {
+  if (token == kTokEndRecord || token == kTokEndExpr) return;
+  if (!Step(token)) {
+    Finish();
+    return;
+  }
+  if (depth_ > 1) out_.erase(base_, starts_[depth_ - 1]);
 }
 
 }  // namespace
@@ -787,7 +794,10 @@ void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out) {
     return;
   }
   ExprMachine machine(env, cursor, out, ThreadListMarks());
-  machine.Run(token);
+  if (token == kTokExpr)
+    machine.Run();
+  else
+    machine.RunOne(token);
 }
 
 }  // namespace kavex
