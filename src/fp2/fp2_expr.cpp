@@ -255,7 +255,13 @@ class ExprMachine {
   void WriteCallBehind(std::size_t at, std::size_t call, std::uint16_t code,
                        std::string_view sep);
   // LIKE in a SELECT and MOD written as an operator: their own texts.
-  void WriteOperatorCall(std::size_t at, bool like);
+  // This, SqlPrefix and JoinIn are the SELECT's and the options' rare
+  // forms, kept out of Function so that its common call stays short.
+  [[gnu::noinline]] void WriteOperatorCall(std::size_t at, bool like);
+  // The SQL prefix code: its word as an operand of its own.
+  [[gnu::noinline]] void SqlPrefix(std::string_view name);
+  // IN(...) of a SELECT joined to the operand before it by one space.
+  [[gnu::noinline]] void JoinIn();
   std::string Like(const std::vector<std::string>& args);
   std::string Modulus(const std::vector<std::string>& args);
   void SetError(unsigned code) { error_ = static_cast<int>(code); }
@@ -567,10 +573,7 @@ bool ExprMachine::Function(std::uint16_t code) {
   std::string_view name = FunctionName(code);
   bool select = env_.Command == fp2cmd::kSelectSql;
   if (select && code == kFuncSqlPrefix) {
-    PushSlot();
-    out_ += "\xEA\xFF";
-    out_ += name;
-    out_ += ' ';
+    SqlPrefix(name);
     return true;
   }
   if (!HasLists()) {
@@ -584,14 +587,25 @@ bool ExprMachine::Function(std::uint16_t code) {
   } else {
     WriteCall(at, name, code, ", ");
   }
-  if (select && code == kFuncIn) {
-    // 0xF8 read once more as a binary operator whose text is one space:
-    // the operand before it, a space, IN(...).
-    std::string right = Pop();
-    std::string left = Pop();
-    Push(left + " " + right);
-  }
+  if (select && code == kFuncIn) JoinIn();
   return true;
+}
+
+void ExprMachine::SqlPrefix(std::string_view name) {
+  PushSlot();
+  out_ += "\xEA\xFF";
+  out_ += name;
+  out_ += ' ';
+}
+
+// 0xF8 read once more as a binary operator whose text is one space: the
+// operand before it, a space, IN(...).
+void ExprMachine::JoinIn() {
+  const std::string right = Pop();
+  std::string joined = Pop();
+  joined += ' ';
+  joined += right;
+  Push(joined);
 }
 
 void ExprMachine::ArrayElement() {
