@@ -636,6 +636,18 @@ bool ExprMachine::Nested() {
   return true;
 }
 
+// The case labels of Step's binary operators; IsBinaryOperator holds for
+// exactly these.
+constexpr std::array<std::uint8_t, 16> kBinaryCodes = {1,  2,  4,  5,  6,  8,  9,  11,
+                                                       12, 13, 14, 15, 16, 17, 18, 20};
+static_assert([] {
+  unsigned listed = 0;
+  for (std::uint8_t c : kBinaryCodes) listed += IsBinaryOperator(c) ? 1 : 0;
+  unsigned all = 0;
+  for (unsigned c = 0; c < 256; ++c) all += IsBinaryOperator(c) ? 1 : 0;
+  return listed == kBinaryCodes.size() && all == kBinaryCodes.size();
+}());
+
 bool ExprMachine::Step(std::uint8_t t) {
   using namespace fp2tok;
   switch (t) {
@@ -757,11 +769,27 @@ bool ExprMachine::Step(std::uint8_t t) {
     case 0:
       byRef_ = false;
       return true;
+    // The binary operators (kBinaryCodes) as cases of their own, so that
+    // one jump table takes every token.
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case kOpAnd:
+    case kOpOr:
+    case 12:
+    case 13:
+    case 14:
+    case kOpNotEqual:
+    case 16:
+    case 17:
+    case 18:
+    case 20:
+      Binary(t);
+      return true;
     default:
-      if (IsBinaryOperator(t)) {
-        Binary(t);
-        return true;
-      }
       return Function(t);
   }
 }
