@@ -233,6 +233,12 @@ class ExprMachine {
   // `op` is not in this expression's text. Compiled into Binary, which runs for
   // about one token in four.
   [[gnu::always_inline]] inline void Combine(std::string_view op);
+  // The same for the operators of one character, which need no text of
+  // their own: no word to style, no option to pick a form.
+  [[gnu::always_inline]] inline void Combine(char op);
+  // The operands below the new top are done with: lists opened above them
+  // are forgotten.
+  [[gnu::always_inline]] inline void Combined();
   // The rarer tokens (NOT, sub-queries, numbers, long integers) stay out of
   // Run's token loop: compiled into it, they would leave the compiler no
   // room to inline the common tokens' string appends.
@@ -365,6 +371,20 @@ void ExprMachine::Combine(std::string_view op) {
     PrefixTop(op[0]);
   else
     PrefixTop(op);
+  Combined();
+}
+
+void ExprMachine::Combine(char op) {
+  if (depth_ == 0) {
+    PushSlot();
+    out_ += op;
+    return;
+  }
+  PrefixTop(op);
+  Combined();
+}
+
+void ExprMachine::Combined() {
   if (depth_ == 1) {
     DropListsFrom(0);
     return;
@@ -636,16 +656,21 @@ bool ExprMachine::Nested() {
   return true;
 }
 
-// The case labels of Step's binary operators; IsBinaryOperator holds for
+// The case labels of Step's binary operators: those of one character,
+// written as they stand, and the others. IsBinaryOperator holds for
 // exactly these.
-constexpr std::array<std::uint8_t, 16> kBinaryCodes = {1,  2,  4,  5,  6,  8,  9,  11,
-                                                       12, 13, 14, 15, 16, 17, 18, 20};
+constexpr std::array<std::uint8_t, 9> kOneCharOperators = {1, 2, 4, 6, 8, 12, 13, 16, 17};
+constexpr std::array<std::uint8_t, 7> kOtherOperators = {kOpPower, kOpAnd, kOpOr, 14,
+                                                         kOpNotEqual, 18, 20};
 static_assert([] {
   unsigned listed = 0;
-  for (std::uint8_t c : kBinaryCodes) listed += IsBinaryOperator(c) ? 1 : 0;
+  for (std::uint8_t c : kOneCharOperators)
+    listed += IsBinaryOperator(c) && OperatorText(c).size() == 1 ? 1 : 0;
+  for (std::uint8_t c : kOtherOperators)
+    listed += IsBinaryOperator(c) && OperatorText(c).size() > 1 ? 1 : 0;
   unsigned all = 0;
   for (unsigned c = 0; c < 256; ++c) all += IsBinaryOperator(c) ? 1 : 0;
-  return listed == kBinaryCodes.size() && all == kBinaryCodes.size();
+  return listed == all && all == kOneCharOperators.size() + kOtherOperators.size();
 }());
 
 bool ExprMachine::Step(std::uint8_t t) {
@@ -769,22 +794,24 @@ bool ExprMachine::Step(std::uint8_t t) {
     case 0:
       byRef_ = false;
       return true;
-    // The binary operators (kBinaryCodes) as cases of their own, so that
-    // one jump table takes every token.
+    // The binary operators (kOneCharOperators, kOtherOperators) as cases
+    // of their own, so that one jump table takes every token.
     case 1:
     case 2:
     case 4:
-    case 5:
     case 6:
     case 8:
-    case kOpAnd:
-    case kOpOr:
     case 12:
     case 13:
-    case 14:
-    case kOpNotEqual:
     case 16:
     case 17:
+      Combine(OperatorText(t)[0]);
+      return true;
+    case kOpPower:
+    case kOpAnd:
+    case kOpOr:
+    case 14:
+    case kOpNotEqual:
     case 18:
     case 20:
       Binary(t);

@@ -17,7 +17,7 @@ inline constexpr std::array<std::string_view, kOperatorCount> kOperatorTexts = {
 };
 
 // The text of an operator code; "***" for a code outside 0..20.
-inline std::string_view OperatorText(unsigned code) {
+constexpr std::string_view OperatorText(unsigned code) {
   return code < kOperatorCount ? kOperatorTexts[code] : kOperatorTexts[0];
 }
 
