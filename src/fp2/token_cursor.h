@@ -106,8 +106,10 @@ class TokenCursor {
 
 // The next token of a statement's clauses; false at the record end.
 inline bool NextClauseToken(TokenCursor& cur, std::uint8_t& token) {
-  cur.PullBack();
-  if (cur.AtOrPastEnd()) return false;
+  if (cur.AtOrPastEnd()) {
+    cur.PullBack();
+    return false;
+  }
   token = cur.U8();
   return token != kTokEndRecord;
 }

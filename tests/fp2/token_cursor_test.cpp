@@ -102,5 +102,31 @@ TEST(TokenCursor, NextExprTokenStopsAtBothEnds) {
   }
 }
 
+// A clause token: a stored 0xFE ends the clauses (read), as does the
+// terminator at or behind the cursor (which is left on it).
+TEST(TokenCursor, NextClauseTokenStopsAtTheRecordEnd) {
+  constexpr std::array<std::uint8_t, 4> kClauses = {0x31, kTokEndRecord, 0x0A, 0x33};
+  constexpr std::uint32_t kClausesEnd = 2;
+  struct Case {
+    const char* Label;
+    std::uint32_t At;
+    bool Next;
+    std::uint32_t Pos;
+  };
+  const Case cases[] = {
+      {"a token", 0, true, 1},
+      {"a stored 0xFE", 1, false, 2},
+      {"on the terminator", kClausesEnd, false, kClausesEnd},
+      {"behind the terminator, pulled back onto it", kClausesEnd + 1, false, kClausesEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TokenCursor cur(kClauses.data(), c.At, kClausesEnd);
+    std::uint8_t token = 0;
+    EXPECT_EQ(NextClauseToken(cur, token), c.Next);
+    EXPECT_EQ(cur.Pos(), c.Pos);
+  }
+}
+
 }  // namespace
 }  // namespace kavex
