@@ -190,12 +190,13 @@ constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
 void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t, TokenWay way) {
   switch (way) {
     case TokenWay::kExpr:
+      // NextClauseToken read it before the terminator.
       if (st.State == fp2cmd::kReturn) {
         st.Trailing += ' ';
-        AppendFp2Expr(env, cur, st.Trailing);
+        AppendFp2ExprToken(env, cur, t, st.Trailing);
       } else {
         AppendSpaceOrParen(st.Line);
-        AppendFp2Expr(env, cur, st.Line);
+        AppendFp2ExprToken(env, cur, t, st.Line);
       }
       return;
     case TokenWay::kName:

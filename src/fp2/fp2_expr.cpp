@@ -856,7 +856,11 @@ void ExprMachine::RunOne(std::uint8_t token) {
 void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out) {
   cursor.Back();
   cursor.PullBack();
-  std::uint8_t token = cursor.U8();
+  AppendFp2ExprToken(env, cursor, cursor.U8(), out);
+}
+
+void AppendFp2ExprToken(Fp2Env& env, TokenCursor& cursor, std::uint8_t token,
+                        std::string& out) {
   if (token == kTokEndRecord) {
     cursor.Back();
     cursor.PullBack();
