@@ -14,20 +14,36 @@ namespace {
 using fp2order::Family;
 using fp2order::Run;
 
+// The clause words are a few letters long: compared in place, where the
+// library's compare would be a call per word of the same length.
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The entry of `words` that is `word`, or nullptr.
+const std::string_view* Find(std::span<const std::string_view> words, std::string_view word) {
+  for (const std::string_view& w : words)
+    if (SameWord(w, word)) return &w;
+  return nullptr;
+}
+
 bool Contains(std::span<const std::string_view> words, std::string_view word) {
-  return std::find(words.begin(), words.end(), word) != words.end();
+  return Find(words, word) != nullptr;
 }
 
 const Run* RunLedBy(const Family& family, std::string_view word) {
   for (const Run& r : family.Runs)
-    if (r.Lead == word) return &r;
+    if (SameWord(r.Lead, word)) return &r;
   return nullptr;
 }
 
 // The rank of a word in an order; npos when the order does not list it.
 std::size_t RankOf(std::span<const std::string_view> order, std::string_view word) {
-  auto at = std::find(order.begin(), order.end(), word);
-  return at == order.end() ? std::string::npos : static_cast<std::size_t>(at - order.begin());
+  const std::string_view* at = Find(order, word);
+  return at ? static_cast<std::size_t>(at - order.data()) : std::string::npos;
 }
 
 // Piece indices in writing order; each run's lead stays first in its run.
@@ -72,15 +88,12 @@ std::vector<std::size_t> WritingOrder(const Family& family, const ClauseState& s
 std::string_view TableWord(const Family& family, std::string_view word) {
   constexpr std::string_view kUnlisted = "?";
   if (word.empty()) return kUnlisted;
-  auto find = [word](std::span<const std::string_view> words) {
-    return std::find(words.begin(), words.end(), word);
-  };
   for (const Run& r : family.Runs) {
-    if (r.Lead == word) return r.Lead;
-    if (auto at = find(r.Order); at != r.Order.end()) return *at;
+    if (SameWord(r.Lead, word)) return r.Lead;
+    if (const std::string_view* at = Find(r.Order, word)) return *at;
   }
-  if (auto at = find(family.Flags); at != family.Flags.end()) return *at;
-  if (auto at = find(family.OneItem); at != family.OneItem.end()) return *at;
+  if (const std::string_view* at = Find(family.Flags, word)) return *at;
+  if (const std::string_view* at = Find(family.OneItem, word)) return *at;
   return kUnlisted;
 }
 
@@ -128,13 +141,16 @@ void ReorderClauses(ClauseState& st) {
     std::size_t to = k + 1 < st.Pieces.size() ? st.Pieces[k + 1].Start : st.Line.size();
     return std::string_view(st.Line).substr(st.Pieces[k].Start, to - st.Pieces[k].Start);
   };
-  std::string line = st.Line.substr(0, st.Pieces.front().Start);
+  // Built in the state's second line and swapped in, so that both keep
+  // their storage for the statements to come.
+  std::string& line = st.Reordered;
+  line.assign(st.Line, 0, st.Pieces.front().Start);
   for (std::size_t k : order) {
     std::string_view piece = text(k);
     if (!line.empty() && line.back() != ' ' && !piece.empty() && piece.front() != ' ') line += ' ';
     line += piece;
   }
-  st.Line = std::move(line);
+  st.Line.swap(line);
 }
 
 }  // namespace kavex

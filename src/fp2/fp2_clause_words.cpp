@@ -11,9 +11,71 @@
 namespace kavex {
 namespace {
 
+// The rules below that single out commands. A rule asks Applies for the
+// commands it applies to rather than comparing the state itself, so that
+// kRuleStates names every command of every rule, and the commands it does
+// not name take the short way to the tables (ResolveClauseWord).
+enum Rule : std::uint16_t {
+  kEndBrowseFields = 1 << 0,  // codes that end the BROWSE FIELDS list
+  kRangeClause = 1 << 1,      // RANGE of @ ... GET and MODIFY
+  kInClause = 1 << 2,         // IN of GOTO and SKIP, in the trailing part
+  kCalculateList = 1 << 3,    // the code 2 of CALCULATE
+  kToList = 1 << 4,           // the TO list of AVERAGE, SUM, CALCULATE
+  kVerbWord = 1 << 5,         // VERB of @ ... GET
+  kExclusiveWord = 1 << 6,    // EXCLUSIVE of USE
+  kBareDefine = 1 << 7,       // the code 6 of DEFINE that writes no word
+  kCompatibleWord = 1 << 8,   // SET COMPATIBLE FOXPLUS | DB4
+  kFieldWord = 1 << 9,        // DEFINE POPUP ... PROMPT FIELD
+  kStructureWord = 1 << 10,   // COPY STRUCTURE, moved before the file
+  kActivateFlags = 1 << 11,   // ACTIVATE WINDOW flags, moved behind the names
+  kBrowseFields = 1 << 12,    // FIELDS starts the BROWSE field list
+  kSetTo = 1 << 13,           // the TO some SET commands do not store
+  kLastRule = kSetTo,
+};
+
+struct RuleState {
+  Rule rule;
+  std::uint8_t state;  // normalised command code
+};
+
+constexpr RuleState kRuleStates[] = {
+    {kEndBrowseFields, fp2cmd::kBrowse}, {kRangeClause, fp2cmd::kAt},
+    {kRangeClause, fp2cmd::kModify},     {kInClause, fp2cmd::kGoto},
+    {kInClause, fp2cmd::kSkip},          {kCalculateList, fp2cmd::kCalculate},
+    {kToList, fp2cmd::kAverage},         {kToList, fp2cmd::kSum},
+    {kToList, fp2cmd::kCalculate},       {kVerbWord, fp2cmd::kAt},
+    {kExclusiveWord, fp2cmd::kUse},      {kBareDefine, fp2cmd::kDefine},
+    {kCompatibleWord, fp2cmd::kSet},     {kFieldWord, fp2cmd::kDefine},
+    {kStructureWord, fp2cmd::kCopy},     {kActivateFlags, fp2cmd::kActivate},
+    {kBrowseFields, fp2cmd::kBrowse},    {kSetTo, fp2cmd::kSet},
+};
+
+// The rules of every state, one bit per rule.
+constexpr std::array<std::uint16_t, 256> kRulesOfState = [] {
+  std::array<std::uint16_t, 256> rules{};
+  for (const RuleState& r : kRuleStates) rules[r.state] |= r.rule;
+  return rules;
+}();
+
+// Every rule names its commands.
+static_assert([] {
+  unsigned named = 0;
+  for (const RuleState& r : kRuleStates) named |= r.rule;
+  return named == (kLastRule << 1) - 1u;
+}());
+
+// The state is a command byte, normalised (StatementLine).
+std::uint16_t RulesOf(const ClauseState& st) {
+  return kRulesOfState[static_cast<std::uint8_t>(st.State)];
+}
+
+bool Applies(std::uint16_t rules, Rule rule) {
+  return (rules & rule) != 0;
+}
+
 // In BROWSE FIELDS, some clause codes end the field list.
-void EndBrowseFields(TokenCursor& cur, ClauseState& st, std::uint8_t token) {
-  if (st.State != fp2cmd::kBrowse || st.First != 17) return;
+void EndBrowseFields(TokenCursor& cur, ClauseState& st, std::uint16_t rules, std::uint8_t token) {
+  if (!Applies(rules, kEndBrowseFields) || st.First != 17) return;
   std::uint8_t next = cur.Peek();
   bool ends = ((token == 202 || token == 204 || token == 207 || token == 212) && next != 16) ||
               (token == 214 && next != fp2tok::kByte && next != kTokExpr);
@@ -21,13 +83,14 @@ void EndBrowseFields(TokenCursor& cur, ClauseState& st, std::uint8_t token) {
 }
 
 // Special forms that write their own text; true when the token is done.
-bool SpecialForm(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
-  if (token == 212 && (st.State == fp2cmd::kAt || st.State == fp2cmd::kModify)) {
+bool SpecialForm(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint16_t rules,
+                 std::uint8_t token) {
+  if (token == 212 && Applies(rules, kRangeClause)) {
     NoteClause(st, token, "RANGE");
     RenderRange(env, cur, st);
     return true;
   }
-  if (token == 22 && (st.State == fp2cmd::kGoto || st.State == fp2cmd::kSkip)) {
+  if (token == 22 && Applies(rules, kInClause)) {
     st.Trailing += ' ';
     st.Trailing += env.Words.ClauseWord("IN");
     st.Trailing += ' ';
@@ -36,12 +99,11 @@ bool SpecialForm(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t to
     (void)b;
     return true;
   }
-  if (token == 2 && st.State == fp2cmd::kCalculate) {
+  if (token == 2 && Applies(rules, kCalculateList)) {
     st.First = 2;
     return true;
   }
-  if (token == 40 && (st.State == fp2cmd::kAverage || st.State == fp2cmd::kSum ||
-                      st.State == fp2cmd::kCalculate)) {
+  if (token == 40 && Applies(rules, kToList)) {
     RenderToList(env, cur, st);
     return true;
   }
@@ -60,19 +122,20 @@ constexpr std::uint8_t kClauseStructure = 0xD9;
 constexpr std::uint8_t kSetCompatible = 0x41;
 
 // Words of special forms that then go the general way.
-std::optional<std::string_view> SpecialWord(const ClauseState& st, std::uint8_t token) {
-  if (st.State == fp2cmd::kAt && st.First == 209 && token == 223) return "VERB";
-  if (st.State == fp2cmd::kUse && st.Counter == 1 && token == 201) return "EXCLUSIVE";
-  if (st.State == fp2cmd::kDefine && st.First == 6 && (st.Last == 45 || st.Last == 203) &&
+std::optional<std::string_view> SpecialWord(const ClauseState& st, std::uint16_t rules,
+                                            std::uint8_t token) {
+  if (Applies(rules, kVerbWord) && st.First == 209 && token == 223) return "VERB";
+  if (Applies(rules, kExclusiveWord) && st.Counter == 1 && token == 201) return "EXCLUSIVE";
+  if (Applies(rules, kBareDefine) && st.First == 6 && (st.Last == 45 || st.Last == 203) &&
       token == 6)
     return "";
   // SET COMPATIBLE FOXPLUS and DB4 compile to the OFF and ON codes; the
   // command takes no TO (SET COMPATIBLE TO DB4 does not compile).
-  if (st.State == fp2cmd::kSet && st.First == kSetCompatible &&
+  if (Applies(rules, kCompatibleWord) && st.First == kSetCompatible &&
       (token == kClauseOff || token == kClauseOn))
     return token == kClauseOff ? "FOXPLUS" : "DB4";
   // DEFINE POPUP ... PROMPT FIELD <expr>: the FIELDS code after PROMPT.
-  if (st.State == fp2cmd::kDefine && st.First == kClausePopup && st.Last == kClausePrompt &&
+  if (Applies(rules, kFieldWord) && st.First == kClausePopup && st.Last == kClausePrompt &&
       token == kClauseFields)
     return "FIELD";
   return std::nullopt;
@@ -82,13 +145,15 @@ std::optional<std::string_view> SpecialWord(const ClauseState& st, std::uint8_t 
 // COPY STRUCTURE TO stores STRUCTURE behind the file name, ACTIVATE WINDOW
 // its flags (SAME, NOSHOW, TOP, BOTTOM) before the window names. True when
 // the word was placed.
-bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint8_t token, std::string_view word) {
-  if (st.State == fp2cmd::kCopy && token == kClauseStructure && st.CommandEnd <= st.Line.size()) {
+bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint16_t rules, std::uint8_t token,
+                    std::string_view word) {
+  if (Applies(rules, kStructureWord) && token == kClauseStructure &&
+      st.CommandEnd <= st.Line.size()) {
     st.Line.insert(st.CommandEnd, " " + std::string(env.Words.ClauseWord(word)));
     st.CommandEnd = st.Line.size();
     return true;
   }
-  if (st.State == fp2cmd::kActivate && st.First == kClauseWindow && !st.NamesSeen &&
+  if (Applies(rules, kActivateFlags) && st.First == kClauseWindow && !st.NamesSeen &&
       token != kClauseWindow && token != kClauseIn && token != kClauseAll) {
     st.Deferred += ' ';
     st.Deferred += env.Words.ClauseWord(word);
@@ -98,12 +163,15 @@ bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint8_t token, std::strin
 }
 
 // The word lies in the keyword block, or in the miss buffer for an unknown
-// key: valid until the next lookup.
-[[gnu::always_inline]] inline std::string_view TableWord(Fp2Env& env, const ClauseState& st,
-                                                         std::uint8_t token) {
+// key: valid until the next lookup; the styled word until the next lookup
+// or styling.
+[[gnu::always_inline]] inline Vocabulary::StyledClauseWord TableWord(Fp2Env& env,
+                                                                     const ClauseState& st,
+                                                                     std::uint8_t token) {
   auto b = [](int v) { return static_cast<std::uint8_t>(v); };
-  return env.Words.ClauseTableWord(KeywordTable::kKeyW1_FP2, st.State != 0 && st.Last != 0,
-                                   st.State != 0, b(st.State), b(st.First), b(st.Last), token);
+  return env.Words.ClauseTableWordStyled(KeywordTable::kKeyW1_FP2, st.State != 0 && st.Last != 0,
+                                         st.State != 0, b(st.State), b(st.First), b(st.Last),
+                                         token);
 }
 
 [[gnu::noinline]] void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {
@@ -126,40 +194,27 @@ bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint8_t token, std::strin
 
 // The word as ApplyTrim(0, ...) gives it. A word without marks ('|', '^')
 // and without a NUL, short enough for the trim buffer, is that already.
-std::string_view FullWord(Vocabulary& words, std::string_view word) {
-  if (word.size() < Vocabulary::kStyleBufferSize) {
-    bool marked = false;
-    for (char c : word) marked |= c == '|' || c == '^' || c == '\0';
-    if (!marked) return word;
-  }
-  return words.ApplyTrim(0, word);
-}
-
-// The commands that EndBrowseFields, SpecialForm, SpecialWord,
-// PlaceMovedWord or the steps after the word single out (every State they
-// compare with is listed here); the clause words of the others go straight
-// to the tables.
-constexpr std::array<bool, 256> kRuledStates = [] {
-  std::array<bool, 256> ruled{};
-  for (std::uint8_t s : {fp2cmd::kAt, fp2cmd::kAverage, fp2cmd::kBrowse, fp2cmd::kCopy,
-                         fp2cmd::kGoto, fp2cmd::kModify, fp2cmd::kSkip, fp2cmd::kSum, fp2cmd::kUse,
-                         fp2cmd::kSet, fp2cmd::kDefine, fp2cmd::kActivate, fp2cmd::kCalculate})
-    ruled[s] = true;
-  return ruled;
+constexpr std::array<bool, 256> kWordMarks = [] {
+  std::array<bool, 256> marks{};
+  marks['|'] = marks['^'] = marks[0] = true;
+  return marks;
 }();
 
-bool Ruled(const ClauseState& st) {
-  return st.State >= 0 && st.State < static_cast<int>(kRuledStates.size()) &&
-         kRuledStates[static_cast<std::size_t>(st.State)];
+std::string_view FullWord(Vocabulary& words, std::string_view word) {
+  if (word.size() >= Vocabulary::kStyleBufferSize) return words.ApplyTrim(0, word);
+  for (char c : word)
+    if (kWordMarks[static_cast<unsigned char>(c)]) return words.ApplyTrim(0, word);
+  return word;
 }
 
 // The word at the line's end, noted for statements whose clauses are put
 // in order (they need the plain word).
+// FullWord styles nothing, so that the styled word stays valid.
 [[gnu::always_inline]] inline void WriteClauseWord(Fp2Env& env, ClauseState& st, std::uint8_t token,
-                                                   std::string_view word) {
-  if (st.Order) NoteClause(st, token, FullWord(env.Words, word));
-  if (word.empty() || word[0] != ')') AppendSpace(st.Line);
-  st.Line += env.Words.ClauseWord(word);
+                                                   const Vocabulary::StyledClauseWord& words) {
+  if (st.Order) NoteClause(st, token, FullWord(env.Words, words.word));
+  if (words.word.empty() || words.word[0] != ')') AppendSpace(st.Line);
+  st.Line += words.styled;
 }
 
 bool IsUnknownWord(std::string_view word) {
@@ -171,20 +226,27 @@ void NoteClauseCode(ClauseState& st, std::uint8_t token) {
   st.Last = token;
 }
 
-// The clause words of the commands kRuledStates lists. Out of line, so
+// The clause words of the commands some rule applies to. Out of line, so
 // that the other commands' words take the short way.
 [[gnu::noinline]] void ResolveRuledClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st,
                                               std::uint8_t token) {
-  EndBrowseFields(cur, st, token);
-  if (SpecialForm(env, cur, st, token)) return;
-  const std::optional<std::string_view> special = SpecialWord(st, token);
-  const std::string_view word = special ? *special : TableWord(env, st, token);
-  const bool unknown = IsUnknownWord(word);
-  if (unknown || !PlaceMovedWord(env, st, token, word)) WriteClauseWord(env, st, token, word);
+  // Looked up again rather than passed: the short way then tests the
+  // table in place.
+  const std::uint16_t rules = RulesOf(st);
+  EndBrowseFields(cur, st, rules, token);
+  if (SpecialForm(env, cur, st, rules, token)) return;
+  const std::optional<std::string_view> special = SpecialWord(st, rules, token);
+  Vocabulary::StyledClauseWord words =
+      special ? Vocabulary::StyledClauseWord{*special, {}} : TableWord(env, st, token);
+  const bool unknown = IsUnknownWord(words.word);
+  if (unknown || !PlaceMovedWord(env, st, rules, token, words.word)) {
+    if (special) words.styled = env.Words.ClauseWord(*special);
+    WriteClauseWord(env, st, token, words);
+  }
   if (unknown) ReportUnknown(env, st, token);
   NoteClauseCode(st, token);
-  if (st.State == fp2cmd::kBrowse && token == 17) st.First = 17;
-  if (st.State == fp2cmd::kSet && st.First == 96 && st.Last == 203 && cur.Peek() == kTokExpr) {
+  if (Applies(rules, kBrowseFields) && token == 17) st.First = 17;
+  if (Applies(rules, kSetTo) && st.First == 96 && st.Last == 203 && cur.Peek() == kTokExpr) {
     st.Line += ' ';
     st.Line += env.Words.ClauseWord("TO");
   }
@@ -193,13 +255,13 @@ void NoteClauseCode(ClauseState& st, std::uint8_t token) {
 }  // namespace
 
 void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
-  if (Ruled(st)) {
+  if (RulesOf(st) != 0) {
     ResolveRuledClauseWord(env, cur, st, token);
     return;
   }
-  const std::string_view word = TableWord(env, st, token);
-  WriteClauseWord(env, st, token, word);
-  if (IsUnknownWord(word)) ReportUnknown(env, st, token);
+  const Vocabulary::StyledClauseWord words = TableWord(env, st, token);
+  WriteClauseWord(env, st, token, words);
+  if (IsUnknownWord(words.word)) ReportUnknown(env, st, token);
   NoteClauseCode(st, token);
 }
 

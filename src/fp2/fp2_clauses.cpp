@@ -1,5 +1,6 @@
 // The clause loop of a FoxPro 2 statement: names, constants, strings and
 // expressions, and the clause codes turned into words.
+#include <array>
 #include <cstdio>
 
 #include "fp2/fp2_clause_orders.h"
@@ -68,12 +69,14 @@ bool QuotedByContext(const ClauseState& st) {
 // bare, except where the context wants a quoted name.
 void StringToken(TokenCursor& cur, ClauseState& st) {
   std::uint16_t n = cur.U16();
-  std::string text = cur.Text(n);
+  const std::string_view text = cur.TextView(n);
   if (st.State == fp2cmd::kBackslash || st.State == fp2cmd::kBackslash2 ||
       st.State == fp2cmd::kHelp) {
     st.Line += text;
   } else if (QuotedByContext(st)) {
-    st.Line += " '" + text + "'";
+    st.Line += " '";
+    st.Line += text;
+    st.Line += '\'';
   } else {
     if (!text.empty() && text[0] != ' ') st.Line += ' ';
     st.Line += text;
@@ -157,43 +160,57 @@ void SayGetSegment(ClauseState& st, std::uint8_t token) {
   }
 }
 
-void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t) {
-  switch (t) {
-    case kTokExpr:
+// What the clause loop does with a token, and what it notes for it, by
+// the token's code: one table load per token instead of a chain of tests.
+// One byte per token: the way in the low bits, then the two notes.
+enum class TokenWay : std::uint8_t { kClauseWord, kSayGet, kExpr, kName, kOther };
+constexpr std::uint8_t kWayBits = 7;
+constexpr std::uint8_t kOperandBit = 8;  // a name, expression or string: NamesSeen
+constexpr std::uint8_t kItemBit = 16;    // an operand item of a clause-order piece
+
+constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
+  std::array<std::uint8_t, 256> info{};
+  auto way = [&info](std::uint8_t t, TokenWay w) { info[t] = static_cast<std::uint8_t>(w); };
+  for (std::uint8_t t : {fp2tok::kComma, std::uint8_t{13}, std::uint8_t{66}, fp2tok::kFixed,
+                         fp2tok::kSubQuery, fp2tok::kSysOpt, fp2tok::kSysVar, fp2tok::kAlias,
+                         fp2tok::kWorkArea, fp2tok::kArray, fp2tok::kByte, fp2tok::kWord,
+                         fp2tok::kString})
+    way(t, TokenWay::kOther);
+  for (std::uint8_t t : {std::uint8_t{52}, std::uint8_t{206}, std::uint8_t{209}})
+    way(t, TokenWay::kSayGet);
+  way(kTokExpr, TokenWay::kExpr);
+  way(fp2tok::kName, TokenWay::kName);
+  for (std::uint8_t t : {kTokExpr, fp2tok::kAlias, fp2tok::kWorkArea, fp2tok::kArray,
+                         fp2tok::kName, fp2tok::kString})
+    info[t] |= kOperandBit | kItemBit;
+  for (std::uint8_t t : {fp2tok::kByte, fp2tok::kFixed, fp2tok::kSysVar}) info[t] |= kItemBit;
+  return info;
+}();
+
+void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t, TokenWay way) {
+  switch (way) {
+    case TokenWay::kExpr:
+      // NextClauseToken read it before the terminator.
       if (st.State == fp2cmd::kReturn) {
         st.Trailing += ' ';
-        AppendFp2Expr(env, cur, st.Trailing);
+        AppendFp2ExprToken(env, cur, t, st.Trailing);
       } else {
         AppendSpaceOrParen(st.Line);
-        AppendFp2Expr(env, cur, st.Line);
+        AppendFp2ExprToken(env, cur, t, st.Line);
       }
       return;
-    case fp2tok::kName:
+    case TokenWay::kName:
       AppendSpaceOrParen(st.Line);
       AppendTokenName(env, cur, st.Line);
       return;
-    case fp2tok::kComma:
-    case 13:
-    case 66:
-    case fp2tok::kFixed:
-    case fp2tok::kSubQuery:
-    case fp2tok::kSysOpt:
-    case fp2tok::kSysVar:
-    case fp2tok::kAlias:
-    case fp2tok::kWorkArea:
-    case fp2tok::kArray:
-    case fp2tok::kByte:
-    case fp2tok::kWord:
-    case fp2tok::kString:
+    case TokenWay::kOther:
       OtherToken(env, cur, st, t);
       return;
-    case 52:
-    case 206:
-    case 209:
+    case TokenWay::kSayGet:
       SayGetSegment(st, t);
       ResolveClauseWord(env, cur, st, t);
       return;
-    default:
+    case TokenWay::kClauseWord:
       ResolveClauseWord(env, cur, st, t);
       return;
   }
@@ -207,13 +224,10 @@ void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
   // flag NoteOperand clears is set anew after every token).
   const bool notesOperands = st.Order && fp2order::NotesOperands(*st.Order);
   while (NextClauseToken(cur, t)) {
-    const bool operand =
-        t == kTokExpr || (t >= fp2tok::kAlias && t <= fp2tok::kName) || t == fp2tok::kString;
-    if (operand) st.NamesSeen = true;
-    if (notesOperands &&
-        (operand || t == fp2tok::kByte || t == fp2tok::kFixed || t == fp2tok::kSysVar))
-      NoteOperand(st);
-    ClauseToken(env, cur, st, t);
+    const std::uint8_t info = kTokenInfo[t];
+    if (info & kOperandBit) st.NamesSeen = true;
+    if (notesOperands && (info & kItemBit)) NoteOperand(st);
+    ClauseToken(env, cur, st, t, static_cast<TokenWay>(info & kWayBits));
     st.AfterComma = t == fp2tok::kComma;
     if (st.State == fp2cmd::kUse) {
       if (st.Last == 208) st.First = 208;

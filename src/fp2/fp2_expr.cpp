@@ -107,6 +107,42 @@ std::vector<std::uint8_t>& ThreadListMarks() {
   return marks;
 }
 
+// The logical operator words (.and., .or. and the three NOT forms) as
+// expressions write them: cased by ClauseCase and spaced by their form
+// (AndOrOp, or any SELECT). Nearly every condition has one, and their text
+// depends on nothing but those options, so each is made once for the
+// options in force and kept per thread, like the list marks.
+class LogicalWords {
+ public:
+  static constexpr std::size_t kAnd = 0, kOr = 1, kNot = 2;  // kNot + NotOp form
+  static constexpr std::size_t kCount = 5;
+
+  std::string_view Get(const Fp2Env& env, std::size_t which, std::string_view word) {
+    const bool plain = env.Style.AndOrOp == 1 || env.Command == fp2cmd::kSelectSql;
+    if (env.Style.ClauseCase != caseStyle_ || plain != plain_) {
+      made_ = {};
+      caseStyle_ = env.Style.ClauseCase;
+      plain_ = plain;
+    }
+    if (!made_[which]) {
+      texts_[which] = LogicalOpText(env, env.Words.ApplyCase(env.Style.ClauseCase, word));
+      made_[which] = true;
+    }
+    return texts_[which].View();
+  }
+
+ private:
+  int caseStyle_ = -1;
+  bool plain_ = false;
+  std::array<bool, kCount> made_{};
+  std::array<LiteralText, kCount> texts_{};
+};
+
+LogicalWords& ThreadLogicalWords() {
+  thread_local LogicalWords words;
+  return words;
+}
+
 class ExprMachine {
  public:
   // The operands are written behind the text `out` holds now.
@@ -126,10 +162,12 @@ class ExprMachine {
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
 
-  // With 0xFC the tokens up to the expression's end, otherwise `token`
-  // alone, of which only the top operand is kept: the text is left behind
-  // what `out` held.
-  void Run(std::uint8_t token);
+  // The tokens up to the expression's end (the cursor stands behind its
+  // 0xFC); the text is left behind what `out` held.
+  void Run();
+  // `token` alone, of which only the top operand is kept. Apart from Run,
+  // whose token loop then tests nothing but the tokens.
+  [[gnu::noinline]] void RunOne(std::uint8_t token);
 
  private:
   // False when the expression must stop (an error code was set). Compiled
@@ -150,6 +188,13 @@ class ExprMachine {
   }
   void ClearTop();
   void Push(std::string_view text);
+  // The same for a constant: its length known here, the copy needs no
+  // library call.
+  template <std::size_t N>
+  [[gnu::always_inline]] void Push(const char (&text)[N]) {
+    PushSlot();
+    out_.append(text, N - 1);
+  }
   // An operand on top when there is none.
   void EnsureTop();
   std::string Pop();
@@ -159,6 +204,16 @@ class ExprMachine {
   void SetTop(std::string_view text);
   // Puts `text` (not in out_) in front of the top operand.
   void PrefixTop(std::string_view text);
+  // The same for one character (most operators and signs). Out of the
+  // token loop, whose size would keep the compiler from inlining the
+  // string's growth here, and with all of it compiled in.
+  [[gnu::noinline, gnu::flatten]] void PrefixTop(char c) {
+    const std::size_t at = Start(depth_ - 1);
+    out_ += c;  // grows out_ by one; the byte is overwritten below
+    char* to = out_.data() + at;
+    MoveBytes(to + 1, to, out_.size() - 1 - at);
+    to[0] = c;
+  }
   // The "@" a by-reference token left for this name, once.
   void AppendByRef() {
     if (byRef_) out_ += '@';
@@ -169,18 +224,30 @@ class ExprMachine {
   void OpenList(std::size_t at) { marks_.push_back(static_cast<std::uint8_t>(at)); }
   // Forgets the argument lists opened at or above operand n.
   void DropListsFrom(std::size_t n);
-  void Finish();
+  // Finish and Binary are compiled into Run and RunOne alike: with two
+  // callers the compiler would call them, which costs Run more than their
+  // size saves.
+  [[gnu::always_inline]] inline void Finish();
 
-  void Binary(std::uint8_t code);
+  [[gnu::always_inline]] inline void Binary(std::uint8_t code);
   // `op` is not in this expression's text. Compiled into Binary, which runs for
   // about one token in four.
   [[gnu::always_inline]] inline void Combine(std::string_view op);
-  void Not();
+  // The same for the operators of one character, which need no text of
+  // their own: no word to style, no option to pick a form.
+  [[gnu::always_inline]] inline void Combine(char op);
+  // The operands below the new top are done with: lists opened above them
+  // are forgotten.
+  [[gnu::always_inline]] inline void Combined();
+  // The rarer tokens (NOT, sub-queries, numbers, long integers) stay out of
+  // Run's token loop: compiled into it, they would leave the compiler no
+  // room to inline the common tokens' string appends.
+  [[gnu::noinline]] void Not();
   void ArgList();
-  void SubQuery();
+  [[gnu::noinline]] void SubQuery();
   void NameReference(bool workArea);
-  void Number();
-  void LongInt();
+  [[gnu::noinline]] void Number();
+  [[gnu::noinline]] void LongInt();
   bool Function(std::uint16_t code);
   void ArrayElement();
   std::string_view FunctionName(std::uint16_t code);
@@ -194,10 +261,15 @@ class ExprMachine {
   void WriteCallBehind(std::size_t at, std::size_t call, std::uint16_t code,
                        std::string_view sep);
   // LIKE in a SELECT and MOD written as an operator: their own texts.
-  void WriteOperatorCall(std::size_t at, bool like);
+  // This, SqlPrefix and JoinIn are the SELECT's and the options' rare
+  // forms, kept out of Function so that its common call stays short.
+  [[gnu::noinline]] void WriteOperatorCall(std::size_t at, bool like);
+  // The SQL prefix code: its word as an operand of its own.
+  [[gnu::noinline]] void SqlPrefix(std::string_view name);
+  // IN(...) of a SELECT joined to the operand before it by one space.
+  [[gnu::noinline]] void JoinIn();
   std::string Like(const std::vector<std::string>& args);
   std::string Modulus(const std::vector<std::string>& args);
-  std::string_view Styled(std::string_view word);
   void SetError(unsigned code) { error_ = static_cast<int>(code); }
 
   Fp2Env& env_;
@@ -261,18 +333,11 @@ void ExprMachine::PrefixTop(std::string_view text) {
   out_.append(text);  // grows out_; the bytes are overwritten below
   char* to = out_.data() + at;
   MoveBytes(to + n, to, tail);
-  if (n == 1)  // most operators and signs
-    to[0] = text[0];
-  else
-    MoveBytes(to, text.data(), n);
+  MoveBytes(to, text.data(), n);
 }
 
 void ExprMachine::DropListsFrom(std::size_t n) {
   while (HasLists() && marks_.back() >= n) marks_.pop_back();
-}
-
-std::string_view ExprMachine::Styled(std::string_view word) {
-  return env_.Words.ApplyCase(env_.Style.ClauseCase, word);
 }
 
 // Only the word operators (.and., .or.) have letters to style and dots to
@@ -280,7 +345,9 @@ std::string_view ExprMachine::Styled(std::string_view word) {
 void ExprMachine::Binary(std::uint8_t code) {
   std::string_view op = OperatorText(code);
   if (op[0] == '.') {
-    Combine(LogicalOpText(env_, Styled(op)).View());
+    // .and. and .or. (.not. is no binary operator)
+    const std::size_t which = code == kOpOr ? LogicalWords::kOr : LogicalWords::kAnd;
+    Combine(ThreadLogicalWords().Get(env_, which, op));
     return;
   }
   if (code == kOpPower) {
@@ -300,7 +367,24 @@ void ExprMachine::Combine(std::string_view op) {
     Push(op);
     return;
   }
+  if (op.size() == 1)
+    PrefixTop(op[0]);
+  else
+    PrefixTop(op);
+  Combined();
+}
+
+void ExprMachine::Combine(char op) {
+  if (depth_ == 0) {
+    PushSlot();
+    out_ += op;
+    return;
+  }
   PrefixTop(op);
+  Combined();
+}
+
+void ExprMachine::Combined() {
   if (depth_ == 1) {
     DropListsFrom(0);
     return;
@@ -311,13 +395,15 @@ void ExprMachine::Combine(std::string_view op) {
 
 void ExprMachine::Not() {
   static constexpr std::array<std::string_view, 3> kNot = {".NOT.", "NOT ", "!"};
-  LiteralText word = LogicalOpText(env_, Styled(kNot[Pick(env_.Style.NotOp, 3)]));
+  const int form = Pick(env_.Style.NotOp, 3);
+  const std::string_view word =
+      ThreadLogicalWords().Get(env_, LogicalWords::kNot + static_cast<std::size_t>(form), kNot[form]);
   if (depth_ == 0) {
-    Push(word.View());
+    Push(word);
     return;
   }
   DropListsFrom(depth_ - 1);
-  PrefixTop(word.View());
+  PrefixTop(word);
 }
 
 void ExprMachine::ArgList() {
@@ -507,10 +593,7 @@ bool ExprMachine::Function(std::uint16_t code) {
   std::string_view name = FunctionName(code);
   bool select = env_.Command == fp2cmd::kSelectSql;
   if (select && code == kFuncSqlPrefix) {
-    PushSlot();
-    out_ += "\xEA\xFF";
-    out_ += name;
-    out_ += ' ';
+    SqlPrefix(name);
     return true;
   }
   if (!HasLists()) {
@@ -524,14 +607,25 @@ bool ExprMachine::Function(std::uint16_t code) {
   } else {
     WriteCall(at, name, code, ", ");
   }
-  if (select && code == kFuncIn) {
-    // 0xF8 read once more as a binary operator whose text is one space:
-    // the operand before it, a space, IN(...).
-    std::string right = Pop();
-    std::string left = Pop();
-    Push(left + " " + right);
-  }
+  if (select && code == kFuncIn) JoinIn();
   return true;
+}
+
+void ExprMachine::SqlPrefix(std::string_view name) {
+  PushSlot();
+  out_ += "\xEA\xFF";
+  out_ += name;
+  out_ += ' ';
+}
+
+// 0xF8 read once more as a binary operator whose text is one space: the
+// operand before it, a space, IN(...).
+void ExprMachine::JoinIn() {
+  const std::string right = Pop();
+  std::string joined = Pop();
+  joined += ' ';
+  joined += right;
+  Push(joined);
 }
 
 void ExprMachine::ArrayElement() {
@@ -558,9 +652,26 @@ bool ExprMachine::Nested() {
   }
   PushSlot();
   ExprMachine nested(env_, cur_, out_, marks_, nesting_ + 1);
-  nested.Run(kTokExpr);
+  nested.Run();
   return true;
 }
+
+// The case labels of Step's binary operators: those of one character,
+// written as they stand, and the others. IsBinaryOperator holds for
+// exactly these.
+constexpr std::array<std::uint8_t, 9> kOneCharOperators = {1, 2, 4, 6, 8, 12, 13, 16, 17};
+constexpr std::array<std::uint8_t, 7> kOtherOperators = {kOpPower, kOpAnd, kOpOr, 14,
+                                                         kOpNotEqual, 18, 20};
+static_assert([] {
+  unsigned listed = 0;
+  for (std::uint8_t c : kOneCharOperators)
+    listed += IsBinaryOperator(c) && OperatorText(c).size() == 1 ? 1 : 0;
+  for (std::uint8_t c : kOtherOperators)
+    listed += IsBinaryOperator(c) && OperatorText(c).size() > 1 ? 1 : 0;
+  unsigned all = 0;
+  for (unsigned c = 0; c < 256; ++c) all += IsBinaryOperator(c) ? 1 : 0;
+  return listed == all && all == kOneCharOperators.size() + kOtherOperators.size();
+}());
 
 bool ExprMachine::Step(std::uint8_t t) {
   using namespace fp2tok;
@@ -569,7 +680,7 @@ bool ExprMachine::Step(std::uint8_t t) {
       return Nested();
     case kOpParentheses:
       EnsureTop();
-      PrefixTop("(");
+      PrefixTop('(');
       out_ += ')';
       return true;
     case kOpNot:
@@ -577,11 +688,11 @@ bool ExprMachine::Step(std::uint8_t t) {
       return true;
     case kMinus:
       EnsureTop();
-      PrefixTop("-");
+      PrefixTop('-');
       return true;
     case kPlus:
       EnsureTop();
-      PrefixTop("+");
+      PrefixTop('+');
       return true;
     case kFalse:
       Push(".F.");
@@ -683,11 +794,29 @@ bool ExprMachine::Step(std::uint8_t t) {
     case 0:
       byRef_ = false;
       return true;
+    // The binary operators (kOneCharOperators, kOtherOperators) as cases
+    // of their own, so that one jump table takes every token.
+    case 1:
+    case 2:
+    case 4:
+    case 6:
+    case 8:
+    case 12:
+    case 13:
+    case 16:
+    case 17:
+      Combine(OperatorText(t)[0]);
+      return true;
+    case kOpPower:
+    case kOpAnd:
+    case kOpOr:
+    case 14:
+    case kOpNotEqual:
+    case 18:
+    case 20:
+      Binary(t);
+      return true;
     default:
-      if (IsBinaryOperator(t)) {
-        Binary(t);
-        return true;
-      }
       return Function(t);
   }
 }
@@ -702,22 +831,24 @@ void ExprMachine::Finish() {
   for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), 1, '?');
 }
 
-void ExprMachine::Run(std::uint8_t token) {
-  const bool single = token != kTokExpr;
-  if (single && (token == kTokEndRecord || token == kTokEndExpr)) return;
-  std::uint8_t t = token;
-  while (single || NextExprToken(cur_, t)) {
+void ExprMachine::Run() {
+  std::uint8_t t = 0;
+  while (NextExprToken(cur_, t)) {
     if (!Step(t)) {
-      if (!single) SkipExprRest(cur_, true);
+      SkipExprRest(cur_, true);
       break;
-    }
-    if (single) {
-      // Only the top operand is kept.
-      if (depth_ > 1) out_.erase(base_, starts_[depth_ - 1]);
-      return;
     }
   }
   Finish();
+}
+
+void ExprMachine::RunOne(std::uint8_t token) {
+  if (token == kTokEndRecord || token == kTokEndExpr) return;
+  if (!Step(token)) {
+    Finish();
+    return;
+  }
+  if (depth_ > 1) out_.erase(base_, starts_[depth_ - 1]);
 }
 
 }  // namespace
@@ -725,14 +856,21 @@ void ExprMachine::Run(std::uint8_t token) {
 void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out) {
   cursor.Back();
   cursor.PullBack();
-  std::uint8_t token = cursor.U8();
+  AppendFp2ExprToken(env, cursor, cursor.U8(), out);
+}
+
+void AppendFp2ExprToken(Fp2Env& env, TokenCursor& cursor, std::uint8_t token,
+                        std::string& out) {
   if (token == kTokEndRecord) {
     cursor.Back();
     cursor.PullBack();
     return;
   }
   ExprMachine machine(env, cursor, out, ThreadListMarks());
-  machine.Run(token);
+  if (token == kTokExpr)
+    machine.Run();
+  else
+    machine.RunOne(token);
 }
 
 }  // namespace kavex

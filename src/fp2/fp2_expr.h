@@ -69,6 +69,10 @@ inline constexpr std::uint16_t kFuncSqlPrefix = 0xEAFF;
 // consumed) are rendered, appended to `out`; on anything else exactly that
 // one token.
 void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out);
+// The same for the token the caller has just read before the record's
+// terminator, which is not read again.
+void AppendFp2ExprToken(Fp2Env& env, TokenCursor& cursor, std::uint8_t token,
+                        std::string& out);
 
 // The name whose 16-bit index follows at the cursor, appended to `out`.
 void AppendTokenName(Fp2Env& env, TokenCursor& cursor, std::string& out);

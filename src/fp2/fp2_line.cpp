@@ -48,7 +48,7 @@ std::string_view Fp2Renderer::RenderLine(std::uint32_t n) {
   module_.ApplyNameCase();
   std::string& line = st_.Line;
   if (e.Second == 0) {
-    line = HeaderLine(e.First, e.Third);
+    HeaderLine(e.First, e.Third);
   } else if (e.Second == kOverlappingCode) {
     line = kCorrupted;
   } else {
@@ -64,15 +64,16 @@ std::string_view Fp2Module::Line(std::uint32_t n) {
   return renderer_->RenderLine(n);
 }
 
-std::string Fp2Renderer::HeaderLine(std::uint32_t k, std::uint8_t kind) {
+void Fp2Renderer::HeaderLine(std::uint32_t k, std::uint8_t kind) {
   Vocabulary& words = *module_.Context().Words;
   const OutputStyle& style = *module_.Context().Style;
-  std::string word(
-      words.ApplyTrim(style.CommandTrim, kind == kKindProcedure ? "PROCEDURE" : "FUNCTION"));
-  std::string text(words.ApplyCase(style.CommandCase, word));
-  text += ' ';
-  text += words.VariableWord(module_.ProcedureName(k));
-  return text;
+  const std::string_view word =
+      words.ApplyTrim(style.CommandTrim, kind == kKindProcedure ? "PROCEDURE" : "FUNCTION");
+  // Assigned, not replaced: the line keeps its storage for the statements.
+  std::string& line = st_.Line;
+  line.assign(words.ApplyCase(style.CommandCase, word));
+  line += ' ';
+  line += words.VariableWord(module_.ProcedureName(k));
 }
 
 void Fp2Renderer::AppendCodeBytes(std::uint32_t r, std::uint32_t terminator,

@@ -32,45 +32,62 @@ struct ClausePiece {
   int Items = 0;
 };
 
-// The clause context of one statement.
-struct ClauseState {
-  std::uint8_t Command = 0;
+// The values a statement starts with, written only here: Reset takes
+// them all back at once.
+struct ClauseScalars {
+  // The family of the commands written in a clause order of their own
+  // (nullptr for the others, which note no pieces).
+  const fp2order::Family* Order = nullptr;
+  // Length of Line up to the end of the command word: where a clause that
+  // the compiler stores later but the source writes first is inserted.
+  std::size_t CommandEnd = 0;
   int State = 0;    // the command code normalised for table keys
   int First = 0;    // first clause code (0 until one is resolved)
   int Last = 0;     // last clause code
   int Counter = 1;  // raised after every token
+  std::uint8_t Command = 0;
   bool Color = false;
+  // An operand (name, expression, string) has been written: ACTIVATE
+  // WINDOW defers the flags it finds before one.
+  bool NamesSeen = false;
+  bool AfterComma = false;
+};
+
+// The clause context of one statement: the scalars, and the texts and
+// pieces, which keep their storage from statement to statement so that a
+// renderer reusing one state for every line does not allocate per line.
+// Every value that a statement starts anew belongs in ClauseScalars.
+struct ClauseState : ClauseScalars {
   std::string Line;
   std::string Trailing;
-  // Length of Line up to the end of the command word: where a clause that
-  // the compiler stores later but the source writes first is inserted.
-  std::size_t CommandEnd = 0;
   // ACTIVATE WINDOW: the flag words the compiler stores before the window
   // names, written after them.
   std::string Deferred;
-  bool NamesSeen = false;
-  // The family of the commands written in a clause order of their own
-  // (nullptr for the others, which note no pieces), and its clause pieces.
-  const fp2order::Family* Order = nullptr;
+  // The clause pieces of a statement with a clause-order family.
   std::vector<ClausePiece> Pieces;
-  bool AfterComma = false;
+  // Where ReorderClauses builds the line it swaps in (no value of its own).
+  std::string Reordered;
 
-  // The state a statement of `command` starts with. The strings and the
-  // pieces keep their storage, so that a renderer reusing one state for
-  // every line does not allocate per line.
+  // The state a statement of `command` starts with.
   void Reset(std::uint8_t command) {
+    // Copied from a constant, which costs less than building the defaults
+    // anew.
+    static constexpr ClauseScalars kFresh{};
+    static_cast<ClauseScalars&>(*this) = kFresh;
     Command = command;
-    State = First = Last = 0;
-    Counter = 1;
-    Color = NamesSeen = AfterComma = false;
     Line.clear();
     Trailing.clear();
     Deferred.clear();
-    CommandEnd = 0;
-    Order = nullptr;
     Pieces.clear();
   }
 };
+
+// Nothing but the scalars and the kept containers: a member added to
+// ClauseState itself would escape Reset.
+static_assert(sizeof(ClauseState) ==
+              (sizeof(ClauseScalars) + alignof(std::string) - 1) / alignof(std::string) *
+                      alignof(std::string) +
+                  4 * sizeof(std::string) + sizeof(std::vector<ClausePiece>));
 
 // Appends a space unless the text already ends with one.
 inline void AppendSpace(std::string& text) {
@@ -117,7 +134,8 @@ class Fp2Renderer {
   std::string_view RenderLine(std::uint32_t n);
 
  private:
-  std::string HeaderLine(std::uint32_t k, std::uint8_t kind);
+  // The PROCEDURE or FUNCTION line of procedure k, into st_.Line.
+  void HeaderLine(std::uint32_t k, std::uint8_t kind);
   // The statement at r, into st_.Line.
   void StatementLine(std::uint32_t r, std::uint8_t level);
   // The viewer's code bytes: the record's bytes in hex, appended; the line

@@ -106,21 +106,28 @@ class TokenCursor {
 
 // The next token of a statement's clauses; false at the record end.
 inline bool NextClauseToken(TokenCursor& cur, std::uint8_t& token) {
-  cur.PullBack();
-  if (cur.AtOrPastEnd()) return false;
+  if (cur.AtOrPastEnd()) {
+    cur.PullBack();
+    return false;
+  }
   token = cur.U8();
   return token != kTokEndRecord;
 }
 
 // The next token of an expression; false at its end, where 0xFD is consumed
 // and a record end is left at the cursor.
+// A cursor at or past the terminator reads it as the record end, which is
+// left at the cursor: it stands on the terminator.
 inline bool NextExprToken(TokenCursor& cur, std::uint8_t& token) {
-  cur.PullBack();
+  if (cur.AtOrPastEnd()) {
+    cur.Seek(cur.End());
+    token = kTokEndRecord;
+    return false;
+  }
   token = cur.U8();
   if (token == kTokEndExpr) return false;
   if (token == kTokEndRecord) {
     cur.Back();
-    cur.PullBack();
     return false;
   }
   return true;

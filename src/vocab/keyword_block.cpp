@@ -168,9 +168,7 @@ bool Vocabulary::LoadBlock(std::span<const std::uint8_t> block, std::vector<std:
   for (std::size_t i = 0; i < kKeywordTableCount; ++i) {
     tables_[i] = {parsed.slots[i].offset, parsed.slots[i].length, parsed.slots[i].count};
   }
-  embedded_ = false;
-  commandWords_.valid = false;  // words styled from the old block are stale
-  functionWords_.valid = false;
+  embedded_ = false;  // a new mark: the styled words of the old block are stale
   styledWords_.fill(StyledWord{});
   foundKeys_.fill(FoundKey{});
   return true;

@@ -2,7 +2,9 @@
 // trailer entries are never compared), keys compared as unsigned bytes,
 // first byte first. For generation 0x60 a miss goes on to the words of the
 // later compilers (later_keywords.h).
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "vocab/keywords.h"
 #include "vocab/later_keywords.h"
@@ -82,8 +84,17 @@ std::optional<std::string_view> Vocabulary::LookupWithLater(
   return word;
 }
 
+// "!_err=0x%02X_?": the miss text's format, made from its marker.
+constexpr auto kMissFormat = [] {
+  constexpr std::string_view kCode = "0x%02X_?";
+  std::array<char, kMissTextMarker.size() + kCode.size() + 1> format{};
+  for (std::size_t i = 0; i < kMissTextMarker.size(); ++i) format[i] = kMissTextMarker[i];
+  for (std::size_t i = 0; i < kCode.size(); ++i) format[kMissTextMarker.size() + i] = kCode[i];
+  return format;
+}();
+
 std::string_view Vocabulary::MissText(std::uint16_t code) {
-  int n = std::snprintf(missBuffer_.data(), missBuffer_.size(), "!_err=0x%02X_?",
+  int n = std::snprintf(missBuffer_.data(), missBuffer_.size(), kMissFormat.data(),
                         static_cast<unsigned>(code));
   return {missBuffer_.data(), static_cast<std::size_t>(n)};
 }
@@ -137,6 +148,7 @@ std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
   slot.blockChanges = embedded_.Changes();
   slot.version = version_;
   slot.word = word;
+  slot.styledTrim = ClauseContextWord::kNotStyled;
   if (std::optional<std::size_t> offset = WordListOffset(word)) {
     slot.kind = ClauseContextWord::kInWordList;
     slot.offset = static_cast<std::uint32_t>(*offset);
@@ -145,6 +157,28 @@ std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
                                                   : ClauseContextWord::kElsewhere;
   }
   return word;
+}
+
+Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord& slot,
+                                                               const ClauseContextKey& key) {
+  const bool held = slot.Holds(key, version_, embedded_.Changes());
+  std::string_view word;
+  if (held && slot.kind == ClauseContextWord::kInWordList)
+    word = {reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()};
+  else if (held && slot.kind == ClauseContextWord::kElsewhere)
+    word = slot.word;
+  else
+    word = MakeClauseTableWord(slot, key);
+  const std::string_view styled = ClauseWord(word);
+  // Kept zero-terminated, as every text of the vocabulary is.
+  if (slot.kind != ClauseContextWord::kInWordList || styled.size() >= slot.styled.size())
+    return {word, styled};
+  std::memcpy(slot.styled.data(), styled.data(), styled.size());
+  slot.styled[styled.size()] = 0;
+  slot.styledLength = static_cast<std::uint8_t>(styled.size());
+  slot.styledTrim = style_->ClauseTrim;
+  slot.styledCase = style_->ClauseCase;
+  return {word, {slot.styled.data(), slot.styledLength}};
 }
 
 }  // namespace kavex

@@ -109,16 +109,30 @@ std::string_view Vocabulary::ApplyTrim(int trim, std::string_view word) {
 
 std::string_view Vocabulary::ApplyCase(int style, std::string_view word) {
   char* text = caseBuffer_.data();
-  const std::size_t length = CopyIn(caseBuffer_, word);
   // '*' words and the miss text keep their letters: the marker
   // "!_err=0x%02X_?" must read the same in every output style.
-  if (text[0] == '*' || word.starts_with("!_err=") || style < 0 || style > 4) {
-    return {text, length};
+  const bool keep = (!word.empty() && word[0] == '*') || word.starts_with(kMissTextMarker) || style < 0 ||
+                    style > 4;
+  // The words are short: one pass copies, cases and finds the length (up to
+  // a NUL or the buffer's end), where a copy and a search through the
+  // library would cost more. A word overlapping the buffer from below is
+  // moved first, so that the pass runs in place.
+  const std::size_t n = std::min(word.size(), caseBuffer_.size() - 1);
+  const char* from = word.data();
+  if (n > 0 && from < text && from + n > text) {
+    std::memmove(text, from, n);
+    from = text;
   }
-  for (std::size_t i = 0; i < length; ++i) {
-    text[i] = style == 0 ? Upper(text[i]) : Lower(text[i]);
+  std::size_t length = 0;
+  if (keep) {
+    for (; length < n && from[length] != 0; ++length) text[length] = from[length];
+  } else if (style == 0) {
+    for (; length < n && from[length] != 0; ++length) text[length] = Upper(from[length]);
+  } else {
+    for (; length < n && from[length] != 0; ++length) text[length] = Lower(from[length]);
   }
-  if (style >= 2) {
+  text[length] = 0;
+  if (!keep && style >= 2) {
     const auto capital = static_cast<std::size_t>(style - 2);
     if (capital < length) text[capital] = Upper(text[capital]);
   }
@@ -142,7 +156,8 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   if (!offset) return ApplyCase(caseStyle, ApplyTrim(trim, word));
   StyledWord& entry = styledWords_[*offset % kStyledWordSlots];
   const std::string_view styled = ApplyCase(caseStyle, ApplyTrim(trim, word));
-  if (styled.size() > entry.text.size()) return styled;
+  // Kept zero-terminated, as every text of the vocabulary is.
+  if (styled.size() >= entry.text.size()) return styled;
   entry.at = static_cast<std::uint32_t>(*offset + 1);
   entry.sourceLength = static_cast<std::uint32_t>(word.size());
   entry.trim = trim;
@@ -150,19 +165,18 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   entry.version = version_;
   entry.length = static_cast<std::uint8_t>(styled.size());
   std::memcpy(entry.text.data(), styled.data(), styled.size());
+  entry.text[styled.size()] = 0;
   return {entry.text.data(), entry.length};
 }
 
-void Vocabulary::CodeWordCache::Validate(const WordOptions& now, const OutputStyle* nowStyle,
-                                         std::uint8_t nowVersion, std::uint32_t nowBlock) {
-  if (MadeFor(now, nowStyle, nowVersion, nowBlock)) return;
+void Vocabulary::CodeWordCache::Validate(const WordOptions& now, std::uint8_t nowVersion,
+                                         std::uint32_t nowBlock) {
+  if (MadeFor(now, nowVersion, nowBlock)) return;
   at.fill(0);
   text.clear();
   options = now;
-  style = nowStyle;
   version = nowVersion;
   blockChanges = nowBlock;
-  valid = true;
 }
 
 // The options CommandOptions packs are the synonyms' options.
@@ -177,7 +191,7 @@ static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::
 // word is at most 255 characters (the case buffer).
 std::string_view Vocabulary::MakeCommandWord(std::uint16_t code) {
   if (code > 0xFF) return CommandWordUncached(code);
-  commandWords_.Validate(CommandOptions(*style_), style_, version_, embedded_.Changes());
+  commandWords_.Validate(CommandOptions(*style_), version_, embedded_.Changes());
   return commandWords_.Word(code, [&] { return CommandWordUncached(code); });
 }
 
@@ -248,7 +262,7 @@ bool FunctionTable(std::uint16_t code, std::uint8_t version, KeywordTable& table
 std::string_view Vocabulary::MakeFunctionWord(std::uint16_t code) {
   const std::size_t slot = FunctionSlot(code);
   if (slot >= CodeWordCache::kSlots) return FunctionWordUncached(code);
-  functionWords_.Validate(FunctionOptions(*style_), style_, version_, embedded_.Changes());
+  functionWords_.Validate(FunctionOptions(*style_), version_, embedded_.Changes());
   return functionWords_.Word(slot, [&] { return FunctionWordUncached(code); });
 }
 

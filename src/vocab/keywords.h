@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -79,6 +80,10 @@ inline constexpr std::uint8_t kVersionVfp30 = 0x30;
 inline constexpr std::uint8_t kVersionVfp50 = 0x50;
 inline constexpr std::uint8_t kVersionVfp60 = 0x60;
 inline constexpr std::uint8_t kVersionUnknown = 0xFF;
+
+// How the text of a keyword lookup miss begins ("!_err=0x%02X_?" in full):
+// what the case styling of every generation leaves as it stands.
+inline constexpr std::string_view kMissTextMarker = "!_err=";
 
 // The name a table record carries ("KeyWordS", "SysFunVFP_", ...).
 std::string_view KeywordTableName(KeywordTable table);
@@ -199,6 +204,26 @@ class Vocabulary {
     }
     return MakeClauseTableWord(slot, key);
   }
+  // ClauseTableWord's word, and the same word as ClauseWord styles it,
+  // which is remembered with the context as well (for a word of the word
+  // list): the clause loops write most words so, and the context's slot is
+  // at hand. The styled word is valid until the next lookup or styling.
+  struct StyledClauseWord {
+    std::string_view word;
+    std::string_view styled;
+  };
+  StyledClauseWord ClauseTableWordStyled(KeywordTable oneByteTable, bool four, bool three,
+                                         std::uint8_t command, std::uint8_t first,
+                                         std::uint8_t last, std::uint8_t token) {
+    const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
+    ClauseContextWord& slot = ClauseSlot(key);
+    if (slot.Holds(key, version_, embedded_.Changes()) &&
+        slot.kind == ClauseContextWord::kInWordList && slot.styledTrim == style_->ClauseTrim &&
+        slot.styledCase == style_->ClauseCase)
+      return {{reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()},
+              {slot.styled.data(), slot.styledLength}};
+    return MakeStyledClauseWord(slot, key);
+  }
 
   // Resolves the marks of a stored word ('|' abbreviation point or version
   // alternatives, '^' space of a two-word keyword, leading '!' never
@@ -216,7 +241,7 @@ class Vocabulary {
   // A word already made for the current options is taken inline.
   std::string_view CommandWord(std::uint16_t code) {
     if (code <= 0xFF &&
-        commandWords_.Holds(CommandOptions(*style_), style_, version_, embedded_.Changes(), code))
+        commandWords_.Holds(CommandOptions(*style_), version_, embedded_.Changes(), code))
       return commandWords_.View(code);
     return MakeCommandWord(code);
   }
@@ -237,7 +262,7 @@ class Vocabulary {
   std::string_view FunctionWord(std::uint16_t code) {
     const std::size_t slot = FunctionSlot(code);
     if (slot < CodeWordCache::kSlots &&
-        functionWords_.Holds(FunctionOptions(*style_), style_, version_, embedded_.Changes(), slot))
+        functionWords_.Holds(FunctionOptions(*style_), version_, embedded_.Changes(), slot))
       return functionWords_.View(slot);
     return MakeFunctionWord(code);
   }
@@ -281,35 +306,32 @@ class Vocabulary {
   };
 
   // Styled words by code, back to back in `text`, valid while the options
-  // they depend on (16 bits each, four to a word), the style, the
-  // generation and the block are the ones they were made with.
+  // they depend on (16 bits each, four to a word), the generation and the
+  // block are the ones they were made with. The words depend on the style
+  // through those options alone, so that which style object holds them
+  // does not matter.
   using WordOptions = std::array<std::uint64_t, 2>;
   struct CodeWordCache {
     static constexpr std::size_t kSlots = 512;
     WordOptions options{};
-    const OutputStyle* style = nullptr;
     std::uint8_t version = 0;
     std::uint32_t blockChanges = 0;
-    bool valid = false;
     std::array<std::uint32_t, kSlots> at{};  // start in text plus one; 0 not made yet
     std::array<std::uint8_t, kSlots> length{};
     std::string text;
 
-    // Empties the cache unless it was made for these options, style,
-    // generation and block.
-    void Validate(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
-                  std::uint32_t nowBlock);
-    // True when the cache was made for these options, style, generation
-    // and block.
-    bool MadeFor(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
-                 std::uint32_t nowBlock) const {
-      return valid && options[0] == now[0] && options[1] == now[1] && style == nowStyle &&
-             version == nowVersion && blockChanges == nowBlock;
+    // Empties the cache unless it was made for these options, generation
+    // and block. (An empty cache is made for anything.)
+    void Validate(const WordOptions& now, std::uint8_t nowVersion, std::uint32_t nowBlock);
+    // True when the cache was made for these options, generation and block.
+    bool MadeFor(const WordOptions& now, std::uint8_t nowVersion, std::uint32_t nowBlock) const {
+      return options[0] == now[0] && options[1] == now[1] && version == nowVersion &&
+             blockChanges == nowBlock;
     }
     // True when the word of `slot` is made and was made with these.
-    bool Holds(const WordOptions& now, const OutputStyle* nowStyle, std::uint8_t nowVersion,
-               std::uint32_t nowBlock, std::size_t slot) const {
-      return at[slot] != 0 && MadeFor(now, nowStyle, nowVersion, nowBlock);
+    bool Holds(const WordOptions& now, std::uint8_t nowVersion, std::uint32_t nowBlock,
+               std::size_t slot) const {
+      return at[slot] != 0 && MadeFor(now, nowVersion, nowBlock);
     }
     // The word of a slot Holds.
     std::string_view View(std::size_t slot) const {
@@ -435,6 +457,13 @@ class Vocabulary {
     std::uint8_t kind = 0;     // kInWordList, kMissText or kElsewhere
     std::uint32_t offset = 0;  // in the word list
     std::string_view word;     // length, and the word when elsewhere
+    // A word of the word list as ClauseWord styles it with these trim and
+    // case values (kNotStyled, which no option value equals: not made).
+    static constexpr std::int32_t kNotStyled = INT32_MIN;
+    std::int32_t styledTrim = kNotStyled;
+    std::int32_t styledCase = 0;
+    std::uint8_t styledLength = 0;
+    std::array<char, 30> styled{};
     static constexpr std::uint8_t kInWordList = 0, kMissText = 1, kElsewhere = 2;
 
     bool Holds(const ClauseContextKey& k, std::uint8_t nowVersion, std::uint32_t nowBlock) const {
@@ -452,6 +481,10 @@ class Vocabulary {
   // miss text): searched in the tables and remembered.
   [[gnu::noinline]] std::string_view MakeClauseTableWord(ClauseContextWord& slot,
                                                          const ClauseContextKey& key);
+  // The same with the styled word, remembered when the slot holds a word
+  // of the word list.
+  [[gnu::noinline]] StyledClauseWord MakeStyledClauseWord(ClauseContextWord& slot,
+                                                          const ClauseContextKey& key);
   std::string_view SearchClauseTables(const ClauseContextKey& key);
   // The offset of a word lying in the word list, or nothing.
   std::optional<std::size_t> WordListOffset(std::string_view word) const;

@@ -199,7 +199,8 @@ TEST(RenderFp2ExprEdges, LongArgumentsGrowTheCallersText) {
   }
 }
 
-// A single token (not 0xFC) is rendered alone, behind the caller's text.
+// A single token (not 0xFC) is rendered alone, behind the caller's text;
+// 0xFC takes the whole expression, and a record end nothing.
 TEST(RenderFp2ExprEdges, SingleTokens) {
   ExprRig rig(kNames, kEquals);
   ASSERT_TRUE(rig.Ready());
@@ -214,12 +215,18 @@ TEST(RenderFp2ExprEdges, SingleTokens) {
       {"print position", B({70, 19}) + Name(0), "$", 2},
       {"an expression's end", B({0xFD}) + Name(0), "", 1},
       {"strip with nothing to strip", B({kStrip}), "", 1},
+      {"a stored record end, left at the cursor", B({kTokEndRecord}) + Name(0), "", 0},
+      {"a whole expression after all", Expr(Name(0)) + Name(0), "A", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Label);
     std::string out = "X = ";
     EXPECT_EQ(rig.Append(c.Tokens, out), 3 + c.Consumed);
     EXPECT_EQ(out, "X = " + c.Expected);
+    // The clause loop's form, given the token it read, ends alike.
+    std::string given = "X = ";
+    EXPECT_EQ(rig.AppendToken(c.Tokens, given), 3 + c.Consumed);
+    EXPECT_EQ(given, out);
   }
 }
 

@@ -109,6 +109,48 @@ TEST(RenderFp2Expr, OutputStyleOperatorOptions) {
   }
 }
 
+// The logical words are made once for the options in force: each row
+// changes one thing they depend on (case, form, SELECT, NOT form) and must
+// never see the words of the row before.
+TEST(RenderFp2Expr, LogicalWordsFollowEveryOptionChange) {
+  struct Case {
+    const char* Label;
+    std::int16_t ClauseCase;
+    std::int16_t AndOrOp;
+    std::int16_t NotOp;
+    bool Select;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"dotted upper", 0, 0, 0, false, "A .AND. B .OR.  .NOT. C"},
+      {"lower case", 1, 0, 0, false, "A .and. B .or.  .not. C"},
+      {"plain form", 1, 1, 0, false, "A and B or  not C"},
+      {"dotted again", 1, 0, 0, false, "A .and. B .or.  .not. C"},
+      {"SELECT is plain", 0, 0, 0, true, "A AND B OR  NOT C"},
+      {"after a SELECT", 0, 0, 0, false, "A .AND. B .OR.  .NOT. C"},
+      {"NOT form", 0, 0, 1, false, "A .AND. B .OR. NOT C"},
+      {"NOT form, lower", 1, 0, 1, false, "A .and. B .or. not C"},
+  };
+  const Code tokens = Bin(Bin(Name(0), kAnd, Name(1)), kOr, Name(2) + B({kNot}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    if (c.Select) {
+      ASSERT_EQ(c.ClauseCase, 0);  // the rig renders with the default style
+      ExprRig rig(kNames, 111);
+      ASSERT_TRUE(rig.Ready());
+      std::string out;
+      rig.Append(Expr(tokens), out);
+      EXPECT_EQ(out, c.Expected);
+      continue;
+    }
+    OutputStyle style;
+    style.ClauseCase = c.ClauseCase;
+    style.AndOrOp = c.AndOrOp;
+    style.NotOp = c.NotOp;
+    EXPECT_EQ(Render(tokens, style), c.Expected);
+  }
+}
+
 TEST(RenderFp2Expr, InSelectStatementsLogicalWordsArePlain) {
   ExprRig rig(kNames, 111);
   ASSERT_TRUE(rig.Ready());

@@ -54,6 +54,14 @@ std::uint32_t ExprRig::Append(const Code& tokens, std::string& out) {
   return cur.Pos();
 }
 
+std::uint32_t ExprRig::AppendToken(const Code& tokens, std::string& out) {
+  std::vector<std::uint8_t> rec = BuildRecord(S(command_, tokens));
+  TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
+  const std::uint8_t token = cur.U8();
+  AppendFp2ExprToken(*env_, cur, token, out);
+  return cur.Pos();
+}
+
 std::string RenderOne(const Stmt& s, const std::vector<std::string>& names,
                       const OutputStyle& style) {
   std::vector<std::string> lines = RenderMain({s}, names, style);

@@ -58,6 +58,8 @@ class ExprRig {
   // clause renderer does; returns the cursor's position after it, counted
   // from the record's start.
   std::uint32_t Append(const Code& tokens, std::string& out);
+  // The same through AppendFp2ExprToken, given the token just read.
+  std::uint32_t AppendToken(const Code& tokens, std::string& out);
 
  private:
   std::uint8_t command_;

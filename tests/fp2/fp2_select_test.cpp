@@ -13,6 +13,7 @@ constexpr std::uint8_t kFrom = 0x15, kWhere = 0xD3, kInto = 0xC9, kCursor = 0xCA
                        kGroupBy = 0xCC, kHaving = 0xCD, kOrderBy = 0xD0, kUnion = 0xD1,
                        kStar = 0xD4, kTo = 0x28;
 constexpr int kOpEqual = 16, kOpAnd = 9, kOpGreater = 17;
+constexpr std::uint16_t kLike = 230;
 
 const std::vector<std::string> kNames = {"CUST", "NAME", "CITY", "ORDERS", "TOTAL", "X"};
 
@@ -69,6 +70,11 @@ TEST(RenderFp2Select, ClausesOfTheStatement) {
        S(kSelect, Block(Expr(Name(1)) + B({kFrom}) + Name(0) + B({kUnion}) +
                         Block(B({0}) + Expr(Name(1)) + B({kFrom}) + Name(3)))),
        " SELECT NAME FROM CUST UNION (SELECT NAME FROM ORDERS)"},
+      {"LIKE written as an operator, NOT when the next token is 10",
+       S(kSelect, Block(B({kStar, kFrom}) + Name(0) + B({kWhere}) +
+                        Expr(Bin(Call(kLike, {Name(2), Str("R%")}), kOpAnd,
+                                 Call(kLike, {Name(1), Str("A%")}) + B({10}))))),
+       " SELECT * FROM CUST WHERE CITY LIKE 'R%'  AND NAME NOT LIKE 'A%' "},
       {"empty block", S(kSelect, Block({})), " SELECT"},
   };
   Check(std::begin(cases), std::end(cases));

@@ -69,5 +69,64 @@ TEST(TokenCursor, ByteReadsStopOneBehindTheTerminator) {
   EXPECT_EQ(cur.S16(), static_cast<std::int16_t>(0xFEFE));
 }
 
+// An expression's token: 0xFD ends it and is consumed; the record end
+// (a stored 0xFE, or the terminator at or behind the cursor) ends it and is
+// left at the cursor.
+TEST(TokenCursor, NextExprTokenStopsAtBothEnds) {
+  constexpr std::array<std::uint8_t, 6> kExpr = {0x31, kTokEndExpr, kTokEndRecord, 0x32, 0x0A,
+                                                 0x33};
+  constexpr std::uint32_t kExprEnd = 4;
+  struct Case {
+    const char* Label;
+    std::uint32_t At;
+    bool Next;
+    std::uint8_t Token;
+    std::uint32_t Pos;
+  };
+  const Case cases[] = {
+      {"a token", 0, true, 0x31, 1},
+      {"0xFD, consumed", 1, false, kTokEndExpr, 2},
+      {"a stored 0xFE, left at the cursor", 2, false, kTokEndRecord, 2},
+      {"the last token before the terminator", 3, true, 0x32, 4},
+      {"on the terminator", kExprEnd, false, kTokEndRecord, kExprEnd},
+      {"behind the terminator, pulled back onto it", kExprEnd + 2, false, kTokEndRecord,
+       kExprEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TokenCursor cur(kExpr.data(), c.At, kExprEnd);
+    std::uint8_t token = 0;
+    EXPECT_EQ(NextExprToken(cur, token), c.Next);
+    EXPECT_EQ(token, c.Token);
+    EXPECT_EQ(cur.Pos(), c.Pos);
+  }
+}
+
+// A clause token: a stored 0xFE ends the clauses (read), as does the
+// terminator at or behind the cursor (which is left on it).
+TEST(TokenCursor, NextClauseTokenStopsAtTheRecordEnd) {
+  constexpr std::array<std::uint8_t, 4> kClauses = {0x31, kTokEndRecord, 0x0A, 0x33};
+  constexpr std::uint32_t kClausesEnd = 2;
+  struct Case {
+    const char* Label;
+    std::uint32_t At;
+    bool Next;
+    std::uint32_t Pos;
+  };
+  const Case cases[] = {
+      {"a token", 0, true, 1},
+      {"a stored 0xFE", 1, false, 2},
+      {"on the terminator", kClausesEnd, false, kClausesEnd},
+      {"behind the terminator, pulled back onto it", kClausesEnd + 1, false, kClausesEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TokenCursor cur(kClauses.data(), c.At, kClausesEnd);
+    std::uint8_t token = 0;
+    EXPECT_EQ(NextClauseToken(cur, token), c.Next);
+    EXPECT_EQ(cur.Pos(), c.Pos);
+  }
+}
+
 }  // namespace
 }  // namespace kavex

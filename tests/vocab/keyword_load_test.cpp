@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -293,6 +294,51 @@ TEST(KeywordBlockInMemory, ClauseTableWordsFollowEveryBlockChange) {
   EXPECT_EQ(alias(), "ALIAS");
   EXPECT_EQ(copy.ClauseTableWord(KeywordTable::kKeyW1_FP2, true, true, 0x06, 0x00, 0x02, 0x02),
             "ALIAZ");
+}
+
+// The styled word remembered with a context follows the context, the trim
+// and case options and the block: each row changes one of them.
+TEST(KeywordBlockInMemory, StyledClauseTableWordsFollowOptionsContextsAndBlocks) {
+  struct Case {
+    const char* Label;
+    std::int16_t Trim;
+    std::int16_t Case;
+    std::array<std::uint8_t, 4> Context;  // command, first, last, token
+    const char* Block;                    // the spelling of ALIAS loaded before, or nullptr
+    const char* Word;
+    const char* Styled;
+  };
+  constexpr std::array<std::uint8_t, 4> kAlias = {0x06, 0x00, 0x02, 0x02};
+  constexpr std::array<std::uint8_t, 4> kStructure = {0x73, 0xD3, 0x22, 0xD9};
+  const Case cases[] = {
+      {"full, upper", 0, 0, kAlias, nullptr, "ALIAS", "ALIAS"},
+      {"trimmed", 1, 0, kAlias, nullptr, "ALIAS", "ALIA"},
+      {"trimmed, lower", 1, 1, kAlias, nullptr, "ALIAS", "alia"},
+      {"full, capital", 0, 2, kAlias, nullptr, "ALIAS", "Alias"},
+      {"another context", 0, 2, kStructure, nullptr, "STRUCTURE", "Structure"},
+      {"the first again", 0, 2, kAlias, nullptr, "ALIAS", "Alias"},
+      {"another block", 0, 2, kAlias, "ALIAX", "ALIAX", "Aliax"},
+      {"the embedded block", 0, 2, kAlias, "ALIAS", "ALIAS", "Alias"},
+  };
+  OutputStyle style;
+  Vocabulary vocabulary(style, kVersionFoxPro25);
+  std::vector<std::string> messages;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    if (c.Block)
+      ASSERT_TRUE(vocabulary.LoadBlock(WithWordSpelt(EmbeddedCopy(), "ALIAS", c.Block), messages));
+    style.ClauseTrim = c.Trim;
+    style.ClauseCase = c.Case;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "first" : "asked again");
+      const auto [word, styled] =
+          vocabulary.ClauseTableWordStyled(KeywordTable::kKeyW1_FP2, true, true, c.Context[0],
+                                           c.Context[1], c.Context[2], c.Context[3]);
+      EXPECT_EQ(word, c.Word);
+      EXPECT_EQ(styled, c.Styled);
+      EXPECT_EQ(styled.data()[styled.size()], '\0');
+    }
+  }
 }
 
 // Words looked up before a copy are the copy's own words afterwards, also

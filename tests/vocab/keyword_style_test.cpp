@@ -119,6 +119,18 @@ TEST(ApplyCase, ChangesOnlyAsciiLettersByStyle) {
   }
 }
 
+// The result of one call may be styled again, whole or from inside; a NUL
+// ends the word.
+TEST(ApplyCase, RestylesItsOwnBufferAndStopsAtNul) {
+  Vocabulary vocabulary;
+  const std::string_view upper = vocabulary.ApplyCase(0, "lcName");
+  EXPECT_EQ(vocabulary.ApplyCase(3, upper), "lCname");
+  const std::string_view lower = vocabulary.ApplyCase(1, "ABCDEF");
+  EXPECT_EQ(vocabulary.ApplyCase(0, lower.substr(2)), "CDEF");
+  EXPECT_EQ(vocabulary.ApplyCase(2, std::string_view("ab\0cd", 5)), "Ab");
+  EXPECT_EQ(vocabulary.ApplyCase(7, std::string_view("xY\0z", 4)), "xY");
+}
+
 TEST(ApplyCase, KeepsAtMost255Characters) {
   Vocabulary vocabulary;
   EXPECT_EQ(vocabulary.ApplyCase(1, std::string(256, 'Q')), std::string(255, 'q'));
@@ -138,6 +150,21 @@ struct CommandCase {
   std::uint16_t code;
   const char* expected;
 };
+
+// A word of the word list styled anew in its remembered slot (here a
+// shorter form of the same word) ends where it ends.
+TEST_F(StyledWords, ClauseWordsStayZeroTerminated) {
+  const std::string_view alias =
+      vocabulary.ClauseTableWord(KeywordTable::kKeyW1_FP2, true, true, 0x06, 0x00, 0x02, 0x02);
+  ASSERT_EQ(alias, "ALIAS");
+  for (std::int16_t trim : {0, 1, 0, 1}) {
+    SCOPED_TRACE(trim);
+    style.ClauseTrim = trim;
+    const std::string_view word = vocabulary.ClauseWord(alias);
+    EXPECT_EQ(word, trim == 1 ? "ALIA" : "ALIAS");
+    EXPECT_EQ(word.data()[word.size()], '\0');
+  }
+}
 
 TEST_F(StyledWords, CommandWordTakesSynonymsTrimAndCase) {
   const CommandCase cases[] = {
