@@ -244,6 +244,36 @@ void VfpStatement::MarkUnknownClause(std::uint8_t k) {
   }
 }
 
+// The clause word as the tables give it, the most specific key first, with
+// the words of vfp_later_words.h between them. A view into the word list,
+// so that the styled word comes from the vocabulary's cache: a copy of it
+// would be styled anew every time.
+std::string_view VfpStatement::SearchedClauseWord(std::uint8_t k) {
+  Vocabulary& w = env_.Words;
+  std::optional<std::string_view> found;
+  if (f_ && q_) found = w.LookupWord4(KeywordTable::kKeyW4_VFP, c_, f_, q_, k);
+  if (!found && f_) found = w.LookupWord3(KeywordTable::kKeyW3_VFP, c_, f_, k);
+  if (!found && f_) found = VfpLaterClause(c_, f_, k);
+  if (!found) found = w.LookupWord2(KeywordTable::kKeyW2_VFP, c_, k);
+  if (!found) found = VfpExactClause(c_, k);
+  std::string_view stored = found ? *found : w.LookupWord(KeywordTable::kKeyW1_VFP, k);
+  // The miss text is a marker and keeps its own letters.
+  return !stored.empty() && stored[0] == '!' && !found ? stored : w.ClauseWord(stored);
+}
+
+// The vocabulary remembers the word of each context (the tables in the
+// same order, without the words of vfp_later_words.h): asked for the
+// commands that have none of those, and searched again for a word that
+// starts with '!', which keeps its letters only when it comes from the
+// one-byte table.
+std::string_view VfpStatement::ClauseKeywordWord(std::uint8_t k) {
+  if (kVfpCommandsWithOwnClauses[c_]) return SearchedClauseWord(k);
+  std::string_view stored =
+      env_.Words.ClauseTableWord(KeywordTable::kKeyW1_VFP, f_ && q_, f_ != 0, c_, f_, q_, k);
+  if (!stored.empty() && stored[0] == '!') return SearchedClauseWord(k);
+  return env_.Words.ClauseWord(stored);
+}
+
 void VfpStatement::Keyword(std::uint8_t k) {
   Vocabulary& w = env_.Words;
   NoteSegment(k);
@@ -259,17 +289,7 @@ void VfpStatement::Keyword(std::uint8_t k) {
   } else if (c_ == 0x51 && position_ == 1 && k == 0xBC) {
     word = w.ClauseWord("EXCLUSIVE");
   } else {
-    std::optional<std::string_view> found;
-    if (f_ && q_) found = w.LookupWord4(KeywordTable::kKeyW4_VFP, c_, f_, q_, k);
-    if (!found && f_) found = w.LookupWord3(KeywordTable::kKeyW3_VFP, c_, f_, k);
-    if (!found && f_) found = VfpLaterClause(c_, f_, k);
-    if (!found) found = w.LookupWord2(KeywordTable::kKeyW2_VFP, c_, k);
-    if (!found) found = VfpExactClause(c_, k);
-    // A view into the word list, so that the styled word comes from the
-    // vocabulary's cache: a copy of it would be styled anew every time.
-    std::string_view stored = found ? *found : w.LookupWord(KeywordTable::kKeyW1_VFP, k);
-    // The miss text is a marker and keeps its own letters.
-    word = !stored.empty() && stored[0] == '!' && !found ? stored : w.ClauseWord(stored);
+    word = ClauseKeywordWord(k);
   }
   if (word.empty() || word[0] != ')') line_ += ' ';
   line_ += word;

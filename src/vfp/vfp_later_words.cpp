@@ -64,7 +64,16 @@ constexpr std::array<ExactClause, 7> kExactClauses = {{
     {0xB5, 0xC3, "OF"},
 }};
 
+constexpr std::array<bool, 256> CommandsWithOwnClauses() {
+  std::array<bool, 256> commands{};
+  for (const LaterClause& c : kClauses) commands[c.Command] = true;
+  for (const ExactClause& c : kExactClauses) commands[c.Command] = true;
+  return commands;
+}
+
 }  // namespace
+
+constexpr std::array<bool, 256> kVfpCommandsWithOwnClauses = CommandsWithOwnClauses();
 
 std::optional<std::string_view> VfpExactClause(std::uint8_t command, std::uint8_t clause) {
   for (const ExactClause& c : kExactClauses) {

@@ -6,11 +6,17 @@
 // a module that the 6.0 tables decode comes out as before.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace kavex {
+
+// Commands that have a word below (by either function): their clauses are
+// the only ones whose word the lookup of the keyword tables alone may not
+// give. Asked for every clause keyword: a table.
+extern const std::array<bool, 256> kVfpCommandsWithOwnClauses;
 
 // Clause word for (command, first clause, clause) when the 6.0 tables have
 // none for that key.

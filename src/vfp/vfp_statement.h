@@ -75,6 +75,9 @@ class VfpStatement {
   bool ClauseRule(std::uint8_t k);
   static bool HasClauseRule(std::uint8_t command);
   void Keyword(std::uint8_t k);
+  // Valid until the next vocabulary call.
+  std::string_view ClauseKeywordWord(std::uint8_t k);
+  std::string_view SearchedClauseWord(std::uint8_t k);
   void MarkUnknownClause(std::uint8_t k);
   bool IsDelimiterMark(std::uint8_t k) const;
   void AppendTargetList(std::string& out);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/corpus.h"
+#include "vfp/vfp_later_words.h"
 #include "vfp_fixture.h"
 #include "vfp_harness.h"
 
@@ -382,6 +383,68 @@ TEST(VfpExact, ClearMenusAndWindowsInThePlural) {
       SCOPED_TRACE(c.what);
       EXPECT_EQ(Render(c.record, version), c.expected);
     }
+  }
+}
+
+// The clause words of the other commands are taken from the vocabulary's
+// remembered lookups, which know none of these words: a word of a command
+// the table leaves out would never be written.
+TEST(VfpExact, EveryOwnClauseWordIsOfACommandTheTableNames) {
+  for (int c = 0; c < 256; ++c) {
+    if (kVfpCommandsWithOwnClauses[c]) continue;
+    const auto command = static_cast<std::uint8_t>(c);
+    for (int k = 0; k < 256; ++k) {
+      const auto clause = static_cast<std::uint8_t>(k);
+      ASSERT_FALSE(VfpExactClause(command, clause)) << c << " " << k;
+      for (int f = 0; f < 256; ++f) {
+        ASSERT_FALSE(VfpLaterClause(command, static_cast<std::uint8_t>(f), clause))
+            << c << " " << f << " " << k;
+      }
+    }
+  }
+  for (int c : {0x0E, 0x0F, 0x17, 0x37, 0x47, 0x73, 0xAF, 0xB5}) {
+    EXPECT_TRUE(kVfpCommandsWithOwnClauses[c]) << c;
+  }
+}
+
+// A clause word (a later compilers' word too) is written in ClauseCase,
+// the miss text of a clause no table knows keeps its own letters; a second
+// statement of the same context gives the same words.
+TEST(VfpExact, ClauseWordsInClauseCaseAndTheMissTextAsItIs) {
+  Vocabulary words;
+  words.SetVersion(0x50);
+  int unknown = -1;
+  for (int k = 0x01; k < 0xD0 && unknown < 0; ++k) {
+    if (k == 0x07 || k == 0x0D || k == 0x42) continue;
+    bool noPair = !words.LookupWord2(KeywordTable::kKeyW2_VFP, 0x21, static_cast<std::uint8_t>(k));
+    std::string w(words.LookupWord(KeywordTable::kKeyW1_VFP, static_cast<std::uint16_t>(k)));
+    if (noPair && !w.empty() && w[0] == '!') unknown = k;
+  }
+  ASSERT_GE(unknown, 0);
+  VfpFixture f(0x50);
+  f.Main().Name_("A");
+  const ByteVec set = Record(0x47, B({0x5E, 0x1F}));
+  const ByteVec clear = Record(0x0E, B({0x2C}));
+  const ByteVec append =
+      Record(0x06, Cat({B({0x15}), TextTok("a.txt"), B({0xBE, 0xD1, 0xBF, 0x08})}));
+  const ByteVec miss = Record(0x21, B({unknown}));
+  for (const ByteVec* r : {&set, &clear, &append, &miss, &append, &miss}) f.Main().Add(*r);
+  OutputStyle style;
+  style.ClauseCase = 1;
+  VfpHarness h(0x50, style);
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  char missLine[64];
+  std::snprintf(missLine, sizeof missLine, " EXIT !_err=0x%02X_?-[21 00 00 %02X] ", unknown,
+                unknown);
+  const std::string expected[] = {" SET UDFPARMS to value",
+                                  " CLEAR windows",
+                                  " APPEND from a.txt delimited with blank",
+                                  missLine,
+                                  " APPEND from a.txt delimited with blank",
+                                  missLine};
+  for (std::uint32_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(h.Module().Line(i), expected[i]);
   }
 }
 
