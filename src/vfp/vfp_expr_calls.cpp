@@ -1,5 +1,6 @@
 // Calls, argument lists and member chains of Visual FoxPro expressions.
 #include <cstdio>
+#include <cstring>
 
 #include "options/settings.h"
 #include "vfp/vfp_expr.h"
@@ -19,7 +20,7 @@ bool ContinuesChain(std::uint8_t t) {
 }
 
 // One whole parenthesised group: "(" whose matching ")" is the last character.
-bool WholeGroup(const std::string& s) {
+bool WholeGroup(std::string_view s) {
   if (s.size() < 2 || s.front() != '(' || s.back() != ')') return false;
   int depth = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -31,38 +32,35 @@ bool WholeGroup(const std::string& s) {
 
 }  // namespace
 
-// The list's slot holds "*()" until the list is closed (an expression left
-// with an open list shows it), stored a character at a time: a copy call
-// would cost more for three characters.
+// The list's operand holds "*()" until the list is closed (an expression
+// left with an open list shows it).
 void VfpExprRenderer::OpenList() {
-  std::string& mark = NewOperand();
-  mark.push_back('*');
-  mark.push_back('(');
-  mark.push_back(')');
-  marks_.push_back(stack_.size() - 1);
+  NewOperand();
+  AppendFew(out_, "*()");
+  marks_.push_back(static_cast<std::uint8_t>(depth_ - 1));
 }
 
 bool VfpExprRenderer::CloseList(std::size_t& mark) {
-  if (marks_.empty()) return false;
+  if (!HasLists()) return false;
   mark = marks_.back();
   marks_.pop_back();
-  return mark < stack_.size();
+  return mark < depth_;
 }
 
 std::vector<std::string> VfpExprRenderer::TakeArguments() {
   std::vector<std::string> args;
   std::size_t mark;
   if (!CloseList(mark)) return args;
-  for (std::size_t i = mark + 1; i < stack_.size(); ++i) args.push_back(std::move(stack_[i]));
-  stack_.Resize(mark);
+  for (std::size_t i = mark + 1; i < depth_; ++i) args.emplace_back(Text(i));
+  Resize(mark);
   return args;
 }
 
 void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark, std::string_view separator,
                                     bool dropAt) {
   bool joinNext = true;  // no separator before the first argument or after a prefix
-  for (std::size_t i = mark + 1; i < stack_.size(); ++i) {
-    std::string_view a = stack_[i];
+  for (std::size_t i = mark + 1; i < depth_; ++i) {
+    std::string_view a = Text(i);
     if (dropAt && !a.empty() && a[0] == '@') a.remove_prefix(1);
     bool prefix = a.starts_with(kPrefixMark);
     if (prefix) a.remove_prefix(kPrefixMark.size());
@@ -76,29 +74,87 @@ void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separat
   std::size_t mark;
   if (!CloseList(mark)) return;
   JoinArguments(out, mark, separator, dropAt);
-  stack_.Resize(mark);
+  Resize(mark);
 }
 
-// The call takes the place of its list: it is joined in the list's mark
-// slot, which is where popping the list and pushing the call would put it.
+// The call takes the place of its list: it is written over the list's mark
+// and its arguments, which is where popping them and pushing the call would
+// put it.
 void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator, bool dropAt,
                                bool withArguments) {
   std::size_t mark;
   if (withArguments && CloseList(mark)) {
-    std::string& call = stack_[mark];
-    call.assign(head);
-    call += '(';
-    JoinArguments(call, mark, separator, dropAt);
-    call += ')';
-    KeepToLineBound(call);
-    stack_.Resize(mark + 1);
+    WriteCall(mark, head, separator, dropAt);
     return;
   }
-  std::string& call = NewOperand();
-  call.assign(head);
-  call.push_back('(');
-  call.push_back(')');
-  KeepToLineBound(call);
+  NewOperand();
+  out_ += head;
+  AppendFew(out_, "()");
+  KeepTop();
+}
+
+// Where every argument keeps its text and the head and "(" need no less
+// room than the mark, the call is built in place: each argument moves right
+// by the same distance plus the separators before it, the last one first.
+void VfpExprRenderer::WriteCall(std::size_t mark, std::string_view head, std::string_view separator,
+                                bool dropAt) {
+  const std::size_t first = mark + 1;
+  const std::size_t markStart = Start(mark);
+  const std::size_t end = out_.size();
+  const std::size_t markLength = End(mark) - markStart;
+  const std::size_t open = head.size() + 1;
+  bool inPlace = !dropAt && open >= markLength;
+  for (std::size_t i = first; inPlace && i < depth_; ++i) {
+    inPlace = !Text(i).starts_with(kPrefixMark);
+  }
+  if (!inPlace) {
+    WriteCallBehind(mark, head, separator, dropAt);
+    return;
+  }
+  const std::size_t count = depth_ - first;
+  const std::size_t separators = count > 1 ? (count - 1) * separator.size() : 0;
+  // All but the last of the new bytes are overwritten below.
+  out_.append(open - markLength + separators + 1, ')');
+  char* text = out_.data();
+  for (std::size_t i = depth_; i-- > first;) {
+    const std::size_t from = Start(i);
+    const std::size_t to = i + 1 < depth_ ? Start(i + 1) : end;
+    const std::size_t shift = open - markLength + (i - first) * separator.size();
+    std::memmove(text + from + shift, text + from, to - from);
+    if (i + 1 < depth_) std::memcpy(text + to + shift, separator.data(), separator.size());
+  }
+  std::memcpy(text + markStart, head.data(), head.size());
+  text[markStart + head.size()] = '(';
+  depth_ = first;
+  KeepTop();
+}
+
+// The call is built behind the arguments, then moved over the list mark.
+void VfpExprRenderer::WriteCallBehind(std::size_t mark, std::string_view head,
+                                      std::string_view separator, bool dropAt) {
+  const std::size_t first = mark + 1;
+  const std::size_t call = out_.size();
+  const std::size_t args = first < depth_ ? Start(first) : call;
+  // The arguments are copied from out_ into out_: no reallocation may move
+  // them meanwhile.
+  out_.reserve(call + head.size() + (call - args) + (depth_ - first) * separator.size() + 2);
+  out_ += head;
+  out_ += '(';
+  bool joinNext = true;  // no separator before the first argument or after a prefix
+  for (std::size_t i = first; i < depth_; ++i) {
+    const std::size_t to = i + 1 < depth_ ? Start(i + 1) : call;
+    std::string_view a(out_.data() + Start(i), to - Start(i));
+    if (dropAt && !a.empty() && a[0] == '@') a.remove_prefix(1);
+    bool prefix = a.starts_with(kPrefixMark);
+    if (prefix) a.remove_prefix(kPrefixMark.size());
+    if (!joinNext) AppendFew(out_, separator);
+    out_.append(a.data(), a.size());
+    joinNext = prefix;
+  }
+  out_ += ')';
+  out_.erase(Start(mark), call - Start(mark));
+  depth_ = first;
+  KeepTop();
 }
 
 void VfpExprRenderer::OpenArguments() {
@@ -113,13 +169,6 @@ void VfpExprRenderer::OpenArguments() {
     cur_.Next();
     Push("*");
   }
-}
-
-void VfpExprRenderer::AppendUserCall(std::string& out, bool single) {
-  out += Name();
-  out += '(';
-  if (!single) AppendArguments(out, ",", false);
-  out += ')';
 }
 
 std::string_view VfpExprRenderer::SystemVariable(std::uint8_t code) {
@@ -140,37 +189,48 @@ void VfpExprRenderer::Subquery() {
   std::string text = RenderVfpSubquery(env_, cur_);
   std::uint8_t next = cur_.Peek();
   if (next >= 1 && next <= 20) {
-    stack_[marks_.back()] = "(" + text + ")";
+    // The list's mark is the top operand.
+    SetTop("(" + text + ")");
     return;
   }
-  Push(std::move(text));
+  Push(text);
 }
 
-// The chain is joined in the operand slot it is to take, so that it needs
-// no copy. A member call's arguments lie below that slot: before they are
-// joined, the text moves to the level's chain text and is pushed from there
-// at the end, as it is on a full stack (where the chain takes the top's
-// place only at its end). A chain given up before the token after it is
-// stepped leaves the stack as it was.
+// The chain is written as the new top operand. A member call's arguments
+// lie below it: before they are joined, the text moves to a string of its
+// own and is pushed from there at the end, as it is on a full stack (where
+// the chain takes the top's place only at its end). A chain given up
+// before the token after it is stepped leaves the stack as it was.
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   const std::string_view alias = env_.Style.AliasRef == 1 ? "->" : ".";
   const std::string_view memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
-  bool inSlot = stack_.size() < kExprStackDepth;
-  std::string* s = inSlot ? &stack_.PushSlot() : &stack_.ChainText();
-  if (!inSlot) s->clear();
+  bool inSlot = depth_ < kExprStackDepth;
+  std::string apart;  // the chain when it is not the top operand
+  std::string* s = &apart;
+  if (inSlot) {
+    NewOperand();
+    s = &out_;
+  }
+  auto keep = [&] {
+    if (inSlot) {
+      KeepTop();
+    } else {
+      KeepToLineBound(apart);
+    }
+  };
   auto beforeArguments = [&] {
     if (!inSlot) return;
-    std::string& chain = stack_.ChainText();
-    chain.assign(*s);
-    stack_.PopSlot();
-    s = &chain;
+    apart.assign(Text(depth_ - 1));
+    --depth_;
+    out_.resize(Start(depth_));
+    s = &apart;
     inSlot = false;
   };
   auto pushed = [&] {
     if (inSlot) {
-      KeepToLineBound(*s);
+      KeepTop();
     } else {
-      Push(std::string_view(*s));
+      Push(apart);
     }
     return true;
   };
@@ -206,14 +266,14 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       case 0xE5: {
         beforeArguments();
-        *s += Name();
-        *s += '(';
-        AppendArguments(*s, ",", false);
-        AppendFew(*s, ").");
+        apart += Name();
+        apart += '(';
+        AppendArguments(apart, ",", false);
+        AppendFew(apart, ").");
         break;
       }
     }
-    KeepToLineBound(*s);
+    keep();
     t = cur_.Next();
     if (ContinuesChain(t)) continue;
     switch (t) {
@@ -229,10 +289,16 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         return pushed();
       case 0xF6:
         if (!single) beforeArguments();
-        AppendUserCall(*s, single);
+        *s += Name();
+        *s += '(';
+        if (!single) AppendArguments(apart, ",", false);
+        *s += ')';
         return pushed();
       default:
-        if (inSlot) stack_.PopSlot();
+        if (inSlot) {
+          --depth_;
+          out_.resize(Start(depth_));
+        }
         return Step(t, single);
     }
   }
@@ -243,10 +309,14 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
   const std::string_view name =
       code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX") : env_.Words.FunctionWord(code);
   if (InsideSelect() && (code & 0xFF) == 0xFF) {
-    Push(std::string(kPrefixMark) + std::string(name) + " ");
+    NewOperand();
+    out_ += kPrefixMark;
+    out_ += name;
+    out_ += ' ';
+    KeepTop();
     return true;
   }
-  if (marks_.empty()) {
+  if (!HasLists()) {
     // The expression is lost; its remaining tokens are still read (and
     // dropped) so that the statement does not take them for clauses.
     if (error_.empty()) {
@@ -283,11 +353,11 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
 // (every CAST of the corpus, 17 lines, has that flag and no NULL clause).
 // Another flag is left as a further argument, not read as a clause.
 bool VfpExprRenderer::CastCall(const std::string& name) {
-  if (marks_.empty()) return false;
+  if (!HasLists()) return false;
   std::size_t mark = marks_.back();
-  std::size_t count = stack_.size() > mark ? stack_.size() - mark - 1 : 0;
+  std::size_t count = depth_ > mark ? depth_ - mark - 1 : 0;
   if (count < 3 || count > 5) return false;
-  const std::string& type = stack_[mark + 2];
+  const std::string_view type = Text(mark + 2);
   bool quoted = type.size() >= 3 && (type.front() == '\'' || type.front() == '"');
   if (!quoted && !WholeGroup(type)) return false;
   std::vector<std::string> a = TakeArguments();
@@ -305,7 +375,7 @@ bool VfpExprRenderer::CastCall(const std::string& name) {
 // x IN (a, b, c): D5 closes a list of x and the items of an FF 00 value
 // list (the 6.0 function table has no D5).
 bool VfpExprRenderer::InList() {
-  if (marks_.empty() || stack_.size() < marks_.back() + 3) return false;
+  if (!HasLists() || depth_ < marks_.back() + 3u) return false;
   std::vector<std::string> a = TakeArguments();
   std::string s = a[0] + " " + std::string(env_.Words.ClauseWord("IN")) + " (";
   for (std::size_t i = 1; i < a.size(); ++i) s += (i > 1 ? "," : "") + a[i];
