@@ -101,10 +101,17 @@ void VfpExprRenderer::PrefixTop(std::string_view text) {
   const std::size_t at = Start(depth_ - 1);
   const std::size_t tail = out_.size() - at;
   const std::size_t n = text.size();
+  if (n == 1) {  // most operators and signs
+    out_.push_back(text[0]);
+    char* to = out_.data() + at;
+    MoveFew(to + 1, to, tail);
+    to[0] = text[0];
+    return;
+  }
   out_.append(text.data(), n);  // grows out_; the bytes are overwritten below
   char* to = out_.data() + at;
-  std::memmove(to + n, to, tail);
-  std::memcpy(to, text.data(), n);
+  MoveFew(to + n, to, tail);
+  MoveFew(to, text.data(), n);
 }
 
 void VfpExprRenderer::SetTop(std::string_view text) {
@@ -481,32 +488,40 @@ void VfpExprRenderer::AppendSpaced(std::string& out, std::string_view word) {
   out += ' ';
 }
 
-std::string_view VfpExprRenderer::OperatorWord(std::uint8_t op, std::string& spaced) {
+// A dotted word (.AND., .OR.) goes through the clause style; symbols have
+// no letters to style and no abbreviation point.
+std::string VfpExprRenderer::DottedWord(std::string_view text) {
+  std::string spaced;
+  AppendSpaced(spaced, env_.Words.ClauseWord(text));
+  return spaced;
+}
+
+std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
   if (op == kOpPower) return env_.Style.PowerOp == 1 ? "^" : "**";
   if (op == kOpNotEqual) {
     return env_.Style.NotEqualOp == 1 ? "!=" : (env_.Style.NotEqualOp == 2 ? "#" : "<>");
   }
-  const std::string_view text = OperatorText(op);
-  // Symbols have no letters to style and no abbreviation point: only the
-  // dotted words (.AND., .OR.) go through the clause style.
-  if (text.empty() || text[0] != '.') return text;
-  AppendSpaced(spaced, env_.Words.ClauseWord(text));
-  return spaced;
+  return OperatorText(op);
 }
 
 // In place: the word goes in front of the right operand, which becomes part
 // of the left one, as popping both and pushing the joined text would.
 void VfpExprRenderer::Binary(std::uint8_t op) {
-  std::string spaced;
-  const std::string_view word = OperatorWord(op, spaced);
+  const std::string_view symbol = OperatorSymbol(op);
+  const bool dotted = !symbol.empty() && symbol[0] == '.';
   if (depth_ < 2) {
+    const std::string word = dotted ? DottedWord(symbol) : std::string(symbol);
     std::string right = Pop();
     std::string left = Pop();
-    Push(left + std::string(word) + right);
+    Push(left + word + right);
     return;
   }
   DropMarksFrom(depth_ - 2);
-  PrefixTop(word);
+  if (dotted) {
+    PrefixTop(DottedWord(symbol));
+  } else {
+    PrefixTop(symbol);
+  }
   --depth_;
   KeepTop();
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,30 @@ std::string FormatVfpNumber(int width, int decimals, double value, bool folded, 
 // append call and its copy cost more than the characters themselves.
 inline void AppendFew(std::string& out, std::string_view few) {
   for (char c : few) out.push_back(c);
+}
+
+// memmove for the few bytes of a usual operand, operator or name: up to 16
+// bytes move as two loads and two stores (which may overlap), with no
+// library call.
+inline void MoveFew(char* to, const char* from, std::size_t n) {
+  auto move = [to, from, n](auto word) {
+    decltype(word) head, tail;
+    std::memcpy(&head, from, sizeof word);
+    std::memcpy(&tail, from + n - sizeof word, sizeof word);
+    std::memcpy(to, &head, sizeof word);
+    std::memcpy(to + n - sizeof word, &tail, sizeof word);
+  };
+  if (n > 16) {
+    std::memmove(to, from, n);
+  } else if (n >= 8) {
+    move(std::uint64_t{});
+  } else if (n >= 4) {
+    move(std::uint32_t{});
+  } else if (n >= 2) {
+    move(std::uint16_t{});
+  } else if (n == 1) {
+    *to = *from;
+  }
 }
 
 // The operands of one expression are written straight into the caller's
@@ -145,8 +170,9 @@ class VfpExprRenderer {
   bool LaterOperand();
   bool InList();
   void Modulus();
-  // The operator's text; a dotted word is written into `spaced`.
-  std::string_view OperatorWord(std::uint8_t op, std::string& spaced);
+  // The operator's text as the options give it, and a dotted one's word.
+  std::string_view OperatorSymbol(std::uint8_t op) const;
+  std::string DottedWord(std::string_view text);
   void AppendSpaced(std::string& out, std::string_view word);
   // Appends the texts pushed since the innermost open list's mark, joined,
   // to `out` (not out_); the mark and the arguments leave the stack and the

@@ -120,10 +120,10 @@ void VfpExprRenderer::WriteCall(std::size_t mark, std::string_view head, std::st
     const std::size_t from = Start(i);
     const std::size_t to = i + 1 < depth_ ? Start(i + 1) : end;
     const std::size_t shift = open - markLength + (i - first) * separator.size();
-    std::memmove(text + from + shift, text + from, to - from);
-    if (i + 1 < depth_) std::memcpy(text + to + shift, separator.data(), separator.size());
+    MoveFew(text + from + shift, text + from, to - from);
+    if (i + 1 < depth_) MoveFew(text + to + shift, separator.data(), separator.size());
   }
-  std::memcpy(text + markStart, head.data(), head.size());
+  MoveFew(text + markStart, head.data(), head.size());
   text[markStart + head.size()] = '(';
   depth_ = first;
   KeepTop();
