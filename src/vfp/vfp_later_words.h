@@ -13,9 +13,12 @@
 
 namespace kavex {
 
-// Commands that have a word below (by either function): their clauses are
-// the only ones whose word the lookup of the keyword tables alone may not
-// give. Asked for every clause keyword: a table.
+// Whether a clause of `command` after the first clause `first` (0 for none
+// yet) may have a word below (by either function): the only clauses whose
+// word the lookup of the keyword tables alone may not give.
+bool VfpMayHaveOwnClause(std::uint8_t command, std::uint8_t first);
+// The commands that have a word below: asked for every clause keyword
+// before VfpMayHaveOwnClause, a table.
 extern const std::array<bool, 256> kVfpCommandsWithOwnClauses;
 
 // Clause word for (command, first clause, clause) when the 6.0 tables have

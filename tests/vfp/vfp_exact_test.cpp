@@ -386,24 +386,37 @@ TEST(VfpExact, ClearMenusAndWindowsInThePlural) {
   }
 }
 
-// The clause words of the other commands are taken from the vocabulary's
-// remembered lookups, which know none of these words: a word of a command
-// the table leaves out would never be written.
-TEST(VfpExact, EveryOwnClauseWordIsOfACommandTheTableNames) {
+// The clause words of the other contexts are taken from the vocabulary's
+// remembered lookups, which know none of these words: a word of a context
+// VfpMayHaveOwnClause leaves out would never be written.
+TEST(VfpExact, EveryOwnClauseWordIsOfAContextThatMayHaveOne) {
   for (int c = 0; c < 256; ++c) {
-    if (kVfpCommandsWithOwnClauses[c]) continue;
     const auto command = static_cast<std::uint8_t>(c);
-    for (int k = 0; k < 256; ++k) {
-      const auto clause = static_cast<std::uint8_t>(k);
-      ASSERT_FALSE(VfpExactClause(command, clause)) << c << " " << k;
-      for (int f = 0; f < 256; ++f) {
-        ASSERT_FALSE(VfpLaterClause(command, static_cast<std::uint8_t>(f), clause))
-            << c << " " << f << " " << k;
+    for (int f = 0; f < 256; ++f) {
+      const auto first = static_cast<std::uint8_t>(f);
+      if (VfpMayHaveOwnClause(command, first)) {
+        EXPECT_TRUE(kVfpCommandsWithOwnClauses[c]) << c;
+        continue;
+      }
+      for (int k = 0; k < 256; ++k) {
+        const auto clause = static_cast<std::uint8_t>(k);
+        ASSERT_FALSE(VfpExactClause(command, clause)) << c << " " << k;
+        if (f != 0)
+          ASSERT_FALSE(VfpLaterClause(command, first, clause)) << c << " " << f << " " << k;
       }
     }
   }
-  for (int c : {0x0E, 0x0F, 0x17, 0x37, 0x47, 0x73, 0xAF, 0xB5}) {
-    EXPECT_TRUE(kVfpCommandsWithOwnClauses[c]) << c;
+  const struct {
+    int command, first;
+    bool may;
+  } spots[] = {{0x47, 0x1F, true},  {0x47, 0x5E, true},  {0x73, 0x06, true},  {0x0E, 0x00, true},
+               {0xB5, 0x2C, true},  {0x47, 0x00, false}, {0x47, 0x20, false}, {0x73, 0xC6, false},
+               {0x54, 0x00, false}, {0x51, 0xBC, false}};
+  for (const auto& s : spots) {
+    EXPECT_EQ(VfpMayHaveOwnClause(static_cast<std::uint8_t>(s.command),
+                                  static_cast<std::uint8_t>(s.first)),
+              s.may)
+        << s.command << " " << s.first;
   }
 }
 
