@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vfp/vfp_module.h"
 #include "vfp/vfp_render_env.h"
 
 namespace kavex {

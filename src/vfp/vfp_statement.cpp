@@ -75,10 +75,6 @@ std::uint8_t NormalisedCommand(std::uint8_t c) {
 
 }  // namespace
 
-std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i) {
-  return env.Module.UnitName(i);
-}
-
 void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
   Bytes unit = env_.Module.UnitBytes();
   std::size_t length = offset_ + 2 <= unit.size() ? Le16(unit, offset_) : 0;

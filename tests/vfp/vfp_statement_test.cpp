@@ -117,6 +117,24 @@ TEST(VfpStatement, UnknownClauseCodeIsMarkedAndListed) {
   EXPECT_NE(all.str().find(logged), std::string::npos) << all.str();
 }
 
+// A name is written as stored (in VariableCase), cut to 255 characters; an
+// index beyond the unit's names gives the missing-name marker.
+TEST(VfpStatement, NamesAreCutToTheLongestName) {
+  VfpFixture f;
+  const std::string names[] = {"ABC", std::string(255, 'Q'), std::string(256, 'R'),
+                               std::string(300, 'Z')};
+  ByteVec list;
+  for (const std::string& n : names) {
+    list = Cat({list, list.empty() ? ByteVec{} : Bytes8({0x07}), NameTok(f.Main().Name_(n))});
+  }
+  list = Cat({list, Bytes8({0x07}), NameTok(9)});
+  f.Main().Add(Record(0x37, list));
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  EXPECT_EQ(h.Module().Line(0), " PUBLIC ABC, " + names[1] + ", " + std::string(255, 'R') + ", " +
+                                    std::string(255, 'Z') + ",  *** ");
+}
+
 TEST(VfpStatement, CodeByteModes) {
   ByteVec record = Record(0x37, NameTok(0));
   VfpHarness h;
