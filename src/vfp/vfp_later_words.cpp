@@ -86,7 +86,7 @@ constexpr std::array<bool, 256> AnyOwnClauses() {
 
 }  // namespace
 
-constexpr std::array<bool, 256> kVfpCommandsWithOwnClauses = AnyOwnClauses();
+const std::array<bool, 256> kVfpCommandsWithOwnClauses = AnyOwnClauses();
 
 bool VfpMayHaveOwnClause(std::uint8_t command, std::uint8_t first) {
   const std::uint8_t kinds = kCommandsWithOwnClauses[command];

@@ -518,7 +518,7 @@ bool VfpStatement::KeywordToken(std::uint8_t t) {
   bool firstWindow = c_ == 0x52 && f_ == 0 && t == 0x2C;
   NoteClauseStart(t);
   std::size_t mark = line_.size();
-  if (!HasClauseRule(c_) || !ClauseRule(t)) Keyword(t);
+  if (!kCommandsWithClauseRules[c_] || !ClauseRule(t)) Keyword(t);
   if (flag && mark <= line_.size()) {
     useFlags_ += line_.substr(mark);
     line_.resize(mark);
@@ -533,7 +533,7 @@ bool VfpStatement::KeywordToken(std::uint8_t t) {
 // Splits put the clauses the compiler stores after a TO list (or after
 // RETURN's TO) back before it; SORT and TOTAL start with their tail.
 void VfpStatement::FinishLine() {
-  if (HasClausesSetAside()) PlaceReorderedClauses();
+  PlaceReorderedClauses();
   if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
     JoinSplit();
   } else if (sortLike_) {

@@ -4,6 +4,7 @@
 // first. Unit headers and footers are written by VfpModule itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,8 +73,31 @@ class VfpStatement {
   // vfp_set_command.cpp
   void SetPrefix();
   // vfp_clause_rules.cpp
+  // What a clause rule did with a clause keyword: nothing (the next rule is
+  // tried), wrote it, or left it to be written as a plain keyword.
+  enum class RuleOutcome : std::uint8_t { kPass, kWritten, kKeyword };
+  struct ClauseRuleEntry;
+  static const ClauseRuleEntry kClauseRules[];
+  static constexpr std::size_t kMostRulesOfACommand = 4;
+  // Per command, one past the index in kClauseRules of each of its rules.
+  static const std::array<std::array<std::uint8_t, kMostRulesOfACommand>, 256> kRulesOf;
+  // The commands (normalised codes) ClauseRule has a rule for; the clauses
+  // of every other command are plain keywords. Built from kClauseRules.
+  static const std::array<bool, 256> kCommandsWithClauseRules;
   bool ClauseRule(std::uint8_t k);
-  static bool HasClauseRule(std::uint8_t command);
+  RuleOutcome WindowFileRule(std::uint8_t k);
+  RuleOutcome RelationAliasRule(std::uint8_t k);
+  RuleOutcome BrowseFieldsRule(std::uint8_t k);
+  RuleOutcome RangeRule(std::uint8_t k);
+  RuleOutcome InToTailRule(std::uint8_t k);
+  RuleOutcome InWindowRule(std::uint8_t k);
+  RuleOutcome DllListRule(std::uint8_t k);
+  RuleOutcome CalculateRule(std::uint8_t k);
+  RuleOutcome ReturnToRule(std::uint8_t k);
+  RuleOutcome TargetListRule(std::uint8_t k);
+  RuleOutcome JoinedFirstRule(std::uint8_t k);
+  RuleOutcome OnBarMenuRule(std::uint8_t k);
+  RuleOutcome SetToRule(std::uint8_t k);
   void Keyword(std::uint8_t k);
   // Valid until the next vocabulary call.
   std::string_view ClauseKeywordWord(std::uint8_t k);
@@ -92,16 +116,19 @@ class VfpStatement {
   void NoteOperand();
   void AfterOperand();
   void PlaceReorderedClauses();
-  bool HasClausesSetAside() const;
   void NoteSegment(std::uint8_t k);
   void NoteOrderedSegment(std::uint8_t k);
-  static bool HasClauseOrder(std::uint8_t command);
+  // The commands ClauseOrder can give an order for, whatever their first
+  // clause: most statements are none of them, and the note is asked for
+  // every clause keyword. Built from ClauseOrder's table.
+  static const std::array<bool, 256> kCommandsWithClauseOrder;
   bool ClauseInPlace(std::uint8_t code);
   void ReorderSegments();
   void PlaceSumScope();
   void PlaceWaitMessage();
   void PlaceMovedClause();
   void PlaceUseIn();
+  void PlaceUseFlags();
   // vfp_code_bytes.cpp
   std::string CodeBytesPrefix(bool only);
 
@@ -162,68 +189,24 @@ inline void VfpStatement::NoteOperand() {
   }
 }
 
-// The commands (normalised codes) ClauseRule (vfp_clause_rules.cpp) has a
-// rule for; the clauses of every other command are plain keywords. A new
-// rule's command goes here.
-inline bool VfpStatement::HasClauseRule(std::uint8_t command) {
-  switch (command) {
-    case 0x04:
-    case 0x06:
-    case 0x08:
-    case 0x09:
-    case 0x0E:
-    case 0x14:
-    case 0x23:
-    case 0x2F:
-    case 0x31:
-    case 0x3E:
-    case 0x40:
-    case 0x42:
-    case 0x44:
-    case 0x47:
-    case 0x48:
-    case 0x49:
-    case 0x4B:
-    case 0x4E:
-    case 0x51:
-    case 0x5E:
-    case 0x73:
-    case 0x7D:
-    case 0x87:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The commands ClauseOrder (vfp_clause_order.cpp) can give an order for,
-// whatever their first clause: most statements are none of them, and the
-// note is asked for every clause keyword.
-inline bool VfpStatement::HasClauseOrder(std::uint8_t command) {
-  switch (command) {
-    case 0x11:
-    case 0x18:
-    case 0x3F:
-    case 0x52:
-    case 0x5E:
-    case 0x5F:
-    case 0x73:
-      return true;
-    default:
-      return false;
-  }
-}
-
 inline void VfpStatement::NoteSegment(std::uint8_t k) {
   if (f_ == 0 && segments_.empty()) firstKey_ = k;
-  if (HasClauseOrder(c_)) NoteOrderedSegment(k);
+  if (kCommandsWithClauseOrder[c_]) NoteOrderedSegment(k);
 }
 
-// Whether PlaceReorderedClauses has anything to place: most statements set
-// nothing aside (asked for every statement: inline).
-inline bool VfpStatement::HasClausesSetAside() const {
-  return !segments_.empty() || !waitMessage_.empty() || scopeAfterList_ ||
-         moveFrom_ != std::string::npos || c_ == 0x51 || !useFlags_.empty();
+// Moves the texts the rules of vfp_clause_order.cpp set aside into their
+// places. Asked for every statement, most of which set nothing aside: the
+// checks are inline, the moves functions of their own.
+inline void VfpStatement::PlaceReorderedClauses() {
+  if (!segments_.empty()) ReorderSegments();
+  if (!waitMessage_.empty()) PlaceWaitMessage();
+  if (scopeAfterList_) {
+    PlaceSumScope();
+  } else if (moveFrom_ != std::string::npos) {
+    PlaceMovedClause();
+  }
+  if (c_ == 0x51) PlaceUseIn();
+  if (!useFlags_.empty()) PlaceUseFlags();
 }
 
 // Asked for every clause keyword: inline.

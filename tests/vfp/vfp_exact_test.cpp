@@ -461,6 +461,27 @@ TEST(VfpExact, ClauseWordsInClauseCaseAndTheMissTextAsItIs) {
   }
 }
 
+// A command with several clause rules tries them in order, each only where
+// its own clause and context are met; the other clauses are keywords.
+TEST(VfpExact, RulesOfACommandTakeTheirOwnClauses) {
+  const Case cases[] = {
+      {"@ range", Record(0x04, Cat({B({0xC7}), Expr({Num(1)}), B({0x07}), Expr({Num(2)})})),
+       " @ RANGE 1,2"},
+      {"set order to in", Record(0x47, Cat({B({0x28, 0x16}), NameTok(0), B({0x28}), TextTok("k")})),
+       " SET ORDER TO k IN A"},
+      {"in of another set is a keyword", Record(0x47, Cat({B({0x60, 0x16}), NameTok(0)})),
+       " SET TEXTMERGE IN A"},
+      {"set textmerge delimiters to", Record(0x47, Cat({B({0x60, 0xBE}), TextTok("k")})),
+       " SET TEXTMERGE DELIMITERS TO 'k'"},
+      {"set classlib alias before additive",
+       Record(0x47, Cat({B({0x7E, 0x28}), TextTok("lib"), B({0x02}), NameTok(0), B({0x01})})),
+       " SET CLASSLIB TO lib ALIAS A ADDITIVE"},
+      {"sum: the scope after the list",
+       Record(0x4B, Cat({B({0x03, 0x28}), NameTok(0), Expr({NameTok(1)})})), " SUM B ALL TO A"},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
 // Real modules: lines whose bytes these rules were learnt from come back as
 // their sources wrote them.
 TEST(VfpExact, CorpusLinesComeBackAsWritten) {
