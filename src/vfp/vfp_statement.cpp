@@ -85,20 +85,30 @@ void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
   cur_ = RecordCursor(unit, offset_ + 3, offset_ + length - 1);
   command_ = unit[offset_ + 2];
   env_.Command = command_;
-  std::string prefix;
   if (showCodeBytes) {
-    prefix = CodeBytesPrefix(codeBytesOnly);
-    if (codeBytesOnly || prefix.size() > 2000) {
-      line_ = std::move(prefix);
-      return;
-    }
-  }
-  int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
-  if (command_ == 0xD9 || command_ == 0xFB) {
-    RenderVerbatim();
-    line_.insert(0, prefix);
+    RenderWithCodeBytes(codeBytesOnly);
     return;
   }
+  RenderStatementText();
+}
+
+// The display prefix of the viewer before the text, or instead of it.
+void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
+  std::string prefix = CodeBytesPrefix(codeBytesOnly);
+  if (codeBytesOnly || prefix.size() > 2000) {
+    line_ = std::move(prefix);
+    return;
+  }
+  RenderStatementText();
+  line_.insert(0, prefix);
+}
+
+void VfpStatement::RenderStatementText() {
+  if (command_ == 0xD9 || command_ == 0xFB) {
+    RenderVerbatim();
+    return;
+  }
+  int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
   line_.assign(static_cast<std::size_t>(indent) + 1, ' ');
   if (command_ == kVfpCmdText || command_ == 0xB4) {
     RenderText(command_);
@@ -124,7 +134,6 @@ void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
     FinishLine();
   }
   KeepToLineBound(line_);
-  if (!prefix.empty()) line_.insert(0, prefix);
 }
 
 // Source text the compiler kept: the bytes after the command byte, less the

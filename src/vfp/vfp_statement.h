@@ -33,6 +33,8 @@ class VfpStatement {
  private:
   // vfp_statement.cpp
   void RenderLine(bool showCodeBytes, bool codeBytesOnly);
+  [[gnu::noinline]] void RenderWithCodeBytes(bool codeBytesOnly);
+  void RenderStatementText();
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
   // Valid until the next vocabulary call.
