@@ -81,14 +81,13 @@ void VfpExprRenderer::Render() {
     out_ += error_;
     return;
   }
-  Finish();
+  if (depth_ > 1) JoinLeftovers();
+  if (out_.size() - base_ > kMaxText) out_.resize(base_ + kMaxText);
 }
 
-// Texts that did not reduce to one are joined with "?" so the damage shows;
-// the text is cut to kMaxLineText characters.
-void VfpExprRenderer::Finish() {
+// Texts that did not reduce to one are joined with "?" so the damage shows.
+void VfpExprRenderer::JoinLeftovers() {
   for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), 1, '?');
-  if (out_.size() - base_ > kMaxText) out_.resize(base_ + kMaxText);
 }
 
 void VfpExprRenderer::Push(std::string_view text) {

@@ -196,7 +196,7 @@ class VfpExprRenderer {
   std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }
   // A number token's text, pushed without a formatting call.
   void PushInteger(std::int64_t v);
-  void Finish();
+  [[gnu::noinline]] void JoinLeftovers();
   bool InsideSelect() const { return env_.Command == 0x6F; }
 
   VfpRenderEnv& env_;

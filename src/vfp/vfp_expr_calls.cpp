@@ -105,7 +105,10 @@ void VfpExprRenderer::WriteCall(std::size_t mark, std::string_view head, std::st
   const std::size_t open = head.size() + 1;
   bool inPlace = !dropAt && open >= markLength;
   for (std::size_t i = first; inPlace && i < depth_; ++i) {
-    inPlace = !Text(i).starts_with(kPrefixMark);
+    // No argument may start with kPrefixMark, read in place.
+    const std::size_t at = Start(i);
+    inPlace = End(i) - at < 2 || static_cast<unsigned char>(out_[at]) != 0xEA ||
+              static_cast<unsigned char>(out_[at + 1]) != 0xFF;
   }
   if (!inPlace) {
     WriteCallBehind(mark, head, separator, dropAt);
