@@ -327,6 +327,42 @@ TEST(VfpExpr, NestedExpressionsKeepTheirOperands) {
   }
 }
 
+// Damaged expressions keep the texts the operand stack gives them: a list
+// left open shows its mark, operators and signs take what there is, an
+// error inside a nested expression is that operand's text.
+TEST(VfpExpr, DamagedExpressionsKeepTheirTexts) {
+  Vocabulary words;
+  words.SetVersion(0x50);
+  const std::string fn(words.FunctionWord(0x3E));
+  ByteVec full;
+  for (int i = 0; i < 127; ++i) full = Cat({full, N(1)});
+  std::string fullText;
+  for (int i = 0; i < 126; ++i) fullText += "A?";
+  struct Case {
+    const char* what;
+    ByteVec tokens;
+    std::string expected;
+  } cases[] = {
+      {"open list", Cat({Bytes8({0x43}), N(1)}), "*()?A"},
+      {"mark as a left operand", Cat({Bytes8({0x43}), N(1), Bytes8({0x06})}), "*()+A"},
+      {"sign alone", Bytes8({0x63}), "-"},
+      {"operator alone", Bytes8({0x06}), "+"},
+      {"operator with one operand", Cat({N(1), Bytes8({0x06})}), "+A"},
+      {"parentheses dropped", Cat({N(1), N(2), Bytes8({0x06, 0x03, 0xCA})}), "A+B"},
+      {"parentheses dropped from nothing", Bytes8({0xCA}), ""},
+      {"error in a nested expression",
+       Cat({Bytes8({0x43}), N(2), Bytes8({0xFC, 0x3E, 0xFD, 0x3E})}), fn + "(B, (003E-ERROR))"},
+      {"list on a full stack", Cat({full, Bytes8({0x43}), N(2), Bytes8({0x3E})}),
+       fullText + fn + "()"},
+      {"call without a list on a full stack", Cat({full, Bytes8({0xF6, 3, 0})}), fullText + "C()"},
+      {"member call", Cat({Bytes8({0x43}), N(2), Bytes8({0xF4, 1, 0, 0xF6, 3, 0})}), "A.C(B)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderAssignment(c.tokens), c.expected);
+  }
+}
+
 // A full stack takes a new operand, a member chain too, in place of its top.
 TEST(VfpExpr, FullStackTakesAChainOnTop) {
   ByteVec tokens;
