@@ -82,6 +82,7 @@ void VfpExprRenderer::Render() {
     return;
   }
   if (depth_ > 1) JoinLeftovers();
+  // The expression's text is cut to kMaxLineText characters.
   if (out_.size() - base_ > kMaxText) out_.resize(base_ + kMaxText);
 }
 

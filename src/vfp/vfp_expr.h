@@ -1,6 +1,7 @@
 // RenderVfpExpr: Visual FoxPro postfix expression byte code back to infix
-// source text. Operands push texts on a bounded stack, operators combine
-// them; parentheses are tokens of their own, so no precedence is needed.
+// source text. Operands are written one behind the other on a bounded
+// stack, operators combine the top ones; parentheses are tokens of their
+// own, so no precedence is needed.
 #pragma once
 
 #include <array>

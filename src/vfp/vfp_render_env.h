@@ -34,8 +34,8 @@ struct VfpRenderEnv {
   std::uint8_t Command = 0;  // the statement's command code (0x6F: inside SELECT)
 };
 
-// Name i of the loaded unit (" *** " beyond the name count): UnitNameOf in
-// vfp_module.h.
+// Name i of the loaded unit (" *** " beyond the name count) is UnitNameOf
+// of vfp_module.h, inline there.
 
 // A cursor over the bytes of one record inside the unit. At or past the
 // record's last byte every read gives 0xFE and the cursor stays there, so
