@@ -268,6 +268,9 @@ inline std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i) {
 // A unit name put in VariableCase `style` in place, letter for letter as
 // Vocabulary::ApplyCase would style it.
 void ApplyNameCase(int style, std::span<char> name);
+// The same where the bytes after the name up to `end` may be read and are
+// written back as they were (a name inside Pr_Memo).
+void ApplyNameCase(int style, std::span<char> name, const char* end);
 
 // PrepareVfp as a free operation (the analysis dispatch calls it).
 inline int PrepareVfp(VfpModule& module) {
