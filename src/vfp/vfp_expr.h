@@ -52,6 +52,12 @@ inline void AppendFew(std::string& out, std::string_view few) {
   for (char c : few) out.push_back(c);
 }
 
+// What joins an alias or a memory-variable prefix to the name after it, by
+// the AliasRef or MemvarRef option.
+inline std::string_view ReferenceMark(int option) {
+  return option == 1 ? "->" : ".";
+}
+
 // memmove for the few bytes of a usual operand, operator or name: up to 16
 // bytes move as two loads and two stores (which may overlap), with no
 // library call.

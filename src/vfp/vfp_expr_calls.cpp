@@ -205,8 +205,6 @@ void VfpExprRenderer::Subquery() {
 // the chain takes the top's place only at its end). A chain given up
 // before the token after it is stepped leaves the stack as it was.
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
-  const std::string_view alias = env_.Style.AliasRef == 1 ? "->" : ".";
-  const std::string_view memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
   bool inSlot = depth_ < kExprStackDepth;
   std::string apart;  // the chain when it is not the top operand
   std::string* s = &apart;
@@ -256,7 +254,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       case 0xF4:
         *s += Name();
-        AppendFew(*s, alias);
+        AppendFew(*s, ReferenceMark(env_.Style.AliasRef));
         if (cur_.Peek() == 0xC7) {
           cur_.Next();
           *s += '*';
@@ -265,7 +263,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       case 0xF5:
         *s += static_cast<char>(cur_.U8() + 64);
-        AppendFew(*s, memvar);
+        AppendFew(*s, ReferenceMark(env_.Style.MemvarRef));
         break;
       case 0xE5: {
         beforeArguments();

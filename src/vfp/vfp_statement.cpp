@@ -441,14 +441,14 @@ bool VfpStatement::SystemVariableToken() {
 }
 
 bool VfpStatement::AliasToken() {
-  const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
+  const std::string_view alias = ReferenceMark(env_.Style.AliasRef);
   Blank();
   line_ += Name(cur_.U16());
-  line_ += alias;
+  AppendFew(line_, alias);
   while (cur_.Peek() == 0xF4) {
     cur_.Next();
     line_ += Name(cur_.U16());
-    line_ += alias;
+    AppendFew(line_, alias);
   }
   if (cur_.Peek() == 0xC7) {
     cur_.Next();
@@ -460,7 +460,7 @@ bool VfpStatement::AliasToken() {
 bool VfpStatement::MemvarAreaToken() {
   Blank();
   line_ += static_cast<char>(cur_.U8() + 64);
-  line_ += env_.Style.MemvarRef == 1 ? "->" : ".";
+  AppendFew(line_, ReferenceMark(env_.Style.MemvarRef));
   return true;
 }
 
