@@ -171,6 +171,8 @@ class VfpModule final : public LineProvider {
   // when those two options change; valid until then (and until another
   // module of the thread restyles them).
   std::string_view CommandLiteral(LiteralCommand word);
+  // The set-aside texts of the statement being rendered (one at a time).
+  VfpSetAsideTexts& StatementTexts() { return statementTexts_; }
 
  private:
   // Pre-pass parts (vfp_prepass.cpp).
@@ -258,6 +260,7 @@ class VfpModule final : public LineProvider {
   ProgressFn progress_;
 
   std::string line_;
+  VfpSetAsideTexts statementTexts_;
 };
 
 // Name i of the loaded unit, for the statement and expression renderers.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vfp/vfp_module.h"
 #include "vfp/vfp_render_env.h"
 
 namespace kavex {
@@ -22,7 +23,18 @@ class VfpStatement {
   // a line costs no allocation or copy of its own. Inline, as it runs for
   // every line; the cursor is set on the record when the line is rendered.
   VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line)
-      : env_(env), offset_(offset), level_(level), cur_({}, offset, offset), line_(line) {}
+      : env_(env),
+        offset_(offset),
+        level_(level),
+        cur_({}, offset, offset),
+        waitMessage_(env.Module.StatementTexts().WaitMessage),
+        segments_(env.Module.StatementTexts().Segments),
+        useIn_(env.Module.StatementTexts().UseIn),
+        useFlags_(env.Module.StatementTexts().UseFlags),
+        line_(line),
+        tail_(env.Module.StatementTexts().Tail) {
+    env.Module.StatementTexts().Clear();
+  }
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
   void Render(bool showCodeBytes, bool codeBytesOnly) {
@@ -153,7 +165,8 @@ class VfpStatement {
   std::size_t splitAt_ = std::string::npos;
   bool endOfRecord_ = false;  // a rule used up the record
   std::size_t waitAt_ = 0;    // where the WAIT message goes
-  std::string waitMessage_;
+  // The set-aside texts live in the module (VfpSetAsideTexts).
+  std::string& waitMessage_;
   bool useTableSeen_ = false;
   bool tableOpen_ = false;
   std::size_t tableEnd_ = std::string::npos;  // end of USE's table name
@@ -167,16 +180,13 @@ class VfpStatement {
   bool scopeAfterList_ = false;  // the moved clause is the scope of SUM
   // Clause keywords of a statement whose clauses are put in order, with
   // where each begins in line_.
-  struct Segment {
-    std::size_t Start;
-    std::uint8_t Code;
-  };
-  std::vector<Segment> segments_;
+  using Segment = VfpClauseSegment;
+  std::vector<Segment>& segments_;
   std::uint8_t firstKey_ = 0;
-  std::string useIn_;     // USE's IN clause, written after the table
-  std::string useFlags_;  // USE's EXCLUSIVE, SHARED, NOUPDATE, written last
+  std::string& useIn_;     // USE's IN clause, written after the table
+  std::string& useFlags_;  // USE's EXCLUSIVE, SHARED, NOUPDATE, written last
   std::string& line_;
-  std::string tail_;
+  std::string& tail_;
 };
 
 // Called around every operand token of a statement (vfp_clause_order.cpp

@@ -135,6 +135,49 @@ TEST(VfpStatement, NamesAreCutToTheLongestName) {
                                     std::string(255, 'Z') + ",  *** ");
 }
 
+// The texts a statement sets aside (USE's IN and flags, WAIT's message, a
+// tail, clauses put in order) are kept by the module for all its lines:
+// each line renders as it does alone, whichever lines came before it.
+TEST(VfpStatement, SetAsideTextsStayWithTheirLine) {
+  struct Case {
+    const char* what;
+    ByteVec record;
+    const char* expected;
+  } cases[] = {
+      {"use in and flags",
+       Record(0x51, Cat({Bytes8({0x16, 0xF9, 1, 0, 0, 0xC2, 0xBE}), TextTok("t"), Bytes8({0x02}),
+                         NameTok(0)})),
+       " USE t IN 0 ALIAS A SHARED NOUPDATE"},
+      {"wait message", Record(0x52, Cat({Bytes8({0x2C, 0x3A}), Expr({TextTok("hi")})})),
+       " WAIT WINDOW 'hi' NOWAIT"},
+      {"tail",
+       Record(0x47, Cat({Bytes8({0x28, 0x16}), NameTok(0), Bytes8({0x28}), TextTok("k"),
+                         Bytes8({0x3C})})),
+       " SET ORDER TO k DESCENDING IN A"},
+      {"plain use", Record(0x51, TextTok("u")), " USE u"},
+      {"plain wait", Record(0x52, Bytes8({0x2C})), " WAIT WINDOW"},
+      {"assignment", Record(0x54, Cat({NameTok(0), Bytes8({0x10}), Expr({Num(1)})})), " A = 1"},
+  };
+  VfpFixture f;
+  f.Main().Name_("A");
+  f.Main().Name_("B");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderStatement(c.record), c.expected);
+    f.Main().Add(c.record);
+  }
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  const std::uint32_t n = std::size(cases);
+  for (std::uint32_t pass = 0; pass < 2; ++pass) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint32_t line = pass == 0 ? i : n - 1 - i;
+      SCOPED_TRACE(cases[line].what);
+      EXPECT_EQ(h.Module().Line(line), cases[line].expected);
+    }
+  }
+}
+
 TEST(VfpStatement, CodeByteModes) {
   ByteVec record = Record(0x37, NameTok(0));
   VfpHarness h;
