@@ -201,6 +201,7 @@ void VfpModule::ResetLoaded() {
   unitRead_ = 0;
   unitCode_ = 0;
   unitNames_ = 0;
+  indexedNames_ = 0;
   nameArea_ = 0;
 }
 
@@ -278,25 +279,34 @@ void ApplyNameCase(int style, std::span<char> name, const char* end) {
   if (ChangesCase(style) && !name.empty()) CaseName(style, name.data(), name.size(), end);
 }
 
-// NamTabl gets the offset of every name; with a case style the names are
-// converted in the same pass, each as UnitName gives it.
+// NamTabl gets the offset of every name and nameViews_ the name itself, cut
+// as UnitName cuts it; with a case style the names are converted in the same
+// pass.
 void VfpModule::IndexNames(int caseStyle) {
   const bool convert = ChangesCase(caseStyle);
   if (caseStyle != kKeepNameCase) namesCase_ = caseStyle;
   Bytes bytes = UnitBytes();
   char* memo = reinterpret_cast<char*>(prMemo_.Data());
   const char* memoEnd = memo + prMemoSize_;
+  if (nameViews_.size() < unitNames_) nameViews_.resize(unitNames_);
   std::uint64_t offset = 0;
   for (std::uint32_t i = 0; i < unitNames_; ++i) {
     PutLe32(namTabl_.Data() + 4 * i, static_cast<std::uint32_t>(offset));
-    std::uint64_t at = nameArea_ + offset;
-    std::uint16_t length = at + 2 <= unitRead_ ? Le16(bytes, at) : 0;
+    const std::uint64_t at = nameArea_ + offset;
+    const bool inside = at + 2 <= unitRead_;
+    const std::uint16_t length = inside ? Le16(bytes, at) : 0;
     offset += 2ull + length;
     if (offset > 0xFFFFFFFFull) offset = 0xFFFFFFFFull;
-    if (!convert || length == 0) continue;
-    std::uint64_t size = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
-    if (size != 0 && memo[at + 2] != 0) CaseName(caseStyle, memo + at + 2, size, memoEnd);
+    if (!inside) {
+      nameViews_[i] = {};
+      continue;
+    }
+    const std::uint64_t size = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
+    nameViews_[i] = {memo + at + 2, static_cast<std::size_t>(size)};
+    if (convert && size != 0 && memo[at + 2] != 0)
+      CaseName(caseStyle, memo + at + 2, size, memoEnd);
   }
+  indexedNames_ = unitNames_;
 }
 
 void VfpModule::CaseNames(int style) {

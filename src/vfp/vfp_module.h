@@ -137,9 +137,10 @@ class VfpModule final : public LineProvider {
   std::uint16_t UnitNameCount() const { return unitNames_; }
   // Name i of the loaded unit, at most 255 characters; " *** " when i is
   // at or beyond the name count.
-  // Asked for every name token: the offset and the length are read as whole
-  // words.
+  // Asked for every name token: the names IndexNames found, else the name
+  // as NamTabl and Pr_Memo give it.
   std::string_view UnitName(std::uint32_t i) const {
+    if (i < indexedNames_) return nameViews_[i];
     if (i >= unitNames_) return kMissingName;
     std::uint64_t at = std::uint64_t(nameArea_) + LoadLe32(namTabl_.Data() + 4 * i);
     if (at + 2 > unitRead_) return {};
@@ -250,6 +251,10 @@ class VfpModule final : public LineProvider {
   std::uint32_t unitRead_ = 0;
   std::uint32_t unitCode_ = 0;
   std::uint16_t unitNames_ = 0;
+  // Where each name of the loaded unit lies in Pr_Memo, cut as UnitName
+  // cuts it; the first indexedNames_ are those of this unit.
+  std::vector<std::string_view> nameViews_;
+  std::uint32_t indexedNames_ = 0;
   std::uint32_t nameArea_ = 0;  // Pr_Memo offset of the first name's length word
 
   // Pre-pass state.

@@ -135,6 +135,34 @@ TEST(VfpStatement, NamesAreCutToTheLongestName) {
                                     std::string(255, 'Z') + ",  *** ");
 }
 
+// A name area cut short (the module ends inside it): the names read whole
+// are written whole, the one the cut runs through as far as it was read,
+// and those after it as empty names.
+TEST(VfpStatement, NamesOfACutNameArea) {
+  VfpFixture f;
+  ByteVec list;
+  for (const char* n : {"ALPHA", "BETA", "GAMMA"}) {
+    list = Cat({list, list.empty() ? ByteVec{} : Bytes8({0x07}), NameTok(f.Main().Name_(n))});
+  }
+  f.Main().Add(Record(0x37, Cat({list, Bytes8({0x07}), NameTok(7)})));
+  const ByteVec whole = f.Build();
+  const struct {
+    std::size_t cut;
+    const char* expected;
+  } cases[] = {
+      {0, " PUBLIC ALPHA, BETA, GAMMA,  *** "}, {3, " PUBLIC ALPHA, BETA, GA,  *** "},
+      {5, " PUBLIC ALPHA, BETA, ,  *** "},      {7, " PUBLIC ALPHA, BETA, ,  *** "},
+      {9, " PUBLIC ALPHA, BE, ,  *** "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cut);
+    VfpHarness h;
+    ASSERT_EQ(h.Prepare(ByteVec(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(c.cut))),
+              1);
+    EXPECT_EQ(h.Module().Line(0), c.expected);
+  }
+}
+
 // The texts a statement sets aside (USE's IN and flags, WAIT's message, a
 // tail, clauses put in order) are kept by the module for all its lines:
 // each line renders as it does alone, whichever lines came before it.
