@@ -116,8 +116,15 @@ void VfpExprRenderer::WriteCall(std::size_t mark, std::string_view head, std::st
   }
   const std::size_t count = depth_ - first;
   const std::size_t separators = count > 1 ? (count - 1) * separator.size() : 0;
-  // All but the last of the new bytes are overwritten below.
-  out_.append(open - markLength + separators + 1, ')');
+  // All but the last of the new bytes are overwritten below. One or two (a
+  // name of up to three letters with one argument) are pushed: append's
+  // fill costs more than they do.
+  const std::size_t grow = open - markLength + separators + 1;
+  if (grow <= 2) {
+    for (std::size_t k = 0; k < grow; ++k) out_.push_back(')');
+  } else {
+    out_.append(grow, ')');
+  }
   char* text = out_.data();
   for (std::size_t i = depth_; i-- > first;) {
     const std::size_t from = Start(i);
