@@ -167,12 +167,6 @@ void VfpStatement::ReorderSegments() {
   for (const Piece& p : pieces) line_ += p.text;
 }
 
-bool VfpStatement::IsWaitMessage() const {
-  if (c_ != 0x52 || position_ <= 1 || afterComma_) return false;
-  // TIMEOUT (0xCE) and AT (0x05) take the expression that follows them.
-  return lastToken_ != 0xCE && lastToken_ != 0x05;
-}
-
 void VfpStatement::NoteClauseStart(std::uint8_t k) {
   if (c_ == 0x51) useTableSeen_ = useTableSeen_ || (!IsUseFlag(k) && k != 0x16);
   tableOpen_ = false;

@@ -221,6 +221,14 @@ inline void VfpStatement::PlaceReorderedClauses() {
   if (!useFlags_.empty()) PlaceUseFlags();
 }
 
+// WAIT's message is the expression not after TIMEOUT (0xCE) or AT (0x05),
+// which take the expression that follows them. Asked for every expression
+// of a statement: inline.
+inline bool VfpStatement::IsWaitMessage() const {
+  if (c_ != 0x52 || position_ <= 1 || afterComma_) return false;
+  return lastToken_ != 0xCE && lastToken_ != 0x05;
+}
+
 // Asked for every clause keyword: inline.
 inline bool VfpStatement::IsUseFlag(std::uint8_t k) const {
   if (useTableSeen_) return false;
