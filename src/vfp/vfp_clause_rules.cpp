@@ -374,7 +374,9 @@ std::string_view VfpStatement::ClauseKeywordWord(std::uint8_t k) {
   return env_.Words.ClauseWord(stored);
 }
 
-void VfpStatement::Keyword(std::uint8_t k) {
+// Inline in the clause token handler below, which runs for every clause
+// keyword; the rules that write a keyword of their own call it too.
+[[gnu::always_inline]] inline void VfpStatement::Keyword(std::uint8_t k) {
   Vocabulary& w = env_.Words;
   NoteSegment(k);
   if (IsDelimiterMark(k)) {
@@ -399,6 +401,24 @@ void VfpStatement::Keyword(std::uint8_t k) {
   if (f_ == 0) f_ = k;
   if (c_ == 0x51 && k == 0xC3) f_ = 0xC3;
   if (keepFields) f_ = 0x11;
+}
+
+// Next to Keyword, so that it is written inline here.
+bool VfpStatement::KeywordToken(std::uint8_t t) {
+  bool flag = IsUseFlag(t);
+  bool firstWindow = c_ == 0x52 && f_ == 0 && t == 0x2C;
+  NoteClauseStart(t);
+  std::size_t mark = line_.size();
+  if (!kCommandsWithClauseRules[c_] || !ClauseRule(t)) Keyword(t);
+  if (flag && mark <= line_.size()) {
+    useFlags_ += line_.substr(mark);
+    line_.resize(mark);
+  }
+  // USE t AGAIN IN 0: the corpus sources write IN after an AGAIN that
+  // follows the table (22 to 6).
+  if (c_ == 0x51 && t == 0xBC && !flag && mark == tableEnd_) tableEnd_ = line_.size();
+  if (firstWindow) waitAt_ = line_.size();
+  return true;
 }
 
 }  // namespace kavex

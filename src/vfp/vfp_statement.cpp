@@ -522,23 +522,6 @@ bool VfpStatement::ExpressionToken() {
   return true;
 }
 
-bool VfpStatement::KeywordToken(std::uint8_t t) {
-  bool flag = IsUseFlag(t);
-  bool firstWindow = c_ == 0x52 && f_ == 0 && t == 0x2C;
-  NoteClauseStart(t);
-  std::size_t mark = line_.size();
-  if (!kCommandsWithClauseRules[c_] || !ClauseRule(t)) Keyword(t);
-  if (flag && mark <= line_.size()) {
-    useFlags_ += line_.substr(mark);
-    line_.resize(mark);
-  }
-  // USE t AGAIN IN 0: the corpus sources write IN after an AGAIN that
-  // follows the table (22 to 6).
-  if (c_ == 0x51 && t == 0xBC && !flag && mark == tableEnd_) tableEnd_ = line_.size();
-  if (firstWindow) waitAt_ = line_.size();
-  return true;
-}
-
 // Splits put the clauses the compiler stores after a TO list (or after
 // RETURN's TO) back before it; SORT and TOTAL start with their tail.
 void VfpStatement::FinishLine() {
