@@ -74,7 +74,7 @@ class VfpStatement {
   [[gnu::noinline]] bool ByteNumberToken();
   [[gnu::noinline]] bool WordNumberToken();
   [[gnu::noinline]] bool ExpressionToken();
-  [[gnu::noinline]] bool KeywordToken(std::uint8_t t);
+  [[gnu::noinline]] bool KeywordToken(std::uint8_t t);  // in vfp_clause_rules.cpp
   void FinishLine();
   void JoinSplit();
   void Blank();  // a blank unless the text ends in ' ' or '.'
