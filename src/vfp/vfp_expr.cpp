@@ -506,7 +506,8 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
 
 // In place: the word goes in front of the right operand, which becomes part
 // of the left one, as popping both and pushing the joined text would.
-void VfpExprRenderer::Binary(std::uint8_t op) {
+// Inline in the token handlers, which run for every operator.
+[[gnu::always_inline]] inline void VfpExprRenderer::Binary(std::uint8_t op) {
   const std::string_view symbol = OperatorSymbol(op);
   const bool dotted = !symbol.empty() && symbol[0] == '.';
   if (depth_ < 2) {

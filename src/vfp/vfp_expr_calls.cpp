@@ -33,8 +33,9 @@ bool WholeGroup(std::string_view s) {
 }  // namespace
 
 // The list's operand holds "*()" until the list is closed (an expression
-// left with an open list shows it).
-void VfpExprRenderer::OpenList() {
+// left with an open list shows it). Inline in its two callers: it runs for
+// every argument list.
+[[gnu::always_inline]] inline void VfpExprRenderer::OpenList() {
   NewOperand();
   AppendFew(out_, "*()");
   marks_.push_back(static_cast<std::uint8_t>(depth_ - 1));
@@ -96,8 +97,11 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
 // Where every argument keeps its text and the head and "(" need no less
 // room than the mark, the call is built in place: each argument moves right
 // by the same distance plus the separators before it, the last one first.
-void VfpExprRenderer::WriteCall(std::size_t mark, std::string_view head, std::string_view separator,
-                                bool dropAt) {
+// Inline in PushCall, its one caller.
+[[gnu::always_inline]] inline void VfpExprRenderer::WriteCall(std::size_t mark,
+                                                              std::string_view head,
+                                                              std::string_view separator,
+                                                              bool dropAt) {
   const std::size_t first = mark + 1;
   const std::size_t markStart = Start(mark);
   const std::size_t end = out_.size();
