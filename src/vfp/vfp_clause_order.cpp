@@ -167,26 +167,6 @@ void VfpStatement::ReorderSegments() {
   for (const Piece& p : pieces) line_ += p.text;
 }
 
-void VfpStatement::NoteClauseStart(std::uint8_t k) {
-  if (c_ == 0x51) useTableSeen_ = useTableSeen_ || (!IsUseFlag(k) && k != 0x16);
-  tableOpen_ = false;
-  textTargetOpen_ = false;
-  if (moveFrom_ != std::string::npos && moveTo_ == std::string::npos) moveTo_ = line_.size();
-  if (moveFrom_ != std::string::npos) return;
-  bool scope = k == 0x03 || k == 0x1E || k == 0x23 || k == 0x24;
-  bool sumLike = c_ == 0x08 || c_ == 0x4B || c_ == 0x7D;
-  if (c_ == 0x3E && scope) {
-    moveFrom_ = line_.size();
-    moveDest_ = commandEnd_;
-  } else if (sumLike && scope && splitAt_ == std::string::npos) {
-    moveFrom_ = line_.size();
-    scopeAfterList_ = true;
-  } else if (c_ == 0x4D && f_ == 0x28 && k == 0x01 && textTargetEnd_ != std::string::npos) {
-    moveFrom_ = line_.size();
-    moveDest_ = textTargetEnd_;
-  }
-}
-
 // SUM, AVERAGE and CALCULATE store the scope first (4B 03 28 04 F7 a:
 // SUM ALL TO ARRAY a); the expression list is stored after the TO list and
 // is written first, and the scope follows it, as the documented syntax

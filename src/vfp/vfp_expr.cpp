@@ -64,7 +64,8 @@ void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, in
   renderer.Render();
 }
 
-void VfpExprRenderer::Render() {
+// Inline in its two callers (an expression and an inner one).
+[[gnu::always_inline]] inline void VfpExprRenderer::Render() {
   if (cur_.Peek() == 0xFC) {
     cur_.Next();
     for (;;) {
@@ -177,8 +178,8 @@ void VfpExprRenderer::PushLineNumberCall() {
   Push(std::string(env_.Words.ApplyCase(env_.Style.FunctionCase, word)) + "()");
 }
 
-// Number, currency and date constants.
-void VfpExprRenderer::PushConstant(std::uint8_t t) {
+// Number, currency and date constants; inline in their token handler.
+[[gnu::always_inline]] inline void VfpExprRenderer::PushConstant(std::uint8_t t) {
   const OutputStyle& style = env_.Style;
   switch (t) {
     case 0xFA: {
@@ -527,7 +528,8 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
   KeepTop();
 }
 
-void VfpExprRenderer::Unary(std::uint8_t op) {
+// Inline in its token handler.
+[[gnu::always_inline]] inline void VfpExprRenderer::Unary(std::uint8_t op) {
   if (op == 0x63) {
     EnsureTop();
     PrefixTop("-");

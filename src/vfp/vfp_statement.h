@@ -239,6 +239,29 @@ inline bool VfpStatement::IsUseFlag(std::uint8_t k) const {
   return (k == 0xBC && position_ == 1) || k == 0xC2 || k == 0xBE;
 }
 
+// Where a clause keyword starts: USE's table is over, and the clause that
+// vfp_clause_order.cpp moves to an earlier place may begin or end. Asked
+// for every clause keyword: inline.
+inline void VfpStatement::NoteClauseStart(std::uint8_t k) {
+  if (c_ == 0x51) useTableSeen_ = useTableSeen_ || (!IsUseFlag(k) && k != 0x16);
+  tableOpen_ = false;
+  textTargetOpen_ = false;
+  if (moveFrom_ != std::string::npos && moveTo_ == std::string::npos) moveTo_ = line_.size();
+  if (moveFrom_ != std::string::npos) return;
+  bool scope = k == 0x03 || k == 0x1E || k == 0x23 || k == 0x24;
+  bool sumLike = c_ == 0x08 || c_ == 0x4B || c_ == 0x7D;
+  if (c_ == 0x3E && scope) {
+    moveFrom_ = line_.size();
+    moveDest_ = commandEnd_;
+  } else if (sumLike && scope && splitAt_ == std::string::npos) {
+    moveFrom_ = line_.size();
+    scopeAfterList_ = true;
+  } else if (c_ == 0x4D && f_ == 0x28 && k == 0x01 && textTargetEnd_ != std::string::npos) {
+    moveFrom_ = line_.size();
+    moveDest_ = textTargetEnd_;
+  }
+}
+
 // A chain (M. name, alias.field) is several operand tokens; the end moves
 // with each until the next clause keyword.
 inline void VfpStatement::AfterOperand() {
