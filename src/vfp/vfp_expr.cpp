@@ -354,10 +354,42 @@ bool VfpExprRenderer::TextToken(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// AppendQuotedVfpString, inline in the string token handler: a string
+// constant is one of the most common operands.
+[[gnu::always_inline]] inline void AppendQuoted(std::string& out, std::string_view text,
+                                                bool doubleQuoteToken, int quoteOrder,
+                                                std::uint8_t version) {
+  if (doubleQuoteToken && text.find('"') == std::string_view::npos) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
+  static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
+                                             "\"\"[]''", "[]''\"\"", "[]\"\"''"};
+  int order = version == 0x50 || version == 0x60 ? 1 : quoteOrder;
+  if (order < 0 || order > 5) order = 0;
+  const char* pairs = kOrders[order];
+  int pick = 2;
+  for (int k = 0; k < 2; ++k) {
+    if (text.find(pairs[2 * k + 1]) == std::string_view::npos) {
+      pick = k;
+      break;
+    }
+  }
+  out += pairs[2 * pick];
+  out += text;
+  out += pairs[2 * pick + 1];
+}
+
+}  // namespace
+
 bool VfpExprRenderer::StringToken(std::uint8_t t) {
   std::uint16_t n = cur_.U16();
   NewOperand();
-  AppendQuotedVfpString(out_, cur_.Text(n), t == 0xD9, env_.Style.QuoteOrder, env_.Version);
+  AppendQuoted(out_, cur_.Text(n), t == 0xD9, env_.Style.QuoteOrder, env_.Version);
   KeepTop();
   return true;
 }
@@ -563,27 +595,7 @@ std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quo
 
 void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQuoteToken,
                            int quoteOrder, std::uint8_t version) {
-  if (doubleQuoteToken && text.find('"') == std::string_view::npos) {
-    out += '"';
-    out += text;
-    out += '"';
-    return;
-  }
-  static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
-                                             "\"\"[]''", "[]''\"\"", "[]\"\"''"};
-  int order = version == 0x50 || version == 0x60 ? 1 : quoteOrder;
-  if (order < 0 || order > 5) order = 0;
-  const char* pairs = kOrders[order];
-  int pick = 2;
-  for (int k = 0; k < 2; ++k) {
-    if (text.find(pairs[2 * k + 1]) == std::string_view::npos) {
-      pick = k;
-      break;
-    }
-  }
-  out += pairs[2 * pick];
-  out += text;
-  out += pairs[2 * pick + 1];
+  AppendQuoted(out, text, doubleQuoteToken, quoteOrder, version);
 }
 
 // The most decimals a number token stores.
