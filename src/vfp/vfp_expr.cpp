@@ -98,7 +98,8 @@ void VfpExprRenderer::Push(std::string_view text) {
 }
 
 // The top operand is the tail of out_: it moves right by the text's length.
-void VfpExprRenderer::PrefixTop(std::string_view text) {
+// Inline in the operator handlers.
+[[gnu::always_inline]] inline void VfpExprRenderer::PrefixTop(std::string_view text) {
   const std::size_t at = Start(depth_ - 1);
   const std::size_t tail = out_.size() - at;
   const std::size_t n = text.size();

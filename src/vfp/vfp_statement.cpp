@@ -73,6 +73,16 @@ std::uint8_t NormalisedCommand(std::uint8_t c) {
   return c;
 }
 
+// The command word. LPARAMETERS (0xAF) is the name the statement is
+// documented and written by (489 of the 493 full or four-letter forms in the
+// corpus sources); the command table holds LPARAMETER. CommandTrim cuts
+// both to LPAR. Inline where every line asks for it.
+[[gnu::always_inline]] inline std::string_view CommandWordOf(VfpRenderEnv& env,
+                                                             std::uint8_t command) {
+  if (command != 0xAF) return env.Words.CommandWord(command);
+  return env.Module.CommandLiteral(LiteralCommand::kLParameters);
+}
+
 }  // namespace
 
 void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
@@ -103,7 +113,8 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
   line_.insert(0, prefix);
 }
 
-void VfpStatement::RenderStatementText() {
+// Inline in RenderLine and in the code-byte display.
+[[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
   if (command_ == 0xD9 || command_ == 0xFB) {
     RenderVerbatim();
     return;
@@ -113,10 +124,10 @@ void VfpStatement::RenderStatementText() {
   if (command_ == kVfpCmdText || command_ == 0xB4) {
     RenderText(command_);
   } else if (command_ == 0x6F && (env_.Version == 0x50 || env_.Version == 0x60)) {
-    line_ += CommandText();
+    line_ += CommandWordOf(env_, command_);
     line_ += " " + RenderVfpSelectStatement(env_, cur_);
   } else {
-    line_ += CommandText();
+    line_ += CommandWordOf(env_, command_);
     commandEnd_ = line_.size();
     waitAt_ = commandEnd_;
     if (command_ == 0x02 || command_ == 0x03) {
@@ -147,13 +158,8 @@ void VfpStatement::RenderText(std::uint8_t) {
   if (end > from) line_.append(reinterpret_cast<const char*>(unit.data()) + from, end - from);
 }
 
-// The command word. LPARAMETERS (0xAF) is the name the statement is
-// documented and written by (489 of the 493 full or four-letter forms in the
-// corpus sources); the command table holds LPARAMETER. CommandTrim cuts
-// both to LPAR.
 std::string_view VfpStatement::CommandText() {
-  if (command_ != 0xAF) return env_.Words.CommandWord(command_);
-  return env_.Module.CommandLiteral(LiteralCommand::kLParameters);
+  return CommandWordOf(env_, command_);
 }
 
 void VfpStatement::RenderVerbatim() {
@@ -524,7 +530,8 @@ bool VfpStatement::ExpressionToken() {
 
 // Splits put the clauses the compiler stores after a TO list (or after
 // RETURN's TO) back before it; SORT and TOTAL start with their tail.
-void VfpStatement::FinishLine() {
+// Inline in RenderStatementText, its one caller.
+[[gnu::always_inline]] inline void VfpStatement::FinishLine() {
   PlaceReorderedClauses();
   if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
     JoinSplit();
