@@ -308,9 +308,9 @@ void VfpStatement::ColorClause() {
   }
 }
 
-// A jump to the handler of each token, so that ClauseToken, run for every
-// clause token, sets up no frame of its own.
-bool VfpStatement::ClauseToken(std::uint8_t t) {
+// A jump to the handler of each token, inline in the clause loop, its one
+// caller: the handlers are out of line.
+[[gnu::always_inline]] inline bool VfpStatement::ClauseToken(std::uint8_t t) {
   switch (t) {
     case 0x0D:
       return ColorToken();

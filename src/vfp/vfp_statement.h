@@ -53,8 +53,8 @@ class VfpStatement {
   std::string_view CommandText();
   void RenderClauses();
   bool ClauseToken(std::uint8_t token);
-  // The handlers ClauseToken jumps to (true); out of line so that
-  // ClauseToken keeps no frame.
+  // The handlers ClauseToken jumps to (true); out of line so that the
+  // clause loop, into which ClauseToken is written, stays small.
   [[gnu::noinline]] bool ColorToken();
   [[gnu::noinline]] bool RgbToken();
   [[gnu::noinline]] bool QuotedTextToken();
