@@ -216,9 +216,9 @@ void VfpExprRenderer::PushLineNumberCall() {
   }
 }
 
-// Every case ends in a jump to its handler or in a few reads of the
-// cursor, so that Step, run for every token, sets up no frame of its own.
-bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
+// Every case ends in a call of its handler or in a few reads of the
+// cursor; inline in Render's loop, which runs it for every token.
+[[gnu::always_inline]] inline bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
   switch (t) {
     case 0x00:
     case 0xCC:
@@ -317,6 +317,10 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       if (IsBinaryToken(t)) return BinaryToken(t);
       return Function(t);
   }
+}
+
+bool VfpExprRenderer::StepAfterChain(std::uint8_t t, bool single) {
+  return Step(t, single);
 }
 
 bool VfpExprRenderer::ConcatenationToken(std::uint8_t t) {

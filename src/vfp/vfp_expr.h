@@ -102,9 +102,12 @@ class VfpExprRenderer {
   void Render();
 
  private:
-  bool Step(std::uint8_t token, bool single);  // false: the expression is over
+  // false: the expression is over. Step is written into Render's loop;
+  // a chain ending in a token of its own steps it through StepAfterChain.
+  bool Step(std::uint8_t token, bool single);
+  bool StepAfterChain(std::uint8_t token, bool single);
   // The handlers Step jumps to, true as the expression goes on; out of line
-  // so that Step keeps no frame.
+  // so that the loop Step is written into stays small.
   [[gnu::noinline]] bool ConcatenationToken(std::uint8_t t);
   [[gnu::noinline]] bool BinaryToken(std::uint8_t t);
   [[gnu::noinline]] bool UnaryToken(std::uint8_t t);

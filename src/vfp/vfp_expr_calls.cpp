@@ -311,7 +311,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
           --depth_;
           out_.resize(Start(depth_));
         }
-        return Step(t, single);
+        return StepAfterChain(t, single);
     }
   }
 }
