@@ -301,7 +301,8 @@ void VfpModule::IndexNames(int caseStyle) {
       nameViews_[i] = {};
       continue;
     }
-    const std::uint64_t size = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
+    const std::uint64_t size =
+        std::min<std::uint64_t>(std::min<std::uint64_t>(length, kNameLimit), unitRead_ - at - 2);
     nameViews_[i] = {memo + at + 2, static_cast<std::size_t>(size)};
     if (convert && size != 0 && memo[at + 2] != 0)
       CaseName(caseStyle, memo + at + 2, size, memoEnd);
