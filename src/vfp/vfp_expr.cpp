@@ -459,11 +459,6 @@ bool VfpExprRenderer::CallToken(bool single) {
   return true;
 }
 
-bool VfpExprRenderer::ArgumentsToken() {
-  OpenArguments();
-  return true;
-}
-
 bool VfpExprRenderer::SubqueryToken() {
   Subquery();
   return true;

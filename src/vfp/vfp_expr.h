@@ -171,7 +171,6 @@ class VfpExprRenderer {
   void Unary(std::uint8_t op);
   bool Chain(std::uint8_t token, bool single);
   bool Function(std::uint16_t code);
-  void OpenArguments();
   void Subquery();
   // Valid until the next vocabulary call.
   std::string_view SystemVariable(std::uint8_t code);

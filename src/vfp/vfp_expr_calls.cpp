@@ -171,18 +171,20 @@ void VfpExprRenderer::WriteCallBehind(std::size_t mark, std::string_view head,
   KeepTop();
 }
 
-void VfpExprRenderer::OpenArguments() {
+// The token handler of 0x43, here with OpenList, which is written into it.
+bool VfpExprRenderer::ArgumentsToken() {
   std::uint8_t next = cur_.Peek();
   if (next == 0x13 || next == 0x15) {
     cur_.Next();
     Push("$");
-    return;
+    return true;
   }
   OpenList();
   if (next == 0x04) {
     cur_.Next();
     Push("*");
   }
+  return true;
 }
 
 std::string_view VfpExprRenderer::SystemVariable(std::uint8_t code) {
