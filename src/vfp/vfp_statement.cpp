@@ -476,7 +476,7 @@ bool VfpStatement::ArgListToken() {
   return true;
 }
 
-bool VfpStatement::NameToken() {
+[[gnu::always_inline]] inline bool VfpStatement::NameToken() {
   BlankUnlessAfter(" (.");
   line_ += Name(cur_.U16());
   return true;

@@ -70,7 +70,7 @@ class VfpStatement {
   [[gnu::noinline]] bool AliasToken();
   [[gnu::noinline]] bool MemvarAreaToken();
   [[gnu::noinline]] bool ArgListToken();
-  [[gnu::noinline]] bool NameToken();
+  bool NameToken();  // inline in the clause loop: the most common operand
   [[gnu::noinline]] bool ByteNumberToken();
   [[gnu::noinline]] bool WordNumberToken();
   [[gnu::noinline]] bool ExpressionToken();
