@@ -439,7 +439,7 @@ bool VfpExprRenderer::ConstantToken(std::uint8_t t) {
   return true;
 }
 
-bool VfpExprRenderer::NameToken() {
+[[gnu::always_inline]] inline bool VfpExprRenderer::NameToken() {
   Push(Name());
   return true;
 }

@@ -119,7 +119,7 @@ class VfpExprRenderer {
   [[gnu::noinline]] bool WordNumberToken();
   [[gnu::noinline]] bool LongNumberToken();
   [[gnu::noinline]] bool ConstantToken(std::uint8_t t);
-  [[gnu::noinline]] bool NameToken();
+  bool NameToken();  // inline in the expression loop: the most common operand
   [[gnu::noinline]] bool SystemVariableToken();
   [[gnu::noinline]] bool SystemOptionToken();
   [[gnu::noinline]] bool CallToken(bool single);
