@@ -167,7 +167,8 @@ void VfpStatement::RenderVerbatim() {
   line_.assign(cur_.Text(n));
 }
 
-void VfpStatement::RenderClauses() {
+// The clause loop, inline in the statement text, its one caller.
+[[gnu::always_inline]] inline void VfpStatement::RenderClauses() {
   while (!endOfRecord_ && line_.size() < kMaxLineText && tail_.size() < kMaxLineText) {
     if (cur_.Peek() == kVfpRecordEnd) break;
     std::uint8_t t = cur_.Next();
