@@ -79,20 +79,52 @@ bool IsMenuItem(std::uint8_t first) {
   return first == 0x06 || first == 0xBC;
 }
 
+// The orders by command and first clause; the entries of a command follow
+// each other. The only list of the commands with an order: the note of
+// every clause keyword asks the table built from it.
+constexpr int kAnyFirst = -1;
+struct CommandOrder {
+  std::uint8_t Command;
+  int First;  // kAnyFirst: whatever the first clause
+  std::span<const std::uint8_t> Order;
+};
+constexpr CommandOrder kCommandOrders[] = {
+    {0x18, 0x14, kDoFormOrder},      {0x11, 0x28, kCopyOrder},
+    {0x3F, 0x14, kReportOrder},      {0x52, kAnyFirst, kWaitOrder},
+    {0x5F, kAnyFirst, kGatherOrder}, {0x5E, kAnyFirst, kScatterOrder},
+    {0x73, 0x06, kBarOrder},         {0x73, 0xBC, kBarOrder},
+    {0x73, 0xC6, kPopupOrder},
+};
+constexpr std::size_t kOrderCount = std::size(kCommandOrders);
+
+// Per command, one past the index of its first entry (0: none).
+constexpr std::array<std::uint8_t, 256> FirstOrders() {
+  std::array<std::uint8_t, 256> first{};
+  for (std::size_t i = kOrderCount; i-- > 0;) {
+    first[kCommandOrders[i].Command] = static_cast<std::uint8_t>(i + 1);
+  }
+  return first;
+}
+constexpr std::array<std::uint8_t, 256> kFirstOrderOf = FirstOrders();
+
+constexpr std::array<bool, 256> OrderedCommands() {
+  std::array<bool, 256> ordered{};
+  for (std::size_t c = 0; c < ordered.size(); ++c) ordered[c] = kFirstOrderOf[c] != 0;
+  return ordered;
+}
+
 std::span<const std::uint8_t> ClauseOrder(std::uint8_t command, std::uint8_t first) {
-  if (command == 0x18 && first == 0x14) return kDoFormOrder;
-  if (command == 0x11 && first == 0x28) return kCopyOrder;
-  if (command == 0x3F && first == 0x14) return kReportOrder;
-  if (command == 0x52) return kWaitOrder;
-  if (command == 0x5F) return kGatherOrder;
-  if (command == 0x5E) return kScatterOrder;
-  if (command != 0x73) return {};
-  if (IsMenuItem(first)) return kBarOrder;
-  if (first == 0xC6) return kPopupOrder;
+  for (std::size_t i = kFirstOrderOf[command]; i > 0 && i <= kOrderCount; ++i) {
+    const CommandOrder& o = kCommandOrders[i - 1];
+    if (o.Command != command) break;
+    if (o.First == kAnyFirst || o.First == first) return o.Order;
+  }
   return {};
 }
 
 }  // namespace
+
+const std::array<bool, 256> VfpStatement::kCommandsWithClauseOrder = OrderedCommands();
 
 void VfpStatement::NoteOrderedSegment(std::uint8_t k) {
   if (!ClauseOrder(c_, firstKey_).empty()) segments_.push_back({line_.size(), k});
@@ -135,33 +167,6 @@ void VfpStatement::ReorderSegments() {
   for (const Piece& p : pieces) line_ += p.text;
 }
 
-bool VfpStatement::IsWaitMessage() const {
-  if (c_ != 0x52 || position_ <= 1 || afterComma_) return false;
-  // TIMEOUT (0xCE) and AT (0x05) take the expression that follows them.
-  return lastToken_ != 0xCE && lastToken_ != 0x05;
-}
-
-
-void VfpStatement::NoteClauseStart(std::uint8_t k) {
-  if (c_ == 0x51) useTableSeen_ = useTableSeen_ || (!IsUseFlag(k) && k != 0x16);
-  tableOpen_ = false;
-  textTargetOpen_ = false;
-  if (moveFrom_ != std::string::npos && moveTo_ == std::string::npos) moveTo_ = line_.size();
-  if (moveFrom_ != std::string::npos) return;
-  bool scope = k == 0x03 || k == 0x1E || k == 0x23 || k == 0x24;
-  bool sumLike = c_ == 0x08 || c_ == 0x4B || c_ == 0x7D;
-  if (c_ == 0x3E && scope) {
-    moveFrom_ = line_.size();
-    moveDest_ = commandEnd_;
-  } else if (sumLike && scope && splitAt_ == std::string::npos) {
-    moveFrom_ = line_.size();
-    scopeAfterList_ = true;
-  } else if (c_ == 0x4D && f_ == 0x28 && k == 0x01 && textTargetEnd_ != std::string::npos) {
-    moveFrom_ = line_.size();
-    moveDest_ = textTargetEnd_;
-  }
-}
-
 // SUM, AVERAGE and CALCULATE store the scope first (4B 03 28 04 F7 a:
 // SUM ALL TO ARRAY a); the expression list is stored after the TO list and
 // is written first, and the scope follows it, as the documented syntax
@@ -185,6 +190,7 @@ void VfpStatement::PlaceWaitMessage() {
 }
 
 void VfpStatement::PlaceMovedClause() {
+  if (moveDest_ > moveFrom_ || moveFrom_ > line_.size()) return;
   std::size_t to = moveTo_ == std::string::npos || moveTo_ > line_.size() ? line_.size() : moveTo_;
   std::string clause = line_.substr(moveFrom_, to - moveFrom_);
   line_.erase(moveFrom_, to - moveFrom_);
@@ -196,20 +202,8 @@ void VfpStatement::PlaceUseIn() {
   line_.insert(at, useIn_);
 }
 
-// Moves the texts the rules above set aside into their places (a clause
-// set aside here must be named by HasClausesSetAside in vfp_statement.h).
-// The moves are functions of their own, so that this one stays light.
-void VfpStatement::PlaceReorderedClauses() {
-  if (!segments_.empty()) ReorderSegments();
-  if (!waitMessage_.empty()) PlaceWaitMessage();
-  if (scopeAfterList_) {
-    PlaceSumScope();
-  } else if (moveFrom_ != std::string::npos && moveDest_ <= moveFrom_ &&
-             moveFrom_ <= line_.size()) {
-    PlaceMovedClause();
-  }
-  if (c_ == 0x51) PlaceUseIn();
-  if (!useFlags_.empty()) line_ += useFlags_;
+void VfpStatement::PlaceUseFlags() {
+  line_ += useFlags_;
 }
 
 }  // namespace kavex

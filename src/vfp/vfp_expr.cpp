@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "fp2/operators.h"
 #include "options/settings.h"
@@ -33,38 +32,26 @@ double DoubleFrom(std::uint64_t bits) {
 
 }  // namespace
 
-OperandLevels& ThreadOperandLevels() {
-  thread_local OperandLevels levels;
-  return levels;
-}
-
 namespace {
 
-std::unique_ptr<OperandLevel> FreshLevel() {
-  auto level = std::make_unique<OperandLevel>();
-  level->Texts.reserve(16);
-  level->Marks.reserve(8);
-  return level;
+// The argument-list marks of every expression open on this thread, the
+// innermost expression's on top.
+std::vector<std::uint8_t>& ThreadListMarks() {
+  thread_local std::vector<std::uint8_t> marks;
+  return marks;
 }
 
 }  // namespace
 
-void OperandStack::TakeNewLevel() {
-  OperandLevels& levels = *levels_;
-  if (levels.open < OperandLevels::kKeptLevels) {
-    std::unique_ptr<OperandLevel>& kept = levels.kept[levels.open];
-    kept = FreshLevel();
-    level_ = kept.get();
-  } else {
-    own_ = FreshLevel();
-    level_ = own_.get();
-  }
-  ++levels.open;
-}
-
-void OperandStack::Release(std::string& text) {
-  std::string().swap(text);
-}
+VfpExprRenderer::VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, std::string& out,
+                                 int nesting)
+    : env_(env),
+      cur_(cursor),
+      out_(out),
+      base_(out.size()),
+      nesting_(nesting),
+      marks_(ThreadListMarks()),
+      markBase_(marks_.size()) {}
 
 std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
   std::string text;
@@ -73,11 +60,12 @@ std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) 
 }
 
 void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
-  VfpExprRenderer renderer(env, cursor, nesting);
-  renderer.RenderInto(out);
+  VfpExprRenderer renderer(env, cursor, out, nesting);
+  renderer.Render();
 }
 
-void VfpExprRenderer::RenderInto(std::string& out) {
+// Inline in its two callers (an expression and an inner one).
+[[gnu::always_inline]] inline void VfpExprRenderer::Render() {
   if (cur_.Peek() == 0xFC) {
     cur_.Next();
     for (;;) {
@@ -90,43 +78,47 @@ void VfpExprRenderer::RenderInto(std::string& out) {
     Step(cur_.Next(), true);
   }
   if (!error_.empty()) {
-    out += error_;
+    out_.resize(base_);
+    out_ += error_;
     return;
   }
-  Finish(out);
+  if (depth_ > 1) JoinLeftovers();
+  // The expression's text is cut to kMaxLineText characters.
+  if (out_.size() - base_ > kMaxText) out_.resize(base_ + kMaxText);
 }
 
 // Texts that did not reduce to one are joined with "?" so the damage shows.
-// One text for an empty `out` (an inner expression's slot) changes places
-// with it instead of being copied.
-void VfpExprRenderer::Finish(std::string& out) {
-  if (stack_.size() == 1) {
-    std::string& only = stack_[0];
-    if (out.empty()) {
-      out.swap(only);
-      KeepToLineBound(out);
-    } else {
-      out.append(only.data(), std::min(only.size(), kMaxText));
-    }
+void VfpExprRenderer::JoinLeftovers() {
+  for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), 1, '?');
+}
+
+void VfpExprRenderer::Push(std::string_view text) {
+  NewOperand();
+  out_.append(text.data(), std::min(text.size(), kMaxText));
+}
+
+// The top operand is the tail of out_: it moves right by the text's length.
+// Inline in the operator handlers.
+[[gnu::always_inline]] inline void VfpExprRenderer::PrefixTop(std::string_view text) {
+  const std::size_t at = Start(depth_ - 1);
+  const std::size_t tail = out_.size() - at;
+  const std::size_t n = text.size();
+  if (n == 1) {  // most operators and signs
+    out_.push_back(text[0]);
+    char* to = out_.data() + at;
+    MoveFew(to + 1, to, tail);
+    to[0] = text[0];
     return;
   }
-  const std::size_t start = out.size();
-  for (std::size_t i = 0; i < stack_.size(); ++i) {
-    if (i) out += '?';
-    out += stack_[i];
-  }
-  if (out.size() - start > kMaxText) out.resize(start + kMaxText);
+  out_.append(text.data(), n);  // grows out_; the bytes are overwritten below
+  char* to = out_.data() + at;
+  MoveFew(to + n, to, tail);
+  MoveFew(to, text.data(), n);
 }
 
-void VfpExprRenderer::Push(std::string text) {
-  KeepToLineBound(text);
-  NewOperand() = std::move(text);
-}
-
-// Copied into the slot's own storage (appended to the emptied slot, which
-// costs less than an assign).
-void VfpExprRenderer::Push(std::string_view text) {
-  NewOperand().append(text.data(), std::min(text.size(), kMaxText));
+void VfpExprRenderer::SetTop(std::string_view text) {
+  out_.resize(Start(depth_ - 1));
+  out_ += text;
 }
 
 void VfpExprRenderer::PushInteger(std::int64_t v) {
@@ -144,20 +136,22 @@ void VfpExprRenderer::PushInteger(std::int64_t v) {
 }
 
 std::string VfpExprRenderer::Pop() {
-  if (stack_.empty()) return {};
-  std::string t = std::move(stack_.back());
-  stack_.PopSlot();
-  DropMarksFrom(stack_.size());
+  if (depth_ == 0) return {};
+  --depth_;
+  const std::size_t start = Start(depth_);
+  std::string t = out_.substr(start);
+  out_.resize(start);
+  DropMarksFrom(depth_);
   return t;
 }
 
-void VfpExprRenderer::DropMarksFrom(std::size_t n) {
-  while (!marks_.empty() && marks_.back() >= n) marks_.pop_back();
+void VfpExprRenderer::Resize(std::size_t n) {
+  if (n < depth_) out_.resize(Start(n));
+  depth_ = n;
 }
 
-std::string& VfpExprRenderer::Top() {
-  if (stack_.empty()) stack_.PushSlot();
-  return stack_.back();
+void VfpExprRenderer::DropMarksFrom(std::size_t n) {
+  while (HasLists() && marks_.back() >= n) marks_.pop_back();
 }
 
 // The tokens below that build texts of their own are handled apart from
@@ -170,8 +164,14 @@ void VfpExprRenderer::JoinWithBlank() {
 
 void VfpExprRenderer::DropParentheses() {
   std::string top = Pop();
-  std::string inner = top.size() >= 2 ? top.substr(1, top.size() - 2) : std::string();
-  Top() = inner;
+  std::string_view inner =
+      top.size() >= 2 ? std::string_view(top).substr(1, top.size() - 2) : std::string_view();
+  if (depth_ == 0) {
+    NewOperand();
+    out_ += inner;
+  } else {
+    SetTop(inner);
+  }
 }
 
 void VfpExprRenderer::PushLineNumberCall() {
@@ -179,8 +179,8 @@ void VfpExprRenderer::PushLineNumberCall() {
   Push(std::string(env_.Words.ApplyCase(env_.Style.FunctionCase, word)) + "()");
 }
 
-// Number, currency and date constants.
-void VfpExprRenderer::PushConstant(std::uint8_t t) {
+// Number, currency and date constants; inline in their token handler.
+[[gnu::always_inline]] inline void VfpExprRenderer::PushConstant(std::uint8_t t) {
   const OutputStyle& style = env_.Style;
   switch (t) {
     case 0xFA: {
@@ -216,9 +216,9 @@ void VfpExprRenderer::PushConstant(std::uint8_t t) {
   }
 }
 
-// Every case ends in a jump to its handler or in a few reads of the
-// cursor, so that Step, run for every token, sets up no frame of its own.
-bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
+// Every case ends in a call of its handler or in a few reads of the
+// cursor; inline in Render's loop, which runs it for every token.
+[[gnu::always_inline]] inline bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
   switch (t) {
     case 0x00:
     case 0xCC:
@@ -305,7 +305,7 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       // XMLTOCURSOR, ...): 1A x ends an argument list like any function.
       // In 6.0, 0x1A alone is ACCESS(), which takes no argument; so an
       // open, non-empty argument list marks the two-byte form.
-      if (env_.Version == 0x60 && !marks_.empty() && stack_.size() > marks_.back() + 1) {
+      if (env_.Version == 0x60 && HasLists() && depth_ > marks_.back() + 1u) {
         return Function(static_cast<std::uint16_t>(0x1A00 | cur_.U8()));
       }
       return Function(t);
@@ -317,6 +317,10 @@ bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
       if (IsBinaryToken(t)) return BinaryToken(t);
       return Function(t);
   }
+}
+
+bool VfpExprRenderer::StepAfterChain(std::uint8_t t, bool single) {
+  return Step(t, single);
 }
 
 bool VfpExprRenderer::ConcatenationToken(std::uint8_t t) {
@@ -339,9 +343,9 @@ bool VfpExprRenderer::UnaryToken(std::uint8_t t) {
 }
 
 bool VfpExprRenderer::GroupToken() {
-  std::string& top = Top();
-  top.insert(top.begin(), '(');
-  top += ')';
+  EnsureTop();
+  PrefixTop("(");
+  out_ += ')';
   return true;
 }
 
@@ -355,11 +359,43 @@ bool VfpExprRenderer::TextToken(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// AppendQuotedVfpString, inline in the string token handler: a string
+// constant is one of the most common operands.
+[[gnu::always_inline]] inline void AppendQuoted(std::string& out, std::string_view text,
+                                                bool doubleQuoteToken, int quoteOrder,
+                                                std::uint8_t version) {
+  if (doubleQuoteToken && text.find('"') == std::string_view::npos) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
+  static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
+                                             "\"\"[]''", "[]''\"\"", "[]\"\"''"};
+  int order = version == 0x50 || version == 0x60 ? 1 : quoteOrder;
+  if (order < 0 || order > 5) order = 0;
+  const char* pairs = kOrders[order];
+  int pick = 2;
+  for (int k = 0; k < 2; ++k) {
+    if (text.find(pairs[2 * k + 1]) == std::string_view::npos) {
+      pick = k;
+      break;
+    }
+  }
+  out += pairs[2 * pick];
+  out += text;
+  out += pairs[2 * pick + 1];
+}
+
+}  // namespace
+
 bool VfpExprRenderer::StringToken(std::uint8_t t) {
   std::uint16_t n = cur_.U16();
-  std::string& slot = NewOperand();
-  AppendQuotedVfpString(slot, cur_.Text(n), t == 0xD9, env_.Style.QuoteOrder, env_.Version);
-  KeepToLineBound(slot);
+  NewOperand();
+  AppendQuoted(out_, cur_.Text(n), t == 0xD9, env_.Style.QuoteOrder, env_.Version);
+  KeepTop();
   return true;
 }
 
@@ -371,11 +407,11 @@ bool VfpExprRenderer::StringToken(std::uint8_t t) {
 bool VfpExprRenderer::ByteNumberToken() {
   const int width = cur_.U8();
   const int v = cur_.U8();
-  // At most three digits, written straight into the slot.
-  std::string& slot = NewOperand();
-  if (v >= 100) slot.push_back(static_cast<char>('0' + v / 100));
-  if (v >= 10 || width == 2) slot.push_back(static_cast<char>('0' + v / 10 % 10));
-  slot.push_back(static_cast<char>('0' + v % 10));
+  // At most three digits, written straight into the text.
+  NewOperand();
+  if (v >= 100) out_.push_back(static_cast<char>('0' + v / 100));
+  if (v >= 10 || width == 2) out_.push_back(static_cast<char>('0' + v / 10 % 10));
+  out_.push_back(static_cast<char>('0' + v % 10));
   return true;
 }
 
@@ -403,7 +439,7 @@ bool VfpExprRenderer::ConstantToken(std::uint8_t t) {
   return true;
 }
 
-bool VfpExprRenderer::NameToken() {
+[[gnu::always_inline]] inline bool VfpExprRenderer::NameToken() {
   Push(Name());
   return true;
 }
@@ -423,11 +459,6 @@ bool VfpExprRenderer::CallToken(bool single) {
   return true;
 }
 
-bool VfpExprRenderer::ArgumentsToken() {
-  OpenArguments();
-  return true;
-}
-
 bool VfpExprRenderer::SubqueryToken() {
   Subquery();
   return true;
@@ -435,8 +466,10 @@ bool VfpExprRenderer::SubqueryToken() {
 
 bool VfpExprRenderer::InnerExpressionToken() {
   cur_.StepBack();
-  // The inner expression has a level of its own: the slot stays put.
-  AppendVfpExpr(NewOperand(), env_, cur_, nesting_ + 1);
+  // The inner expression's text is the new operand.
+  NewOperand();
+  VfpExprRenderer inner(env_, cur_, out_, nesting_ + 1);
+  inner.Render();
   return true;
 }
 
@@ -488,56 +521,58 @@ void VfpExprRenderer::AppendSpaced(std::string& out, std::string_view word) {
   out += ' ';
 }
 
-void VfpExprRenderer::AppendOperatorWord(std::string& out, std::uint8_t op) {
-  if (op == kOpPower) {
-    out += env_.Style.PowerOp == 1 ? "^" : "**";
-    return;
-  }
-  if (op == kOpNotEqual) {
-    out += env_.Style.NotEqualOp == 1 ? "!=" : (env_.Style.NotEqualOp == 2 ? "#" : "<>");
-    return;
-  }
-  const std::string_view text = OperatorText(op);
-  // Symbols have no letters to style and no abbreviation point: only the
-  // dotted words (.AND., .OR.) go through the clause style.
-  if (text.empty() || text[0] != '.') {
-    AppendFew(out, text);
-    return;
-  }
-  AppendSpaced(out, env_.Words.ClauseWord(text));
+// A dotted word (.AND., .OR.) goes through the clause style; symbols have
+// no letters to style and no abbreviation point.
+std::string VfpExprRenderer::DottedWord(std::string_view text) {
+  std::string spaced;
+  AppendSpaced(spaced, env_.Words.ClauseWord(text));
+  return spaced;
 }
 
-// In place: the right operand is appended to the left one, whose slot
-// becomes the result, as popping both and pushing the joined text would.
-void VfpExprRenderer::Binary(std::uint8_t op) {
-  if (stack_.size() < 2) {
-    std::string word;
-    AppendOperatorWord(word, op);
+std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
+  if (op == kOpPower) return env_.Style.PowerOp == 1 ? "^" : "**";
+  if (op == kOpNotEqual) {
+    return env_.Style.NotEqualOp == 1 ? "!=" : (env_.Style.NotEqualOp == 2 ? "#" : "<>");
+  }
+  return OperatorText(op);
+}
+
+// In place: the word goes in front of the right operand, which becomes part
+// of the left one, as popping both and pushing the joined text would.
+// Inline in the token handlers, which run for every operator.
+[[gnu::always_inline]] inline void VfpExprRenderer::Binary(std::uint8_t op) {
+  const std::string_view symbol = OperatorSymbol(op);
+  const bool dotted = !symbol.empty() && symbol[0] == '.';
+  if (depth_ < 2) {
+    const std::string word = dotted ? DottedWord(symbol) : std::string(symbol);
     std::string right = Pop();
     std::string left = Pop();
     Push(left + word + right);
     return;
   }
-  const std::size_t left = stack_.size() - 2;
-  DropMarksFrom(left);
-  std::string& text = stack_[left];
-  AppendOperatorWord(text, op);
-  text += stack_[left + 1];
-  KeepToLineBound(text);
-  stack_.PopSlot();
+  DropMarksFrom(depth_ - 2);
+  if (dotted) {
+    PrefixTop(DottedWord(symbol));
+  } else {
+    PrefixTop(symbol);
+  }
+  --depth_;
+  KeepTop();
 }
 
-void VfpExprRenderer::Unary(std::uint8_t op) {
+// Inline in its token handler.
+[[gnu::always_inline]] inline void VfpExprRenderer::Unary(std::uint8_t op) {
   if (op == 0x63) {
-    std::string& top = Top();
-    top.insert(top.begin(), '-');
+    EnsureTop();
+    PrefixTop("-");
     return;
   }
   static constexpr std::string_view kNotWords[] = {".NOT.", "NOT ", "!"};
   int form = env_.Style.NotOp >= 0 && env_.Style.NotOp <= 2 ? env_.Style.NotOp : 0;
   std::string word;
   AppendSpaced(word, env_.Words.ApplyCase(env_.Style.ClauseCase, kNotWords[form]));
-  Top().insert(0, word);
+  EnsureTop();
+  PrefixTop(word);
 }
 
 std::string BinaryConstant(std::string_view bytes) {
@@ -560,27 +595,7 @@ std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quo
 
 void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQuoteToken,
                            int quoteOrder, std::uint8_t version) {
-  if (doubleQuoteToken && text.find('"') == std::string_view::npos) {
-    out += '"';
-    out += text;
-    out += '"';
-    return;
-  }
-  static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
-                                             "\"\"[]''", "[]''\"\"", "[]\"\"''"};
-  int order = version == 0x50 || version == 0x60 ? 1 : quoteOrder;
-  if (order < 0 || order > 5) order = 0;
-  const char* pairs = kOrders[order];
-  int pick = 2;
-  for (int k = 0; k < 2; ++k) {
-    if (text.find(pairs[2 * k + 1]) == std::string_view::npos) {
-      pick = k;
-      break;
-    }
-  }
-  out += pairs[2 * pick];
-  out += text;
-  out += pairs[2 * pick + 1];
+  AppendQuoted(out, text, doubleQuoteToken, quoteOrder, version);
 }
 
 // The most decimals a number token stores.

@@ -1,16 +1,18 @@
 // RenderVfpExpr: Visual FoxPro postfix expression byte code back to infix
-// source text. Operands push texts on a bounded stack, operators combine
-// them; parentheses are tokens of their own, so no precedence is needed.
+// source text. Operands are written one behind the other on a bounded
+// stack, operators combine the top ones; parentheses are tokens of their
+// own, so no precedence is needed.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "vfp/vfp_module.h"
 #include "vfp/vfp_render_env.h"
 
 namespace kavex {
@@ -50,101 +52,62 @@ inline void AppendFew(std::string& out, std::string_view few) {
   for (char c : few) out.push_back(c);
 }
 
-// The operand storage of one expression: the operand slots, the marks of
-// the open argument lists and the text a member chain is joined in.
-struct OperandLevel {
-  std::vector<std::string> Texts;  // slots above the depth keep their storage
-  std::vector<std::size_t> Marks;  // stack positions of the open argument lists
-  std::string Chain;
-};
+// What joins an alias or a memory-variable prefix to the name after it, by
+// the AliasRef or MemvarRef option.
+inline std::string_view ReferenceMark(int option) {
+  return option == 1 ? "->" : ".";
+}
 
-// The operand levels of the thread, one per nesting depth of the open
-// expressions; a level keeps at most kKeptCapacity bytes per text.
-struct OperandLevels {
-  static constexpr std::size_t kKeptLevels = 8;
-  static constexpr std::size_t kKeptCapacity = 1024;
-  std::array<std::unique_ptr<OperandLevel>, kKeptLevels> kept;
-  std::size_t open = 0;
-};
-
-OperandLevels& ThreadOperandLevels();
-
-// The operand texts of one expression. A popped slot keeps its storage for
-// the next operand. Expressions nest strictly (an inner one is done before
-// the outer one goes on), so the thread keeps one OperandLevel per nesting
-// depth and an expression takes the one of its depth: most operands are
-// written without an allocation and no storage changes hands.
-class OperandStack {
- public:
-  // Taken and given back once per expression: the common case, a kept
-  // level that already exists, is inline.
-  OperandStack() : levels_(&ThreadOperandLevels()) {
-    OperandLevels& levels = *levels_;
-    if (levels.open < OperandLevels::kKeptLevels && levels.kept[levels.open]) {
-      level_ = levels.kept[levels.open].get();
-      ++levels.open;
-    } else {
-      TakeNewLevel();
-    }
+// memmove for the few bytes of a usual operand, operator or name: up to 16
+// bytes move as two loads and two stores (which may overlap), with no
+// library call.
+inline void MoveFew(char* to, const char* from, std::size_t n) {
+  auto move = [to, from, n](auto word) {
+    decltype(word) head, tail;
+    std::memcpy(&head, from, sizeof word);
+    std::memcpy(&tail, from + n - sizeof word, sizeof word);
+    std::memcpy(to, &head, sizeof word);
+    std::memcpy(to + n - sizeof word, &tail, sizeof word);
+  };
+  if (n > 16) {
+    std::memmove(to, from, n);
+  } else if (n >= 8) {
+    move(std::uint64_t{});
+  } else if (n >= 4) {
+    move(std::uint32_t{});
+  } else if (n >= 2) {
+    move(std::uint16_t{});
+  } else if (n == 1) {
+    *to = *from;
   }
-  ~OperandStack() {
-    --levels_->open;
-    if (own_) return;
-    for (std::size_t i = 0; i < used_; ++i) ShrinkToKept(level_->Texts[i]);
-    ShrinkToKept(level_->Chain);
-    level_->Marks.clear();
-  }
-  OperandStack(const OperandStack&) = delete;
-  OperandStack& operator=(const OperandStack&) = delete;
+}
 
-  std::size_t size() const { return depth_; }
-  bool empty() const { return depth_ == 0; }
-  std::string& operator[](std::size_t i) { return level_->Texts[i]; }
-  std::string& back() { return level_->Texts[depth_ - 1]; }
-  // A new operand on top, emptied.
-  std::string& PushSlot() {
-    std::vector<std::string>& slots = level_->Texts;
-    if (depth_ == slots.size()) slots.emplace_back();
-    std::string& slot = slots[depth_++];
-    if (depth_ > used_) used_ = depth_;
-    slot.clear();
-    return slot;
-  }
-  void PopSlot() { --depth_; }
-  // Keeps the first n operands (n not above size()).
-  void Resize(std::size_t n) { depth_ = n; }
-  std::vector<std::size_t>& Marks() { return level_->Marks; }
-  // Where a member chain is joined before it is pushed.
-  std::string& ChainText() { return level_->Chain; }
-
- private:
-  void TakeNewLevel();
-  // A kept level gives back what its texts grew beyond kKeptCapacity: the
-  // check runs for every text an expression wrote (inline), the release
-  // seldom.
-  static void ShrinkToKept(std::string& text) {
-    if (text.capacity() > OperandLevels::kKeptCapacity) Release(text);
-  }
-  static void Release(std::string& text);
-
-  OperandLevels* levels_;  // the thread's
-  OperandLevel* level_;
-  std::unique_ptr<OperandLevel> own_;  // past the depths the thread keeps
-  std::size_t depth_ = 0;
-  std::size_t used_ = 0;  // slots written since the level was taken
-};
-
+// The operands of one expression are written straight into the caller's
+// text, one behind the other: in postfix order the operands an operator
+// combines are the last ones, so a binary operator only puts its word
+// between the top two, and a call only rewrites the tail from its list mark
+// on. The stack holds no text of its own, just where each operand starts;
+// the top one runs to the end of the text.
 class VfpExprRenderer {
  public:
-  VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, int nesting)
-      : env_(env), cur_(cursor), nesting_(nesting) {}
+  // The expression is written behind what `out` holds now.
+  VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, std::string& out, int nesting);
+  // Lists left open (damaged code) are forgotten.
+  ~VfpExprRenderer() {
+    if (marks_.size() > markBase_) marks_.resize(markBase_);
+  }
+  VfpExprRenderer(const VfpExprRenderer&) = delete;
+  VfpExprRenderer& operator=(const VfpExprRenderer&) = delete;
   // Appends the expression's text to out.
-  void RenderInto(std::string& out);
+  void Render();
 
  private:
-  bool Step(std::uint8_t token, bool single);  // false: the expression is over
+  // false: the expression is over. Step is written into Render's loop;
+  // a chain ending in a token of its own steps it through StepAfterChain.
+  bool Step(std::uint8_t token, bool single);
+  bool StepAfterChain(std::uint8_t token, bool single);
   // The handlers Step jumps to, true as the expression goes on; out of line
-  // so that Step keeps no frame.
+  // so that the loop Step is written into stays small.
   [[gnu::noinline]] bool ConcatenationToken(std::uint8_t t);
   [[gnu::noinline]] bool BinaryToken(std::uint8_t t);
   [[gnu::noinline]] bool UnaryToken(std::uint8_t t);
@@ -156,42 +119,58 @@ class VfpExprRenderer {
   [[gnu::noinline]] bool WordNumberToken();
   [[gnu::noinline]] bool LongNumberToken();
   [[gnu::noinline]] bool ConstantToken(std::uint8_t t);
-  [[gnu::noinline]] bool NameToken();
+  bool NameToken();  // inline in the expression loop: the most common operand
   [[gnu::noinline]] bool SystemVariableToken();
   [[gnu::noinline]] bool SystemOptionToken();
   [[gnu::noinline]] bool CallToken(bool single);
   [[gnu::noinline]] bool ArgumentsToken();
   [[gnu::noinline]] bool SubqueryToken();
   [[gnu::noinline]] bool InnerExpressionToken();
+
+  // Operand i runs from Start(i) to End(i) of out_.
+  std::size_t Start(std::size_t i) const { return base_ + starts_[i]; }
+  std::size_t End(std::size_t i) const { return i + 1 < depth_ ? Start(i + 1) : out_.size(); }
+  std::string_view Text(std::size_t i) const { return {out_.data() + Start(i), End(i) - Start(i)}; }
+  // A new empty operand on top, or the top itself, emptied, when the stack
+  // is full: its text is what is appended to out_ next.
+  void NewOperand() {
+    if (depth_ < kExprStackDepth) {
+      starts_[depth_++] = static_cast<std::uint32_t>(out_.size() - base_);
+    } else {
+      out_.resize(Start(depth_ - 1));
+    }
+  }
+  // Cuts the top operand to kMaxLineText characters.
+  void KeepTop() {
+    const std::size_t limit = Start(depth_ - 1) + kMaxLineText;
+    if (out_.size() > limit) out_.resize(limit);
+  }
+  // A new operand of `text` (never in out_), at most kMaxLineText of it.
+  void Push(std::string_view text);
+  // An operand on top when there is none.
+  void EnsureTop() {
+    if (depth_ == 0) NewOperand();
+  }
+  // Puts `text` (not in out_) in front of the top operand.
+  void PrefixTop(std::string_view text);
+  // Replaces the top operand's text by `text` (not in out_).
+  void SetTop(std::string_view text);
+  std::string Pop();
+  // Keeps the first n operands (n not above the depth).
+  void Resize(std::size_t n);
+  bool HasLists() const { return marks_.size() > markBase_; }
+  // Forgets the argument lists opened at or above operand n.
+  void DropMarksFrom(std::size_t n);
   // The two top operands joined with a blank.
   void JoinWithBlank();
   // The top operand without its first and last character.
   void DropParentheses();
   void PushLineNumberCall();
   void PushConstant(std::uint8_t token);
-  void Push(std::string text);
-  void Push(std::string_view text);
-  // The slot a new operand is written into: a new top, or the top itself
-  // when the stack is full; emptied. The writer keeps it to kMaxLineText.
-  std::string& NewOperand() {
-    if (stack_.size() >= kExprStackDepth) {
-      stack_.back().clear();
-      return stack_.back();
-    }
-    return stack_.PushSlot();
-  }
-  void Push(const char* text) { Push(std::string_view(text)); }
-  std::string Pop();
-  // Forgets the argument lists opened at or above operand n.
-  void DropMarksFrom(std::size_t n);
-  std::string& Top();
   void Binary(std::uint8_t op);
   void Unary(std::uint8_t op);
   bool Chain(std::uint8_t token, bool single);
   bool Function(std::uint16_t code);
-  // Appends name(arguments) of a user function call.
-  void AppendUserCall(std::string& out, bool single);
-  void OpenArguments();
   void Subquery();
   // Valid until the next vocabulary call.
   std::string_view SystemVariable(std::uint8_t code);
@@ -201,33 +180,48 @@ class VfpExprRenderer {
   bool LaterOperand();
   bool InList();
   void Modulus();
-  void AppendOperatorWord(std::string& out, std::uint8_t op);
+  // The operator's text as the options give it, and a dotted one's word.
+  std::string_view OperatorSymbol(std::uint8_t op) const;
+  std::string DottedWord(std::string_view text);
   void AppendSpaced(std::string& out, std::string_view word);
-  // Appends the texts pushed since the innermost open list's mark, joined;
-  // the mark and the arguments leave the stack and the list is closed.
+  // Appends the texts pushed since the innermost open list's mark, joined,
+  // to `out` (not out_); the mark and the arguments leave the stack and the
+  // list is closed.
   void AppendArguments(std::string& out, std::string_view separator, bool dropAt);
-  // The arguments above operand `mark`, joined onto out.
+  // The arguments above operand `mark`, joined onto out (not out_).
   void JoinArguments(std::string& out, std::size_t mark, std::string_view separator, bool dropAt);
   // Pushes head(arguments) of the innermost open list, which it closes, or
   // head() when there is no list on the stack or withArguments is false.
   void PushCall(std::string_view head, std::string_view separator, bool dropAt, bool withArguments);
+  // Replaces the list mark `mark` and the arguments above it by the call.
+  void WriteCall(std::size_t mark, std::string_view head, std::string_view separator, bool dropAt);
+  void WriteCallBehind(std::size_t mark, std::string_view head, std::string_view separator,
+                       bool dropAt);
   // Closes the innermost open list: its mark leaves marks_; false when no
-  // list is open or its slot has left the stack.
+  // list is open or its operand has left the stack.
   bool CloseList(std::size_t& mark);
   std::vector<std::string> TakeArguments();
   void OpenList();
   std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }
   // A number token's text, pushed without a formatting call.
   void PushInteger(std::int64_t v);
-  void Finish(std::string& out);
+  [[gnu::noinline]] void JoinLeftovers();
   bool InsideSelect() const { return env_.Command == 0x6F; }
 
   VfpRenderEnv& env_;
   RecordCursor& cur_;
+  std::string& out_;
+  const std::size_t base_;  // where this expression's text starts in out_
   int nesting_;
-  OperandStack stack_;
-  std::vector<std::size_t>& marks_ = stack_.Marks();  // stack positions of open argument lists
-  std::string error_;                                 // set when a function has no list open
+  // Per operand (the first depth_), its start relative to base_.
+  std::array<std::uint32_t, kExprStackDepth> starts_;
+  std::size_t depth_ = 0;
+  // Per open argument list (above markBase_), the operand that marks it:
+  // the thread's, shared with the expressions nested in this one, which
+  // end before this one goes on.
+  std::vector<std::uint8_t>& marks_;
+  const std::size_t markBase_;
+  std::string error_;             // set when a function has no list open
   std::size_t valueListEnd_ = 0;  // end of an FF 00 value list (its commas are no tokens)
 };
 

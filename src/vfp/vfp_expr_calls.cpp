@@ -1,5 +1,6 @@
 // Calls, argument lists and member chains of Visual FoxPro expressions.
 #include <cstdio>
+#include <cstring>
 
 #include "options/settings.h"
 #include "vfp/vfp_expr.h"
@@ -19,7 +20,7 @@ bool ContinuesChain(std::uint8_t t) {
 }
 
 // One whole parenthesised group: "(" whose matching ")" is the last character.
-bool WholeGroup(const std::string& s) {
+bool WholeGroup(std::string_view s) {
   if (s.size() < 2 || s.front() != '(' || s.back() != ')') return false;
   int depth = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -31,38 +32,36 @@ bool WholeGroup(const std::string& s) {
 
 }  // namespace
 
-// The list's slot holds "*()" until the list is closed (an expression left
-// with an open list shows it), stored a character at a time: a copy call
-// would cost more for three characters.
-void VfpExprRenderer::OpenList() {
-  std::string& mark = NewOperand();
-  mark.push_back('*');
-  mark.push_back('(');
-  mark.push_back(')');
-  marks_.push_back(stack_.size() - 1);
+// The list's operand holds "*()" until the list is closed (an expression
+// left with an open list shows it). Inline in its two callers: it runs for
+// every argument list.
+[[gnu::always_inline]] inline void VfpExprRenderer::OpenList() {
+  NewOperand();
+  AppendFew(out_, "*()");
+  marks_.push_back(static_cast<std::uint8_t>(depth_ - 1));
 }
 
 bool VfpExprRenderer::CloseList(std::size_t& mark) {
-  if (marks_.empty()) return false;
+  if (!HasLists()) return false;
   mark = marks_.back();
   marks_.pop_back();
-  return mark < stack_.size();
+  return mark < depth_;
 }
 
 std::vector<std::string> VfpExprRenderer::TakeArguments() {
   std::vector<std::string> args;
   std::size_t mark;
   if (!CloseList(mark)) return args;
-  for (std::size_t i = mark + 1; i < stack_.size(); ++i) args.push_back(std::move(stack_[i]));
-  stack_.Resize(mark);
+  for (std::size_t i = mark + 1; i < depth_; ++i) args.emplace_back(Text(i));
+  Resize(mark);
   return args;
 }
 
 void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark, std::string_view separator,
                                     bool dropAt) {
   bool joinNext = true;  // no separator before the first argument or after a prefix
-  for (std::size_t i = mark + 1; i < stack_.size(); ++i) {
-    std::string_view a = stack_[i];
+  for (std::size_t i = mark + 1; i < depth_; ++i) {
+    std::string_view a = Text(i);
     if (dropAt && !a.empty() && a[0] == '@') a.remove_prefix(1);
     bool prefix = a.starts_with(kPrefixMark);
     if (prefix) a.remove_prefix(kPrefixMark.size());
@@ -76,50 +75,116 @@ void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separat
   std::size_t mark;
   if (!CloseList(mark)) return;
   JoinArguments(out, mark, separator, dropAt);
-  stack_.Resize(mark);
+  Resize(mark);
 }
 
-// The call takes the place of its list: it is joined in the list's mark
-// slot, which is where popping the list and pushing the call would put it.
+// The call takes the place of its list: it is written over the list's mark
+// and its arguments, which is where popping them and pushing the call would
+// put it.
 void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator, bool dropAt,
                                bool withArguments) {
   std::size_t mark;
   if (withArguments && CloseList(mark)) {
-    std::string& call = stack_[mark];
-    call.assign(head);
-    call += '(';
-    JoinArguments(call, mark, separator, dropAt);
-    call += ')';
-    KeepToLineBound(call);
-    stack_.Resize(mark + 1);
+    WriteCall(mark, head, separator, dropAt);
     return;
   }
-  std::string& call = NewOperand();
-  call.assign(head);
-  call.push_back('(');
-  call.push_back(')');
-  KeepToLineBound(call);
+  NewOperand();
+  out_ += head;
+  AppendFew(out_, "()");
+  KeepTop();
 }
 
-void VfpExprRenderer::OpenArguments() {
+// Where every argument keeps its text and the head and "(" need no less
+// room than the mark, the call is built in place: each argument moves right
+// by the same distance plus the separators before it, the last one first.
+// Inline in PushCall, its one caller.
+[[gnu::always_inline]] inline void VfpExprRenderer::WriteCall(std::size_t mark,
+                                                              std::string_view head,
+                                                              std::string_view separator,
+                                                              bool dropAt) {
+  const std::size_t first = mark + 1;
+  const std::size_t markStart = Start(mark);
+  const std::size_t end = out_.size();
+  const std::size_t markLength = End(mark) - markStart;
+  const std::size_t open = head.size() + 1;
+  bool inPlace = !dropAt && open >= markLength;
+  for (std::size_t i = first; inPlace && i < depth_; ++i) {
+    // No argument may start with kPrefixMark, read in place.
+    const std::size_t at = Start(i);
+    inPlace = End(i) - at < 2 || static_cast<unsigned char>(out_[at]) != 0xEA ||
+              static_cast<unsigned char>(out_[at + 1]) != 0xFF;
+  }
+  if (!inPlace) {
+    WriteCallBehind(mark, head, separator, dropAt);
+    return;
+  }
+  const std::size_t count = depth_ - first;
+  const std::size_t separators = count > 1 ? (count - 1) * separator.size() : 0;
+  // All but the last of the new bytes are overwritten below. One or two (a
+  // name of up to three letters with one argument) are pushed: append's
+  // fill costs more than they do.
+  const std::size_t grow = open - markLength + separators + 1;
+  if (grow <= 2) {
+    for (std::size_t k = 0; k < grow; ++k) out_.push_back(')');
+  } else {
+    out_.append(grow, ')');
+  }
+  char* text = out_.data();
+  for (std::size_t i = depth_; i-- > first;) {
+    const std::size_t from = Start(i);
+    const std::size_t to = i + 1 < depth_ ? Start(i + 1) : end;
+    const std::size_t shift = open - markLength + (i - first) * separator.size();
+    MoveFew(text + from + shift, text + from, to - from);
+    if (i + 1 < depth_) MoveFew(text + to + shift, separator.data(), separator.size());
+  }
+  MoveFew(text + markStart, head.data(), head.size());
+  text[markStart + head.size()] = '(';
+  depth_ = first;
+  KeepTop();
+}
+
+// The call is built behind the arguments, then moved over the list mark.
+void VfpExprRenderer::WriteCallBehind(std::size_t mark, std::string_view head,
+                                      std::string_view separator, bool dropAt) {
+  const std::size_t first = mark + 1;
+  const std::size_t call = out_.size();
+  const std::size_t args = first < depth_ ? Start(first) : call;
+  // The arguments are copied from out_ into out_: no reallocation may move
+  // them meanwhile.
+  out_.reserve(call + head.size() + (call - args) + (depth_ - first) * separator.size() + 2);
+  out_ += head;
+  out_ += '(';
+  bool joinNext = true;  // no separator before the first argument or after a prefix
+  for (std::size_t i = first; i < depth_; ++i) {
+    const std::size_t to = i + 1 < depth_ ? Start(i + 1) : call;
+    std::string_view a(out_.data() + Start(i), to - Start(i));
+    if (dropAt && !a.empty() && a[0] == '@') a.remove_prefix(1);
+    bool prefix = a.starts_with(kPrefixMark);
+    if (prefix) a.remove_prefix(kPrefixMark.size());
+    if (!joinNext) AppendFew(out_, separator);
+    out_.append(a.data(), a.size());
+    joinNext = prefix;
+  }
+  out_ += ')';
+  out_.erase(Start(mark), call - Start(mark));
+  depth_ = first;
+  KeepTop();
+}
+
+// The token handler of 0x43, here with OpenList, which is written into it.
+bool VfpExprRenderer::ArgumentsToken() {
   std::uint8_t next = cur_.Peek();
   if (next == 0x13 || next == 0x15) {
     cur_.Next();
     Push("$");
-    return;
+    return true;
   }
   OpenList();
   if (next == 0x04) {
     cur_.Next();
     Push("*");
   }
-}
-
-void VfpExprRenderer::AppendUserCall(std::string& out, bool single) {
-  out += Name();
-  out += '(';
-  if (!single) AppendArguments(out, ",", false);
-  out += ')';
+  return true;
 }
 
 std::string_view VfpExprRenderer::SystemVariable(std::uint8_t code) {
@@ -140,37 +205,46 @@ void VfpExprRenderer::Subquery() {
   std::string text = RenderVfpSubquery(env_, cur_);
   std::uint8_t next = cur_.Peek();
   if (next >= 1 && next <= 20) {
-    stack_[marks_.back()] = "(" + text + ")";
+    // The list's mark is the top operand.
+    SetTop("(" + text + ")");
     return;
   }
-  Push(std::move(text));
+  Push(text);
 }
 
-// The chain is joined in the operand slot it is to take, so that it needs
-// no copy. A member call's arguments lie below that slot: before they are
-// joined, the text moves to the level's chain text and is pushed from there
-// at the end, as it is on a full stack (where the chain takes the top's
-// place only at its end). A chain given up before the token after it is
-// stepped leaves the stack as it was.
+// The chain is written as the new top operand. A member call's arguments
+// lie below it: before they are joined, the text moves to a string of its
+// own and is pushed from there at the end, as it is on a full stack (where
+// the chain takes the top's place only at its end). A chain given up
+// before the token after it is stepped leaves the stack as it was.
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
-  const std::string_view alias = env_.Style.AliasRef == 1 ? "->" : ".";
-  const std::string_view memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
-  bool inSlot = stack_.size() < kExprStackDepth;
-  std::string* s = inSlot ? &stack_.PushSlot() : &stack_.ChainText();
-  if (!inSlot) s->clear();
+  bool inSlot = depth_ < kExprStackDepth;
+  std::string apart;  // the chain when it is not the top operand
+  std::string* s = &apart;
+  if (inSlot) {
+    NewOperand();
+    s = &out_;
+  }
+  auto keep = [&] {
+    if (inSlot) {
+      KeepTop();
+    } else {
+      KeepToLineBound(apart);
+    }
+  };
   auto beforeArguments = [&] {
     if (!inSlot) return;
-    std::string& chain = stack_.ChainText();
-    chain.assign(*s);
-    stack_.PopSlot();
-    s = &chain;
+    apart.assign(Text(depth_ - 1));
+    --depth_;
+    out_.resize(Start(depth_));
+    s = &apart;
     inSlot = false;
   };
   auto pushed = [&] {
     if (inSlot) {
-      KeepToLineBound(*s);
+      KeepTop();
     } else {
-      Push(std::string_view(*s));
+      Push(apart);
     }
     return true;
   };
@@ -193,7 +267,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       case 0xF4:
         *s += Name();
-        AppendFew(*s, alias);
+        AppendFew(*s, ReferenceMark(env_.Style.AliasRef));
         if (cur_.Peek() == 0xC7) {
           cur_.Next();
           *s += '*';
@@ -202,18 +276,18 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       case 0xF5:
         *s += static_cast<char>(cur_.U8() + 64);
-        AppendFew(*s, memvar);
+        AppendFew(*s, ReferenceMark(env_.Style.MemvarRef));
         break;
       case 0xE5: {
         beforeArguments();
-        *s += Name();
-        *s += '(';
-        AppendArguments(*s, ",", false);
-        AppendFew(*s, ").");
+        apart += Name();
+        apart += '(';
+        AppendArguments(apart, ",", false);
+        AppendFew(apart, ").");
         break;
       }
     }
-    KeepToLineBound(*s);
+    keep();
     t = cur_.Next();
     if (ContinuesChain(t)) continue;
     switch (t) {
@@ -229,11 +303,17 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         return pushed();
       case 0xF6:
         if (!single) beforeArguments();
-        AppendUserCall(*s, single);
+        *s += Name();
+        *s += '(';
+        if (!single) AppendArguments(apart, ",", false);
+        *s += ')';
         return pushed();
       default:
-        if (inSlot) stack_.PopSlot();
-        return Step(t, single);
+        if (inSlot) {
+          --depth_;
+          out_.resize(Start(depth_));
+        }
+        return StepAfterChain(t, single);
     }
   }
 }
@@ -243,10 +323,14 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
   const std::string_view name =
       code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX") : env_.Words.FunctionWord(code);
   if (InsideSelect() && (code & 0xFF) == 0xFF) {
-    Push(std::string(kPrefixMark) + std::string(name) + " ");
+    NewOperand();
+    out_ += kPrefixMark;
+    out_ += name;
+    out_ += ' ';
+    KeepTop();
     return true;
   }
-  if (marks_.empty()) {
+  if (!HasLists()) {
     // The expression is lost; its remaining tokens are still read (and
     // dropped) so that the statement does not take them for clauses.
     if (error_.empty()) {
@@ -283,11 +367,11 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
 // (every CAST of the corpus, 17 lines, has that flag and no NULL clause).
 // Another flag is left as a further argument, not read as a clause.
 bool VfpExprRenderer::CastCall(const std::string& name) {
-  if (marks_.empty()) return false;
+  if (!HasLists()) return false;
   std::size_t mark = marks_.back();
-  std::size_t count = stack_.size() > mark ? stack_.size() - mark - 1 : 0;
+  std::size_t count = depth_ > mark ? depth_ - mark - 1 : 0;
   if (count < 3 || count > 5) return false;
-  const std::string& type = stack_[mark + 2];
+  const std::string_view type = Text(mark + 2);
   bool quoted = type.size() >= 3 && (type.front() == '\'' || type.front() == '"');
   if (!quoted && !WholeGroup(type)) return false;
   std::vector<std::string> a = TakeArguments();
@@ -305,7 +389,7 @@ bool VfpExprRenderer::CastCall(const std::string& name) {
 // x IN (a, b, c): D5 closes a list of x and the items of an FF 00 value
 // list (the 6.0 function table has no D5).
 bool VfpExprRenderer::InList() {
-  if (marks_.empty() || stack_.size() < marks_.back() + 3) return false;
+  if (!HasLists() || depth_ < marks_.back() + 3u) return false;
   std::vector<std::string> a = TakeArguments();
   std::string s = a[0] + " " + std::string(env_.Words.ClauseWord("IN")) + " (";
   for (std::size_t i = 1; i < a.size(); ++i) s += (i > 1 ? "," : "") + a[i];

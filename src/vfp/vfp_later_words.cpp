@@ -64,7 +64,39 @@ constexpr std::array<ExactClause, 7> kExactClauses = {{
     {0xB5, 0xC3, "OF"},
 }};
 
+// Per command: whether it has an exact word, and a later word after some
+// first clause.
+constexpr std::uint8_t kHasExactWord = 1;
+constexpr std::uint8_t kHasLaterWord = 2;
+
+constexpr std::array<std::uint8_t, 256> CommandsWithOwnClauses() {
+  std::array<std::uint8_t, 256> commands{};
+  for (const LaterClause& c : kClauses) commands[c.Command] |= kHasLaterWord;
+  for (const ExactClause& c : kExactClauses) commands[c.Command] |= kHasExactWord;
+  return commands;
+}
+
+constexpr std::array<std::uint8_t, 256> kCommandsWithOwnClauses = CommandsWithOwnClauses();
+
+constexpr std::array<bool, 256> AnyOwnClauses() {
+  std::array<bool, 256> commands{};
+  for (std::size_t c = 0; c < commands.size(); ++c) commands[c] = kCommandsWithOwnClauses[c] != 0;
+  return commands;
+}
+
 }  // namespace
+
+const std::array<bool, 256> kVfpCommandsWithOwnClauses = AnyOwnClauses();
+
+bool VfpMayHaveOwnClause(std::uint8_t command, std::uint8_t first) {
+  const std::uint8_t kinds = kCommandsWithOwnClauses[command];
+  if (kinds & kHasExactWord) return true;
+  if (!(kinds & kHasLaterWord) || first == 0) return false;
+  for (const LaterClause& c : kClauses) {
+    if (c.Command == command && c.First == first) return true;
+  }
+  return false;
+}
 
 std::optional<std::string_view> VfpExactClause(std::uint8_t command, std::uint8_t clause) {
   for (const ExactClause& c : kExactClauses) {

@@ -6,11 +6,20 @@
 // a module that the 6.0 tables decode comes out as before.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace kavex {
+
+// Whether a clause of `command` after the first clause `first` (0 for none
+// yet) may have a word below (by either function): the only clauses whose
+// word the lookup of the keyword tables alone may not give.
+bool VfpMayHaveOwnClause(std::uint8_t command, std::uint8_t first);
+// The commands that have a word below: asked for every clause keyword
+// before VfpMayHaveOwnClause, a table.
+extern const std::array<bool, 256> kVfpCommandsWithOwnClauses;
 
 // Clause word for (command, first clause, clause) when the 6.0 tables have
 // none for that key.

@@ -34,9 +34,21 @@ std::uint64_t SwitchCaseOfRange(std::uint64_t v, char first, char last) {
   return v ^ (inRange >> 2);
 }
 
+// The number of bytes of v before its first zero byte (8 when it has none).
+// Only the lowest flag of the zero test is exact, which is the one wanted.
+std::size_t BytesBeforeZero(std::uint64_t v) {
+  const std::uint64_t zeros = (v - kEveryByte) & ~v & kHighBits;
+  return zeros == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
+}
+
 // Switches the letters first..last of p[0, limit) up to the first zero
 // byte to the other case; the number of bytes before the zero (or limit).
-std::size_t SwitchCaseUpToZero(char* p, std::size_t limit, char first, char last) {
+// Where eight bytes up to `end` can be read at the last part block, that
+// block is switched as one word too, the bytes past the name or its zero
+// written back as they were: most names are shorter than eight characters
+// or end in a part block.
+[[gnu::always_inline]] inline std::size_t SwitchCaseUpToZero(char* p, std::size_t limit, char first,
+                                                             char last, const char* end) {
   std::size_t length = 0;
   for (; length + 8 <= limit; length += 8) {
     std::uint64_t v;
@@ -44,6 +56,16 @@ std::size_t SwitchCaseUpToZero(char* p, std::size_t limit, char first, char last
     if (HasZeroByte(v)) break;
     v = SwitchCaseOfRange(v, first, last);
     std::memcpy(p + length, &v, 8);
+  }
+  if (length == limit) return length;
+  if (end - (p + length) >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p + length, 8);
+    const std::size_t n = std::min(limit - length, BytesBeforeZero(v));
+    const std::uint64_t mask = n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
+    v = (v & ~mask) | (SwitchCaseOfRange(v, first, last) & mask);
+    std::memcpy(p + length, &v, 8);
+    return length + n;
   }
   const auto delta = static_cast<char>('a' - 'A');
   for (; length < limit && p[length] != 0; ++length) {
@@ -179,6 +201,7 @@ void VfpModule::ResetLoaded() {
   unitRead_ = 0;
   unitCode_ = 0;
   unitNames_ = 0;
+  indexedNames_ = 0;
   nameArea_ = 0;
 }
 
@@ -220,18 +243,20 @@ bool VfpModule::ReadUnit(std::uint32_t unit) {
 
 namespace {
 
-// A style from 0 to 4; the name is not empty.
-inline void CaseName(int style, char* p, std::size_t size) {
+// A style from 0 to 4; the name is not empty. The bytes up to `end` may be
+// read and written back unchanged. Forced into IndexNames' loop: a call
+// per name costs about as much as casing it.
+[[gnu::always_inline]] inline void CaseName(int style, char* p, std::size_t size, const char* end) {
   constexpr std::string_view kMissMarker = "!_err=";
   if (p[0] == '*' || (p[0] == '!' && std::string_view(p, size).starts_with(kMissMarker))) return;
   // One pass that stops at a zero byte costs less than finding the zero
   // first.
   const std::size_t limit = std::min<std::size_t>(size, kCaseBufferLength);
   if (style == 0) {
-    SwitchCaseUpToZero(p, limit, 'a', 'z');
+    SwitchCaseUpToZero(p, limit, 'a', 'z', end);
     return;
   }
-  const std::size_t length = SwitchCaseUpToZero(p, limit, 'A', 'Z');
+  const std::size_t length = SwitchCaseUpToZero(p, limit, 'A', 'Z', end);
   const auto capital = static_cast<std::size_t>(style >= 2 ? style - 2 : length);
   if (capital < length) p[capital] = UpperLetter(p[capital]);
 }
@@ -247,27 +272,42 @@ bool ChangesCase(int style) {
 // names starting with '*' or the miss marker unchanged; letters after a
 // zero byte or past the case buffer's 255 characters are left as they are.
 void ApplyNameCase(int style, std::span<char> name) {
-  if (ChangesCase(style) && !name.empty()) CaseName(style, name.data(), name.size());
+  ApplyNameCase(style, name, name.data() + name.size());
 }
 
-// NamTabl gets the offset of every name; with a case style the names are
-// converted in the same pass, each as UnitName gives it.
+void ApplyNameCase(int style, std::span<char> name, const char* end) {
+  if (ChangesCase(style) && !name.empty()) CaseName(style, name.data(), name.size(), end);
+}
+
+// NamTabl gets the offset of every name and nameViews_ the name itself, cut
+// as UnitName cuts it; with a case style the names are converted in the same
+// pass.
 void VfpModule::IndexNames(int caseStyle) {
   const bool convert = ChangesCase(caseStyle);
   if (caseStyle != kKeepNameCase) namesCase_ = caseStyle;
   Bytes bytes = UnitBytes();
   char* memo = reinterpret_cast<char*>(prMemo_.Data());
+  const char* memoEnd = memo + prMemoSize_;
+  if (nameViews_.size() < unitNames_) nameViews_.resize(unitNames_);
   std::uint64_t offset = 0;
   for (std::uint32_t i = 0; i < unitNames_; ++i) {
     PutLe32(namTabl_.Data() + 4 * i, static_cast<std::uint32_t>(offset));
-    std::uint64_t at = nameArea_ + offset;
-    std::uint16_t length = at + 2 <= unitRead_ ? Le16(bytes, at) : 0;
+    const std::uint64_t at = nameArea_ + offset;
+    const bool inside = at + 2 <= unitRead_;
+    const std::uint16_t length = inside ? Le16(bytes, at) : 0;
     offset += 2ull + length;
     if (offset > 0xFFFFFFFFull) offset = 0xFFFFFFFFull;
-    if (!convert || length == 0) continue;
-    std::uint64_t size = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
-    if (size != 0 && memo[at + 2] != 0) CaseName(caseStyle, memo + at + 2, size);
+    if (!inside) {
+      nameViews_[i] = {};
+      continue;
+    }
+    const std::uint64_t size =
+        std::min<std::uint64_t>(std::min<std::uint64_t>(length, kNameLimit), unitRead_ - at - 2);
+    nameViews_[i] = {memo + at + 2, static_cast<std::size_t>(size)};
+    if (convert && size != 0 && memo[at + 2] != 0)
+      CaseName(caseStyle, memo + at + 2, size, memoEnd);
   }
+  indexedNames_ = unitNames_;
 }
 
 void VfpModule::CaseNames(int style) {
@@ -278,7 +318,7 @@ void VfpModule::CaseNames(int style) {
     if (name.empty() || name[0] == 0) continue;
     char* at = reinterpret_cast<char*>(prMemo_.Data()) +
                (name.data() - reinterpret_cast<const char*>(prMemo_.Data()));
-    CaseName(style, at, name.size());
+    CaseName(style, at, name.size(), reinterpret_cast<const char*>(prMemo_.Data()) + prMemoSize_);
   }
 }
 

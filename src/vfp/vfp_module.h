@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -26,6 +28,7 @@
 #include "startup/random_input.h"
 #include "startup/spill_list.h"
 #include "vfp/vfp_layout.h"
+#include "vfp/vfp_render_env.h"
 
 namespace kavex {
 
@@ -71,6 +74,25 @@ enum class LiteralCommand : std::uint8_t {
 inline constexpr std::size_t kLiteralCommandCount =
     static_cast<std::size_t>(LiteralCommand::kLParameters) + 1;
 
+// Little-endian words of the unit's blocks, read whole where the machine
+// is little-endian.
+inline std::uint32_t LoadLe32(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  return Le32(Bytes(p, 4), 0);
+}
+inline std::uint16_t LoadLe16(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  return Le16(Bytes(p, 2), 0);
+}
+
 class VfpModule final : public LineProvider {
  public:
   // Progress of a large module: units done of P + K. Returning false stops
@@ -115,13 +137,16 @@ class VfpModule final : public LineProvider {
   std::uint16_t UnitNameCount() const { return unitNames_; }
   // Name i of the loaded unit, at most 255 characters; " *** " when i is
   // at or beyond the name count.
+  // Asked for every name token: the names IndexNames found, else the name
+  // as NamTabl and Pr_Memo give it.
   std::string_view UnitName(std::uint32_t i) const {
+    if (i < indexedNames_) return nameViews_[i];
     if (i >= unitNames_) return kMissingName;
-    std::uint64_t at =
-        std::uint64_t(nameArea_) + Le32(Bytes(namTabl_.Data(), namTabl_.Size()), 4 * i);
+    std::uint64_t at = std::uint64_t(nameArea_) + LoadLe32(namTabl_.Data() + 4 * i);
     if (at + 2 > unitRead_) return {};
-    std::uint64_t length = Le16(UnitBytes(), at);
-    length = std::min<std::uint64_t>({length, kNameLimit, unitRead_ - at - 2});
+    std::uint64_t length = LoadLe16(prMemo_.Data() + at);
+    if (length > kNameLimit) length = kNameLimit;
+    if (length > unitRead_ - at - 2) length = unitRead_ - at - 2;
     return {reinterpret_cast<const char*>(prMemo_.Data() + at + 2),
             static_cast<std::size_t>(length)};
   }
@@ -147,6 +172,8 @@ class VfpModule final : public LineProvider {
   // when those two options change; valid until then (and until another
   // module of the thread restyles them).
   std::string_view CommandLiteral(LiteralCommand word);
+  // The set-aside texts of the statement being rendered (one at a time).
+  VfpSetAsideTexts& StatementTexts() { return statementTexts_; }
 
  private:
   // Pre-pass parts (vfp_prepass.cpp).
@@ -224,6 +251,10 @@ class VfpModule final : public LineProvider {
   std::uint32_t unitRead_ = 0;
   std::uint32_t unitCode_ = 0;
   std::uint16_t unitNames_ = 0;
+  // Where each name of the loaded unit lies in Pr_Memo, cut as UnitName
+  // cuts it; the first indexedNames_ are those of this unit.
+  std::vector<std::string_view> nameViews_;
+  std::uint32_t indexedNames_ = 0;
   std::uint32_t nameArea_ = 0;  // Pr_Memo offset of the first name's length word
 
   // Pre-pass state.
@@ -234,11 +265,20 @@ class VfpModule final : public LineProvider {
   ProgressFn progress_;
 
   std::string line_;
+  VfpSetAsideTexts statementTexts_;
 };
+
+// Name i of the loaded unit, for the statement and expression renderers.
+inline std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i) {
+  return env.Module.UnitName(i);
+}
 
 // A unit name put in VariableCase `style` in place, letter for letter as
 // Vocabulary::ApplyCase would style it.
 void ApplyNameCase(int style, std::span<char> name);
+// The same where the bytes after the name up to `end` may be read and are
+// written back as they were (a name inside Pr_Memo).
+void ApplyNameCase(int style, std::span<char> name, const char* end);
 
 // PrepareVfp as a free operation (the analysis dispatch calls it).
 inline int PrepareVfp(VfpModule& module) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "startup/byte_reader.h"
 
@@ -34,8 +35,34 @@ struct VfpRenderEnv {
   std::uint8_t Command = 0;  // the statement's command code (0x6F: inside SELECT)
 };
 
-// Name i of the loaded unit (" *** " beyond the name count).
-std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i);
+// A clause keyword of a statement whose clauses are put in order, with
+// where it begins in the line.
+struct VfpClauseSegment {
+  std::size_t Start;
+  std::uint8_t Code;
+};
+
+// The texts a statement sets aside while its line is built (vfp_statement.h).
+// The module keeps one set for all its lines, emptied as each line starts:
+// a line neither constructs nor frees them.
+struct VfpSetAsideTexts {
+  std::string WaitMessage;
+  std::string UseIn;
+  std::string UseFlags;
+  std::string Tail;
+  std::vector<VfpClauseSegment> Segments;
+
+  void Clear() {
+    WaitMessage.clear();
+    UseIn.clear();
+    UseFlags.clear();
+    Tail.clear();
+    Segments.clear();
+  }
+};
+
+// Name i of the loaded unit (" *** " beyond the name count) is UnitNameOf
+// of vfp_module.h, inline there.
 
 // A cursor over the bytes of one record inside the unit. At or past the
 // record's last byte every read gives 0xFE and the cursor stays there, so

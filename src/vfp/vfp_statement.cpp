@@ -73,11 +73,17 @@ std::uint8_t NormalisedCommand(std::uint8_t c) {
   return c;
 }
 
-}  // namespace
-
-std::string_view UnitNameOf(const VfpRenderEnv& env, std::uint32_t i) {
-  return env.Module.UnitName(i);
+// The command word. LPARAMETERS (0xAF) is the name the statement is
+// documented and written by (489 of the 493 full or four-letter forms in the
+// corpus sources); the command table holds LPARAMETER. CommandTrim cuts
+// both to LPAR. Inline where every line asks for it.
+[[gnu::always_inline]] inline std::string_view CommandWordOf(VfpRenderEnv& env,
+                                                             std::uint8_t command) {
+  if (command != 0xAF) return env.Words.CommandWord(command);
+  return env.Module.CommandLiteral(LiteralCommand::kLParameters);
 }
+
+}  // namespace
 
 void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
   Bytes unit = env_.Module.UnitBytes();
@@ -89,28 +95,39 @@ void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
   cur_ = RecordCursor(unit, offset_ + 3, offset_ + length - 1);
   command_ = unit[offset_ + 2];
   env_.Command = command_;
-  std::string prefix;
   if (showCodeBytes) {
-    prefix = CodeBytesPrefix(codeBytesOnly);
-    if (codeBytesOnly || prefix.size() > 2000) {
-      line_ = std::move(prefix);
-      return;
-    }
-  }
-  int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
-  if (command_ == 0xD9 || command_ == 0xFB) {
-    RenderVerbatim();
-    line_.insert(0, prefix);
+    RenderWithCodeBytes(codeBytesOnly);
     return;
   }
+  RenderStatementText();
+}
+
+// The display prefix of the viewer before the text, or instead of it.
+void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
+  std::string prefix = CodeBytesPrefix(codeBytesOnly);
+  if (codeBytesOnly || prefix.size() > 2000) {
+    line_ = std::move(prefix);
+    return;
+  }
+  RenderStatementText();
+  line_.insert(0, prefix);
+}
+
+// Inline in RenderLine and in the code-byte display.
+[[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
+  if (command_ == 0xD9 || command_ == 0xFB) {
+    RenderVerbatim();
+    return;
+  }
+  int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
   line_.assign(static_cast<std::size_t>(indent) + 1, ' ');
   if (command_ == kVfpCmdText || command_ == 0xB4) {
     RenderText(command_);
   } else if (command_ == 0x6F && (env_.Version == 0x50 || env_.Version == 0x60)) {
-    line_ += CommandText();
+    line_ += CommandWordOf(env_, command_);
     line_ += " " + RenderVfpSelectStatement(env_, cur_);
   } else {
-    line_ += CommandText();
+    line_ += CommandWordOf(env_, command_);
     commandEnd_ = line_.size();
     waitAt_ = commandEnd_;
     if (command_ == 0x02 || command_ == 0x03) {
@@ -128,7 +145,6 @@ void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
     FinishLine();
   }
   KeepToLineBound(line_);
-  if (!prefix.empty()) line_.insert(0, prefix);
 }
 
 // Source text the compiler kept: the bytes after the command byte, less the
@@ -142,13 +158,8 @@ void VfpStatement::RenderText(std::uint8_t) {
   if (end > from) line_.append(reinterpret_cast<const char*>(unit.data()) + from, end - from);
 }
 
-// The command word. LPARAMETERS (0xAF) is the name the statement is
-// documented and written by (489 of the 493 full or four-letter forms in the
-// corpus sources); the command table holds LPARAMETER. CommandTrim cuts
-// both to LPAR.
 std::string_view VfpStatement::CommandText() {
-  if (command_ != 0xAF) return env_.Words.CommandWord(command_);
-  return env_.Module.CommandLiteral(LiteralCommand::kLParameters);
+  return CommandWordOf(env_, command_);
 }
 
 void VfpStatement::RenderVerbatim() {
@@ -156,7 +167,8 @@ void VfpStatement::RenderVerbatim() {
   line_.assign(cur_.Text(n));
 }
 
-void VfpStatement::RenderClauses() {
+// The clause loop, inline in the statement text, its one caller.
+[[gnu::always_inline]] inline void VfpStatement::RenderClauses() {
   while (!endOfRecord_ && line_.size() < kMaxLineText && tail_.size() < kMaxLineText) {
     if (cur_.Peek() == kVfpRecordEnd) break;
     std::uint8_t t = cur_.Next();
@@ -297,9 +309,9 @@ void VfpStatement::ColorClause() {
   }
 }
 
-// A jump to the handler of each token, so that ClauseToken, run for every
-// clause token, sets up no frame of its own.
-bool VfpStatement::ClauseToken(std::uint8_t t) {
+// A jump to the handler of each token, inline in the clause loop, its one
+// caller: the handlers are out of line.
+[[gnu::always_inline]] inline bool VfpStatement::ClauseToken(std::uint8_t t) {
   switch (t) {
     case 0x0D:
       return ColorToken();
@@ -436,14 +448,14 @@ bool VfpStatement::SystemVariableToken() {
 }
 
 bool VfpStatement::AliasToken() {
-  const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
+  const std::string_view alias = ReferenceMark(env_.Style.AliasRef);
   Blank();
   line_ += Name(cur_.U16());
-  line_ += alias;
+  AppendFew(line_, alias);
   while (cur_.Peek() == 0xF4) {
     cur_.Next();
     line_ += Name(cur_.U16());
-    line_ += alias;
+    AppendFew(line_, alias);
   }
   if (cur_.Peek() == 0xC7) {
     cur_.Next();
@@ -455,7 +467,7 @@ bool VfpStatement::AliasToken() {
 bool VfpStatement::MemvarAreaToken() {
   Blank();
   line_ += static_cast<char>(cur_.U8() + 64);
-  line_ += env_.Style.MemvarRef == 1 ? "->" : ".";
+  AppendFew(line_, ReferenceMark(env_.Style.MemvarRef));
   return true;
 }
 
@@ -465,7 +477,7 @@ bool VfpStatement::ArgListToken() {
   return true;
 }
 
-bool VfpStatement::NameToken() {
+[[gnu::always_inline]] inline bool VfpStatement::NameToken() {
   BlankUnlessAfter(" (.");
   line_ += Name(cur_.U16());
   return true;
@@ -517,27 +529,11 @@ bool VfpStatement::ExpressionToken() {
   return true;
 }
 
-bool VfpStatement::KeywordToken(std::uint8_t t) {
-  bool flag = IsUseFlag(t);
-  bool firstWindow = c_ == 0x52 && f_ == 0 && t == 0x2C;
-  NoteClauseStart(t);
-  std::size_t mark = line_.size();
-  if (!HasClauseRule(c_) || !ClauseRule(t)) Keyword(t);
-  if (flag && mark <= line_.size()) {
-    useFlags_ += line_.substr(mark);
-    line_.resize(mark);
-  }
-  // USE t AGAIN IN 0: the corpus sources write IN after an AGAIN that
-  // follows the table (22 to 6).
-  if (c_ == 0x51 && t == 0xBC && !flag && mark == tableEnd_) tableEnd_ = line_.size();
-  if (firstWindow) waitAt_ = line_.size();
-  return true;
-}
-
 // Splits put the clauses the compiler stores after a TO list (or after
 // RETURN's TO) back before it; SORT and TOTAL start with their tail.
-void VfpStatement::FinishLine() {
-  if (HasClausesSetAside()) PlaceReorderedClauses();
+// Inline in RenderStatementText, its one caller.
+[[gnu::always_inline]] inline void VfpStatement::FinishLine() {
+  PlaceReorderedClauses();
   if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
     JoinSplit();
   } else if (sortLike_) {

@@ -4,11 +4,13 @@
 // first. Unit headers and footers are written by VfpModule itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "vfp/vfp_module.h"
 #include "vfp/vfp_render_env.h"
 
 namespace kavex {
@@ -21,7 +23,18 @@ class VfpStatement {
   // a line costs no allocation or copy of its own. Inline, as it runs for
   // every line; the cursor is set on the record when the line is rendered.
   VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line)
-      : env_(env), offset_(offset), level_(level), cur_({}, offset, offset), line_(line) {}
+      : env_(env),
+        offset_(offset),
+        level_(level),
+        cur_({}, offset, offset),
+        waitMessage_(env.Module.StatementTexts().WaitMessage),
+        segments_(env.Module.StatementTexts().Segments),
+        useIn_(env.Module.StatementTexts().UseIn),
+        useFlags_(env.Module.StatementTexts().UseFlags),
+        line_(line),
+        tail_(env.Module.StatementTexts().Tail) {
+    env.Module.StatementTexts().Clear();
+  }
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
   void Render(bool showCodeBytes, bool codeBytesOnly) {
@@ -32,14 +45,16 @@ class VfpStatement {
  private:
   // vfp_statement.cpp
   void RenderLine(bool showCodeBytes, bool codeBytesOnly);
+  [[gnu::noinline]] void RenderWithCodeBytes(bool codeBytesOnly);
+  void RenderStatementText();
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
   // Valid until the next vocabulary call.
   std::string_view CommandText();
   void RenderClauses();
   bool ClauseToken(std::uint8_t token);
-  // The handlers ClauseToken jumps to (true); out of line so that
-  // ClauseToken keeps no frame.
+  // The handlers ClauseToken jumps to (true); out of line so that the
+  // clause loop, into which ClauseToken is written, stays small.
   [[gnu::noinline]] bool ColorToken();
   [[gnu::noinline]] bool RgbToken();
   [[gnu::noinline]] bool QuotedTextToken();
@@ -55,11 +70,11 @@ class VfpStatement {
   [[gnu::noinline]] bool AliasToken();
   [[gnu::noinline]] bool MemvarAreaToken();
   [[gnu::noinline]] bool ArgListToken();
-  [[gnu::noinline]] bool NameToken();
+  bool NameToken();  // inline in the clause loop: the most common operand
   [[gnu::noinline]] bool ByteNumberToken();
   [[gnu::noinline]] bool WordNumberToken();
   [[gnu::noinline]] bool ExpressionToken();
-  [[gnu::noinline]] bool KeywordToken(std::uint8_t t);
+  [[gnu::noinline]] bool KeywordToken(std::uint8_t t);  // in vfp_clause_rules.cpp
   void FinishLine();
   void JoinSplit();
   void Blank();  // a blank unless the text ends in ' ' or '.'
@@ -72,9 +87,35 @@ class VfpStatement {
   // vfp_set_command.cpp
   void SetPrefix();
   // vfp_clause_rules.cpp
+  // What a clause rule did with a clause keyword: nothing (the next rule is
+  // tried), wrote it, or left it to be written as a plain keyword.
+  enum class RuleOutcome : std::uint8_t { kPass, kWritten, kKeyword };
+  struct ClauseRuleEntry;
+  static const ClauseRuleEntry kClauseRules[];
+  static constexpr std::size_t kMostRulesOfACommand = 4;
+  // Per command, one past the index in kClauseRules of each of its rules.
+  static const std::array<std::array<std::uint8_t, kMostRulesOfACommand>, 256> kRulesOf;
+  // The commands (normalised codes) ClauseRule has a rule for; the clauses
+  // of every other command are plain keywords. Built from kClauseRules.
+  static const std::array<bool, 256> kCommandsWithClauseRules;
   bool ClauseRule(std::uint8_t k);
-  static bool HasClauseRule(std::uint8_t command);
+  RuleOutcome WindowFileRule(std::uint8_t k);
+  RuleOutcome RelationAliasRule(std::uint8_t k);
+  RuleOutcome BrowseFieldsRule(std::uint8_t k);
+  RuleOutcome RangeRule(std::uint8_t k);
+  RuleOutcome InToTailRule(std::uint8_t k);
+  RuleOutcome InWindowRule(std::uint8_t k);
+  RuleOutcome DllListRule(std::uint8_t k);
+  RuleOutcome CalculateRule(std::uint8_t k);
+  RuleOutcome ReturnToRule(std::uint8_t k);
+  RuleOutcome TargetListRule(std::uint8_t k);
+  RuleOutcome JoinedFirstRule(std::uint8_t k);
+  RuleOutcome OnBarMenuRule(std::uint8_t k);
+  RuleOutcome SetToRule(std::uint8_t k);
   void Keyword(std::uint8_t k);
+  // Valid until the next vocabulary call.
+  std::string_view ClauseKeywordWord(std::uint8_t k);
+  std::string_view SearchedClauseWord(std::uint8_t k);
   void MarkUnknownClause(std::uint8_t k);
   bool IsDelimiterMark(std::uint8_t k) const;
   void AppendTargetList(std::string& out);
@@ -89,16 +130,19 @@ class VfpStatement {
   void NoteOperand();
   void AfterOperand();
   void PlaceReorderedClauses();
-  bool HasClausesSetAside() const;
   void NoteSegment(std::uint8_t k);
   void NoteOrderedSegment(std::uint8_t k);
-  static bool HasClauseOrder(std::uint8_t command);
+  // The commands ClauseOrder can give an order for, whatever their first
+  // clause: most statements are none of them, and the note is asked for
+  // every clause keyword. Built from ClauseOrder's table.
+  static const std::array<bool, 256> kCommandsWithClauseOrder;
   bool ClauseInPlace(std::uint8_t code);
   void ReorderSegments();
   void PlaceSumScope();
   void PlaceWaitMessage();
   void PlaceMovedClause();
   void PlaceUseIn();
+  void PlaceUseFlags();
   // vfp_code_bytes.cpp
   std::string CodeBytesPrefix(bool only);
 
@@ -121,7 +165,8 @@ class VfpStatement {
   std::size_t splitAt_ = std::string::npos;
   bool endOfRecord_ = false;  // a rule used up the record
   std::size_t waitAt_ = 0;    // where the WAIT message goes
-  std::string waitMessage_;
+  // The set-aside texts live in the module (VfpSetAsideTexts).
+  std::string& waitMessage_;
   bool useTableSeen_ = false;
   bool tableOpen_ = false;
   std::size_t tableEnd_ = std::string::npos;  // end of USE's table name
@@ -135,16 +180,13 @@ class VfpStatement {
   bool scopeAfterList_ = false;  // the moved clause is the scope of SUM
   // Clause keywords of a statement whose clauses are put in order, with
   // where each begins in line_.
-  struct Segment {
-    std::size_t Start;
-    std::uint8_t Code;
-  };
-  std::vector<Segment> segments_;
+  using Segment = VfpClauseSegment;
+  std::vector<Segment>& segments_;
   std::uint8_t firstKey_ = 0;
-  std::string useIn_;     // USE's IN clause, written after the table
-  std::string useFlags_;  // USE's EXCLUSIVE, SHARED, NOUPDATE, written last
+  std::string& useIn_;     // USE's IN clause, written after the table
+  std::string& useFlags_;  // USE's EXCLUSIVE, SHARED, NOUPDATE, written last
   std::string& line_;
-  std::string tail_;
+  std::string& tail_;
 };
 
 // Called around every operand token of a statement (vfp_clause_order.cpp
@@ -159,68 +201,32 @@ inline void VfpStatement::NoteOperand() {
   }
 }
 
-// The commands (normalised codes) ClauseRule (vfp_clause_rules.cpp) has a
-// rule for; the clauses of every other command are plain keywords. A new
-// rule's command goes here.
-inline bool VfpStatement::HasClauseRule(std::uint8_t command) {
-  switch (command) {
-    case 0x04:
-    case 0x06:
-    case 0x08:
-    case 0x09:
-    case 0x0E:
-    case 0x14:
-    case 0x23:
-    case 0x2F:
-    case 0x31:
-    case 0x3E:
-    case 0x40:
-    case 0x42:
-    case 0x44:
-    case 0x47:
-    case 0x48:
-    case 0x49:
-    case 0x4B:
-    case 0x4E:
-    case 0x51:
-    case 0x5E:
-    case 0x73:
-    case 0x7D:
-    case 0x87:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The commands ClauseOrder (vfp_clause_order.cpp) can give an order for,
-// whatever their first clause: most statements are none of them, and the
-// note is asked for every clause keyword.
-inline bool VfpStatement::HasClauseOrder(std::uint8_t command) {
-  switch (command) {
-    case 0x11:
-    case 0x18:
-    case 0x3F:
-    case 0x52:
-    case 0x5E:
-    case 0x5F:
-    case 0x73:
-      return true;
-    default:
-      return false;
-  }
-}
-
 inline void VfpStatement::NoteSegment(std::uint8_t k) {
   if (f_ == 0 && segments_.empty()) firstKey_ = k;
-  if (HasClauseOrder(c_)) NoteOrderedSegment(k);
+  if (kCommandsWithClauseOrder[c_]) NoteOrderedSegment(k);
 }
 
-// Whether PlaceReorderedClauses has anything to place: most statements set
-// nothing aside (asked for every statement: inline).
-inline bool VfpStatement::HasClausesSetAside() const {
-  return !segments_.empty() || !waitMessage_.empty() || scopeAfterList_ ||
-         moveFrom_ != std::string::npos || c_ == 0x51 || !useFlags_.empty();
+// Moves the texts the rules of vfp_clause_order.cpp set aside into their
+// places. Asked for every statement, most of which set nothing aside: the
+// checks are inline, the moves functions of their own.
+inline void VfpStatement::PlaceReorderedClauses() {
+  if (!segments_.empty()) ReorderSegments();
+  if (!waitMessage_.empty()) PlaceWaitMessage();
+  if (scopeAfterList_) {
+    PlaceSumScope();
+  } else if (moveFrom_ != std::string::npos) {
+    PlaceMovedClause();
+  }
+  if (c_ == 0x51) PlaceUseIn();
+  if (!useFlags_.empty()) PlaceUseFlags();
+}
+
+// WAIT's message is the expression not after TIMEOUT (0xCE) or AT (0x05),
+// which take the expression that follows them. Asked for every expression
+// of a statement: inline.
+inline bool VfpStatement::IsWaitMessage() const {
+  if (c_ != 0x52 || position_ <= 1 || afterComma_) return false;
+  return lastToken_ != 0xCE && lastToken_ != 0x05;
 }
 
 // Asked for every clause keyword: inline.
@@ -231,6 +237,29 @@ inline bool VfpStatement::IsUseFlag(std::uint8_t k) const {
   if (c_ == 0x74 && f_ == 0x2C) return k != 0x03;  // ALL stands for the names
   if (c_ != 0x51) return false;
   return (k == 0xBC && position_ == 1) || k == 0xC2 || k == 0xBE;
+}
+
+// Where a clause keyword starts: USE's table is over, and the clause that
+// vfp_clause_order.cpp moves to an earlier place may begin or end. Asked
+// for every clause keyword: inline.
+inline void VfpStatement::NoteClauseStart(std::uint8_t k) {
+  if (c_ == 0x51) useTableSeen_ = useTableSeen_ || (!IsUseFlag(k) && k != 0x16);
+  tableOpen_ = false;
+  textTargetOpen_ = false;
+  if (moveFrom_ != std::string::npos && moveTo_ == std::string::npos) moveTo_ = line_.size();
+  if (moveFrom_ != std::string::npos) return;
+  bool scope = k == 0x03 || k == 0x1E || k == 0x23 || k == 0x24;
+  bool sumLike = c_ == 0x08 || c_ == 0x4B || c_ == 0x7D;
+  if (c_ == 0x3E && scope) {
+    moveFrom_ = line_.size();
+    moveDest_ = commandEnd_;
+  } else if (sumLike && scope && splitAt_ == std::string::npos) {
+    moveFrom_ = line_.size();
+    scopeAfterList_ = true;
+  } else if (c_ == 0x4D && f_ == 0x28 && k == 0x01 && textTargetEnd_ != std::string::npos) {
+    moveFrom_ = line_.size();
+    moveDest_ = textTargetEnd_;
+  }
 }
 
 // A chain (M. name, alias.field) is several operand tokens; the end moves

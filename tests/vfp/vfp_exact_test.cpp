@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/corpus.h"
+#include "vfp/vfp_later_words.h"
 #include "vfp_fixture.h"
 #include "vfp_harness.h"
 
@@ -383,6 +384,102 @@ TEST(VfpExact, ClearMenusAndWindowsInThePlural) {
       EXPECT_EQ(Render(c.record, version), c.expected);
     }
   }
+}
+
+// The clause words of the other contexts are taken from the vocabulary's
+// remembered lookups, which know none of these words: a word of a context
+// VfpMayHaveOwnClause leaves out would never be written.
+TEST(VfpExact, EveryOwnClauseWordIsOfAContextThatMayHaveOne) {
+  for (int c = 0; c < 256; ++c) {
+    const auto command = static_cast<std::uint8_t>(c);
+    for (int f = 0; f < 256; ++f) {
+      const auto first = static_cast<std::uint8_t>(f);
+      if (VfpMayHaveOwnClause(command, first)) {
+        EXPECT_TRUE(kVfpCommandsWithOwnClauses[c]) << c;
+        continue;
+      }
+      for (int k = 0; k < 256; ++k) {
+        const auto clause = static_cast<std::uint8_t>(k);
+        ASSERT_FALSE(VfpExactClause(command, clause)) << c << " " << k;
+        if (f != 0)
+          ASSERT_FALSE(VfpLaterClause(command, first, clause)) << c << " " << f << " " << k;
+      }
+    }
+  }
+  const struct {
+    int command, first;
+    bool may;
+  } spots[] = {{0x47, 0x1F, true},  {0x47, 0x5E, true},  {0x73, 0x06, true},  {0x0E, 0x00, true},
+               {0xB5, 0x2C, true},  {0x47, 0x00, false}, {0x47, 0x20, false}, {0x73, 0xC6, false},
+               {0x54, 0x00, false}, {0x51, 0xBC, false}};
+  for (const auto& s : spots) {
+    EXPECT_EQ(VfpMayHaveOwnClause(static_cast<std::uint8_t>(s.command),
+                                  static_cast<std::uint8_t>(s.first)),
+              s.may)
+        << s.command << " " << s.first;
+  }
+}
+
+// A clause word (a later compilers' word too) is written in ClauseCase,
+// the miss text of a clause no table knows keeps its own letters; a second
+// statement of the same context gives the same words.
+TEST(VfpExact, ClauseWordsInClauseCaseAndTheMissTextAsItIs) {
+  Vocabulary words;
+  words.SetVersion(0x50);
+  int unknown = -1;
+  for (int k = 0x01; k < 0xD0 && unknown < 0; ++k) {
+    if (k == 0x07 || k == 0x0D || k == 0x42) continue;
+    bool noPair = !words.LookupWord2(KeywordTable::kKeyW2_VFP, 0x21, static_cast<std::uint8_t>(k));
+    std::string w(words.LookupWord(KeywordTable::kKeyW1_VFP, static_cast<std::uint16_t>(k)));
+    if (noPair && !w.empty() && w[0] == '!') unknown = k;
+  }
+  ASSERT_GE(unknown, 0);
+  VfpFixture f(0x50);
+  f.Main().Name_("A");
+  const ByteVec set = Record(0x47, B({0x5E, 0x1F}));
+  const ByteVec clear = Record(0x0E, B({0x2C}));
+  const ByteVec append =
+      Record(0x06, Cat({B({0x15}), TextTok("a.txt"), B({0xBE, 0xD1, 0xBF, 0x08})}));
+  const ByteVec miss = Record(0x21, B({unknown}));
+  for (const ByteVec* r : {&set, &clear, &append, &miss, &append, &miss}) f.Main().Add(*r);
+  OutputStyle style;
+  style.ClauseCase = 1;
+  VfpHarness h(0x50, style);
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  char missLine[64];
+  std::snprintf(missLine, sizeof missLine, " EXIT !_err=0x%02X_?-[21 00 00 %02X] ", unknown,
+                unknown);
+  const std::string expected[] = {" SET UDFPARMS to value",
+                                  " CLEAR windows",
+                                  " APPEND from a.txt delimited with blank",
+                                  missLine,
+                                  " APPEND from a.txt delimited with blank",
+                                  missLine};
+  for (std::uint32_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(h.Module().Line(i), expected[i]);
+  }
+}
+
+// A command with several clause rules tries them in order, each only where
+// its own clause and context are met; the other clauses are keywords.
+TEST(VfpExact, RulesOfACommandTakeTheirOwnClauses) {
+  const Case cases[] = {
+      {"@ range", Record(0x04, Cat({B({0xC7}), Expr({Num(1)}), B({0x07}), Expr({Num(2)})})),
+       " @ RANGE 1,2"},
+      {"set order to in", Record(0x47, Cat({B({0x28, 0x16}), NameTok(0), B({0x28}), TextTok("k")})),
+       " SET ORDER TO k IN A"},
+      {"in of another set is a keyword", Record(0x47, Cat({B({0x60, 0x16}), NameTok(0)})),
+       " SET TEXTMERGE IN A"},
+      {"set textmerge delimiters to", Record(0x47, Cat({B({0x60, 0xBE}), TextTok("k")})),
+       " SET TEXTMERGE DELIMITERS TO 'k'"},
+      {"set classlib alias before additive",
+       Record(0x47, Cat({B({0x7E, 0x28}), TextTok("lib"), B({0x02}), NameTok(0), B({0x01})})),
+       " SET CLASSLIB TO lib ALIAS A ADDITIVE"},
+      {"sum: the scope after the list",
+       Record(0x4B, Cat({B({0x03, 0x28}), NameTok(0), Expr({NameTok(1)})})), " SUM B ALL TO A"},
+  };
+  Check(std::begin(cases), std::end(cases));
 }
 
 // Real modules: lines whose bytes these rules were learnt from come back as

@@ -206,6 +206,50 @@ TEST(VfpExpr, FunctionsByCode) {
   EXPECT_EQ(RenderAssignment(Cat({Bytes8({0x43}), Num(1), Bytes8({0x7F})}), cdx), "MDX(1)");
 }
 
+// A call is written over its list's mark and arguments: in place where its
+// name and "(" need no less room than the mark, behind the arguments and
+// moved down where they need less (a one-letter name, a mark that became
+// "-*()") or an argument loses its "@".
+TEST(VfpExpr, CallsReplaceTheirListAndArguments) {
+  Vocabulary words;
+  words.SetVersion(0x50);
+  const std::string fn(words.FunctionWord(0x3E));
+  const std::string lookup(words.FunctionWord(0x7E));
+  const std::string text(40, 'q');
+  const std::string quoted = "\"" + text + "\"";
+  struct Case {
+    const char* what;
+    ByteVec tokens;
+    std::string expected;
+  } cases[] = {
+      {"no arguments", Bytes8({0x43, 0x3E}), fn + "()"},
+      {"three arguments", Cat({Bytes8({0x43}), N(1), N(2), N(3), Bytes8({0x3E})}),
+       fn + "(A, B, C)"},
+      {"long arguments and a call among them",
+       Cat({Bytes8({0x43}), Str(0xD9, text), Bytes8({0x43}), N(2), Bytes8({0x3E}), Str(0xD9, text),
+            Bytes8({0x3E})}),
+       fn + "(" + quoted + ", " + fn + "(B), " + quoted + ")"},
+      {"a mark with a sign", Cat({Bytes8({0x43, 0x63}), N(1), N(2), Bytes8({0x3E})}),
+       fn + "(A, B)"},
+      {"a user call in a call",
+       Cat({Bytes8({0x43}), N(1), Bytes8({0x43}), N(2), N(3), Bytes8({0xF6, 1, 0, 0x3E})}),
+       fn + "(A, A(B,C))"},
+      {"a one-letter user call", Cat({Bytes8({0x43}), N(1), N(2), N(3), Bytes8({0xF6, 3, 0})}),
+       "C(A,B,C)"},
+      {"a user call with a signed mark", Cat({Bytes8({0x43, 0x63}), N(1), Bytes8({0xF6, 3, 0})}),
+       "C(A)"},
+      {"a call after an operand", Cat({N(1), Bytes8({0x43}), N(2), Bytes8({0x3E, 0x06})}),
+       "A+" + fn + "(B)"},
+      {"arguments that lose their @",
+       Cat({Bytes8({0x43, 0x18}), N(1), N(2), Bytes8({0x18}), N(3), Bytes8({0x7E})}),
+       lookup + "(A, B, C)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderAssignment(c.tokens), c.expected);
+  }
+}
+
 // The number text is printf's: the value rounded to 15 significant digits
 // ("%0.14E" read back), its lowest bit set, then "%.*f".
 std::string PrintfNumber(int decimals, double value) {
@@ -254,9 +298,9 @@ TEST(VfpExpr, DateConstants) {
   EXPECT_EQ(five, "{01/01/2000}");
 }
 
-// Each nesting depth has operand storage of its own, the thread keeping
-// the first eight: fn(B, fn(B, ... A)) comes back whole past that depth,
-// and again with a long operand at every depth when storage is reused.
+// A nested expression is written in place as its operand: fn(B, fn(B, ...
+// A)) comes back whole at every depth, and again with a long operand at
+// every depth.
 TEST(VfpExpr, NestedExpressionsKeepTheirOperands) {
   Vocabulary words;
   words.SetVersion(0x50);
@@ -280,6 +324,42 @@ TEST(VfpExpr, NestedExpressionsKeepTheirOperands) {
       const std::string text = RenderAssignment(tokens);
       EXPECT_EQ(text, expected.substr(0, 8000 - std::string(" X = ").size()));
     }
+  }
+}
+
+// Damaged expressions keep the texts the operand stack gives them: a list
+// left open shows its mark, operators and signs take what there is, an
+// error inside a nested expression is that operand's text.
+TEST(VfpExpr, DamagedExpressionsKeepTheirTexts) {
+  Vocabulary words;
+  words.SetVersion(0x50);
+  const std::string fn(words.FunctionWord(0x3E));
+  ByteVec full;
+  for (int i = 0; i < 127; ++i) full = Cat({full, N(1)});
+  std::string fullText;
+  for (int i = 0; i < 126; ++i) fullText += "A?";
+  struct Case {
+    const char* what;
+    ByteVec tokens;
+    std::string expected;
+  } cases[] = {
+      {"open list", Cat({Bytes8({0x43}), N(1)}), "*()?A"},
+      {"mark as a left operand", Cat({Bytes8({0x43}), N(1), Bytes8({0x06})}), "*()+A"},
+      {"sign alone", Bytes8({0x63}), "-"},
+      {"operator alone", Bytes8({0x06}), "+"},
+      {"operator with one operand", Cat({N(1), Bytes8({0x06})}), "+A"},
+      {"parentheses dropped", Cat({N(1), N(2), Bytes8({0x06, 0x03, 0xCA})}), "A+B"},
+      {"parentheses dropped from nothing", Bytes8({0xCA}), ""},
+      {"error in a nested expression",
+       Cat({Bytes8({0x43}), N(2), Bytes8({0xFC, 0x3E, 0xFD, 0x3E})}), fn + "(B, (003E-ERROR))"},
+      {"list on a full stack", Cat({full, Bytes8({0x43}), N(2), Bytes8({0x3E})}),
+       fullText + fn + "()"},
+      {"call without a list on a full stack", Cat({full, Bytes8({0xF6, 3, 0})}), fullText + "C()"},
+      {"member call", Cat({Bytes8({0x43}), N(2), Bytes8({0xF4, 1, 0, 0xF6, 3, 0})}), "A.C(B)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderAssignment(c.tokens), c.expected);
   }
 }
 

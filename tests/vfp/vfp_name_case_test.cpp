@@ -45,6 +45,14 @@ TEST(VfpNameCase, MatchesTheVocabularyCaseLayer) {
       std::string_view layer = words.ApplyCase(style, name);
       expected.replace(0, layer.size(), layer);
       EXPECT_EQ(cased, expected) << "style " << style << " name " << name;
+      // Inside Pr_Memo the bytes after a name may be read: its last part
+      // block is cased as a whole word, and what follows the name (letters
+      // of the next length word or name) must come back unchanged.
+      const std::string after("aZ\0q\xE1xyzWv", 11);
+      std::string inMemo = name + after;
+      ApplyNameCase(style, std::span<char>(inMemo.data(), name.size()),
+                    inMemo.data() + inMemo.size());
+      EXPECT_EQ(inMemo, expected + after) << "style " << style << " name " << name;
     }
   }
 }

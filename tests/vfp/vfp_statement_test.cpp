@@ -117,6 +117,95 @@ TEST(VfpStatement, UnknownClauseCodeIsMarkedAndListed) {
   EXPECT_NE(all.str().find(logged), std::string::npos) << all.str();
 }
 
+// A name is written as stored (in VariableCase), cut to 255 characters; an
+// index beyond the unit's names gives the missing-name marker.
+TEST(VfpStatement, NamesAreCutToTheLongestName) {
+  VfpFixture f;
+  const std::string names[] = {"ABC", std::string(255, 'Q'), std::string(256, 'R'),
+                               std::string(300, 'Z')};
+  ByteVec list;
+  for (const std::string& n : names) {
+    list = Cat({list, list.empty() ? ByteVec{} : Bytes8({0x07}), NameTok(f.Main().Name_(n))});
+  }
+  list = Cat({list, Bytes8({0x07}), NameTok(9)});
+  f.Main().Add(Record(0x37, list));
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  EXPECT_EQ(h.Module().Line(0), " PUBLIC ABC, " + names[1] + ", " + std::string(255, 'R') + ", " +
+                                    std::string(255, 'Z') + ",  *** ");
+}
+
+// A name area cut short (the module ends inside it): the names read whole
+// are written whole, the one the cut runs through as far as it was read,
+// and those after it as empty names.
+TEST(VfpStatement, NamesOfACutNameArea) {
+  VfpFixture f;
+  ByteVec list;
+  for (const char* n : {"ALPHA", "BETA", "GAMMA"}) {
+    list = Cat({list, list.empty() ? ByteVec{} : Bytes8({0x07}), NameTok(f.Main().Name_(n))});
+  }
+  f.Main().Add(Record(0x37, Cat({list, Bytes8({0x07}), NameTok(7)})));
+  const ByteVec whole = f.Build();
+  const struct {
+    std::size_t cut;
+    const char* expected;
+  } cases[] = {
+      {0, " PUBLIC ALPHA, BETA, GAMMA,  *** "}, {3, " PUBLIC ALPHA, BETA, GA,  *** "},
+      {5, " PUBLIC ALPHA, BETA, ,  *** "},      {7, " PUBLIC ALPHA, BETA, ,  *** "},
+      {9, " PUBLIC ALPHA, BE, ,  *** "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cut);
+    VfpHarness h;
+    ASSERT_EQ(h.Prepare(ByteVec(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(c.cut))),
+              1);
+    EXPECT_EQ(h.Module().Line(0), c.expected);
+  }
+}
+
+// The texts a statement sets aside (USE's IN and flags, WAIT's message, a
+// tail, clauses put in order) are kept by the module for all its lines:
+// each line renders as it does alone, whichever lines came before it.
+TEST(VfpStatement, SetAsideTextsStayWithTheirLine) {
+  struct Case {
+    const char* what;
+    ByteVec record;
+    const char* expected;
+  } cases[] = {
+      {"use in and flags",
+       Record(0x51, Cat({Bytes8({0x16, 0xF9, 1, 0, 0, 0xC2, 0xBE}), TextTok("t"), Bytes8({0x02}),
+                         NameTok(0)})),
+       " USE t IN 0 ALIAS A SHARED NOUPDATE"},
+      {"wait message", Record(0x52, Cat({Bytes8({0x2C, 0x3A}), Expr({TextTok("hi")})})),
+       " WAIT WINDOW 'hi' NOWAIT"},
+      {"tail",
+       Record(0x47, Cat({Bytes8({0x28, 0x16}), NameTok(0), Bytes8({0x28}), TextTok("k"),
+                         Bytes8({0x3C})})),
+       " SET ORDER TO k DESCENDING IN A"},
+      {"plain use", Record(0x51, TextTok("u")), " USE u"},
+      {"plain wait", Record(0x52, Bytes8({0x2C})), " WAIT WINDOW"},
+      {"assignment", Record(0x54, Cat({NameTok(0), Bytes8({0x10}), Expr({Num(1)})})), " A = 1"},
+  };
+  VfpFixture f;
+  f.Main().Name_("A");
+  f.Main().Name_("B");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderStatement(c.record), c.expected);
+    f.Main().Add(c.record);
+  }
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  const std::uint32_t n = std::size(cases);
+  for (std::uint32_t pass = 0; pass < 2; ++pass) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint32_t line = pass == 0 ? i : n - 1 - i;
+      SCOPED_TRACE(cases[line].what);
+      EXPECT_EQ(h.Module().Line(line), cases[line].expected);
+    }
+  }
+}
+
 TEST(VfpStatement, CodeByteModes) {
   ByteVec record = Record(0x37, NameTok(0));
   VfpHarness h;
