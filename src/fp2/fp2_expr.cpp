@@ -20,6 +20,7 @@
 #include "fp2/fp2_module.h"
 #include "fp2/name_refs.h"
 #include "fp2/operators.h"
+#include "startup/short_moves.h"
 #include "vocab/literals.h"
 
 namespace kavex {
@@ -62,29 +63,6 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
   if (pad > 0) text.append(pad, '0');
   while (n > 0) text += digits[--n];
   if (text.size() - start > kKept) text.resize(start + kKept);
-}
-
-// memmove for the few bytes of a usual operand, operator or name: up to 16
-// bytes are moved as two loads and two stores (which may overlap), with no
-// library call.
-void MoveBytes(char* to, const char* from, std::size_t n) {
-  auto move = [to, from, n](auto word) {
-    decltype(word) head, tail;
-    std::memcpy(&head, from, sizeof word);
-    std::memcpy(&tail, from + n - sizeof word, sizeof word);
-    std::memcpy(to, &head, sizeof word);
-    std::memcpy(to + n - sizeof word, &tail, sizeof word);
-  };
-  if (n > 16)
-    std::memmove(to, from, n);
-  else if (n >= 8)
-    move(std::uint64_t{});
-  else if (n >= 4)
-    move(std::uint32_t{});
-  else if (n >= 2)
-    move(std::uint16_t{});
-  else if (n == 1)
-    *to = *from;
 }
 
 // The functions whose arguments are written without their "@".
@@ -211,7 +189,7 @@ class ExprMachine {
     const std::size_t at = Start(depth_ - 1);
     out_ += c;  // grows out_ by one; the byte is overwritten below
     char* to = out_.data() + at;
-    MoveBytes(to + 1, to, out_.size() - 1 - at);
+    MoveFew(to + 1, to, out_.size() - 1 - at);
     to[0] = c;
   }
   // The "@" a by-reference token left for this name, once.
@@ -332,8 +310,8 @@ void ExprMachine::PrefixTop(std::string_view text) {
   const std::size_t n = text.size();
   out_.append(text);  // grows out_; the bytes are overwritten below
   char* to = out_.data() + at;
-  MoveBytes(to + n, to, tail);
-  MoveBytes(to, text.data(), n);
+  MoveFew(to + n, to, tail);
+  MoveFew(to, text.data(), n);
 }
 
 void ExprMachine::DropListsFrom(std::size_t n) {
@@ -545,10 +523,10 @@ void ExprMachine::WriteCall(std::size_t at, std::string_view name, std::uint16_t
     const std::size_t from = Start(i);
     const std::size_t to = i + 1 < depth_ ? Start(i + 1) : end;
     const std::size_t shift = head - markLength + (i - first) * sep.size();
-    MoveBytes(text + from + shift, text + from, to - from);
-    if (i + 1 < depth_) MoveBytes(text + to + shift, sep.data(), sep.size());
+    MoveFew(text + from + shift, text + from, to - from);
+    if (i + 1 < depth_) MoveFew(text + to + shift, sep.data(), sep.size());
   }
-  MoveBytes(text + mark, name.data(), name.size());
+  MoveFew(text + mark, name.data(), name.size());
   text[mark + name.size()] = '(';
   depth_ = first;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "startup/short_moves.h"
 #include "vfp/vfp_module.h"
 #include "vfp/vfp_render_env.h"
 
@@ -56,30 +57,6 @@ inline void AppendFew(std::string& out, std::string_view few) {
 // the AliasRef or MemvarRef option.
 inline std::string_view ReferenceMark(int option) {
   return option == 1 ? "->" : ".";
-}
-
-// memmove for the few bytes of a usual operand, operator or name: up to 16
-// bytes move as two loads and two stores (which may overlap), with no
-// library call.
-inline void MoveFew(char* to, const char* from, std::size_t n) {
-  auto move = [to, from, n](auto word) {
-    decltype(word) head, tail;
-    std::memcpy(&head, from, sizeof word);
-    std::memcpy(&tail, from + n - sizeof word, sizeof word);
-    std::memcpy(to, &head, sizeof word);
-    std::memcpy(to + n - sizeof word, &tail, sizeof word);
-  };
-  if (n > 16) {
-    std::memmove(to, from, n);
-  } else if (n >= 8) {
-    move(std::uint64_t{});
-  } else if (n >= 4) {
-    move(std::uint32_t{});
-  } else if (n >= 2) {
-    move(std::uint16_t{});
-  } else if (n == 1) {
-    *to = *from;
-  }
 }
 
 // The operands of one expression are written straight into the caller's

@@ -247,8 +247,7 @@ namespace {
 // read and written back unchanged. Forced into IndexNames' loop: a call
 // per name costs about as much as casing it.
 [[gnu::always_inline]] inline void CaseName(int style, char* p, std::size_t size, const char* end) {
-  constexpr std::string_view kMissMarker = "!_err=";
-  if (p[0] == '*' || (p[0] == '!' && std::string_view(p, size).starts_with(kMissMarker))) return;
+  if (p[0] == '*' || (p[0] == '!' && std::string_view(p, size).starts_with(kMissTextMarker))) return;
   // One pass that stops at a zero byte costs less than finding the zero
   // first.
   const std::size_t limit = std::min<std::size_t>(size, kCaseBufferLength);
