@@ -101,50 +101,55 @@ std::size_t FindBreak(const std::string& line, std::size_t cut) {
   return brk;
 }
 
-// Lines are collected into blocks of kWriteBlock bytes before they reach the
-// sink: one virtual call per block instead of two per line.
+// Lines are collected into blocks of kWriteBlock bytes before they reach a
+// sink that is not buffered itself: one virtual call per block instead of
+// two per line.
 constexpr std::size_t kWriteBlock = 65536;
 
 class LineWriter {
  public:
-  LineWriter(SourceSink& out, const SourceWriterOptions& options)
-      : out_(out), options_(options), block_(std::make_unique_for_overwrite<char[]>(kWriteBlock)) {}
+  // `block` is the buffered sink the lines are copied into: `out` itself, or
+  // one over it that the caller flushes.
+  LineWriter(BufferedSink& block, const SourceWriterOptions& options)
+      : block_(block),
+        options_(options),
+        breaking_(options.Style && options.Style->ContinuationLines != 0) {}
 
   bool Put(std::string_view text, std::string_view end) {
-    if (text.size() + end.size() > kWriteBlock - used_) return PutAfterFlush(text, end);
-    // An empty view may have no pointer, which memcpy must not see.
-    if (!text.empty()) std::memcpy(block_.get() + used_, text.data(), text.size());
-    std::memcpy(block_.get() + used_ + text.size(), end.data(), end.size());
-    used_ += text.size() + end.size();
-    return true;
+    if (block_.WriteLine(text, end)) return true;
+    return Failed();
   }
-
-  // Hands the block to the sink; false (told through Message) after a
-  // short write.
-  bool Flush() { return Send({block_.get(), std::exchange(used_, 0)}); }
-
-  bool Line(std::string_view text);
-
- private:
-  bool Send(std::string_view bytes) {
-    if (bytes.empty() || out_.Write(bytes) == bytes.size()) return true;
+  // Told once, by whichever write found the sink short.
+  bool Failed() const {
     if (options_.Message) options_.Message(kWriteErrorText);
     return false;
   }
-  // A line that does not fit behind the block: the block goes first, then
-  // the line into the empty block or, longer than a block, on its own.
-  bool PutAfterFlush(std::string_view text, std::string_view end) {
-    if (!Flush()) return false;
-    if (text.size() + end.size() <= kWriteBlock) return Put(text, end);
-    return Send(text) && Send(end);
+
+  // Most lines are short and no TEXT line: written whole without a look at
+  // their indent or their words.
+  bool Line(std::string_view text) {
+    if (!breaking_ || (!inText_ && text.size() < kBreakColumn && !EndsWithText(text)))
+      return Put(text, "\r\n");
+    return CheckedLine(text);
   }
+
+ private:
+  // The last four characters spell TEXT in any case (the line may be the
+  // TEXT that opens a block).
+  static bool EndsWithText(std::string_view text) {
+    if (text.size() < 4) return false;
+    const char* t = text.data() + text.size() - 4;
+    return (t[0] & 0xDF) == 'T' && (t[1] & 0xDF) == 'E' && (t[2] & 0xDF) == 'X' &&
+           (t[3] & 0xDF) == 'T';
+  }
+  bool CheckedLine(std::string_view text);
   std::size_t Cut(const std::string& line, std::size_t p) const;
 
-  SourceSink& out_;
+  BufferedSink& block_;
   const SourceWriterOptions& options_;
+  // Set for the whole run: continuation lines are asked for.
+  const bool breaking_;
   bool inText_ = false;
-  std::unique_ptr<char[]> block_;  // kWriteBlock bytes, the first used_ held
-  std::size_t used_ = 0;
   // The line being broken and the next continuation line, kept between
   // lines so that their storage is reused.
   std::string line_;
@@ -166,9 +171,7 @@ std::size_t LineWriter::Cut(const std::string& line, std::size_t p) const {
 
 // Lines written whole (most of them) go straight from the renderer's text
 // into the block; only a line that is broken is copied, into line_.
-bool LineWriter::Line(std::string_view text) {
-  bool breaking = options_.Style && options_.Style->ContinuationLines != 0;
-  if (!breaking) return Put(text, "\r\n");
+bool LineWriter::CheckedLine(std::string_view text) {
   std::size_t p = text.find_first_not_of(' ');
   if (p == std::string_view::npos) p = text.size();
   std::string_view rest = text.substr(p);
@@ -238,6 +241,16 @@ std::size_t BufferedSink::Write(std::string_view bytes) {
   return bytes.size();
 }
 
+bool BufferedSink::WriteLineAfterFlush(std::string_view text, std::string_view end) {
+  if (!Flush()) return false;
+  const std::size_t n = text.size() + end.size();
+  if (n > capacity_) return Write(text) == text.size() && Write(end) == end.size();
+  CopyShort(buffer_.get(), text.data(), text.size());
+  CopyShort(buffer_.get() + text.size(), end.data(), end.size());
+  used_ = n;
+  return true;
+}
+
 bool BufferedSink::Flush() {
   if (failed_) return false;
   if (used_ == 0) return true;
@@ -267,16 +280,40 @@ LineSpan ParseLineRange(std::string_view range, std::uint32_t count) {
   return span;
 }
 
+namespace {
+
+bool WriteLines(LineWriter& writer, LineProvider& lines, LineSpan span, std::uint32_t count,
+                const SourceWriterOptions& options) {
+  // The progress check, decided once: batch runs show none.
+  if (!options.ProgressUpdate) {
+    for (std::uint32_t i = span.First; i < span.Last; ++i)
+      if (!writer.Line(lines.Line(i))) return false;
+    return true;
+  }
+  for (std::uint32_t i = span.First; i < span.Last; ++i) {
+    options.ProgressUpdate(i, count);
+    if (!writer.Line(lines.Line(i))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WriteSource(SourceSink& out, LineProvider& lines, std::string_view title, std::uint32_t count,
                  const SourceWriterOptions& options) {
   LineSpan span = ParseLineRange(options.LineRange, count);
   if (options.ProgressOpen) options.ProgressOpen(title);
-  LineWriter writer(out, options);
-  for (std::uint32_t i = span.First; i < span.Last; ++i) {
-    if (options.ProgressUpdate) options.ProgressUpdate(i, count);
-    if (!writer.Line(lines.Line(i))) return false;
+  // A sink that buffers takes the lines into its own block: copying them
+  // into one of ours first would only copy every byte twice.
+  auto* buffered = dynamic_cast<BufferedSink*>(&out);
+  std::unique_ptr<BufferedSink> own;
+  if (!buffered) {
+    own = std::make_unique<BufferedSink>(out, kWriteBlock);
+    buffered = own.get();
   }
-  if (!writer.Flush()) return false;
+  LineWriter writer(*buffered, options);
+  if (!WriteLines(writer, lines, span, count, options)) return false;
+  if (own && !own->Flush()) return writer.Failed();
   if (options.ProgressUpdate) options.ProgressUpdate(count, count);
   return true;
 }

@@ -281,3 +281,82 @@ TEST(BufferedSink, AShortWriteBelowFailsTheFlushAndEveryLaterWrite) {
 
 }  // namespace
 }  // namespace kavex
+
+namespace kavex {
+namespace {
+
+// Every length around the steps of the fixed-size moves copies exactly its
+// bytes and touches nothing behind them.
+TEST(CopyShort, CopiesEveryLengthExactly) {
+  std::string from(200, '\0');
+  for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('!' + i % 90);
+  for (std::size_t n = 0; n <= 130; ++n) {
+    SCOPED_TRACE(n);
+    std::string to(140, '~');
+    CopyShort(to.data(), from.data() + 3, n);
+    EXPECT_EQ(to.substr(0, n), from.substr(3, n));
+    EXPECT_EQ(to.substr(n), std::string(140 - n, '~'));
+  }
+}
+
+// A line and its end stay together: when they do not fit behind what is
+// held, that goes first; a pair longer than the block passes through.
+TEST(BufferedSink, WriteLineKeepsALineWithItsEnd) {
+  struct Case {
+    std::vector<std::string> Lines;
+    std::vector<std::string> Writes;  // what the sink below sees, write by write
+  };
+  const Case cases[] = {
+      {{"ab", "cd"}, {"ab\r\ncd\r\n"}},
+      {{"abc", "defg"}, {"abc\r\n", "defg\r\n"}},
+      {{"a", std::string(12, 'x'), "b"}, {"a\r\n", std::string(12, 'x'), "\r\nb\r\n"}},
+      {{"", ""}, {"\r\n\r\n"}},
+  };
+  class RecordingSink final : public SourceSink {
+   public:
+    std::size_t Write(std::string_view bytes) override {
+      writes.emplace_back(bytes);
+      return bytes.size();
+    }
+    std::vector<std::string> writes;
+  };
+  for (const Case& c : cases) {
+    RecordingSink file;
+    {
+      BufferedSink sink(file, 8);
+      for (const std::string& line : c.Lines) EXPECT_TRUE(sink.WriteLine(line, "\r\n"));
+    }
+    EXPECT_EQ(file.writes, c.Writes);
+  }
+}
+
+TEST(BufferedSink, WriteLineFailsAfterAShortWriteAndStaysFailed) {
+  StringSink file(6);
+  BufferedSink sink(file, 8);
+  EXPECT_TRUE(sink.WriteLine("abc", "\r\n"));
+  EXPECT_TRUE(sink.WriteLine("defg", "\r\n"));  // "abc\r\n" goes, "defg\r\n" is held
+  EXPECT_EQ(file.text, "abc\r\n");
+  EXPECT_FALSE(sink.Flush());  // one byte of room for the held line
+  EXPECT_FALSE(sink.WriteLine("h", "\r\n"));
+  EXPECT_EQ(sink.Write("i"), 0u);
+  EXPECT_EQ(file.text, "abc\r\nd");
+}
+
+// Into a BufferedSink the lines land in its own block: nothing reaches the
+// file before the sink hands it on, and what it held then follows in order.
+TEST(WriteSource, IntoABufferedSinkUsesItsBlock) {
+  OutputStyle style;
+  SourceWriterOptions options;
+  options.Style = &style;
+  VectorLines provider({"one", "two"});
+  StringSink file;
+  BufferedSink sink(file);
+  EXPECT_EQ(sink.Write("**\r\n"), 4u);
+  EXPECT_TRUE(WriteSource(sink, provider, "out.prg", 2, options));
+  EXPECT_EQ(file.text, "");
+  EXPECT_TRUE(sink.Flush());
+  EXPECT_EQ(file.text, "**\r\none\r\ntwo\r\n");
+}
+
+}  // namespace
+}  // namespace kavex
