@@ -27,8 +27,10 @@ bool SpillList::AppendToFile(std::uint16_t first, std::uint16_t second, std::uin
     fileAtEnd_ = true;
   }
   // The list's file belongs to this thread: the unlocked forms spare a lock
-  // per 5-byte record.
-  if (::fwrite_unlocked(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) return false;
+  // per 5-byte record, and putc_unlocked, a store into the stdio buffer
+  // while it has room, spares the library call fwrite makes per record.
+  for (std::uint8_t b : rec)
+    if (::putc_unlocked(b, file_) == EOF) return false;
   ++count_;
   return true;
 }
@@ -48,9 +50,13 @@ bool SpillList::GetFromFile(std::uint32_t i, SpillRecord& out) const {
     return false;
   }
   std::uint8_t rec[kSpillRecordSize];
-  if (::fread_unlocked(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) {
-    readNext_ = -1;
-    return false;
+  for (std::uint8_t& b : rec) {
+    const int c = ::getc_unlocked(file_);
+    if (c == EOF) {
+      readNext_ = -1;
+      return false;
+    }
+    b = static_cast<std::uint8_t>(c);
   }
   readNext_ = offset + kSpillRecordSize;
   Decode(rec, out);
