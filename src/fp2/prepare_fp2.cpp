@@ -54,22 +54,57 @@ bool TextStartsWithCase(const std::uint8_t* memo, std::uint32_t from, std::uint3
 
 // Kind scan: a RETURN whose first token opens an expression makes the
 // procedure a FUNCTION. The walk stops at the end record, at an implausible
-// length or at the first record without a proper terminator.
-static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
-  std::uint32_t p = 2;
-  while (p + 2 <= codeEnd) {
+// length or at the first record without a proper terminator. Step looks at
+// the record at p; the scan goes on to p + length while it stays open.
+struct KindScan {
+  bool Open = true;
+  std::uint8_t Kind = kKindProcedure;
+
+  void Step(const std::uint8_t* memo, std::uint32_t p, std::uint32_t codeEnd) {
     std::uint32_t len = memo[p] | (memo[p + 1] << 8);
-    if (len < 4 || len > kMaxKindScanRecord || p + len > codeEnd) break;
+    if (len < 4 || len > kMaxKindScanRecord || p + len > codeEnd) {
+      Open = false;
+      return;
+    }
     std::uint8_t last = memo[p + len - 1];
-    if (last != 0xFE && last != 0x0A) break;
-    if (memo[p + 2] == fp2cmd::kReturn && memo[p + 3] == 0xFC) return kKindFunction;
-    p += len;
+    if (last != 0xFE && last != 0x0A) {
+      Open = false;
+      return;
+    }
+    Command(memo[p + 2], memo[p + 3]);
   }
-  return kKindProcedure;
+  // The same step for a record the line walk took (within the code, ending
+  // in 0xFE, 0x0A or 0x55): only the rules of the scan that are stricter are
+  // left to check.
+  void StepTaken(std::uint8_t cmd, std::uint32_t len, std::uint8_t last, std::uint8_t next) {
+    if (len < 4 || len > kMaxKindScanRecord || last == 0x55)
+      Open = false;
+    else
+      Command(cmd, next);
+  }
+
+ private:
+  void Command(std::uint8_t cmd, std::uint8_t next) {
+    if (cmd == fp2cmd::kReturn && next == 0xFC) {
+      Kind = kKindFunction;
+      Open = false;
+    }
+  }
+};
+
+static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
+  KindScan scan;
+  for (std::uint32_t p = 2; scan.Open && p + 2 <= codeEnd; p += memo[p] | (memo[p + 1] << 8))
+    scan.Step(memo, p, codeEnd);
+  return scan.Kind;
 }
 
-// Appends one line per statement of the loaded procedure k.
-static void WalkLines(Fp2Module& module, std::uint32_t k) {
+// Appends one line per statement of the loaded procedure k. With kScanKind
+// the kind scan rides along: the records it accepts are records the line
+// walk steps through in the same way (its length and terminator rules are
+// the stricter ones), so it sees what a separate ScanKind would see.
+template <bool kScanKind>
+static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k) {
   SpillList& lines = *module.Context().Lines;
   const std::uint8_t* memo = module.Memo();
   const std::uint32_t codeEnd = 2 + module.CodeLength();
@@ -79,6 +114,7 @@ static void WalkLines(Fp2Module& module, std::uint32_t k) {
     lines.Append(static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(at),
                  static_cast<std::uint8_t>(std::min(level, 255)));
   };
+  KindScan scan;
   std::uint32_t p = 2;
   while (p + 3 <= codeEnd) {
     std::uint32_t len = memo[p] | (memo[p + 1] << 8);
@@ -86,12 +122,14 @@ static void WalkLines(Fp2Module& module, std::uint32_t k) {
     bool fits = len >= 3 && p + len <= codeEnd;
     std::uint8_t last = fits ? memo[p + len - 1] : 0;
     if (!fits || !IsRecordEnd(last)) {
+      scan.Open = false;  // the scan stops at the first record the walk skips
       std::uint32_t q = p + 3;
       while (q < codeEnd && !IsRecordEnd(memo[q])) ++q;
       p = q + 1;
       continue;
     }
     std::uint8_t next = len > 3 ? memo[p + 3] : 0;
+    if (kScanKind && scan.Open) scan.StepTaken(cmd, len, last, next);
     switch (cmd) {
       case fp2cmd::kEndCase:
         lower(2);
@@ -140,6 +178,7 @@ static void WalkLines(Fp2Module& module, std::uint32_t k) {
     if (cmd == fp2cmd::kEndProc && p + len == codeEnd) break;
     p += len;
   }
+  return scan.Kind;
 }
 
 int PrepareFp2(Fp2Module& module, const RandomInput& input) {
@@ -220,17 +259,27 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
     std::uint32_t codeEnd = 2 + module.CodeLength();
     usable = usable && module.CodeLength() >= 3 && codeEnd <= module.MemoSize() &&
              std::memcmp(module.Memo() + codeEnd - 3, kEndRecord, 3) == 0;
-    std::uint8_t kind = usable ? ScanKind(module.Memo(), codeEnd) : kKindProcedure;
+    const bool walk = usable && laidOut.Take(std::uint64_t(pos) + 2, std::uint64_t(pos) + codeEnd);
+    // The header line, which carries the kind, comes before the lines the
+    // kind is read from. When it stays in memory it is rewritten after the
+    // walk that found the kind; a header bound for the spill file needs the
+    // kind before, from a scan of its own.
+    const std::uint32_t headerAt = lines.Count();
+    const bool kindFromWalk = walk && (k == 0 || lines.InMemory(headerAt));
+    std::uint8_t kind = usable && !kindFromWalk ? ScanKind(module.Memo(), codeEnd) : kKindProcedure;
+    if (k > 0) lines.Append(static_cast<std::uint16_t>(k), 0, kind);
+    if (walk && kindFromWalk) {
+      kind = WalkLines<true>(module, k);
+      if (k > 0) lines.RewriteInMemory(headerAt, static_cast<std::uint16_t>(k), 0, kind);
+    } else if (walk) {
+      WalkLines<false>(module, k);
+    } else if (usable) {
+      lines.Append(static_cast<std::uint16_t>(k), kOverlappingCode, 0);
+    }
     unit.CodeLength = static_cast<std::uint16_t>(module.CodeLength());
     unit.NameCount = static_cast<std::uint16_t>(module.NameCount());
     unit.Kind = kind;
     AppendUnitSummary(ctx.Units, unit);
-    if (k > 0) lines.Append(static_cast<std::uint16_t>(k), 0, kind);
-    if (usable && laidOut.Take(std::uint64_t(pos) + 2, std::uint64_t(pos) + codeEnd)) {
-      WalkLines(module, k);
-    } else if (usable) {
-      lines.Append(static_cast<std::uint16_t>(k), kOverlappingCode, 0);
-    }
   }
   module.lineCount_ = lines.Count();
   module.ForgetLoadedProcedure();

@@ -34,6 +34,15 @@ class SpillList {
     ++count_;
     return true;
   }
+  // Replaces record i when it lies in memory (a record in the file is never
+  // rewritten: that would cost a seek and a write); false otherwise.
+  bool RewriteInMemory(std::uint32_t i, std::uint16_t first, std::uint16_t second,
+                       std::uint8_t third) {
+    const std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
+    if (i >= count_ || at + kSpillRecordSize > capacity_) return false;
+    Encode(memory_ + at, first, second, third);
+    return true;
+  }
   // False (and a zero record) when i is not below Count() or the read fails.
   // The records in memory are read here, once per rendered line.
   bool Get(std::uint32_t i, SpillRecord& out) const {
@@ -48,6 +57,7 @@ class SpillList {
     return r;
   }
   std::uint32_t Count() const { return count_; }
+  // Record i is (or, appended, would be) kept in memory.
   bool InMemory(std::uint32_t i) const {
     return static_cast<std::uint64_t>(i) * kSpillRecordSize < capacity_;
   }

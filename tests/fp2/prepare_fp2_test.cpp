@@ -119,6 +119,54 @@ TEST(PrepareFp2, ReturnAfterDamageDoesNotMakeAFunction) {
   EXPECT_EQ(h.Entries()[1].LevelOrKind, kKindProcedure);
 }
 
+// A procedure's kind, read by the scan that stops at the first record it
+// does not accept, is the same whether its header line stays in memory
+// (the kind found by the line walk) or goes to the spill file (a scan of
+// its own). The walk takes records the scan does not: one ending in 0x55
+// and one longer than 2,047 bytes.
+TEST(PrepareFp2, KindIsTheSameWithTheHeaderInMemoryOrSpilled) {
+  const Stmt function = S(kReturn, Expr(Int(1)));
+  struct Case {
+    const char* Label;
+    std::vector<Stmt> Body;
+    std::uint8_t Kind;
+  };
+  const Case cases[] = {
+      {"RETURN with an expression after plain lines", {Plain(), Plain(), function}, kKindFunction},
+      {"RETURN without one", {Plain(), S(kReturn)}, kKindProcedure},
+      {"after a record ending in 0x55", {S(kStore, Expr(Int(1)), 0x55), function}, kKindProcedure},
+      {"after a record of 2,100 bytes", {S(kStore, Code(2100, 0x01)), function}, kKindProcedure},
+      {"after a record of 2,047 bytes", {S(kStore, Code(2043, 0x01)), function}, kKindFunction},
+      {"after a damaged record", {S(kStore, Expr(Int(1)), 0x33), function}, kKindProcedure},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t mainLines : {1u, 2100u}) {
+      SCOPED_TRACE(std::string(c.Label) + (mainLines > 2000 ? ", header spilled" : ""));
+      Fp2Harness h;
+      ModuleSpec blueprint;
+      blueprint.Procs.push_back(Proc{"", std::vector<Stmt>(mainLines, Plain()), {"X"}, true});
+      blueprint.Procs.push_back(Proc{"P", c.Body, {"X"}, true});
+      ASSERT_TRUE(h.Prepare(blueprint));
+      const std::vector<LineEntry> e = h.Entries();
+      const LineEntry header = e[mainLines + 1];
+      EXPECT_EQ(header.Procedure, 1);
+      EXPECT_EQ(header.Position, 0);
+      EXPECT_EQ(header.LevelOrKind, c.Kind);
+      EXPECT_EQ(h.Units()[1].Kind, c.Kind);
+      // The main program's kind, found by its own walk, in its unit record.
+      EXPECT_EQ(h.Units()[0].Kind, kKindProcedure);
+    }
+  }
+}
+
+TEST(PrepareFp2, MainThatReturnsAValueIsAFunctionInItsUnitRecord) {
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {Plain(), S(kReturn, Expr(Int(1)))}, {"X"}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  EXPECT_EQ(h.Units()[0].Kind, kKindFunction);
+}
+
 TEST(PrepareFp2, DamagedRecordIsSkippedAndTheWalkResynchronises) {
   // The damaged record's bytes hold an 0xFE inside; the walk resumes after it.
   Stmt damaged;

@@ -89,6 +89,29 @@ TEST_F(SpillListTest, IndexBeyondCountFails) {
   EXPECT_FALSE(list_.Get(1, r));
 }
 
+// Only a record in memory is rewritten; one in the file, or past the end,
+// is left as it is.
+TEST_F(SpillListTest, RewriteInMemoryLeavesFileRecordsAlone) {
+  Fill(2010, 0);
+  struct Case {
+    std::uint32_t Index;
+    bool Rewritten;
+  };
+  const Case cases[] = {{0, true}, {1999, true}, {2000, false}, {2009, false}, {2010, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Index);
+    SpillRecord before;
+    const bool existed = list_.Get(c.Index, before);
+    EXPECT_EQ(list_.RewriteInMemory(c.Index, 0xBEEF, 0x1234, 0x56), c.Rewritten);
+    SpillRecord after;
+    EXPECT_EQ(list_.Get(c.Index, after), existed);
+    EXPECT_EQ(after.First, c.Rewritten ? 0xBEEF : before.First);
+    EXPECT_EQ(after.Second, c.Rewritten ? 0x1234 : before.Second);
+    EXPECT_EQ(after.Third, c.Rewritten ? 0x56 : before.Third);
+  }
+  EXPECT_EQ(list_.Count(), 2010u);
+}
+
 // A store of its own: records past the 2,000 in its memory go to its file.
 TEST(SpillStore, KeepsRecordsPastItsMemory) {
   SpillStore store;
