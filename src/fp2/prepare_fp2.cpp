@@ -16,9 +16,28 @@ namespace {
 constexpr std::uint8_t kEndRecord[3] = {0x03, 0x00, 0x55};
 constexpr std::uint32_t kMaxKindScanRecord = 2047;
 
+// The bytes that end a line record; 0 is none of them.
+constexpr std::array<bool, 256> kRecordEnd = [] {
+  std::array<bool, 256> ends{};
+  ends[0xFE] = ends[0x0A] = ends[0x55] = true;
+  return ends;
+}();
+
 bool IsRecordEnd(std::uint8_t b) {
-  return b == 0xFE || b == 0x0A || b == 0x55;
+  return kRecordEnd[b];
 }
+
+// The commands WalkLines treats apart from plain statements: those that
+// move the indent level, and the end of the procedure.
+constexpr std::array<bool, 256> kWalkCommand = [] {
+  std::array<bool, 256> special{};
+  for (std::uint8_t c : {fp2cmd::kEndCase, fp2cmd::kCase, fp2cmd::kElse, fp2cmd::kOtherwise,
+                         fp2cmd::kEndDo, fp2cmd::kEndIf, fp2cmd::kEndScan, fp2cmd::kEndFor,
+                         fp2cmd::kIf, fp2cmd::kScan, fp2cmd::kFor, fp2cmd::kDo, fp2cmd::kText,
+                         fp2cmd::kEndProc})
+    special[c] = true;
+  return special;
+}();
 
 struct Fp2Header {
   std::uint16_t ProcCount = 0;
@@ -76,11 +95,11 @@ struct KindScan {
   // The same step for a record the line walk took (within the code, ending
   // in 0xFE, 0x0A or 0x55): only the rules of the scan that are stricter are
   // left to check.
-  void StepTaken(std::uint8_t cmd, std::uint32_t len, std::uint8_t last, std::uint8_t next) {
+  void StepTaken(const std::uint8_t* rec, std::uint32_t len, std::uint8_t last) {
     if (len < 4 || len > kMaxKindScanRecord || last == 0x55)
       Open = false;
     else
-      Command(cmd, next);
+      Command(rec[2], rec[3]);
   }
 
  private:
@@ -105,7 +124,7 @@ static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
 // the stricter ones), so it sees what a separate ScanKind would see.
 template <bool kScanKind>
 static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k) {
-  SpillList& lines = *module.Context().Lines;
+  SpillAppender lines(*module.Context().Lines);
   const std::uint8_t* memo = module.Memo();
   const std::uint32_t codeEnd = 2 + module.CodeLength();
   int level = 0;
@@ -121,15 +140,20 @@ static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k) {
     std::uint8_t cmd = memo[p + 2];
     bool fits = len >= 3 && p + len <= codeEnd;
     std::uint8_t last = fits ? memo[p + len - 1] : 0;
-    if (!fits || !IsRecordEnd(last)) {
+    if (!IsRecordEnd(last)) {
       scan.Open = false;  // the scan stops at the first record the walk skips
       std::uint32_t q = p + 3;
       while (q < codeEnd && !IsRecordEnd(memo[q])) ++q;
       p = q + 1;
       continue;
     }
+    if (kScanKind && scan.Open) scan.StepTaken(memo + p, len, last);
+    if (!kWalkCommand[cmd]) {  // most statements
+      append(p);
+      p += len;
+      continue;
+    }
     std::uint8_t next = len > 3 ? memo[p + 3] : 0;
-    if (kScanKind && scan.Open) scan.StepTaken(cmd, len, last, next);
     switch (cmd) {
       case fp2cmd::kEndCase:
         lower(2);

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <cstring>
+
 namespace kavex {
 
 void SpillList::Reset() {
@@ -14,18 +16,22 @@ void SpillList::Reset() {
   readNext_ = -1;
 }
 
+bool SpillList::SeekToEnd() {
+  fileUsed_ = true;
+  // A Get in between may have moved the file position; records go in order.
+  readNext_ = -1;
+  if (fileAtEnd_) return true;
+  const std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
+  if (std::fseek(file_, static_cast<long>(at - capacity_), SEEK_SET) != 0) return false;
+  fileAtEnd_ = true;
+  return true;
+}
+
 bool SpillList::AppendToFile(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
   if (!file_) return false;
   std::uint8_t rec[kSpillRecordSize];
   Encode(rec, first, second, third);
-  const std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
-  fileUsed_ = true;
-  // A Get in between may have moved the file position; records go in order.
-  readNext_ = -1;
-  if (!fileAtEnd_) {
-    if (std::fseek(file_, static_cast<long>(at - capacity_), SEEK_SET) != 0) return false;
-    fileAtEnd_ = true;
-  }
+  if (!SeekToEnd()) return false;
   // The list's file belongs to this thread: the unlocked forms spare a lock
   // per 5-byte record, and putc_unlocked, a store into the stdio buffer
   // while it has room, spares the library call fwrite makes per record.
@@ -33,6 +39,26 @@ bool SpillList::AppendToFile(std::uint16_t first, std::uint16_t second, std::uin
     if (::putc_unlocked(b, file_) == EOF) return false;
   ++count_;
   return true;
+}
+
+bool SpillList::AppendRun(const std::uint8_t* records, std::uint32_t n) {
+  const std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
+  if (at < capacity_) {
+    const auto room = static_cast<std::uint32_t>((capacity_ - at) / kSpillRecordSize);
+    const std::uint32_t now = n < room ? n : room;
+    std::memcpy(memory_ + at, records, std::size_t{now} * kSpillRecordSize);
+    count_ += now;
+    records += std::size_t{now} * kSpillRecordSize;
+    n -= now;
+  }
+  return n == 0 || AppendRunToFile(records, n);
+}
+
+bool SpillList::AppendRunToFile(const std::uint8_t* records, std::uint32_t n) {
+  if (!file_ || !SeekToEnd()) return false;
+  const std::size_t taken = ::fwrite_unlocked(records, kSpillRecordSize, n, file_);
+  count_ += static_cast<std::uint32_t>(taken);
+  return taken == n;
 }
 
 bool SpillList::GetFromFile(std::uint32_t i, SpillRecord& out) const {
@@ -49,6 +75,7 @@ bool SpillList::GetFromFile(std::uint32_t i, SpillRecord& out) const {
     readNext_ = -1;
     return false;
   }
+  // getc_unlocked reads from the stdio buffer without a library call.
   std::uint8_t rec[kSpillRecordSize];
   for (std::uint8_t& b : rec) {
     const int c = ::getc_unlocked(file_);

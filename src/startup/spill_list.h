@@ -34,6 +34,10 @@ class SpillList {
     ++count_;
     return true;
   }
+  // Appends n records already in their 5-byte form: the part that fits in
+  // one copy into memory, the rest in one write to the file. False when the
+  // file could not take them all; the records it took count.
+  bool AppendRun(const std::uint8_t* records, std::uint32_t n);
   // Replaces record i when it lies in memory (a record in the file is never
   // rewritten: that would cost a seek and a write); false otherwise.
   bool RewriteInMemory(std::uint32_t i, std::uint16_t first, std::uint16_t second,
@@ -63,6 +67,7 @@ class SpillList {
   }
 
  private:
+  friend class SpillAppender;
   // A record's bytes, the same in memory and in the file.
   static void Encode(std::uint8_t* rec, std::uint16_t first, std::uint16_t second,
                      std::uint8_t third) {
@@ -78,6 +83,9 @@ class SpillList {
     out.Third = rec[4];
   }
   bool AppendToFile(std::uint16_t first, std::uint16_t second, std::uint8_t third);
+  bool AppendRunToFile(const std::uint8_t* records, std::uint32_t n);
+  // Ends a read, if one came last, where the next record goes.
+  bool SeekToEnd();
   bool GetFromFile(std::uint32_t i, SpillRecord& out) const;
 
   std::uint8_t* memory_;
@@ -91,6 +99,35 @@ class SpillList {
   // write: a Get of the next record reads on without a seek, from the stdio
   // buffer.
   mutable std::int64_t readNext_ = -1;
+};
+
+// Collects the records a pre-pass appends one by one and hands them to the
+// list in runs of kRun: a copy or a write per run instead of a call per
+// record. The list's Count() does not include the records held here until
+// Flush (or the destructor) hands them on.
+class SpillAppender {
+ public:
+  explicit SpillAppender(SpillList& list) : list_(list) {}
+  ~SpillAppender() { Flush(); }
+  SpillAppender(const SpillAppender&) = delete;
+  SpillAppender& operator=(const SpillAppender&) = delete;
+
+  void Append(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
+    if (held_ == kRun) Flush();
+    SpillList::Encode(run_ + held_ * kSpillRecordSize, first, second, third);
+    ++held_;
+  }
+  bool Flush() {
+    const std::uint32_t n = held_;
+    held_ = 0;
+    return n == 0 || list_.AppendRun(run_, n);
+  }
+
+ private:
+  static constexpr std::uint32_t kRun = 64;
+  SpillList& list_;
+  std::uint32_t held_ = 0;
+  std::uint8_t run_[kRun * kSpillRecordSize];
 };
 
 // A SpillList with memory and a temporary file of its own, for whoever has
