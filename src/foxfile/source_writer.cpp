@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -49,10 +50,12 @@ bool EqualsNoCase(std::string_view text, std::string_view word) {
   return text.size() == word.size() && StartsWithNoCase(text, word);
 }
 
+constexpr std::string_view kKeyLabels[] = {"ALT", "CTRL", "SHIFT"};
+
 // A '+' that joins a key label (ALT+, CTRL+, SHIFT+) is no break point.
 bool IsKeyLabelPlus(const std::string& line, std::size_t at) {
   if (line[at] != '+') return false;
-  for (std::string_view label : {"ALT", "CTRL", "SHIFT"}) {
+  for (std::string_view label : kKeyLabels) {
     if (at >= label.size() &&
         StartsWithNoCase(std::string_view(line).substr(at - label.size()), label))
       return true;
@@ -66,12 +69,34 @@ char ClosingOf(char open) {
   return open;
 }
 
+// The first character at or after `from` and before `end` that opens a
+// quoted text, or `end`. Eight characters are looked at together: a byte
+// of x is zero exactly when (x - 0x01...) & ~x has its high bit set, and
+// '[' | 0x20 is '{'.
+std::size_t FindQuoteOpening(const char* text, std::size_t from, std::size_t end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  auto holds = [](std::uint64_t word, char c) {
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+    return ((x - kOnes) & ~x & kHighs) != 0;
+  };
+  for (; from + 8 <= end; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + from, sizeof word);
+    if (holds(word, '\'') || holds(word, '"') || holds(word | (kOnes * 0x20), '{')) break;
+  }
+  while (from < end && !IsQuoteOpening(text[from])) ++from;
+  return from;
+}
+
 // Moves the break point off a quoted text that it would split.
 std::size_t KeepQuotesWhole(const std::string& line, std::size_t brk, std::size_t cut) {
-  for (std::size_t i = 0; i < brk && i < line.size(); ++i) {
-    char c = line[i];
-    if (!IsQuoteOpening(c)) continue;
-    if (i > 0 && IsNameChar(line[i - 1])) continue;
+  const std::size_t end = std::min(brk, line.size());
+  const char* text = line.data();
+  for (std::size_t i = FindQuoteOpening(text, 0, end); i < end;
+       i = FindQuoteOpening(text, i + 1, end)) {
+    char c = text[i];
+    if (i > 0 && IsNameChar(text[i - 1])) continue;
     std::size_t close = line.find(ClosingOf(c), i + 1);
     if (close == std::string::npos) close = line.size();
     if (close >= brk) return i > cut ? i : close + 1;

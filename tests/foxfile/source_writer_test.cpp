@@ -180,6 +180,30 @@ TEST(WriteSource, QuotedTextGoesWholeToTheNextLine) {
   EXPECT_GT(out.find("'a quoted"), brk);
 }
 
+// A quote of every kind, opening at every column from 56 to 73 (the
+// columns the quote search reads eight at a time and one by one), holds
+// the only break point: the line breaks where the quote opens. After a
+// name character the same character opens nothing and the line breaks
+// after the blank inside it.
+TEST(WriteSource, BreaksBeforeAQuoteOpeningInAnyColumn) {
+  const std::pair<char, char> quotes[] = {{'\'', '\''}, {'"', '"'}, {'[', ']'}, {'{', '}'}};
+  for (auto [open, close] : quotes) {
+    for (std::size_t q = 56; q <= 73; ++q) {
+      SCOPED_TRACE(testing::Message() << open << " at " << q);
+      std::string head = "X=" + std::string(q - 3, 'A') + "(";
+      std::string quoted = std::string(1, open) + "aaaa bbbb" + close;
+      std::string line = head + quoted + ")";
+      line += std::string(85 - line.size(), 'A');
+      EXPECT_EQ(Write({line}, true), line.substr(0, q) + " ;\r\n  " + line.substr(q) + "\r\n");
+      std::string named = line;
+      named[q - 1] = 'A';  // the quote character now follows a name
+      const std::size_t space = named.find(' ');
+      EXPECT_EQ(Write({named}, true),
+                named.substr(0, space + 1) + " ;\r\n  " + named.substr(space + 1) + "\r\n");
+    }
+  }
+}
+
 TEST(WriteSource, UnclosedQuoteAtTheStartIsWrittenWhole) {
   // Damaged code can render a string that never closes; no break point may
   // lie past the end of the line.
