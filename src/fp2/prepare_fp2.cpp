@@ -123,7 +123,7 @@ static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
 // walk steps through in the same way (its length and terminator rules are
 // the stricter ones), so it sees what a separate ScanKind would see.
 template <bool kScanKind>
-static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k) {
+[[gnu::noinline]] static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k) {
   SpillAppender lines(*module.Context().Lines);
   const std::uint8_t* memo = module.Memo();
   const std::uint32_t codeEnd = 2 + module.CodeLength();
