@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kavex {
 namespace {
@@ -39,10 +43,16 @@ constexpr std::size_t kSearchLeftFrom = 73;
 constexpr std::size_t kSearchRightFrom = 74;
 constexpr std::size_t kMaxCut = 40;
 
+// toupper of the "C" locale, the only one the program runs in, without a
+// library call per character.
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view word) {
   if (text.size() < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    if (UpperAscii(text[i]) != word[i]) return false;
   return true;
 }
 
@@ -70,21 +80,22 @@ char ClosingOf(char open) {
 }
 
 // The first character at or after `from` and before `end` that opens a
-// quoted text, or `end`. Eight characters are looked at together: a byte
-// of x is zero exactly when (x - 0x01...) & ~x has its high bit set, and
-// '[' | 0x20 is '{'.
+// quoted text, or `end`. Sixteen characters are compared at a time; '[' |
+// 0x20 is '{', so one comparison finds both brackets.
 std::size_t FindQuoteOpening(const char* text, std::size_t from, std::size_t end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  auto holds = [](std::uint64_t word, char c) {
-    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-    return ((x - kOnes) & ~x & kHighs) != 0;
-  };
-  for (; from + 8 <= end; from += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + from, sizeof word);
-    if (holds(word, '\'') || holds(word, '"') || holds(word | (kOnes * 0x20), '{')) break;
+#if defined(__SSE2__)
+  const __m128i apostrophe = _mm_set1_epi8('\'');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i brace = _mm_set1_epi8('{');
+  const __m128i bit5 = _mm_set1_epi8(0x20);
+  for (; from + 16 <= end; from += 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(chars, apostrophe), _mm_cmpeq_epi8(chars, quote)),
+        _mm_cmpeq_epi8(_mm_or_si128(chars, bit5), brace));
+    if (const int mask = _mm_movemask_epi8(hits)) return from + std::countr_zero(unsigned(mask));
   }
+#endif
   while (from < end && !IsQuoteOpening(text[from])) ++from;
   return from;
 }
