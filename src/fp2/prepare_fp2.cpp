@@ -128,17 +128,23 @@ template <bool kScanKind>
   const std::uint8_t* memo = module.Memo();
   const std::uint32_t codeEnd = 2 + module.CodeLength();
   int level = 0;
-  auto lower = [&level](int by) { level = std::max(0, level - by); };
+  std::uint8_t stored = 0;  // the level as the index keeps it: 255 at most
+  auto moveTo = [&](int to) {
+    level = to;
+    stored = static_cast<std::uint8_t>(std::min(to, 255));
+  };
+  auto lower = [&](int by) { moveTo(std::max(0, level - by)); };
+  auto raise = [&](int by) { moveTo(level + by); };
   auto append = [&](std::uint32_t at) {
-    lines.Append(static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(at),
-                 static_cast<std::uint8_t>(std::min(level, 255)));
+    lines.Append(static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(at), stored);
   };
   KindScan scan;
   std::uint32_t p = 2;
   while (p + 3 <= codeEnd) {
     std::uint32_t len = memo[p] | (memo[p + 1] << 8);
     std::uint8_t cmd = memo[p + 2];
-    bool fits = len >= 3 && p + len <= codeEnd;
+    // 3 <= len <= codeEnd - p in one unsigned comparison (p + 3 <= codeEnd).
+    bool fits = len - 3 <= codeEnd - p - 3;
     std::uint8_t last = fits ? memo[p + len - 1] : 0;
     if (!IsRecordEnd(last)) {
       scan.Open = false;  // the scan stops at the first record the walk skips
@@ -164,7 +170,7 @@ template <bool kScanKind>
       case fp2cmd::kOtherwise:
         lower(1);
         append(p);
-        ++level;
+        raise(1);
         break;
       case fp2cmd::kEndDo:
       case fp2cmd::kEndIf:
@@ -177,12 +183,12 @@ template <bool kScanKind>
       case fp2cmd::kScan:
       case fp2cmd::kFor:
         append(p);
-        ++level;
+        raise(1);
         break;
       case fp2cmd::kDo:
         append(p);
-        if (next == 0x2B) level += 1;
-        if (next == 0xC9) level += 2;
+        if (next == 0x2B) raise(1);
+        if (next == 0xC9) raise(2);
         break;
       case fp2cmd::kText:
         // A CASE whose expression held a macro is kept as text. The level
@@ -190,7 +196,7 @@ template <bool kScanKind>
         if (last == 0xFE && len >= 8 && TextStartsWithCase(memo, p + 3, p + len - 5)) {
           lower(1);
           append(p);
-          ++level;
+          raise(1);
         } else {
           append(p);
         }

@@ -113,21 +113,21 @@ class SpillAppender {
   SpillAppender& operator=(const SpillAppender&) = delete;
 
   void Append(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
-    if (held_ == kRun) Flush();
-    SpillList::Encode(run_ + held_ * kSpillRecordSize, first, second, third);
-    ++held_;
+    if (next_ == run_ + sizeof run_) Flush();
+    SpillList::Encode(next_, first, second, third);
+    next_ += kSpillRecordSize;
   }
   bool Flush() {
-    const std::uint32_t n = held_;
-    held_ = 0;
+    const auto n = static_cast<std::uint32_t>((next_ - run_) / kSpillRecordSize);
+    next_ = run_;
     return n == 0 || list_.AppendRun(run_, n);
   }
 
  private:
   static constexpr std::uint32_t kRun = 64;
   SpillList& list_;
-  std::uint32_t held_ = 0;
   std::uint8_t run_[kRun * kSpillRecordSize];
+  std::uint8_t* next_ = run_;  // where the next record goes
 };
 
 // A SpillList with memory and a temporary file of its own, for whoever has

@@ -143,7 +143,9 @@ TEST_F(SpillListTest, AppenderRunsLandWhereSingleAppendsWould) {
       EXPECT_EQ(r.Third, static_cast<std::uint8_t>(i)) << i;
     }
     // The cases grow: the file (never cut) is as long as the last list.
-    if (total > 2000) EXPECT_EQ(FileSize(), static_cast<long>(total - 2000) * 5);
+    if (total > 2000) {
+      EXPECT_EQ(FileSize(), static_cast<long>(total - 2000) * 5);
+    }
   }
 }
 
