@@ -69,6 +69,23 @@ TEST(PrepareFp2, IndentLevelsFollowBlockCommands) {
   }
 }
 
+// The index keeps a level of 255 at most, while the walk counts on: 300
+// nested IFs close again to level 0.
+TEST(PrepareFp2, LevelsPast255AreStoredAs255) {
+  std::vector<Stmt> body(300, If());
+  body.insert(body.end(), 300, S(kEndIf));
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", body, {"X"}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  std::vector<LineEntry> e = h.Entries();
+  ASSERT_EQ(e.size(), 601u);
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(e[i].LevelOrKind, std::min(i, 255)) << "IF " << i;
+    EXPECT_EQ(e[300 + i].LevelOrKind, std::min(299 - i, 255)) << "ENDIF " << i;
+  }
+}
+
 TEST(PrepareFp2, MainHasNoHeaderLineAndProceduresDo) {
   Fp2Harness h;
   ModuleSpec blueprint;
