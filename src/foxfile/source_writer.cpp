@@ -172,11 +172,15 @@ class LineWriter {
  private:
   // The last four characters spell TEXT in any case (the line may be the
   // TEXT that opens a block).
+  // Clearing bit 5 of each of the four bytes upper-cases a letter; the
+  // comparison of all four is one of two words, in either byte order.
   static bool EndsWithText(std::string_view text) {
     if (text.size() < 4) return false;
-    const char* t = text.data() + text.size() - 4;
-    return (t[0] & 0xDF) == 'T' && (t[1] & 0xDF) == 'E' && (t[2] & 0xDF) == 'X' &&
-           (t[3] & 0xDF) == 'T';
+    std::uint32_t tail;
+    std::uint32_t word;
+    std::memcpy(&tail, text.data() + text.size() - 4, 4);
+    std::memcpy(&word, "TEXT", 4);
+    return (tail & 0xDFDFDFDFu) == word;
   }
   bool CheckedLine(std::string_view text);
   std::size_t Cut(const std::string& line, std::size_t p) const;

@@ -165,6 +165,21 @@ TEST(WriteSource, NeverBreaksProtectedLines) {
   EXPECT_EQ(Write({"TEXT", inText, "ENDTEXT"}, true), "TEXT\r\n" + inText + "\r\nENDTEXT\r\n");
 }
 
+// Only a line that is TEXT in any case, after its indent, opens a block
+// whose lines are written whole; words that merely end in TEXT do not.
+TEST(WriteSource, OnlyTextItselfOpensATextBlock) {
+  const std::string inText = "some text line + with, separators - " + std::string(90, 'z');
+  const std::pair<const char*, bool> openers[] = {
+      {"TEXT", true},   {"text", true},  {"   TeXt", true}, {"XTEXT", false},
+      {"TEXT ", false}, {"NEXT", false}, {"TEX", false},    {"ENDTEXT", false},
+  };
+  for (auto [opener, opens] : openers) {
+    SCOPED_TRACE(opener);
+    const std::string out = Write({opener, inText}, true);
+    EXPECT_EQ(out == std::string(opener) + "\r\n" + inText + "\r\n", opens) << out;
+  }
+}
+
 TEST(WriteSource, KeyLabelIsNotSplit) {
   std::string line = "KEYBOARD " + std::string(58, 'k') + " CTRL+F10 " + std::string(20, 'q');
   std::string out = Write({line}, true);
