@@ -62,17 +62,17 @@ bool SpillList::AppendRunToFile(const std::uint8_t* records, std::uint32_t n) {
 }
 
 bool SpillList::GetFromFile(std::uint32_t i, SpillRecord& out) const {
-  out = {};
-  if (i >= count_ || !file_) return false;
+  if (i >= count_ || !file_) {
+    out = {};
+    return false;
+  }
   // The seek also ends a pending write (a stream may not read straight
   // after writing). Reading the record that follows the last one read
   // needs none: it comes from the stdio buffer, one read(2) per buffer.
   const std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
   const auto offset = static_cast<std::int64_t>(at - capacity_);
-  fileAtEnd_ = false;
-  fileUsed_ = true;
-  if (readNext_ != offset && std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
-    readNext_ = -1;
+  if (readNext_ != offset && !SeekToRead(offset)) {
+    out = {};
     return false;
   }
   // getc_unlocked reads from the stdio buffer without a library call.
@@ -81,6 +81,7 @@ bool SpillList::GetFromFile(std::uint32_t i, SpillRecord& out) const {
     const int c = ::getc_unlocked(file_);
     if (c == EOF) {
       readNext_ = -1;
+      out = {};
       return false;
     }
     b = static_cast<std::uint8_t>(c);
@@ -88,6 +89,14 @@ bool SpillList::GetFromFile(std::uint32_t i, SpillRecord& out) const {
   readNext_ = offset + kSpillRecordSize;
   Decode(rec, out);
   return true;
+}
+
+bool SpillList::SeekToRead(std::int64_t offset) const {
+  fileAtEnd_ = false;
+  fileUsed_ = true;
+  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0) return true;
+  readNext_ = -1;
+  return false;
 }
 
 SpillStore::SpillStore()

@@ -87,6 +87,8 @@ class SpillList {
   // Ends a read, if one came last, where the next record goes.
   bool SeekToEnd();
   bool GetFromFile(std::uint32_t i, SpillRecord& out) const;
+  // Moves the stream to `offset` for reading; false when the seek fails.
+  bool SeekToRead(std::int64_t offset) const;
 
   std::uint8_t* memory_;
   std::uint32_t capacity_;
