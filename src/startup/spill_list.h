@@ -3,8 +3,10 @@
 // so that a list of any length keeps at most 10,000 bytes in memory.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace kavex {
@@ -71,10 +73,16 @@ class SpillList {
   // A record's bytes, the same in memory and in the file.
   static void Encode(std::uint8_t* rec, std::uint16_t first, std::uint16_t second,
                      std::uint8_t third) {
-    rec[0] = static_cast<std::uint8_t>(first);
-    rec[1] = static_cast<std::uint8_t>(first >> 8);
-    rec[2] = static_cast<std::uint8_t>(second);
-    rec[3] = static_cast<std::uint8_t>(second >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      // The two words as one store: the compiler does not merge the bytes.
+      const std::uint32_t words = first | (std::uint32_t{second} << 16);
+      std::memcpy(rec, &words, sizeof words);
+    } else {
+      rec[0] = static_cast<std::uint8_t>(first);
+      rec[1] = static_cast<std::uint8_t>(first >> 8);
+      rec[2] = static_cast<std::uint8_t>(second);
+      rec[3] = static_cast<std::uint8_t>(second >> 8);
+    }
     rec[4] = third;
   }
   static void Decode(const std::uint8_t* rec, SpillRecord& out) {
