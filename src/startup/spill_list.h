@@ -65,7 +65,7 @@ class SpillList {
   std::uint32_t Count() const { return count_; }
   // Record i is (or, appended, would be) kept in memory.
   bool InMemory(std::uint32_t i) const {
-    return static_cast<std::uint64_t>(i) * kSpillRecordSize < capacity_;
+    return static_cast<std::uint64_t>(i) * kSpillRecordSize + kSpillRecordSize <= capacity_;
   }
 
  private:
