@@ -124,7 +124,8 @@ static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
 // the stricter ones), so it sees what a separate ScanKind would see.
 template <bool kScanKind>
 [[gnu::noinline]] static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k) {
-  SpillAppender lines(*module.Context().Lines);
+  std::uint8_t run[SpillAppender::kRunBytes];
+  SpillAppender lines(*module.Context().Lines, run);
   const std::uint8_t* memo = module.Memo();
   const std::uint32_t codeEnd = 2 + module.CodeLength();
   int level = 0;

@@ -112,32 +112,37 @@ class SpillList {
 };
 
 // Collects the records a pre-pass appends one by one and hands them to the
-// list in runs of kRun: a copy or a write per run instead of a call per
-// record. The list's Count() does not include the records held here until
-// Flush (or the destructor) hands them on.
+// list in runs: a copy or a write per run instead of a call per record.
+// The run buffer is the caller's (kRunBytes, on its stack): with only the
+// buffer handed to the list, the appender's count can stay in a register.
+// The list's Count() does not include the records held here until Flush
+// (or the destructor) hands them on.
 class SpillAppender {
  public:
-  explicit SpillAppender(SpillList& list) : list_(list) {}
+  static constexpr std::uint32_t kRun = 64;
+  static constexpr std::size_t kRunBytes = kRun * kSpillRecordSize;
+
+  SpillAppender(SpillList& list, std::uint8_t (&run)[kRunBytes]) : list_(list), run_(run) {}
   ~SpillAppender() { Flush(); }
   SpillAppender(const SpillAppender&) = delete;
   SpillAppender& operator=(const SpillAppender&) = delete;
 
   void Append(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
-    if (next_ == run_ + sizeof run_) Flush();
-    SpillList::Encode(next_, first, second, third);
-    next_ += kSpillRecordSize;
+    if (held_ == kRun) Flush();
+    SpillList::Encode(run_ + held_ * kSpillRecordSize, first, second, third);
+    ++held_;
   }
-  bool Flush() {
-    const auto n = static_cast<std::uint32_t>((next_ - run_) / kSpillRecordSize);
-    next_ = run_;
+  // Inline, so that the appender itself is never handed to a call.
+  [[gnu::always_inline]] bool Flush() {
+    const std::uint32_t n = held_;
+    held_ = 0;
     return n == 0 || list_.AppendRun(run_, n);
   }
 
  private:
-  static constexpr std::uint32_t kRun = 64;
   SpillList& list_;
-  std::uint8_t run_[kRun * kSpillRecordSize];
-  std::uint8_t* next_ = run_;  // where the next record goes
+  std::uint8_t* run_;
+  std::uint32_t held_ = 0;
 };
 
 // A SpillList with memory and a temporary file of its own, for whoever has

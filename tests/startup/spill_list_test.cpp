@@ -126,7 +126,8 @@ TEST_F(SpillListTest, AppenderRunsLandWhereSingleAppendsWould) {
     list_.Reset();
     Fill(c.Before, 0);
     {
-      SpillAppender appender(list_);
+      std::uint8_t run[SpillAppender::kRunBytes];
+      SpillAppender appender(list_, run);
       for (std::uint32_t i = 0; i < c.Run; ++i) {
         const std::uint32_t n = c.Before + i;
         appender.Append(static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n * 3),
@@ -154,7 +155,8 @@ TEST_F(SpillListTest, AppenderRunsLandWhereSingleAppendsWould) {
 TEST_F(SpillListTest, AppenderAfterReadsWritesAtTheEnd) {
   Fill(2100, 0);
   EXPECT_EQ(list_.Get(2050).First, 2050);
-  SpillAppender appender(list_);
+  std::uint8_t run[SpillAppender::kRunBytes];
+  SpillAppender appender(list_, run);
   for (std::uint16_t i = 0; i < 5; ++i) appender.Append(9000 + i, 0, 0);
   EXPECT_EQ(list_.Count(), 2100u);
   EXPECT_TRUE(appender.Flush());
