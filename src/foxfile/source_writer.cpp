@@ -90,9 +90,9 @@ std::size_t FindQuoteOpening(const char* text, std::size_t from, std::size_t end
   const __m128i bit5 = _mm_set1_epi8(0x20);
   for (; from + 16 <= end; from += 16) {
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chars, apostrophe), _mm_cmpeq_epi8(chars, quote)),
-        _mm_cmpeq_epi8(_mm_or_si128(chars, bit5), brace));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, apostrophe), _mm_cmpeq_epi8(chars, quote)),
+                     _mm_cmpeq_epi8(_mm_or_si128(chars, bit5), brace));
     if (const int mask = _mm_movemask_epi8(hits)) return from + std::countr_zero(unsigned(mask));
   }
 #endif

@@ -31,10 +31,10 @@ bool IsRecordEnd(std::uint8_t b) {
 // move the indent level, and the end of the procedure.
 constexpr std::array<bool, 256> kWalkCommand = [] {
   std::array<bool, 256> special{};
-  for (std::uint8_t c : {fp2cmd::kEndCase, fp2cmd::kCase, fp2cmd::kElse, fp2cmd::kOtherwise,
-                         fp2cmd::kEndDo, fp2cmd::kEndIf, fp2cmd::kEndScan, fp2cmd::kEndFor,
-                         fp2cmd::kIf, fp2cmd::kScan, fp2cmd::kFor, fp2cmd::kDo, fp2cmd::kText,
-                         fp2cmd::kEndProc})
+  for (std::uint8_t c :
+       {fp2cmd::kEndCase, fp2cmd::kCase, fp2cmd::kElse, fp2cmd::kOtherwise, fp2cmd::kEndDo,
+        fp2cmd::kEndIf, fp2cmd::kEndScan, fp2cmd::kEndFor, fp2cmd::kIf, fp2cmd::kScan, fp2cmd::kFor,
+        fp2cmd::kDo, fp2cmd::kText, fp2cmd::kEndProc})
     special[c] = true;
   return special;
 }();
