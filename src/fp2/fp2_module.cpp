@@ -145,10 +145,13 @@ void Fp2Module::ApplyNameCase(std::int16_t wanted) {
     std::uint8_t* entry = table + i * kFp2NameSize;
     if (entry[0] == 0) continue;
     // The cased name lies in the vocabulary's case buffer, not in the entry.
+    // It has no NUL (the name was cut at its first), so its length is the
+    // entry's new length.
     const std::string_view cased = context_.Words->VariableWord(NameAt(i));
+    const std::size_t length = std::min<std::size_t>(cased.size(), kFp2NameSize);
     std::memset(entry, 0, kFp2NameSize);
-    std::memcpy(entry, cased.data(), std::min<std::size_t>(cased.size(), kFp2NameSize));
-    nameLengths_[i] = EntryLength(entry);
+    std::memcpy(entry, cased.data(), length);
+    nameLengths_[i] = static_cast<std::uint8_t>(length);
   }
   nameCase_ = wanted;
 }
