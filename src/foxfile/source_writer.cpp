@@ -63,11 +63,10 @@ bool EqualsNoCase(std::string_view text, std::string_view word) {
 constexpr std::string_view kKeyLabels[] = {"ALT", "CTRL", "SHIFT"};
 
 // A '+' that joins a key label (ALT+, CTRL+, SHIFT+) is no break point.
-bool IsKeyLabelPlus(const std::string& line, std::size_t at) {
+bool IsKeyLabelPlus(std::string_view line, std::size_t at) {
   if (line[at] != '+') return false;
   for (std::string_view label : kKeyLabels) {
-    if (at >= label.size() &&
-        StartsWithNoCase(std::string_view(line).substr(at - label.size()), label))
+    if (at >= label.size() && StartsWithNoCase(line.substr(at - label.size()), label))
       return true;
   }
   return false;
@@ -101,7 +100,7 @@ std::size_t FindQuoteOpening(const char* text, std::size_t from, std::size_t end
 }
 
 // Moves the break point off a quoted text that it would split.
-std::size_t KeepQuotesWhole(const std::string& line, std::size_t brk, std::size_t cut) {
+std::size_t KeepQuotesWhole(std::string_view line, std::size_t brk, std::size_t cut) {
   const std::size_t end = std::min(brk, line.size());
   const char* text = line.data();
   for (std::size_t i = FindQuoteOpening(text, 0, end); i < end;
@@ -109,7 +108,7 @@ std::size_t KeepQuotesWhole(const std::string& line, std::size_t brk, std::size_
     char c = text[i];
     if (i > 0 && IsNameChar(text[i - 1])) continue;
     std::size_t close = line.find(ClosingOf(c), i + 1);
-    if (close == std::string::npos) close = line.size();
+    if (close == std::string_view::npos) close = line.size();
     if (close >= brk) return i > cut ? i : close + 1;
     i = close;
   }
@@ -118,22 +117,22 @@ std::size_t KeepQuotesWhole(const std::string& line, std::size_t brk, std::size_
 
 // The break point of a line of 80 characters or more, or npos to write it
 // unbroken.
-std::size_t FindBreak(const std::string& line, std::size_t cut) {
+std::size_t FindBreak(std::string_view line, std::size_t cut) {
   std::size_t brk = kSearchLeftFrom;
   while (brk > cut && !IsBreakChar(line[brk])) --brk;
   if (brk <= cut || !IsBreakChar(line[brk]) || IsKeyLabelPlus(line, brk)) {
     brk = kSearchRightFrom;
     while (brk < line.size() && (!IsBreakChar(line[brk]) || IsKeyLabelPlus(line, brk))) ++brk;
   }
-  if (brk >= line.size()) return std::string::npos;
+  if (brk >= line.size()) return std::string_view::npos;
   brk = KeepQuotesWhole(line, brk, cut);
   // A quote that opens at the start and never closes leaves no break point.
-  if (brk >= line.size()) return std::string::npos;
+  if (brk >= line.size()) return std::string_view::npos;
   if (!(line[brk] == '(' && brk > 0 && line[brk - 1] == ' '))
     while (brk < line.size() && IsBreakChar(line[brk])) ++brk;
   // A break at or left of the continuation indent would not shorten the
   // line; such a line is written whole.
-  if (brk >= line.size() || brk <= cut) return std::string::npos;
+  if (brk >= line.size() || brk <= cut) return std::string_view::npos;
   return brk;
 }
 
@@ -183,20 +182,19 @@ class LineWriter {
     return (tail & 0xDFDFDFDFu) == word;
   }
   bool CheckedLine(std::string_view text);
-  std::size_t Cut(const std::string& line, std::size_t p) const;
+  std::size_t Cut(std::string_view line, std::size_t p) const;
 
   BufferedSink& block_;
   const SourceWriterOptions& options_;
   // Set for the whole run: continuation lines are asked for.
   const bool breaking_;
   bool inText_ = false;
-  // The line being broken and the next continuation line, kept between
-  // lines so that their storage is reused.
+  // The copy of a line being broken, kept between lines so that its storage
+  // is reused.
   std::string line_;
-  std::string next_;
 };
 
-std::size_t LineWriter::Cut(const std::string& line, std::size_t p) const {
+std::size_t LineWriter::Cut(std::string_view line, std::size_t p) const {
   std::size_t ind = 0;
   while (ind < line.size() && line[ind] == ' ') ++ind;
   if (options_.ComponentKind == 0) {
@@ -210,7 +208,10 @@ std::size_t LineWriter::Cut(const std::string& line, std::size_t p) const {
 }
 
 // Lines written whole (most of them) go straight from the renderer's text
-// into the block; only a line that is broken is copied, into line_.
+// into the block. A line that is broken is copied once, into line_; each
+// continuation line is the rest after a break point with the `cut` spaces of
+// its indent written over the end of the piece just written (a break point
+// lies right of the indent), so no piece copies the rest of the line.
 bool LineWriter::CheckedLine(std::string_view text) {
   std::size_t p = text.find_first_not_of(' ');
   if (p == std::string_view::npos) p = text.size();
@@ -223,17 +224,17 @@ bool LineWriter::CheckedLine(std::string_view text) {
                rest.find('&') != std::string_view::npos || StartsWithNoCase(rest, "ON ") ||
                StartsWithNoCase(rest, "SET ");
   if (whole) return Put(text, "\r\n");
+  std::size_t cut = Cut(text, p);
   line_.assign(text);
-  std::size_t cut = Cut(line_, p);
-  while (line_.size() >= kBreakColumn) {
-    std::size_t brk = FindBreak(line_, cut);
-    if (brk == std::string::npos) break;
-    if (!Put(std::string_view(line_).substr(0, brk), " ;\r\n")) return false;
-    next_.assign(cut, ' ');
-    next_.append(line_, brk);
-    line_.swap(next_);
+  std::string_view line = line_;
+  while (line.size() >= kBreakColumn) {
+    std::size_t brk = FindBreak(line, cut);
+    if (brk == std::string_view::npos) break;
+    if (!Put(line.substr(0, brk), " ;\r\n")) return false;
+    line.remove_prefix(brk - cut);
+    std::memset(line_.data() + (line.data() - line_.data()), ' ', cut);
   }
-  return Put(line_, "\r\n");
+  return Put(line, "\r\n");
 }
 
 }  // namespace

@@ -137,6 +137,34 @@ TEST(WriteSource, LinesAfterABrokenLineAreBrokenOnTheirOwn) {
                 std::string(70, 'e') + "\r\n" + second + "\r\n");
 }
 
+// A line broken several times: every continuation line is the rest of the
+// one before under the same indent, checked against the bounds again (79
+// characters stay whole, 80 break), a quote that crosses the search column
+// of a continuation line goes whole to the next one, and a break right of
+// the indent moves the rest by a single column.
+TEST(WriteSource, ContinuationLinesAreBrokenAgain) {
+  const std::string a(70, 'a'), b(50, 'b'), c(70, 'c');
+  const std::string quoted = "'" + std::string(30, 'q') + " " + std::string(39, 'r') + "'";
+  struct Case {
+    const char* name;
+    std::string line, broken;
+  };
+  const Case cases[] = {
+      {"last piece 79 wide", "x = " + a + " + " + c + " + dd",
+       "x = " + a + " +  ;\r\n    " + c + " + dd\r\n"},
+      {"last piece 80 wide", "x = " + a + " + " + c + " + ddd",
+       "x = " + a + " +  ;\r\n    " + c + " +  ;\r\n    ddd\r\n"},
+      {"quote across the column", "x = " + a + " + " + b + " + 'quoted text across the column'",
+       "x = " + a + " +  ;\r\n    " + b + " +  ;\r\n    'quoted text across the column'\r\n"},
+      {"break one right of the indent", "x = (" + quoted + " + y)",
+       "x = ( ;\r\n    " + quoted + " +  ;\r\n    y)\r\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(Write({test.line, "z"}, true), test.broken + "z\r\n");
+  }
+}
+
 TEST(WriteSource, ReplaceContinuesUnderItsFirstArgument) {
   std::string line =
       "REPLACE name WITH alpha + beta + gamma + delta + epsilon + zeta + eta + theta + iota";
