@@ -349,6 +349,34 @@ TEST(Fp2Module, NamesComeFromTheLoadedTableInTheAppliedCase) {
   }
 }
 
+// The module cases its name table itself; every style, in and out of the
+// range the vocabulary knows, gives what VariableWord gives for the stored
+// name: '*' names and "!_err=" markers keep their letters, digits and '_'
+// stay, the capital of styles 2..4 may fall past a short name.
+TEST(Fp2Module, NameCaseIsTheVocabularysVariableCase) {
+  const std::vector<std::string> names = {"mixedCASE", "*Star", "!_err=0x1f", "a", "Z9_q",
+                                          "ab", "!_ERR=x", "_UNDER"};
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {Plain()}, names, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  Fp2Module& module = h.Module();
+  for (std::int16_t style : {-1, 0, 1, 2, 3, 4, 5, 2}) {
+    SCOPED_TRACE(style);
+    ASSERT_TRUE(module.LoadProcedure(0));
+    h.Style.VariableCase = style;
+    module.ApplyNameCase();
+    ASSERT_EQ(module.NameCount(), names.size());
+    for (std::uint32_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(module.NameAt(i), std::string(h.Context.Words->VariableWord(names[i])));
+  }
+  h.Style.VariableCase = 3;
+  ASSERT_TRUE(module.LoadProcedure(0));
+  module.ApplyNameCase();
+  EXPECT_EQ(module.NameAt(0), "mIxedcase");
+  EXPECT_EQ(module.NameAt(3), "a");
+}
+
 TEST(PrepareFp2, TruncatedModulesNeverCrash) {
   ModuleSpec blueprint;
   blueprint.Procs.push_back(Proc{"", {If(), Plain(), S(kEndIf)}, {"X"}, true});
