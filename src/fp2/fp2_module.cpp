@@ -34,6 +34,14 @@ void Fp2Module::Reset() {
   if (context_.Lines) context_.Lines->Reset();
 }
 
+void Fp2Module::Release() {
+  memo_.Reset();
+  proList_.Reset();
+  pcTabl_.Reset();
+  input_ = nullptr;
+  ownedInput_.reset();
+}
+
 void Fp2Module::RejectHeader() {
   Reset();
   context_.LineLimit = kNoLineLimit;
