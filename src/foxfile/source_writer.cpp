@@ -66,8 +66,7 @@ constexpr std::string_view kKeyLabels[] = {"ALT", "CTRL", "SHIFT"};
 bool IsKeyLabelPlus(std::string_view line, std::size_t at) {
   if (line[at] != '+') return false;
   for (std::string_view label : kKeyLabels) {
-    if (at >= label.size() && StartsWithNoCase(line.substr(at - label.size()), label))
-      return true;
+    if (at >= label.size() && StartsWithNoCase(line.substr(at - label.size()), label)) return true;
   }
   return false;
 }

@@ -125,9 +125,9 @@ TEST(DecompileFile, ComponentAfterLargerOnesRendersAsOnItsOwn) {
   second.replace(second.find(" A\r"), 2, " B");
   // The small module alone, after a component that is no program.
   DecompileRun alone;
-  test::WriteWholeFile(dir / "ALONE.APP", BuildContainer({{"DATA.DBF", 3, Code(64, 0x20)},
-                                                          {"LAST.FXP", 0, Module("B")}},
-                                                         1));
+  test::WriteWholeFile(
+      dir / "ALONE.APP",
+      BuildContainer({{"DATA.DBF", 3, Code(64, 0x20)}, {"LAST.FXP", 0, Module("B")}}, 1));
   ASSERT_EQ(alone.Decompile(dir / "ALONE.APP", dir / "ALONE.ref"), DecompileResult::kWritten);
   ASSERT_EQ(lastComponent(Read(dir / "ALONE.ref")), second);
   // The finished run let go of its modules: their blocks are given back,
