@@ -135,12 +135,53 @@ void LendComponentContext(const FoxFileContext& fox, DecompileContext& context,
   context.LineLimit = fox.Current.LineLimit;
 }
 
+namespace {
+
+// One module object serves the FoxPro 2 components of a run in turn: when
+// the last holder of a component's module lets go (the next component's
+// lines replace it), the module gives back its blocks and input there, as
+// its destruction would, and waits for the next component instead of being
+// freed with its renderer and tables. PrepareFp2 starts every component
+// from a reset module.
+struct Fp2ModulePool {
+  std::unique_ptr<Fp2Module> Spare;
+};
+
+struct ReturnToPool {
+  std::shared_ptr<Fp2ModulePool> Pool;
+  void operator()(Fp2Module* module) const {
+    module->Release();
+    if (!Pool->Spare)
+      Pool->Spare.reset(module);
+    else
+      delete module;
+  }
+};
+
+// A module that brings its own style, vocabulary, line index or memory
+// (the context lacks one) must not outlive its component: those are bound
+// into the context until the module goes.
+bool LendsEverything(const DecompileContext& context) {
+  return context.Style && context.Words && context.Lines && context.Memory;
+}
+
+std::shared_ptr<Fp2Module> ModuleFor(const std::shared_ptr<Fp2ModulePool>& pool,
+                                     DecompileContext& context) {
+  if (!LendsEverything(context)) return std::make_shared<Fp2Module>(context);
+  std::unique_ptr<Fp2Module> module = std::move(pool->Spare);
+  if (!module) module = std::make_unique<Fp2Module>(context);
+  return std::shared_ptr<Fp2Module>(module.release(), ReturnToPool{pool});
+}
+
+}  // namespace
+
 ComponentAnalyser MakeFp2Analyser(DecompileContext& context) {
-  return [&context](FoxFileContext& fox) -> int {
+  auto pool = std::make_shared<Fp2ModulePool>();
+  return [&context, pool](FoxFileContext& fox) -> int {
     std::shared_ptr<const RandomInput> input = SharedComponentInput(fox);
     if (!input) throw AnalysisAbandoned();
     LendComponentContext(fox, context, fox.Current.Version, fox.Current.VersionByte);
-    auto module = std::make_shared<Fp2Module>(context);
+    std::shared_ptr<Fp2Module> module = ModuleFor(pool, context);
     fox.Lines.reset();
     int status = PrepareFp2(*module, input);
     fox.Current.Debug = context.ModuleDebug;

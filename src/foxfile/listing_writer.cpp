@@ -1,12 +1,45 @@
 #include "foxfile/listing_writer.h"
 
+#include <memory>
+
 namespace kavex {
 namespace {
 
-bool Put(SourceSink& out, std::string_view bytes, const SourceWriterOptions& options) {
-  if (out.Write(bytes) == bytes.size()) return true;
+bool Failed(const SourceWriterOptions& options) {
   if (options.Message) options.Message(kWriteErrorText);
   return false;
+}
+
+// The listing of a line and the line end, as one piece after the line.
+void AppendListingEnd(std::string& end, std::string_view listing) {
+  end.clear();
+  if (HasCodeListing(listing)) {
+    end += ' ';
+    end += kListingMark;
+    end += listing;
+    end += kListingMark;
+  }
+  end += "\r\n";
+}
+
+// Lines go into the buffered sink's block with their ends, one copy each.
+bool WriteListedLines(BufferedSink& out, LineProvider& lines, CodeListProvider* code,
+                      LineSpan span, std::uint32_t count, const SourceWriterOptions& options) {
+  std::string text;
+  std::string end;
+  for (std::uint32_t i = span.First; i < span.Last; ++i) {
+    if (options.ProgressUpdate) options.ProgressUpdate(i, count);
+    if (!code) {
+      if (!out.WriteLine(lines.Line(i), "\r\n")) return Failed(options);
+      continue;
+    }
+    // The line is copied before the listing is asked for: both providers
+    // may share the loaded procedure and their buffers.
+    text.assign(lines.Line(i));
+    AppendListingEnd(end, code->Listing(i));
+    if (!out.WriteLine(text, end)) return Failed(options);
+  }
+  return true;
 }
 
 }  // namespace
@@ -29,15 +62,15 @@ bool WriteListedSource(SourceSink& out, LineProvider& lines, CodeListProvider* c
                        const SourceWriterOptions& options) {
   LineSpan span = ParseLineRange(options.LineRange, count);
   if (options.ProgressOpen) options.ProgressOpen(title);
-  for (std::uint32_t i = span.First; i < span.Last; ++i) {
-    if (options.ProgressUpdate) options.ProgressUpdate(i, count);
-    // The line is copied before the listing is asked for: both providers
-    // may share the loaded procedure and their buffers.
-    std::string text(lines.Line(i));
-    if (code) text += ListingSuffix(code->Listing(i));
-    text += "\r\n";
-    if (!Put(out, text, options)) return false;
+  // A sink that buffers takes the lines into its own block.
+  auto* buffered = dynamic_cast<BufferedSink*>(&out);
+  std::unique_ptr<BufferedSink> own;
+  if (!buffered) {
+    own = std::make_unique<BufferedSink>(out);
+    buffered = own.get();
   }
+  if (!WriteListedLines(*buffered, lines, code, span, count, options)) return false;
+  if (own && !own->Flush()) return Failed(options);
   if (options.ProgressUpdate) options.ProgressUpdate(count, count);
   return true;
 }

@@ -2,12 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <cctype>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kavex {
 namespace {
@@ -38,10 +43,16 @@ constexpr std::size_t kSearchLeftFrom = 73;
 constexpr std::size_t kSearchRightFrom = 74;
 constexpr std::size_t kMaxCut = 40;
 
+// toupper of the "C" locale, the only one the program runs in, without a
+// library call per character.
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view word) {
   if (text.size() < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    if (UpperAscii(text[i]) != word[i]) return false;
   return true;
 }
 
@@ -49,13 +60,13 @@ bool EqualsNoCase(std::string_view text, std::string_view word) {
   return text.size() == word.size() && StartsWithNoCase(text, word);
 }
 
+constexpr std::string_view kKeyLabels[] = {"ALT", "CTRL", "SHIFT"};
+
 // A '+' that joins a key label (ALT+, CTRL+, SHIFT+) is no break point.
-bool IsKeyLabelPlus(const std::string& line, std::size_t at) {
+bool IsKeyLabelPlus(std::string_view line, std::size_t at) {
   if (line[at] != '+') return false;
-  for (std::string_view label : {"ALT", "CTRL", "SHIFT"}) {
-    if (at >= label.size() &&
-        StartsWithNoCase(std::string_view(line).substr(at - label.size()), label))
-      return true;
+  for (std::string_view label : kKeyLabels) {
+    if (at >= label.size() && StartsWithNoCase(line.substr(at - label.size()), label)) return true;
   }
   return false;
 }
@@ -66,14 +77,37 @@ char ClosingOf(char open) {
   return open;
 }
 
+// The first character at or after `from` and before `end` that opens a
+// quoted text, or `end`. Sixteen characters are compared at a time; '[' |
+// 0x20 is '{', so one comparison finds both brackets.
+std::size_t FindQuoteOpening(const char* text, std::size_t from, std::size_t end) {
+#if defined(__SSE2__)
+  const __m128i apostrophe = _mm_set1_epi8('\'');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i brace = _mm_set1_epi8('{');
+  const __m128i bit5 = _mm_set1_epi8(0x20);
+  for (; from + 16 <= end; from += 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, apostrophe), _mm_cmpeq_epi8(chars, quote)),
+                     _mm_cmpeq_epi8(_mm_or_si128(chars, bit5), brace));
+    if (const int mask = _mm_movemask_epi8(hits)) return from + std::countr_zero(unsigned(mask));
+  }
+#endif
+  while (from < end && !IsQuoteOpening(text[from])) ++from;
+  return from;
+}
+
 // Moves the break point off a quoted text that it would split.
-std::size_t KeepQuotesWhole(const std::string& line, std::size_t brk, std::size_t cut) {
-  for (std::size_t i = 0; i < brk && i < line.size(); ++i) {
-    char c = line[i];
-    if (!IsQuoteOpening(c)) continue;
-    if (i > 0 && IsNameChar(line[i - 1])) continue;
+std::size_t KeepQuotesWhole(std::string_view line, std::size_t brk, std::size_t cut) {
+  const std::size_t end = std::min(brk, line.size());
+  const char* text = line.data();
+  for (std::size_t i = FindQuoteOpening(text, 0, end); i < end;
+       i = FindQuoteOpening(text, i + 1, end)) {
+    char c = text[i];
+    if (i > 0 && IsNameChar(text[i - 1])) continue;
     std::size_t close = line.find(ClosingOf(c), i + 1);
-    if (close == std::string::npos) close = line.size();
+    if (close == std::string_view::npos) close = line.size();
     if (close >= brk) return i > cut ? i : close + 1;
     i = close;
   }
@@ -82,76 +116,84 @@ std::size_t KeepQuotesWhole(const std::string& line, std::size_t brk, std::size_
 
 // The break point of a line of 80 characters or more, or npos to write it
 // unbroken.
-std::size_t FindBreak(const std::string& line, std::size_t cut) {
+std::size_t FindBreak(std::string_view line, std::size_t cut) {
   std::size_t brk = kSearchLeftFrom;
   while (brk > cut && !IsBreakChar(line[brk])) --brk;
   if (brk <= cut || !IsBreakChar(line[brk]) || IsKeyLabelPlus(line, brk)) {
     brk = kSearchRightFrom;
     while (brk < line.size() && (!IsBreakChar(line[brk]) || IsKeyLabelPlus(line, brk))) ++brk;
   }
-  if (brk >= line.size()) return std::string::npos;
+  if (brk >= line.size()) return std::string_view::npos;
   brk = KeepQuotesWhole(line, brk, cut);
   // A quote that opens at the start and never closes leaves no break point.
-  if (brk >= line.size()) return std::string::npos;
+  if (brk >= line.size()) return std::string_view::npos;
   if (!(line[brk] == '(' && brk > 0 && line[brk - 1] == ' '))
     while (brk < line.size() && IsBreakChar(line[brk])) ++brk;
   // A break at or left of the continuation indent would not shorten the
   // line; such a line is written whole.
-  if (brk >= line.size() || brk <= cut) return std::string::npos;
+  if (brk >= line.size() || brk <= cut) return std::string_view::npos;
   return brk;
 }
 
-// Lines are collected into blocks of kWriteBlock bytes before they reach the
-// sink: one virtual call per block instead of two per line.
+// Lines are collected into blocks of kWriteBlock bytes before they reach a
+// sink that is not buffered itself: one virtual call per block instead of
+// two per line.
 constexpr std::size_t kWriteBlock = 65536;
 
 class LineWriter {
  public:
-  LineWriter(SourceSink& out, const SourceWriterOptions& options)
-      : out_(out), options_(options), block_(std::make_unique_for_overwrite<char[]>(kWriteBlock)) {}
+  // `block` is the buffered sink the lines are copied into: `out` itself, or
+  // one over it that the caller flushes.
+  LineWriter(BufferedSink& block, const SourceWriterOptions& options)
+      : block_(block),
+        options_(options),
+        breaking_(options.Style && options.Style->ContinuationLines != 0) {}
 
   bool Put(std::string_view text, std::string_view end) {
-    if (text.size() + end.size() > kWriteBlock - used_) return PutAfterFlush(text, end);
-    // An empty view may have no pointer, which memcpy must not see.
-    if (!text.empty()) std::memcpy(block_.get() + used_, text.data(), text.size());
-    std::memcpy(block_.get() + used_ + text.size(), end.data(), end.size());
-    used_ += text.size() + end.size();
-    return true;
+    if (block_.WriteLine(text, end)) return true;
+    return Failed();
   }
-
-  // Hands the block to the sink; false (told through Message) after a
-  // short write.
-  bool Flush() { return Send({block_.get(), std::exchange(used_, 0)}); }
-
-  bool Line(std::string_view text);
-
- private:
-  bool Send(std::string_view bytes) {
-    if (bytes.empty() || out_.Write(bytes) == bytes.size()) return true;
+  // Told once, by whichever write found the sink short.
+  bool Failed() const {
     if (options_.Message) options_.Message(kWriteErrorText);
     return false;
   }
-  // A line that does not fit behind the block: the block goes first, then
-  // the line into the empty block or, longer than a block, on its own.
-  bool PutAfterFlush(std::string_view text, std::string_view end) {
-    if (!Flush()) return false;
-    if (text.size() + end.size() <= kWriteBlock) return Put(text, end);
-    return Send(text) && Send(end);
-  }
-  std::size_t Cut(const std::string& line, std::size_t p) const;
 
-  SourceSink& out_;
+  // Most lines are short and no TEXT line: written whole without a look at
+  // their indent or their words.
+  bool Line(std::string_view text) {
+    if (!breaking_ || (!inText_ && text.size() < kBreakColumn && !EndsWithText(text)))
+      return Put(text, "\r\n");
+    return CheckedLine(text);
+  }
+
+ private:
+  // The last four characters spell TEXT in any case (the line may be the
+  // TEXT that opens a block).
+  // Clearing bit 5 of each of the four bytes upper-cases a letter; the
+  // comparison of all four is one of two words, in either byte order.
+  static bool EndsWithText(std::string_view text) {
+    if (text.size() < 4) return false;
+    std::uint32_t tail;
+    std::uint32_t word;
+    std::memcpy(&tail, text.data() + text.size() - 4, 4);
+    std::memcpy(&word, "TEXT", 4);
+    return (tail & 0xDFDFDFDFu) == word;
+  }
+  bool CheckedLine(std::string_view text);
+  std::size_t Cut(std::string_view line, std::size_t p) const;
+
+  BufferedSink& block_;
   const SourceWriterOptions& options_;
+  // Set for the whole run: continuation lines are asked for.
+  const bool breaking_;
   bool inText_ = false;
-  std::unique_ptr<char[]> block_;  // kWriteBlock bytes, the first used_ held
-  std::size_t used_ = 0;
-  // The line being broken and the next continuation line, kept between
-  // lines so that their storage is reused.
+  // The copy of a line being broken, kept between lines so that its storage
+  // is reused.
   std::string line_;
-  std::string next_;
 };
 
-std::size_t LineWriter::Cut(const std::string& line, std::size_t p) const {
+std::size_t LineWriter::Cut(std::string_view line, std::size_t p) const {
   std::size_t ind = 0;
   while (ind < line.size() && line[ind] == ' ') ++ind;
   if (options_.ComponentKind == 0) {
@@ -165,10 +207,11 @@ std::size_t LineWriter::Cut(const std::string& line, std::size_t p) const {
 }
 
 // Lines written whole (most of them) go straight from the renderer's text
-// into the block; only a line that is broken is copied, into line_.
-bool LineWriter::Line(std::string_view text) {
-  bool breaking = options_.Style && options_.Style->ContinuationLines != 0;
-  if (!breaking) return Put(text, "\r\n");
+// into the block. A line that is broken is copied once, into line_; each
+// continuation line is the rest after a break point with the `cut` spaces of
+// its indent written over the end of the piece just written (a break point
+// lies right of the indent), so no piece copies the rest of the line.
+bool LineWriter::CheckedLine(std::string_view text) {
   std::size_t p = text.find_first_not_of(' ');
   if (p == std::string_view::npos) p = text.size();
   std::string_view rest = text.substr(p);
@@ -180,17 +223,17 @@ bool LineWriter::Line(std::string_view text) {
                rest.find('&') != std::string_view::npos || StartsWithNoCase(rest, "ON ") ||
                StartsWithNoCase(rest, "SET ");
   if (whole) return Put(text, "\r\n");
+  std::size_t cut = Cut(text, p);
   line_.assign(text);
-  std::size_t cut = Cut(line_, p);
-  while (line_.size() >= kBreakColumn) {
-    std::size_t brk = FindBreak(line_, cut);
-    if (brk == std::string::npos) break;
-    if (!Put(std::string_view(line_).substr(0, brk), " ;\r\n")) return false;
-    next_.assign(cut, ' ');
-    next_.append(line_, brk);
-    line_.swap(next_);
+  std::string_view line = line_;
+  while (line.size() >= kBreakColumn) {
+    std::size_t brk = FindBreak(line, cut);
+    if (brk == std::string_view::npos) break;
+    if (!Put(line.substr(0, brk), " ;\r\n")) return false;
+    line.remove_prefix(brk - cut);
+    std::memset(line_.data() + (line.data() - line_.data()), ' ', cut);
   }
-  return Put(line_, "\r\n");
+  return Put(line, "\r\n");
 }
 
 }  // namespace
@@ -238,6 +281,16 @@ std::size_t BufferedSink::Write(std::string_view bytes) {
   return bytes.size();
 }
 
+bool BufferedSink::WriteLineAfterFlush(std::string_view text, std::string_view end) {
+  if (!Flush()) return false;
+  const std::size_t n = text.size() + end.size();
+  if (n > capacity_) return Write(text) == text.size() && Write(end) == end.size();
+  CopyShort(buffer_.get(), text.data(), text.size());
+  CopyShort(buffer_.get() + text.size(), end.data(), end.size());
+  used_ = n;
+  return true;
+}
+
 bool BufferedSink::Flush() {
   if (failed_) return false;
   if (used_ == 0) return true;
@@ -267,16 +320,40 @@ LineSpan ParseLineRange(std::string_view range, std::uint32_t count) {
   return span;
 }
 
+namespace {
+
+bool WriteLines(LineWriter& writer, LineProvider& lines, LineSpan span, std::uint32_t count,
+                const SourceWriterOptions& options) {
+  // The progress check, decided once: batch runs show none.
+  if (!options.ProgressUpdate) {
+    for (std::uint32_t i = span.First; i < span.Last; ++i)
+      if (!writer.Line(lines.Line(i))) return false;
+    return true;
+  }
+  for (std::uint32_t i = span.First; i < span.Last; ++i) {
+    options.ProgressUpdate(i, count);
+    if (!writer.Line(lines.Line(i))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WriteSource(SourceSink& out, LineProvider& lines, std::string_view title, std::uint32_t count,
                  const SourceWriterOptions& options) {
   LineSpan span = ParseLineRange(options.LineRange, count);
   if (options.ProgressOpen) options.ProgressOpen(title);
-  LineWriter writer(out, options);
-  for (std::uint32_t i = span.First; i < span.Last; ++i) {
-    if (options.ProgressUpdate) options.ProgressUpdate(i, count);
-    if (!writer.Line(lines.Line(i))) return false;
+  // A sink that buffers takes the lines into its own block: copying them
+  // into one of ours first would only copy every byte twice.
+  auto* buffered = dynamic_cast<BufferedSink*>(&out);
+  std::unique_ptr<BufferedSink> own;
+  if (!buffered) {
+    own = std::make_unique<BufferedSink>(out, kWriteBlock);
+    buffered = own.get();
   }
-  if (!writer.Flush()) return false;
+  LineWriter writer(*buffered, options);
+  if (!WriteLines(writer, lines, span, count, options)) return false;
+  if (own && !own->Flush()) return writer.Failed();
   if (options.ProgressUpdate) options.ProgressUpdate(count, count);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,31 @@ class FdSink final : public SourceSink {
   int fd_;
 };
 
+// Copies n bytes with a few fixed-size moves instead of a library call: the
+// writers copy every line, most of them a few dozen bytes long. The ranges
+// must not overlap.
+inline void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n > 64) {
+    std::memcpy(to, from, n);
+  } else if (n > 32) {
+    std::memcpy(to, from, 32);
+    std::memcpy(to + n - 32, from + n - 32, 32);
+  } else if (n > 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // Collects writes and passes them to another sink in blocks of `capacity`
 // bytes. A short write of the sink below is reported by the Write that
 // caused it (or by Flush) as fewer bytes written than asked.
@@ -57,10 +83,25 @@ class BufferedSink final : public SourceSink {
         buffer_(std::make_unique_for_overwrite<char[]>(capacity)) {}
   ~BufferedSink() override { Flush(); }
   std::size_t Write(std::string_view bytes) override;
+  // A line and its end, kept together: when both do not fit behind what is
+  // held, that goes first and the pair then into the empty block (or, when
+  // longer than a block, through Write one after the other). False after a
+  // short write. Inline, as the source writer calls it for every line.
+  bool WriteLine(std::string_view text, std::string_view end) {
+    const std::size_t n = text.size() + end.size();
+    if (failed_ || n > capacity_ - used_) return WriteLineAfterFlush(text, end);
+    char* to = buffer_.get() + used_;
+    CopyShort(to, text.data(), text.size());
+    CopyShort(to + text.size(), end.data(), end.size());
+    used_ += n;
+    return true;
+  }
   // Hands on what is held; false after a short write.
   bool Flush();
 
  private:
+  bool WriteLineAfterFlush(std::string_view text, std::string_view end);
+
   SourceSink& next_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;  // capacity_ bytes, the first used_ held
@@ -85,9 +126,11 @@ struct LineSpan {
 LineSpan ParseLineRange(std::string_view range, std::uint32_t count);
 
 // Writes lines 0 .. count - 1 (or the LineRange) of `lines`, in blocks of
-// 64 KiB and the rest before it returns. Returns false after a short write,
-// which is told through Message as "write error!  disk full?"; what was
-// written stays.
+// 64 KiB and the rest before it returns: into a BufferedSink the lines go
+// straight into its block, which it then holds and hands on; any other sink
+// gets a block of the writer's own. Returns false after a short write, which
+// is told through Message as "write error!  disk full?"; what was written
+// stays.
 bool WriteSource(SourceSink& out, LineProvider& lines, std::string_view title, std::uint32_t count,
                  const SourceWriterOptions& options);
 

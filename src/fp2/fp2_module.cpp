@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "fp2/fp2_renderer.h"
 #include "startup/byte_reader.h"
@@ -31,6 +32,14 @@ void Fp2Module::Reset() {
   procCount_ = lineCount_ = 0;
   ForgetLoadedProcedure();
   if (context_.Lines) context_.Lines->Reset();
+}
+
+void Fp2Module::Release() {
+  memo_.Reset();
+  proList_.Reset();
+  pcTabl_.Reset();
+  input_ = nullptr;
+  ownedInput_.reset();
 }
 
 void Fp2Module::RejectHeader() {
@@ -139,16 +148,39 @@ void Fp2Module::MeasureNames() {
     nameLengths_[i] = EntryLength(table + i * kFp2NameSize);
 }
 
+namespace {
+
+// The vocabulary's variable case (VariableWord) done on the entry itself:
+// 0 upper case, 1 lower case, 2..4 lower case with character style - 2 in
+// upper case; '*' names, "!_err=" markers and other styles keep their
+// letters. A name is at most ten characters without a NUL, so the case
+// buffer's length cut never applies and the length stays.
+void CaseName(std::uint8_t* name, std::size_t length, int style) {
+  if (style < 0 || style > 4 || name[0] == '*') return;
+  constexpr std::string_view kMarker = "!_err=";
+  if (length >= kMarker.size() && std::memcmp(name, kMarker.data(), kMarker.size()) == 0) return;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint8_t c = name[i];
+    if (style == 0 ? (c >= 'a' && c <= 'z') : (c >= 'A' && c <= 'Z')) name[i] = c ^ 0x20;
+  }
+  const auto capital = static_cast<std::size_t>(style - 2);
+  if (style >= 2 && capital < length && name[capital] >= 'a' && name[capital] <= 'z')
+    name[capital] ^= 0x20;
+}
+
+}  // namespace
+
 void Fp2Module::ApplyNameCase(std::int16_t wanted) {
+  const int style = context_.Words->Style().VariableCase;
   std::uint8_t* table = memo_.Data() + 4 + codeLength_;
   for (std::uint32_t i = 0; i < nameCount_; ++i) {
     std::uint8_t* entry = table + i * kFp2NameSize;
     if (entry[0] == 0) continue;
-    // The cased name lies in the vocabulary's case buffer, not in the entry.
-    const std::string_view cased = context_.Words->VariableWord(NameAt(i));
-    std::memset(entry, 0, kFp2NameSize);
-    std::memcpy(entry, cased.data(), std::min<std::size_t>(cased.size(), kFp2NameSize));
-    nameLengths_[i] = EntryLength(entry);
+    // The entry ends in NULs after the name, as a copy of the cased name
+    // into a cleared entry leaves it.
+    const std::size_t length = nameLengths_[i];
+    std::memset(entry + length, 0, kFp2NameSize - length);
+    CaseName(entry, length, style);
   }
   nameCase_ = wanted;
 }

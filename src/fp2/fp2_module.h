@@ -135,6 +135,10 @@ class Fp2Module final : public LineProvider {
     if (nameCase_ != wanted) ApplyNameCase(wanted);
   }
   NamedMemory& Memory();
+  // Gives back what the module holds of its component (blocks, input), as
+  // destroying it would, keeping only storage PrepareFp2 reuses; the module
+  // can then be prepared for another component.
+  void Release();
 
  private:
   friend int PrepareFp2(Fp2Module& module, const RandomInput& input);

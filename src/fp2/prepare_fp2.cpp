@@ -16,9 +16,28 @@ namespace {
 constexpr std::uint8_t kEndRecord[3] = {0x03, 0x00, 0x55};
 constexpr std::uint32_t kMaxKindScanRecord = 2047;
 
+// The bytes that end a line record; 0 is none of them.
+constexpr std::array<bool, 256> kRecordEnd = [] {
+  std::array<bool, 256> ends{};
+  ends[0xFE] = ends[0x0A] = ends[0x55] = true;
+  return ends;
+}();
+
 bool IsRecordEnd(std::uint8_t b) {
-  return b == 0xFE || b == 0x0A || b == 0x55;
+  return kRecordEnd[b];
 }
+
+// The commands WalkLines treats apart from plain statements: those that
+// move the indent level, and the end of the procedure.
+constexpr std::array<bool, 256> kWalkCommand = [] {
+  std::array<bool, 256> special{};
+  for (std::uint8_t c :
+       {fp2cmd::kEndCase, fp2cmd::kCase, fp2cmd::kElse, fp2cmd::kOtherwise, fp2cmd::kEndDo,
+        fp2cmd::kEndIf, fp2cmd::kEndScan, fp2cmd::kEndFor, fp2cmd::kIf, fp2cmd::kScan, fp2cmd::kFor,
+        fp2cmd::kDo, fp2cmd::kText, fp2cmd::kEndProc})
+    special[c] = true;
+  return special;
+}();
 
 struct Fp2Header {
   std::uint16_t ProcCount = 0;
@@ -54,41 +73,91 @@ bool TextStartsWithCase(const std::uint8_t* memo, std::uint32_t from, std::uint3
 
 // Kind scan: a RETURN whose first token opens an expression makes the
 // procedure a FUNCTION. The walk stops at the end record, at an implausible
-// length or at the first record without a proper terminator.
-static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
-  std::uint32_t p = 2;
-  while (p + 2 <= codeEnd) {
+// length or at the first record without a proper terminator. Step looks at
+// the record at p; the scan goes on to p + length while it stays open.
+struct KindScan {
+  bool Open = true;
+  std::uint8_t Kind = kKindProcedure;
+
+  void Step(const std::uint8_t* memo, std::uint32_t p, std::uint32_t codeEnd) {
     std::uint32_t len = memo[p] | (memo[p + 1] << 8);
-    if (len < 4 || len > kMaxKindScanRecord || p + len > codeEnd) break;
+    if (len < 4 || len > kMaxKindScanRecord || p + len > codeEnd) {
+      Open = false;
+      return;
+    }
     std::uint8_t last = memo[p + len - 1];
-    if (last != 0xFE && last != 0x0A) break;
-    if (memo[p + 2] == fp2cmd::kReturn && memo[p + 3] == 0xFC) return kKindFunction;
-    p += len;
+    if (last != 0xFE && last != 0x0A) {
+      Open = false;
+      return;
+    }
+    Command(memo[p + 2], memo[p + 3]);
   }
-  return kKindProcedure;
+  // The same step for a record the line walk took (within the code, ending
+  // in 0xFE, 0x0A or 0x55): only the rules of the scan that are stricter are
+  // left to check.
+  void StepTaken(const std::uint8_t* rec, std::uint32_t len, std::uint8_t last) {
+    if (len < 4 || len > kMaxKindScanRecord || last == 0x55)
+      Open = false;
+    else
+      Command(rec[2], rec[3]);
+  }
+
+ private:
+  void Command(std::uint8_t cmd, std::uint8_t next) {
+    if (cmd == fp2cmd::kReturn && next == 0xFC) {
+      Kind = kKindFunction;
+      Open = false;
+    }
+  }
+};
+
+static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
+  KindScan scan;
+  for (std::uint32_t p = 2; scan.Open && p + 2 <= codeEnd; p += memo[p] | (memo[p + 1] << 8))
+    scan.Step(memo, p, codeEnd);
+  return scan.Kind;
 }
 
-// Appends one line per statement of the loaded procedure k.
-static void WalkLines(Fp2Module& module, std::uint32_t k) {
-  SpillList& lines = *module.Context().Lines;
+// Appends one line per statement of the loaded procedure k. With kScanKind
+// the kind scan rides along: the records it accepts are records the line
+// walk steps through in the same way (its length and terminator rules are
+// the stricter ones), so it sees what a separate ScanKind would see.
+template <bool kScanKind>
+[[gnu::noinline]] static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k) {
+  std::uint8_t run[SpillAppender::kRunBytes];
+  SpillAppender lines(*module.Context().Lines, run);
   const std::uint8_t* memo = module.Memo();
   const std::uint32_t codeEnd = 2 + module.CodeLength();
   int level = 0;
-  auto lower = [&level](int by) { level = std::max(0, level - by); };
-  auto append = [&](std::uint32_t at) {
-    lines.Append(static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(at),
-                 static_cast<std::uint8_t>(std::min(level, 255)));
+  std::uint8_t stored = 0;  // the level as the index keeps it: 255 at most
+  auto moveTo = [&](int to) {
+    level = to;
+    stored = static_cast<std::uint8_t>(std::min(to, 255));
   };
+  auto lower = [&](int by) { moveTo(std::max(0, level - by)); };
+  auto raise = [&](int by) { moveTo(level + by); };
+  auto append = [&](std::uint32_t at) {
+    lines.Append(static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(at), stored);
+  };
+  KindScan scan;
   std::uint32_t p = 2;
   while (p + 3 <= codeEnd) {
     std::uint32_t len = memo[p] | (memo[p + 1] << 8);
     std::uint8_t cmd = memo[p + 2];
-    bool fits = len >= 3 && p + len <= codeEnd;
+    // 3 <= len <= codeEnd - p in one unsigned comparison (p + 3 <= codeEnd).
+    bool fits = len - 3 <= codeEnd - p - 3;
     std::uint8_t last = fits ? memo[p + len - 1] : 0;
-    if (!fits || !IsRecordEnd(last)) {
+    if (!IsRecordEnd(last)) {
+      scan.Open = false;  // the scan stops at the first record the walk skips
       std::uint32_t q = p + 3;
       while (q < codeEnd && !IsRecordEnd(memo[q])) ++q;
       p = q + 1;
+      continue;
+    }
+    if (kScanKind && scan.Open) scan.StepTaken(memo + p, len, last);
+    if (!kWalkCommand[cmd]) {  // most statements
+      append(p);
+      p += len;
       continue;
     }
     std::uint8_t next = len > 3 ? memo[p + 3] : 0;
@@ -102,7 +171,7 @@ static void WalkLines(Fp2Module& module, std::uint32_t k) {
       case fp2cmd::kOtherwise:
         lower(1);
         append(p);
-        ++level;
+        raise(1);
         break;
       case fp2cmd::kEndDo:
       case fp2cmd::kEndIf:
@@ -115,12 +184,12 @@ static void WalkLines(Fp2Module& module, std::uint32_t k) {
       case fp2cmd::kScan:
       case fp2cmd::kFor:
         append(p);
-        ++level;
+        raise(1);
         break;
       case fp2cmd::kDo:
         append(p);
-        if (next == 0x2B) level += 1;
-        if (next == 0xC9) level += 2;
+        if (next == 0x2B) raise(1);
+        if (next == 0xC9) raise(2);
         break;
       case fp2cmd::kText:
         // A CASE whose expression held a macro is kept as text. The level
@@ -128,7 +197,7 @@ static void WalkLines(Fp2Module& module, std::uint32_t k) {
         if (last == 0xFE && len >= 8 && TextStartsWithCase(memo, p + 3, p + len - 5)) {
           lower(1);
           append(p);
-          ++level;
+          raise(1);
         } else {
           append(p);
         }
@@ -140,6 +209,7 @@ static void WalkLines(Fp2Module& module, std::uint32_t k) {
     if (cmd == fp2cmd::kEndProc && p + len == codeEnd) break;
     p += len;
   }
+  return scan.Kind;
 }
 
 int PrepareFp2(Fp2Module& module, const RandomInput& input) {
@@ -220,17 +290,27 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
     std::uint32_t codeEnd = 2 + module.CodeLength();
     usable = usable && module.CodeLength() >= 3 && codeEnd <= module.MemoSize() &&
              std::memcmp(module.Memo() + codeEnd - 3, kEndRecord, 3) == 0;
-    std::uint8_t kind = usable ? ScanKind(module.Memo(), codeEnd) : kKindProcedure;
+    const bool walk = usable && laidOut.Take(std::uint64_t(pos) + 2, std::uint64_t(pos) + codeEnd);
+    // The header line, which carries the kind, comes before the lines the
+    // kind is read from. When it stays in memory it is rewritten after the
+    // walk that found the kind; a header bound for the spill file needs the
+    // kind before, from a scan of its own.
+    const std::uint32_t headerAt = lines.Count();
+    const bool kindFromWalk = walk && (k == 0 || lines.InMemory(headerAt));
+    std::uint8_t kind = usable && !kindFromWalk ? ScanKind(module.Memo(), codeEnd) : kKindProcedure;
+    if (k > 0) lines.Append(static_cast<std::uint16_t>(k), 0, kind);
+    if (walk && kindFromWalk) {
+      kind = WalkLines<true>(module, k);
+      if (k > 0) lines.RewriteInMemory(headerAt, static_cast<std::uint16_t>(k), 0, kind);
+    } else if (walk) {
+      WalkLines<false>(module, k);
+    } else if (usable) {
+      lines.Append(static_cast<std::uint16_t>(k), kOverlappingCode, 0);
+    }
     unit.CodeLength = static_cast<std::uint16_t>(module.CodeLength());
     unit.NameCount = static_cast<std::uint16_t>(module.NameCount());
     unit.Kind = kind;
     AppendUnitSummary(ctx.Units, unit);
-    if (k > 0) lines.Append(static_cast<std::uint16_t>(k), 0, kind);
-    if (usable && laidOut.Take(std::uint64_t(pos) + 2, std::uint64_t(pos) + codeEnd)) {
-      WalkLines(module, k);
-    } else if (usable) {
-      lines.Append(static_cast<std::uint16_t>(k), kOverlappingCode, 0);
-    }
   }
   module.lineCount_ = lines.Count();
   module.ForgetLoadedProcedure();

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <cstring>
+
 namespace kavex {
 
 void SpillList::Reset() {
@@ -14,47 +16,87 @@ void SpillList::Reset() {
   readNext_ = -1;
 }
 
+bool SpillList::SeekToEnd() {
+  fileUsed_ = true;
+  // A Get in between may have moved the file position; records go in order.
+  readNext_ = -1;
+  if (fileAtEnd_) return true;
+  const std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
+  if (std::fseek(file_, static_cast<long>(at - capacity_), SEEK_SET) != 0) return false;
+  fileAtEnd_ = true;
+  return true;
+}
+
 bool SpillList::AppendToFile(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
   if (!file_) return false;
   std::uint8_t rec[kSpillRecordSize];
   Encode(rec, first, second, third);
-  const std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
-  fileUsed_ = true;
-  // A Get in between may have moved the file position; records go in order.
-  readNext_ = -1;
-  if (!fileAtEnd_) {
-    if (std::fseek(file_, static_cast<long>(at - capacity_), SEEK_SET) != 0) return false;
-    fileAtEnd_ = true;
-  }
+  if (!SeekToEnd()) return false;
   // The list's file belongs to this thread: the unlocked forms spare a lock
-  // per 5-byte record.
-  if (::fwrite_unlocked(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) return false;
+  // per 5-byte record, and putc_unlocked, a store into the stdio buffer
+  // while it has room, spares the library call fwrite makes per record.
+  for (std::uint8_t b : rec)
+    if (::putc_unlocked(b, file_) == EOF) return false;
   ++count_;
   return true;
 }
 
+bool SpillList::AppendRun(const std::uint8_t* records, std::uint32_t n) {
+  const std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
+  if (at < capacity_) {
+    const auto room = static_cast<std::uint32_t>((capacity_ - at) / kSpillRecordSize);
+    const std::uint32_t now = n < room ? n : room;
+    std::memcpy(memory_ + at, records, std::size_t{now} * kSpillRecordSize);
+    count_ += now;
+    records += std::size_t{now} * kSpillRecordSize;
+    n -= now;
+  }
+  return n == 0 || AppendRunToFile(records, n);
+}
+
+bool SpillList::AppendRunToFile(const std::uint8_t* records, std::uint32_t n) {
+  if (!file_ || !SeekToEnd()) return false;
+  const std::size_t taken = ::fwrite_unlocked(records, kSpillRecordSize, n, file_);
+  count_ += static_cast<std::uint32_t>(taken);
+  return taken == n;
+}
+
 bool SpillList::GetFromFile(std::uint32_t i, SpillRecord& out) const {
-  out = {};
-  if (i >= count_ || !file_) return false;
+  if (i >= count_ || !file_) {
+    out = {};
+    return false;
+  }
   // The seek also ends a pending write (a stream may not read straight
   // after writing). Reading the record that follows the last one read
   // needs none: it comes from the stdio buffer, one read(2) per buffer.
   const std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
   const auto offset = static_cast<std::int64_t>(at - capacity_);
-  fileAtEnd_ = false;
-  fileUsed_ = true;
-  if (readNext_ != offset && std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
-    readNext_ = -1;
+  if (readNext_ != offset && !SeekToRead(offset)) {
+    out = {};
     return false;
   }
+  // getc_unlocked reads from the stdio buffer without a library call.
   std::uint8_t rec[kSpillRecordSize];
-  if (::fread_unlocked(rec, 1, kSpillRecordSize, file_) != kSpillRecordSize) {
-    readNext_ = -1;
-    return false;
+  for (std::uint8_t& b : rec) {
+    const int c = ::getc_unlocked(file_);
+    if (c == EOF) {
+      readNext_ = -1;
+      out = {};
+      return false;
+    }
+    b = static_cast<std::uint8_t>(c);
   }
   readNext_ = offset + kSpillRecordSize;
   Decode(rec, out);
   return true;
+}
+
+bool SpillList::SeekToRead(std::int64_t offset) const {
+  fileAtEnd_ = false;
+  fileUsed_ = true;
+  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0) return true;
+  readNext_ = -1;
+  return false;
 }
 
 SpillStore::SpillStore()

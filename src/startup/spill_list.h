@@ -3,8 +3,10 @@
 // so that a list of any length keeps at most 10,000 bytes in memory.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace kavex {
@@ -34,6 +36,19 @@ class SpillList {
     ++count_;
     return true;
   }
+  // Appends n records already in their 5-byte form: the part that fits in
+  // one copy into memory, the rest in one write to the file. False when the
+  // file could not take them all; the records it took count.
+  bool AppendRun(const std::uint8_t* records, std::uint32_t n);
+  // Replaces record i when it lies in memory (a record in the file is never
+  // rewritten: that would cost a seek and a write); false otherwise.
+  bool RewriteInMemory(std::uint32_t i, std::uint16_t first, std::uint16_t second,
+                       std::uint8_t third) {
+    const std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
+    if (i >= count_ || at + kSpillRecordSize > capacity_) return false;
+    Encode(memory_ + at, first, second, third);
+    return true;
+  }
   // False (and a zero record) when i is not below Count() or the read fails.
   // The records in memory are read here, once per rendered line.
   bool Get(std::uint32_t i, SpillRecord& out) const {
@@ -48,18 +63,26 @@ class SpillList {
     return r;
   }
   std::uint32_t Count() const { return count_; }
+  // Record i is (or, appended, would be) kept in memory.
   bool InMemory(std::uint32_t i) const {
-    return static_cast<std::uint64_t>(i) * kSpillRecordSize < capacity_;
+    return static_cast<std::uint64_t>(i) * kSpillRecordSize + kSpillRecordSize <= capacity_;
   }
 
  private:
+  friend class SpillAppender;
   // A record's bytes, the same in memory and in the file.
   static void Encode(std::uint8_t* rec, std::uint16_t first, std::uint16_t second,
                      std::uint8_t third) {
-    rec[0] = static_cast<std::uint8_t>(first);
-    rec[1] = static_cast<std::uint8_t>(first >> 8);
-    rec[2] = static_cast<std::uint8_t>(second);
-    rec[3] = static_cast<std::uint8_t>(second >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      // The two words as one store: the compiler does not merge the bytes.
+      const std::uint32_t words = first | (std::uint32_t{second} << 16);
+      std::memcpy(rec, &words, sizeof words);
+    } else {
+      rec[0] = static_cast<std::uint8_t>(first);
+      rec[1] = static_cast<std::uint8_t>(first >> 8);
+      rec[2] = static_cast<std::uint8_t>(second);
+      rec[3] = static_cast<std::uint8_t>(second >> 8);
+    }
     rec[4] = third;
   }
   static void Decode(const std::uint8_t* rec, SpillRecord& out) {
@@ -68,7 +91,12 @@ class SpillList {
     out.Third = rec[4];
   }
   bool AppendToFile(std::uint16_t first, std::uint16_t second, std::uint8_t third);
+  bool AppendRunToFile(const std::uint8_t* records, std::uint32_t n);
+  // Ends a read, if one came last, where the next record goes.
+  bool SeekToEnd();
   bool GetFromFile(std::uint32_t i, SpillRecord& out) const;
+  // Moves the stream to `offset` for reading; false when the seek fails.
+  bool SeekToRead(std::int64_t offset) const;
 
   std::uint8_t* memory_;
   std::uint32_t capacity_;
@@ -81,6 +109,40 @@ class SpillList {
   // write: a Get of the next record reads on without a seek, from the stdio
   // buffer.
   mutable std::int64_t readNext_ = -1;
+};
+
+// Collects the records a pre-pass appends one by one and hands them to the
+// list in runs: a copy or a write per run instead of a call per record.
+// The run buffer is the caller's (kRunBytes, on its stack): with only the
+// buffer handed to the list, the appender's count can stay in a register.
+// The list's Count() does not include the records held here until Flush
+// (or the destructor) hands them on.
+class SpillAppender {
+ public:
+  static constexpr std::uint32_t kRun = 64;
+  static constexpr std::size_t kRunBytes = kRun * kSpillRecordSize;
+
+  SpillAppender(SpillList& list, std::uint8_t (&run)[kRunBytes]) : list_(list), run_(run) {}
+  ~SpillAppender() { Flush(); }
+  SpillAppender(const SpillAppender&) = delete;
+  SpillAppender& operator=(const SpillAppender&) = delete;
+
+  void Append(std::uint16_t first, std::uint16_t second, std::uint8_t third) {
+    if (held_ == kRun) Flush();
+    SpillList::Encode(run_ + held_ * kSpillRecordSize, first, second, third);
+    ++held_;
+  }
+  // Inline, so that the appender itself is never handed to a call.
+  [[gnu::always_inline]] bool Flush() {
+    const std::uint32_t n = held_;
+    held_ = 0;
+    return n == 0 || list_.AppendRun(run_, n);
+  }
+
+ private:
+  SpillList& list_;
+  std::uint8_t* run_;
+  std::uint32_t held_ = 0;
 };
 
 // A SpillList with memory and a temporary file of its own, for whoever has

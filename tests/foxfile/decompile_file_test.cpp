@@ -93,6 +93,59 @@ TEST(DecompileFile, UnitSummariesBelongToTheLastComponent) {
   EXPECT_FALSE(run.Units.Read(3, beyond));
 }
 
+// The components of a container share module objects in turn; each starts
+// from a clean one. A small module after a large one (more procedures,
+// lines and names) renders exactly as on its own, and the finished run
+// holds no blocks.
+TEST(DecompileFile, ComponentAfterLargerOnesRendersAsOnItsOwn) {
+  ModuleSpec large;
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i) names.push_back("NAME" + std::to_string(i));
+  large.Procs.push_back(
+      Proc{"", {S(kStore, Expr(Int(7)) + B({kTo}) + Name(59)), S(kReturn)}, names, true});
+  for (int i = 0; i < 30; ++i)
+    large.Procs.push_back(Proc{"P" + std::to_string(i), {S(kReturn)}, names, true});
+  struct Case {
+    const char* name;
+    std::vector<Component> before;
+  };
+  const Case cases[] = {
+      {"after a large module", {{"LARGE.FXP", 0, BuildModule(large)}}},
+      // The module object the large one used serves the last one.
+      {"after a large and a small one",
+       {{"LARGE.FXP", 0, BuildModule(large)}, {"FIRST.FXP", 0, Module("A")}}},
+  };
+  auto lastComponent = [](const std::string& text) {
+    const std::string mark = "** LAST.FXP\r\n**\r\n";
+    const std::size_t at = text.find(mark);
+    return at == std::string::npos ? std::string("(none)") : text.substr(at + mark.size());
+  };
+  test::ScratchDir dir;
+  std::string second = kModuleText;
+  second.replace(second.find(" A\r"), 2, " B");
+  // The small module alone, after a component that is no program.
+  DecompileRun alone;
+  test::WriteWholeFile(
+      dir / "ALONE.APP",
+      BuildContainer({{"DATA.DBF", 3, Code(64, 0x20)}, {"LAST.FXP", 0, Module("B")}}, 1));
+  ASSERT_EQ(alone.Decompile(dir / "ALONE.APP", dir / "ALONE.ref"), DecompileResult::kWritten);
+  ASSERT_EQ(lastComponent(Read(dir / "ALONE.ref")), second);
+  // The finished run let go of its modules: their blocks are given back,
+  // though a module object waits for the next component.
+  EXPECT_EQ(alone.Memory.LiveBlocks(), 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Component> entries = c.before;
+    entries.push_back({"LAST.FXP", 0, Module("B")});
+    const auto main = static_cast<std::uint16_t>(entries.size() - 1);
+    test::WriteWholeFile(dir / "APP.APP", BuildContainer(entries, main));
+    DecompileRun run;
+    ASSERT_EQ(run.Decompile(dir / "APP.APP", dir / "APP.ref"), DecompileResult::kWritten);
+    EXPECT_EQ(lastComponent(Read(dir / "APP.ref")), second);
+    EXPECT_EQ(run.Memory.LiveBlocks(), 0u);
+  }
+}
+
 TEST(DecompileFile, PlusAppendsToTheExistingFile) {
   test::ScratchDir dir;
   std::string in = dir / "X.FXP";

@@ -137,6 +137,34 @@ TEST(WriteSource, LinesAfterABrokenLineAreBrokenOnTheirOwn) {
                 std::string(70, 'e') + "\r\n" + second + "\r\n");
 }
 
+// A line broken several times: every continuation line is the rest of the
+// one before under the same indent, checked against the bounds again (79
+// characters stay whole, 80 break), a quote that crosses the search column
+// of a continuation line goes whole to the next one, and a break right of
+// the indent moves the rest by a single column.
+TEST(WriteSource, ContinuationLinesAreBrokenAgain) {
+  const std::string a(70, 'a'), b(50, 'b'), c(70, 'c');
+  const std::string quoted = "'" + std::string(30, 'q') + " " + std::string(39, 'r') + "'";
+  struct Case {
+    const char* name;
+    std::string line, broken;
+  };
+  const Case cases[] = {
+      {"last piece 79 wide", "x = " + a + " + " + c + " + dd",
+       "x = " + a + " +  ;\r\n    " + c + " + dd\r\n"},
+      {"last piece 80 wide", "x = " + a + " + " + c + " + ddd",
+       "x = " + a + " +  ;\r\n    " + c + " +  ;\r\n    ddd\r\n"},
+      {"quote across the column", "x = " + a + " + " + b + " + 'quoted text across the column'",
+       "x = " + a + " +  ;\r\n    " + b + " +  ;\r\n    'quoted text across the column'\r\n"},
+      {"break one right of the indent", "x = (" + quoted + " + y)",
+       "x = ( ;\r\n    " + quoted + " +  ;\r\n    y)\r\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(Write({test.line, "z"}, true), test.broken + "z\r\n");
+  }
+}
+
 TEST(WriteSource, ReplaceContinuesUnderItsFirstArgument) {
   std::string line =
       "REPLACE name WITH alpha + beta + gamma + delta + epsilon + zeta + eta + theta + iota";
@@ -165,6 +193,21 @@ TEST(WriteSource, NeverBreaksProtectedLines) {
   EXPECT_EQ(Write({"TEXT", inText, "ENDTEXT"}, true), "TEXT\r\n" + inText + "\r\nENDTEXT\r\n");
 }
 
+// Only a line that is TEXT in any case, after its indent, opens a block
+// whose lines are written whole; words that merely end in TEXT do not.
+TEST(WriteSource, OnlyTextItselfOpensATextBlock) {
+  const std::string inText = "some text line + with, separators - " + std::string(90, 'z');
+  const std::pair<const char*, bool> openers[] = {
+      {"TEXT", true},   {"text", true},  {"   TeXt", true}, {"XTEXT", false},
+      {"TEXT ", false}, {"NEXT", false}, {"TEX", false},    {"ENDTEXT", false},
+  };
+  for (auto [opener, opens] : openers) {
+    SCOPED_TRACE(opener);
+    const std::string out = Write({opener, inText}, true);
+    EXPECT_EQ(out == std::string(opener) + "\r\n" + inText + "\r\n", opens) << out;
+  }
+}
+
 TEST(WriteSource, KeyLabelIsNotSplit) {
   std::string line = "KEYBOARD " + std::string(58, 'k') + " CTRL+F10 " + std::string(20, 'q');
   std::string out = Write({line}, true);
@@ -178,6 +221,30 @@ TEST(WriteSource, QuotedTextGoesWholeToTheNextLine) {
   ASSERT_NE(brk, std::string::npos);
   EXPECT_EQ(out.find('\'', 0), out.find("'a quoted"));
   EXPECT_GT(out.find("'a quoted"), brk);
+}
+
+// A quote of every kind, opening at every column from 56 to 73 (the
+// columns the quote search reads eight at a time and one by one), holds
+// the only break point: the line breaks where the quote opens. After a
+// name character the same character opens nothing and the line breaks
+// after the blank inside it.
+TEST(WriteSource, BreaksBeforeAQuoteOpeningInAnyColumn) {
+  const std::pair<char, char> quotes[] = {{'\'', '\''}, {'"', '"'}, {'[', ']'}, {'{', '}'}};
+  for (auto [open, close] : quotes) {
+    for (std::size_t q = 56; q <= 73; ++q) {
+      SCOPED_TRACE(testing::Message() << open << " at " << q);
+      std::string head = "X=" + std::string(q - 3, 'A') + "(";
+      std::string quoted = std::string(1, open) + "aaaa bbbb" + close;
+      std::string line = head + quoted + ")";
+      line += std::string(85 - line.size(), 'A');
+      EXPECT_EQ(Write({line}, true), line.substr(0, q) + " ;\r\n  " + line.substr(q) + "\r\n");
+      std::string named = line;
+      named[q - 1] = 'A';  // the quote character now follows a name
+      const std::size_t space = named.find(' ');
+      EXPECT_EQ(Write({named}, true),
+                named.substr(0, space + 1) + " ;\r\n  " + named.substr(space + 1) + "\r\n");
+    }
+  }
 }
 
 TEST(WriteSource, UnclosedQuoteAtTheStartIsWrittenWhole) {
@@ -277,6 +344,85 @@ TEST(BufferedSink, AShortWriteBelowFailsTheFlushAndEveryLaterWrite) {
   EXPECT_FALSE(sink.Flush());        // "def" finds room for only 2 bytes
   EXPECT_EQ(sink.Write("g"), 0u);
   EXPECT_EQ(file.text, "abcde");
+}
+
+}  // namespace
+}  // namespace kavex
+
+namespace kavex {
+namespace {
+
+// Every length around the steps of the fixed-size moves copies exactly its
+// bytes and touches nothing behind them.
+TEST(CopyShort, CopiesEveryLengthExactly) {
+  std::string from(200, '\0');
+  for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('!' + i % 90);
+  for (std::size_t n = 0; n <= 130; ++n) {
+    SCOPED_TRACE(n);
+    std::string to(140, '~');
+    CopyShort(to.data(), from.data() + 3, n);
+    EXPECT_EQ(to.substr(0, n), from.substr(3, n));
+    EXPECT_EQ(to.substr(n), std::string(140 - n, '~'));
+  }
+}
+
+// A line and its end stay together: when they do not fit behind what is
+// held, that goes first; a pair longer than the block passes through.
+TEST(BufferedSink, WriteLineKeepsALineWithItsEnd) {
+  struct Case {
+    std::vector<std::string> Lines;
+    std::vector<std::string> Writes;  // what the sink below sees, write by write
+  };
+  const Case cases[] = {
+      {{"ab", "cd"}, {"ab\r\ncd\r\n"}},
+      {{"abc", "defg"}, {"abc\r\n", "defg\r\n"}},
+      {{"a", std::string(12, 'x'), "b"}, {"a\r\n", std::string(12, 'x'), "\r\nb\r\n"}},
+      {{"", ""}, {"\r\n\r\n"}},
+  };
+  class RecordingSink final : public SourceSink {
+   public:
+    std::size_t Write(std::string_view bytes) override {
+      writes.emplace_back(bytes);
+      return bytes.size();
+    }
+    std::vector<std::string> writes;
+  };
+  for (const Case& c : cases) {
+    RecordingSink file;
+    {
+      BufferedSink sink(file, 8);
+      for (const std::string& line : c.Lines) EXPECT_TRUE(sink.WriteLine(line, "\r\n"));
+    }
+    EXPECT_EQ(file.writes, c.Writes);
+  }
+}
+
+TEST(BufferedSink, WriteLineFailsAfterAShortWriteAndStaysFailed) {
+  StringSink file(6);
+  BufferedSink sink(file, 8);
+  EXPECT_TRUE(sink.WriteLine("abc", "\r\n"));
+  EXPECT_TRUE(sink.WriteLine("defg", "\r\n"));  // "abc\r\n" goes, "defg\r\n" is held
+  EXPECT_EQ(file.text, "abc\r\n");
+  EXPECT_FALSE(sink.Flush());  // one byte of room for the held line
+  EXPECT_FALSE(sink.WriteLine("h", "\r\n"));
+  EXPECT_EQ(sink.Write("i"), 0u);
+  EXPECT_EQ(file.text, "abc\r\nd");
+}
+
+// Into a BufferedSink the lines land in its own block: nothing reaches the
+// file before the sink hands it on, and what it held then follows in order.
+TEST(WriteSource, IntoABufferedSinkUsesItsBlock) {
+  OutputStyle style;
+  SourceWriterOptions options;
+  options.Style = &style;
+  VectorLines provider({"one", "two"});
+  StringSink file;
+  BufferedSink sink(file);
+  EXPECT_EQ(sink.Write("**\r\n"), 4u);
+  EXPECT_TRUE(WriteSource(sink, provider, "out.prg", 2, options));
+  EXPECT_EQ(file.text, "");
+  EXPECT_TRUE(sink.Flush());
+  EXPECT_EQ(file.text, "**\r\none\r\ntwo\r\n");
 }
 
 }  // namespace

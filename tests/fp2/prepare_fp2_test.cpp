@@ -69,6 +69,23 @@ TEST(PrepareFp2, IndentLevelsFollowBlockCommands) {
   }
 }
 
+// The index keeps a level of 255 at most, while the walk counts on: 300
+// nested IFs close again to level 0.
+TEST(PrepareFp2, LevelsPast255AreStoredAs255) {
+  std::vector<Stmt> body(300, If());
+  body.insert(body.end(), 300, S(kEndIf));
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", body, {"X"}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  std::vector<LineEntry> e = h.Entries();
+  ASSERT_EQ(e.size(), 601u);
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(e[i].LevelOrKind, std::min(i, 255)) << "IF " << i;
+    EXPECT_EQ(e[300 + i].LevelOrKind, std::min(299 - i, 255)) << "ENDIF " << i;
+  }
+}
+
 TEST(PrepareFp2, MainHasNoHeaderLineAndProceduresDo) {
   Fp2Harness h;
   ModuleSpec blueprint;
@@ -117,6 +134,54 @@ TEST(PrepareFp2, ReturnAfterDamageDoesNotMakeAFunction) {
   blueprint.Procs.push_back(Proc{"P", {damaged, S(kReturn, Expr(Int(1)))}, {}, true});
   ASSERT_TRUE(h.Prepare(blueprint));
   EXPECT_EQ(h.Entries()[1].LevelOrKind, kKindProcedure);
+}
+
+// A procedure's kind, read by the scan that stops at the first record it
+// does not accept, is the same whether its header line stays in memory
+// (the kind found by the line walk) or goes to the spill file (a scan of
+// its own). The walk takes records the scan does not: one ending in 0x55
+// and one longer than 2,047 bytes.
+TEST(PrepareFp2, KindIsTheSameWithTheHeaderInMemoryOrSpilled) {
+  const Stmt function = S(kReturn, Expr(Int(1)));
+  struct Case {
+    const char* Label;
+    std::vector<Stmt> Body;
+    std::uint8_t Kind;
+  };
+  const Case cases[] = {
+      {"RETURN with an expression after plain lines", {Plain(), Plain(), function}, kKindFunction},
+      {"RETURN without one", {Plain(), S(kReturn)}, kKindProcedure},
+      {"after a record ending in 0x55", {S(kStore, Expr(Int(1)), 0x55), function}, kKindProcedure},
+      {"after a record of 2,100 bytes", {S(kStore, Code(2100, 0x01)), function}, kKindProcedure},
+      {"after a record of 2,047 bytes", {S(kStore, Code(2043, 0x01)), function}, kKindFunction},
+      {"after a damaged record", {S(kStore, Expr(Int(1)), 0x33), function}, kKindProcedure},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t mainLines : {1u, 2100u}) {
+      SCOPED_TRACE(std::string(c.Label) + (mainLines > 2000 ? ", header spilled" : ""));
+      Fp2Harness h;
+      ModuleSpec blueprint;
+      blueprint.Procs.push_back(Proc{"", std::vector<Stmt>(mainLines, Plain()), {"X"}, true});
+      blueprint.Procs.push_back(Proc{"P", c.Body, {"X"}, true});
+      ASSERT_TRUE(h.Prepare(blueprint));
+      const std::vector<LineEntry> e = h.Entries();
+      const LineEntry header = e[mainLines + 1];
+      EXPECT_EQ(header.Procedure, 1);
+      EXPECT_EQ(header.Position, 0);
+      EXPECT_EQ(header.LevelOrKind, c.Kind);
+      EXPECT_EQ(h.Units()[1].Kind, c.Kind);
+      // The main program's kind, found by its own walk, in its unit record.
+      EXPECT_EQ(h.Units()[0].Kind, kKindProcedure);
+    }
+  }
+}
+
+TEST(PrepareFp2, MainThatReturnsAValueIsAFunctionInItsUnitRecord) {
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {Plain(), S(kReturn, Expr(Int(1)))}, {"X"}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  EXPECT_EQ(h.Units()[0].Kind, kKindFunction);
 }
 
 TEST(PrepareFp2, DamagedRecordIsSkippedAndTheWalkResynchronises) {
@@ -282,6 +347,34 @@ TEST(Fp2Module, NamesComeFromTheLoadedTableInTheAppliedCase) {
     for (std::uint32_t i = 0; i < c.Names.size(); ++i) EXPECT_EQ(module.NameAt(i), c.Names[i]);
     EXPECT_EQ(module.NameAt(module.NameCount()), "");
   }
+}
+
+// The module cases its name table itself; every style, in and out of the
+// range the vocabulary knows, gives what VariableWord gives for the stored
+// name: '*' names and "!_err=" markers keep their letters, digits and '_'
+// stay, the capital of styles 2..4 may fall past a short name.
+TEST(Fp2Module, NameCaseIsTheVocabularysVariableCase) {
+  const std::vector<std::string> names = {"mixedCASE", "*Star", "!_err=0x1f", "a", "Z9_q",
+                                          "ab", "!_ERR=x", "_UNDER"};
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {Plain()}, names, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  Fp2Module& module = h.Module();
+  for (std::int16_t style : {-1, 0, 1, 2, 3, 4, 5, 2}) {
+    SCOPED_TRACE(style);
+    ASSERT_TRUE(module.LoadProcedure(0));
+    h.Style.VariableCase = style;
+    module.ApplyNameCase();
+    ASSERT_EQ(module.NameCount(), names.size());
+    for (std::uint32_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(module.NameAt(i), std::string(h.Context.Words->VariableWord(names[i])));
+  }
+  h.Style.VariableCase = 3;
+  ASSERT_TRUE(module.LoadProcedure(0));
+  module.ApplyNameCase();
+  EXPECT_EQ(module.NameAt(0), "mIxedcase");
+  EXPECT_EQ(module.NameAt(3), "a");
 }
 
 TEST(PrepareFp2, TruncatedModulesNeverCrash) {

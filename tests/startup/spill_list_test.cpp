@@ -89,6 +89,95 @@ TEST_F(SpillListTest, IndexBeyondCountFails) {
   EXPECT_FALSE(list_.Get(1, r));
 }
 
+// Only a record in memory is rewritten; one in the file, or past the end,
+// is left as it is.
+TEST_F(SpillListTest, RewriteInMemoryLeavesFileRecordsAlone) {
+  Fill(2010, 0);
+  struct Case {
+    std::uint32_t Index;
+    bool Rewritten;
+  };
+  const Case cases[] = {{0, true}, {1999, true}, {2000, false}, {2009, false}, {2010, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Index);
+    SpillRecord before;
+    const bool existed = list_.Get(c.Index, before);
+    EXPECT_EQ(list_.RewriteInMemory(c.Index, 0xBEEF, 0x1234, 0x56), c.Rewritten);
+    SpillRecord after;
+    EXPECT_EQ(list_.Get(c.Index, after), existed);
+    EXPECT_EQ(after.First, c.Rewritten ? 0xBEEF : before.First);
+    EXPECT_EQ(after.Second, c.Rewritten ? 0x1234 : before.Second);
+    EXPECT_EQ(after.Third, c.Rewritten ? 0x56 : before.Third);
+  }
+  EXPECT_EQ(list_.Count(), 2010u);
+}
+
+// Records appended in runs land where Append would put them one by one:
+// runs that stay in memory, cross into the file or lie wholly in it, and
+// runs longer than the appender holds.
+TEST_F(SpillListTest, AppenderRunsLandWhereSingleAppendsWould) {
+  struct Case {
+    std::uint32_t Before;  // records appended one by one first
+    std::uint32_t Run;     // then through an appender
+  };
+  const Case cases[] = {{0, 10}, {1990, 30}, {2000, 100}, {1995, 64 * 3 + 7}, {2300, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Before << " + " << c.Run);
+    list_.Reset();
+    Fill(c.Before, 0);
+    {
+      std::uint8_t run[SpillAppender::kRunBytes];
+      SpillAppender appender(list_, run);
+      for (std::uint32_t i = 0; i < c.Run; ++i) {
+        const std::uint32_t n = c.Before + i;
+        appender.Append(static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n * 3),
+                        static_cast<std::uint8_t>(n));
+      }
+    }
+    const std::uint32_t total = c.Before + c.Run;
+    ASSERT_EQ(list_.Count(), total);
+    for (std::uint32_t i = 0; i < total; ++i) {
+      SpillRecord r;
+      ASSERT_TRUE(list_.Get(i, r)) << i;
+      EXPECT_EQ(r.First, static_cast<std::uint16_t>(i)) << i;
+      EXPECT_EQ(r.Second, static_cast<std::uint16_t>(i * 3)) << i;
+      EXPECT_EQ(r.Third, static_cast<std::uint8_t>(i)) << i;
+    }
+    // The cases grow: the file (never cut) is as long as the last list.
+    if (total > 2000) {
+      EXPECT_EQ(FileSize(), static_cast<long>(total - 2000) * 5);
+    }
+  }
+}
+
+// A run after reads from the file goes behind the last record, and the
+// appender's records count only once it has handed them on.
+TEST_F(SpillListTest, AppenderAfterReadsWritesAtTheEnd) {
+  Fill(2100, 0);
+  EXPECT_EQ(list_.Get(2050).First, 2050);
+  std::uint8_t run[SpillAppender::kRunBytes];
+  SpillAppender appender(list_, run);
+  for (std::uint16_t i = 0; i < 5; ++i) appender.Append(9000 + i, 0, 0);
+  EXPECT_EQ(list_.Count(), 2100u);
+  EXPECT_TRUE(appender.Flush());
+  EXPECT_EQ(list_.Count(), 2105u);
+  EXPECT_EQ(list_.Get(2050).First, 2050);
+  EXPECT_EQ(list_.Get(2100).First, 9000);
+  EXPECT_EQ(list_.Get(2104).First, 9004);
+  EXPECT_EQ(FileSize(), 105 * 5);
+}
+
+// Without a file the records that fit in memory are kept and the run fails.
+TEST(SpillListMemory, RunWithoutAFileKeepsWhatFitsInMemory) {
+  std::vector<std::uint8_t> memory(10);
+  SpillList list(memory.data(), 10, nullptr);
+  const std::uint8_t run[15] = {1, 0, 2, 0, 3, 4, 0, 5, 0, 6, 7, 0, 8, 0, 9};
+  EXPECT_FALSE(list.AppendRun(run, 3));
+  EXPECT_EQ(list.Count(), 2u);
+  EXPECT_EQ(list.Get(1).First, 4);
+  EXPECT_EQ(list.Get(1).Third, 6);
+}
+
 // A store of its own: records past the 2,000 in its memory go to its file.
 TEST(SpillStore, KeepsRecordsPastItsMemory) {
   SpillStore store;
