@@ -313,7 +313,10 @@ const std::array<bool, 256> VfpStatement::kCommandsWithClauseRules = RuledComman
 bool VfpStatement::ClauseRule(std::uint8_t k) {
   for (std::uint8_t r : kRulesOf[c_]) {
     if (r == 0) break;
-    const RuleOutcome outcome = (this->*kClauseRules[r - 1].Apply)(k);
+    // The entry is named first: GCC 12's bounds check of the array read
+    // inside a member-pointer call reports a wrong index.
+    const ClauseRuleEntry& rule = kClauseRules[r - 1];
+    const RuleOutcome outcome = (this->*rule.Apply)(k);
     if (outcome != RuleOutcome::kPass) return outcome == RuleOutcome::kWritten;
   }
   return false;
