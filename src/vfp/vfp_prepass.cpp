@@ -140,6 +140,40 @@ bool TextStartsWithCase(Bytes record) {
 
 constexpr int kMaxLevel = 200;
 
+// The records of a unit's code from offset 2 up to `end`, each handed to
+// append(offset, stored byte) with the level its line is indented to (the
+// unit's kind byte for its ENDPROC); the walk ends when append returns
+// false, after a damaged record, or at an ENDPROC that closes the code.
+template <typename AppendFn>
+[[gnu::always_inline]] inline void WalkRecords(Bytes b, std::uint64_t end, std::uint8_t kindByte,
+                                               int level, AppendFn&& append) {
+  std::uint64_t at = 2;
+  while (at + 3 <= end) {
+    std::uint16_t length = Le16(b, at);
+    std::uint8_t command = b[at + 2];
+    if (length < 3 || at + length > end) {
+      // A damaged record: one line that renders as "corrupted", then stop,
+      // since the records after it cannot be found.
+      append(at, static_cast<std::uint8_t>(level));
+      return;
+    }
+    Bytes record = b.subspan(at, length);
+    bool textOpens = command == kVfpCmdText && record[length - 1] == kVfpRecordEnd;
+    level = std::max(0, level - LevelDropBefore(command));
+    if (textOpens && TextStartsWithCase(record)) level = std::max(0, level - 1);
+    std::uint8_t stored = command == kVfpCmdEndProc ? kindByte : static_cast<std::uint8_t>(level);
+    if (!append(at, stored)) return;
+    if (OpensLevelAfter(command) || textOpens) ++level;
+    if (command == 0x18 && length > 3) {
+      if (record[3] == 0x2B) level += 1;
+      if (record[3] == 0x48) level += 2;
+    }
+    level = std::min(level, kMaxLevel);
+    at += length;
+    if (command == kVfpCmdEndProc && at == end) return;
+  }
+}
+
 }  // namespace
 
 int VfpModule::Prepare() {
@@ -341,33 +375,27 @@ void VfpModule::LayoutUnit(std::uint32_t unit, std::uint8_t methodCode) {
 }
 
 void VfpModule::WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int level) {
+  if (stopped_) return;
   Bytes b = UnitBytes();
   std::uint64_t end = std::min<std::uint64_t>(2ull + unitCode_, unitRead_);
-  std::uint64_t at = 2;
-  while (at + 3 <= end && !stopped_) {
-    std::uint16_t length = Le16(b, at);
-    std::uint8_t command = b[at + 2];
-    if (length < 3 || at + length > end) {
-      // A damaged record: one line that renders as "corrupted", then stop,
-      // since the records after it cannot be found.
-      Append(unit, static_cast<std::uint32_t>(at), static_cast<std::uint8_t>(level));
-      break;
-    }
-    Bytes record = b.subspan(at, length);
-    bool textOpens = command == kVfpCmdText && record[length - 1] == kVfpRecordEnd;
-    level = std::max(0, level - LevelDropBefore(command));
-    if (textOpens && TextStartsWithCase(record)) level = std::max(0, level - 1);
-    std::uint8_t stored = command == kVfpCmdEndProc ? kindByte : static_cast<std::uint8_t>(level);
-    Append(unit, static_cast<std::uint32_t>(at), stored);
-    if (OpensLevelAfter(command) || textOpens) ++level;
-    if (command == 0x18 && length > 3) {
-      if (record[3] == 0x2B) level += 1;
-      if (record[3] == 0x48) level += 2;
-    }
-    level = std::min(level, kMaxLevel);
-    at += length;
-    if (command == kVfpCmdEndProc && at == end) break;
+  if (context_.LineLimit > 1) {
+    // A preview stops at its line limit, so each record is counted as it
+    // is appended.
+    WalkRecords(b, end, kindByte, level, [&](std::uint64_t at, std::uint8_t stored) {
+      Append(unit, static_cast<std::uint32_t>(at), stored);
+      return !stopped_;
+    });
+    return;
   }
+  // The whole unit is laid out: no limit to count against, only a spill
+  // file that cannot take a record stops the walk.
+  SpillList& lines = *lines_;
+  const auto number = static_cast<std::uint16_t>(unit);
+  WalkRecords(b, end, kindByte, level, [&](std::uint64_t at, std::uint8_t stored) {
+    if (lines.Append(number, static_cast<std::uint16_t>(at), stored)) return true;
+    stopped_ = true;
+    return false;
+  });
 }
 
 void VfpModule::LayoutClass(std::uint32_t classIndex) {
