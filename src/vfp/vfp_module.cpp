@@ -217,14 +217,27 @@ bool VfpModule::LoadUnitCode(std::uint32_t unit) {
   return usable;
 }
 
+std::uint64_t VfpModule::UnitSpan(std::uint32_t unit, std::uint64_t pos) const {
+  std::uint64_t next = NextCodePosition(unit);
+  std::uint64_t span = 0;
+  if (pos < moduleSize_) span = next > pos ? next - pos : moduleSize_ - pos;
+  return std::min<std::uint64_t>({span, moduleSize_ - std::min(pos, moduleSize_), prMemoSize_});
+}
+
+bool VfpModule::IsEndRecordAt(std::uint32_t unit, std::uint32_t at) const {
+  if (!prMemo_.Data()) return false;  // no unit can be loaded: no bytes to look at
+  const std::uint64_t pos = PcCodePosition(unit);
+  if (std::uint64_t{at} + 3 > UnitSpan(unit, pos)) return false;
+  std::array<std::uint8_t, 3> head{};
+  if (module_.ReadAt(pos + at, head) != head.size()) return false;
+  return Le16(head, 0) >= 3 && head[2] == kVfpCmdEndProc;
+}
+
 bool VfpModule::ReadUnit(std::uint32_t unit) {
   ResetLoaded();
   if (!prMemo_.Data()) return false;
   std::uint64_t pos = PcCodePosition(unit);
-  std::uint64_t next = NextCodePosition(unit);
-  std::uint64_t span = 0;
-  if (pos < moduleSize_) span = next > pos ? next - pos : moduleSize_ - pos;
-  span = std::min<std::uint64_t>({span, moduleSize_ - std::min(pos, moduleSize_), prMemoSize_});
+  std::uint64_t span = UnitSpan(unit, pos);
   std::span<std::uint8_t> dst(prMemo_.Data(), static_cast<std::size_t>(span));
   unitRead_ = static_cast<std::uint32_t>(module_.ReadAt(pos, dst));
   loadedUnit_ = static_cast<std::int32_t>(unit);

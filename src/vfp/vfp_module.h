@@ -207,6 +207,11 @@ class VfpModule final : public LineProvider {
   // Pr_Memo, code length and name count of a unit, NamTabl large enough for
   // its names (LoadUnit without IndexNames).
   bool ReadUnit(std::uint32_t unit);
+  // The bytes ReadUnit reads of a unit whose code is at `pos`.
+  std::uint64_t UnitSpan(std::uint32_t unit, std::uint64_t pos) const;
+  // The record at `at` of a unit, as loading it would show it, is an
+  // ENDPROC; read off the module without loading the unit.
+  bool IsEndRecordAt(std::uint32_t unit, std::uint32_t at) const;
   void IndexNames(int caseStyle);
   void ResetLoaded();
 

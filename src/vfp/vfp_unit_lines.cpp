@@ -86,6 +86,13 @@ std::string_view VfpModule::RenderEntry(const SpillRecord& entry, Vocabulary& wo
   if (entry.Second == kSeparatorOffset) return "*";
   if (entry.Second == kOverlappingCode) return "corrupted";
   if (static_cast<std::int32_t>(entry.First) != loadedUnit_) {
+    // A class's ENDDEFINE mostly follows its methods, which took Pr_Memo;
+    // the line needs no names, only the record's command byte.
+    if (entry.Second != kHeaderOffset && entry.Third == kKindClass &&
+        IsClassUnit(entry.First) && IsEndRecordAt(entry.First, entry.Second)) {
+      RenderEndRecord(entry.Third);
+      return line_;
+    }
     LoadUnit(entry.First, Style().VariableCase);
   }
   ConvertNameCase();
