@@ -188,8 +188,13 @@ VfpUnitFacts VfpModule::UnitFacts(std::uint32_t unit) {
     at = 0;
   }
   if (at >= source.size()) return facts;
-  ByteReader r(source, at);
-  VfpProcEntry e = ParseProcEntry(r, longEntries_);
+  // Asked for every header line and every unit laid out: a whole entry is
+  // read straight off its bytes, a cut one field by field.
+  VfpProcEntry e;
+  if (!ParseWholeProcEntry(source.subspan(at), longEntries_, e)) {
+    ByteReader r(source, at);
+    e = ParseProcEntry(r, longEntries_);
+  }
   facts.Name = e.Name;
   facts.Flags = e.Flags;
   return facts;
