@@ -90,6 +90,41 @@ TEST(VfpLayout, ClassWithPropertiesAndTwoMethods) {
             "*\n");
 }
 
+// A class's lines after a method are rendered while the method holds
+// Pr_Memo: its ENDDEFINE is told from the record without loading the class,
+// a property after a method loads it. Each line reads the same whichever
+// line was rendered before it.
+TEST(VfpLayout, ClassLinesAfterMethodsInAnyOrder) {
+  VfpFixture f;
+  FixtureUnit& init = f.AddProcedure("Init", 1);
+  init.Add(Assign(init, "A", 1));
+  FixtureUnit& click = f.AddProcedure("Click", 1);
+  click.Add(Assign(click, "B", 2));
+  FixtureClass& c = f.AddClass("myform", "form", 1);
+  c.Body.Add(MethodRecord(0xA2, 1));
+  c.Body.Add(Assign(c.Body, "HEIGHT", 9));
+  c.Body.Add(MethodRecord(0xA2, 2));
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  const std::vector<std::string> forward = h.Lines();
+  ASSERT_EQ(forward.size(), 15u);
+  EXPECT_EQ(forward[7], " HEIGHT = 9");
+  EXPECT_EQ(forward[13], "ENDDEFINE");
+  VfpModule& module = h.Module();
+  struct Order {
+    const char* what;
+    std::vector<std::uint32_t> lines;
+  } orders[] = {
+      {"backwards", {14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+      {"end after a method line", {4, 13, 7, 13, 1, 13}},
+      {"property after the end", {13, 7, 4, 7, 10, 13}},
+  };
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.what);
+    for (std::uint32_t n : order.lines) EXPECT_EQ(std::string(module.Line(n)), forward[n]) << n;
+  }
+}
+
 TEST(VfpLayout, OlePublicOnlyForLaterGenerations) {
   VfpFixture f(0x30);
   FixtureClass& c = f.AddClass("srv", "custom", 1);
