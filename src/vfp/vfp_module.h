@@ -220,6 +220,8 @@ class VfpModule final : public LineProvider {
   void RenderClassHeader(std::uint32_t unit);
   void RenderUnitHeader(std::uint32_t unit, std::uint8_t kind);
   void RenderEndRecord(std::uint8_t kind);
+  // CommandLiteral for the header and footer lines.
+  std::string_view StyledLiteral(LiteralCommand word);
 
   DecompileContext& context_;
   const RandomInput& module_;

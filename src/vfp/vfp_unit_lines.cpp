@@ -46,26 +46,42 @@ void AppendIndent(std::string& line, const OutputStyle& style) {
 
 }  // namespace
 
-std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
+namespace {
+
+// The styled words depend on the two options only, so the modules of a
+// thread share them.
+thread_local StyledLiterals tStyledLiterals;
+
+[[gnu::noinline]] void StyleLiterals(StyledLiterals& literals, const OutputStyle& style,
+                                     Vocabulary& words) {
+  // The words hold no marks, so the generation does not change them.
+  for (std::size_t i = 0; i < kLiteralCommandCount; ++i) {
+    const LiteralSpelling& spelling = kLiterals[i];
+    std::string trimmed(spelling.trim ? words.ApplyTrim(style.CommandTrim, spelling.word)
+                                      : spelling.word);
+    literals.text[i].assign(words.ApplyCase(style.CommandCase, trimmed));
+  }
+  literals.trim = style.CommandTrim;
+  literals.caseStyle = style.CommandCase;
+  literals.valid = true;
+}
+
+}  // namespace
+
+// Asked for every header and footer line: the words are looked up inline
+// here and styled anew out of line.
+[[gnu::always_inline]] inline std::string_view VfpModule::StyledLiteral(LiteralCommand word) {
   const OutputStyle& style = Style();
-  // The styled words depend on the two options only, so the modules of a
-  // thread share them.
-  thread_local StyledLiterals literals;
+  StyledLiterals& literals = tStyledLiterals;
   if (!literals.valid || literals.trim != style.CommandTrim ||
-      literals.caseStyle != style.CommandCase) {
-    // The words hold no marks, so the generation does not change them.
-    Vocabulary& words = Words();
-    for (std::size_t i = 0; i < kLiteralCommandCount; ++i) {
-      const LiteralSpelling& spelling = kLiterals[i];
-      std::string trimmed(spelling.trim ? words.ApplyTrim(style.CommandTrim, spelling.word)
-                                        : spelling.word);
-      literals.text[i].assign(words.ApplyCase(style.CommandCase, trimmed));
-    }
-    literals.trim = style.CommandTrim;
-    literals.caseStyle = style.CommandCase;
-    literals.valid = true;
+      literals.caseStyle != style.CommandCase) [[unlikely]] {
+    StyleLiterals(literals, style, Words());
   }
   return literals.text[static_cast<std::size_t>(word)];
+}
+
+std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
+  return StyledLiteral(word);
 }
 
 std::string_view VfpModule::Line(std::uint32_t n) {
@@ -121,18 +137,18 @@ std::string_view VfpModule::RenderEntry(const SpillRecord& entry, Vocabulary& wo
 // are.
 void VfpModule::RenderClassHeader(std::uint32_t unit) {
   VfpUnitFacts facts = UnitFacts(unit);
-  line_.assign(CommandLiteral(LiteralCommand::kDefine));
+  line_.assign(StyledLiteral(LiteralCommand::kDefine));
   line_ += ' ';
-  line_ += CommandLiteral(LiteralCommand::kClass);
+  line_ += StyledLiteral(LiteralCommand::kClass);
   line_ += ' ';
   line_ += facts.Name;
   line_ += ' ';
-  line_ += CommandLiteral(LiteralCommand::kAs);
+  line_ += StyledLiteral(LiteralCommand::kAs);
   line_ += ' ';
   line_ += facts.Parent;
   if (longEntries_ && facts.OleFlag > 0) {
     line_ += ' ';
-    line_ += CommandLiteral(LiteralCommand::kOlePublic);
+    line_ += StyledLiteral(LiteralCommand::kOlePublic);
   }
   KeepToLineBound(line_);
 }
@@ -141,14 +157,14 @@ void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
   line_.clear();
   if (!IsStandAloneKind(kind)) AppendIndent(line_, Style());
   if (IsProtectedKind(kind)) {
-    line_ += CommandLiteral(LiteralCommand::kProtected);
+    line_ += StyledLiteral(LiteralCommand::kProtected);
     line_ += ' ';
   }
   if (IsHiddenKind(kind)) {
-    line_ += CommandLiteral(LiteralCommand::kHidden);
+    line_ += StyledLiteral(LiteralCommand::kHidden);
     line_ += ' ';
   }
-  line_ += CommandLiteral(IsProcedureKind(kind) ? LiteralCommand::kProcedure
+  line_ += StyledLiteral(IsProcedureKind(kind) ? LiteralCommand::kProcedure
                                                 : LiteralCommand::kFunction);
   line_ += ' ';
   line_ += UnitFacts(unit).Name;
@@ -158,12 +174,12 @@ void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
 void VfpModule::RenderEndRecord(std::uint8_t kind) {
   line_.clear();
   if (kind == kKindClass) {
-    line_ += CommandLiteral(LiteralCommand::kEndDefine);
+    line_ += StyledLiteral(LiteralCommand::kEndDefine);
     return;
   }
   if (!IsStandAloneKind(kind)) AppendIndent(line_, Style());
   line_ +=
-      CommandLiteral(IsProcedureKind(kind) ? LiteralCommand::kEndProc : LiteralCommand::kEndFunc);
+      StyledLiteral(IsProcedureKind(kind) ? LiteralCommand::kEndProc : LiteralCommand::kEndFunc);
 }
 
 }  // namespace kavex
