@@ -203,7 +203,7 @@ class Vocabulary {
                                    std::uint8_t token) {
     const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
     ClauseContextWord& slot = ClauseSlot(key);
-    if (slot.Holds(key, version_, embedded_.Changes())) {
+    if (slot.Holds(key, stamp_)) {
       if (slot.kind == ClauseContextWord::kInWordList)
         return {reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()};
       if (slot.kind == ClauseContextWord::kElsewhere) return slot.word;
@@ -223,7 +223,7 @@ class Vocabulary {
                                          std::uint8_t last, std::uint8_t token) {
     const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
     ClauseContextWord& slot = ClauseSlot(key);
-    if (slot.Holds(key, version_, embedded_.Changes()) &&
+    if (slot.Holds(key, stamp_) &&
         slot.kind == ClauseContextWord::kInWordList && slot.styledTrim == style_->ClauseTrim &&
         slot.styledCase == style_->ClauseCase)
       return {{reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()},
@@ -456,11 +456,10 @@ class Vocabulary {
             static_cast<std::uint8_t>((four ? 1 : 0) | (three ? 2 : 0))};
   }
   // Results of ClauseTableWord by context, one per slot; a slot made with
-  // another block (blockChanges) or generation is not used.
+  // another block or generation (stamp) is not used.
   struct ClauseContextWord {
     ClauseContextKey key;  // tables 0: empty
-    std::uint32_t blockChanges = 0;
-    std::uint8_t version = 0;
+    std::uint64_t stamp = 0;
     std::uint8_t kind = 0;     // kInWordList, kMissText or kElsewhere
     std::uint32_t offset = 0;  // in the word list
     std::string_view word;     // length, and the word when elsewhere
@@ -473,9 +472,9 @@ class Vocabulary {
     std::array<char, 30> styled{};
     static constexpr std::uint8_t kInWordList = 0, kMissText = 1, kElsewhere = 2;
 
-    bool Holds(const ClauseContextKey& k, std::uint8_t nowVersion, std::uint32_t nowBlock) const {
+    bool Holds(const ClauseContextKey& k, std::uint64_t nowStamp) const {
       return key.tables == k.tables && key.context == k.context && key.keys == k.keys &&
-             version == nowVersion && blockChanges == nowBlock;
+             stamp == nowStamp;
     }
   };
   static constexpr std::size_t kClauseContextSlots = 1024;
