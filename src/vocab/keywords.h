@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -440,10 +441,13 @@ class Vocabulary {
   // A ClauseTableWord context: command, first, last, token (first lowest,
   // the bytes a narrower key leaves out zero), the one-byte table's index
   // plus one, and 1 when the four-byte key is tried, 2 the three-byte key.
+  // Eight bytes without padding, so that two keys compare as one number.
   struct ClauseContextKey {
     std::uint32_t context = 0;
     std::uint8_t tables = 0;
     std::uint8_t keys = 0;
+    std::uint16_t zero = 0;
+    std::uint64_t Bits() const { return std::bit_cast<std::uint64_t>(*this); }
   };
   static ClauseContextKey ClauseKey(KeywordTable oneByteTable, bool four, bool three,
                                     std::uint8_t command, std::uint8_t first, std::uint8_t last,
@@ -453,7 +457,7 @@ class Vocabulary {
     return {std::uint32_t{command} | std::uint32_t{first} << 8 | std::uint32_t{last} << 16 |
                 std::uint32_t{token} << 24,
             static_cast<std::uint8_t>(Index(oneByteTable) + 1),
-            static_cast<std::uint8_t>((four ? 1 : 0) | (three ? 2 : 0))};
+            static_cast<std::uint8_t>((four ? 1 : 0) | (three ? 2 : 0)), 0};
   }
   // Results of ClauseTableWord by context, one per slot; a slot made with
   // another block or generation (stamp) is not used.
@@ -473,8 +477,7 @@ class Vocabulary {
     static constexpr std::uint8_t kInWordList = 0, kMissText = 1, kElsewhere = 2;
 
     bool Holds(const ClauseContextKey& k, std::uint64_t nowStamp) const {
-      return key.tables == k.tables && key.context == k.context && key.keys == k.keys &&
-             stamp == nowStamp;
+      return key.Bits() == k.Bits() && stamp == nowStamp;
     }
   };
   static constexpr std::size_t kClauseContextSlots = 1024;
