@@ -368,13 +368,14 @@ std::string_view VfpStatement::SearchedClauseWord(std::uint8_t k) {
 // same order, without the words of vfp_later_words.h): asked for the
 // contexts that can have none of those, and searched again for a word that
 // starts with '!', which keeps its letters only when it comes from the
-// one-byte table. Inline in Keyword, its one caller.
+// one-byte table. The styled word comes with the context's word, from the
+// same slot. Inline in Keyword, its one caller.
 [[gnu::always_inline]] inline std::string_view VfpStatement::ClauseKeywordWord(std::uint8_t k) {
   if (kVfpCommandsWithOwnClauses[c_] && VfpMayHaveOwnClause(c_, f_)) return SearchedClauseWord(k);
-  std::string_view stored =
-      env_.Words.ClauseTableWord(KeywordTable::kKeyW1_VFP, f_ && q_, f_ != 0, c_, f_, q_, k);
-  if (!stored.empty() && stored[0] == '!') return SearchedClauseWord(k);
-  return env_.Words.ClauseWord(stored);
+  const Vocabulary::StyledClauseWord words = env_.Words.ClauseTableWordStyled(
+      KeywordTable::kKeyW1_VFP, f_ && q_, f_ != 0, c_, f_, q_, k);
+  if (!words.word.empty() && words.word[0] == '!') return SearchedClauseWord(k);
+  return words.styled;
 }
 
 // Inline in the clause token handler below, which runs for every clause

@@ -157,6 +157,7 @@ void Vocabulary::UseEmbeddedBlock() {
     std::abort();
   }
   embedded_ = true;
+  Restamp();
 }
 
 bool Vocabulary::LoadBlock(std::span<const std::uint8_t> block, std::vector<std::string>& messages,
@@ -169,6 +170,7 @@ bool Vocabulary::LoadBlock(std::span<const std::uint8_t> block, std::vector<std:
     tables_[i] = {parsed.slots[i].offset, parsed.slots[i].length, parsed.slots[i].count};
   }
   embedded_ = false;  // a new mark: the styled words of the old block are stale
+  Restamp();
   styledWords_.fill(StyledWord{});
   foundKeys_.fill(FoundKey{});
   return true;

@@ -141,12 +141,11 @@ std::string_view Vocabulary::SearchClauseTables(const ClauseContextKey& key) {
 
 std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
                                                  const ClauseContextKey& key) {
-  if (slot.Holds(key, version_, embedded_.Changes()) && slot.kind == ClauseContextWord::kMissText)
+  if (slot.Holds(key, stamp_) && slot.kind == ClauseContextWord::kMissText)
     return MissText(static_cast<std::uint8_t>(key.context >> 24));
   const std::string_view word = SearchClauseTables(key);
   slot.key = key;
-  slot.blockChanges = embedded_.Changes();
-  slot.version = version_;
+  slot.stamp = stamp_;
   slot.word = word;
   slot.styledTrim = ClauseContextWord::kNotStyled;
   if (std::optional<std::size_t> offset = WordListOffset(word)) {
@@ -161,7 +160,7 @@ std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
 
 Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord& slot,
                                                                const ClauseContextKey& key) {
-  const bool held = slot.Holds(key, version_, embedded_.Changes());
+  const bool held = slot.Holds(key, stamp_);
   std::string_view word;
   if (held && slot.kind == ClauseContextWord::kInWordList)
     word = {reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()};

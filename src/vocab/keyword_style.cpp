@@ -169,14 +169,12 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   return {entry.text.data(), entry.length};
 }
 
-void Vocabulary::CodeWordCache::Validate(const WordOptions& now, std::uint8_t nowVersion,
-                                         std::uint32_t nowBlock) {
-  if (MadeFor(now, nowVersion, nowBlock)) return;
+void Vocabulary::CodeWordCache::Validate(const WordOptions& now, std::uint64_t nowStamp) {
+  if (MadeFor(now, nowStamp)) return;
   at.fill(0);
   text.clear();
   options = now;
-  version = nowVersion;
-  blockChanges = nowBlock;
+  stamp = nowStamp;
 }
 
 // The options CommandOptions packs are the synonyms' options.
@@ -191,7 +189,7 @@ static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::
 // word is at most 255 characters (the case buffer).
 std::string_view Vocabulary::MakeCommandWord(std::uint16_t code) {
   if (code > 0xFF) return CommandWordUncached(code);
-  commandWords_.Validate(CommandOptions(*style_), version_, embedded_.Changes());
+  commandWords_.Validate(CommandOptions(*style_), stamp_);
   return commandWords_.Word(code, [&] { return CommandWordUncached(code); });
 }
 
@@ -262,7 +260,7 @@ bool FunctionTable(std::uint16_t code, std::uint8_t version, KeywordTable& table
 std::string_view Vocabulary::MakeFunctionWord(std::uint16_t code) {
   const std::size_t slot = FunctionSlot(code);
   if (slot >= CodeWordCache::kSlots) return FunctionWordUncached(code);
-  functionWords_.Validate(FunctionOptions(*style_), version_, embedded_.Changes());
+  functionWords_.Validate(FunctionOptions(*style_), stamp_);
   return functionWords_.Word(slot, [&] { return FunctionWordUncached(code); });
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -161,7 +162,13 @@ class Vocabulary {
                  const KeywordNotice& notice = {});
   void UseEmbeddedBlock();
 
-  void SetVersion(std::uint8_t versionCode) { version_ = versionCode; }
+  // Called for every line by some renderers: the stamp is made anew only
+  // when the generation changes.
+  void SetVersion(std::uint8_t versionCode) {
+    if (versionCode == version_) return;
+    version_ = versionCode;
+    Restamp();
+  }
   std::uint8_t Version() const { return version_; }
   void SetStyle(const OutputStyle& style) { style_ = &style; }
   const OutputStyle& Style() const { return *style_; }
@@ -197,7 +204,7 @@ class Vocabulary {
                                    std::uint8_t token) {
     const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
     ClauseContextWord& slot = ClauseSlot(key);
-    if (slot.Holds(key, version_, embedded_.Changes())) {
+    if (slot.Holds(key, stamp_)) {
       if (slot.kind == ClauseContextWord::kInWordList)
         return {reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()};
       if (slot.kind == ClauseContextWord::kElsewhere) return slot.word;
@@ -217,7 +224,7 @@ class Vocabulary {
                                          std::uint8_t last, std::uint8_t token) {
     const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
     ClauseContextWord& slot = ClauseSlot(key);
-    if (slot.Holds(key, version_, embedded_.Changes()) &&
+    if (slot.Holds(key, stamp_) &&
         slot.kind == ClauseContextWord::kInWordList && slot.styledTrim == style_->ClauseTrim &&
         slot.styledCase == style_->ClauseCase)
       return {{reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()},
@@ -240,8 +247,7 @@ class Vocabulary {
   // CommandTrim, cased by CommandCase.
   // A word already made for the current options is taken inline.
   std::string_view CommandWord(std::uint16_t code) {
-    if (code <= 0xFF &&
-        commandWords_.Holds(CommandOptions(*style_), version_, embedded_.Changes(), code))
+    if (code <= 0xFF && commandWords_.Holds(CommandOptions(*style_), stamp_, code))
       return commandWords_.View(code);
     return MakeCommandWord(code);
   }
@@ -261,8 +267,7 @@ class Vocabulary {
   // two-byte page (later_keywords.h), not one-byte codes.
   std::string_view FunctionWord(std::uint16_t code) {
     const std::size_t slot = FunctionSlot(code);
-    if (slot < CodeWordCache::kSlots &&
-        functionWords_.Holds(FunctionOptions(*style_), version_, embedded_.Changes(), slot))
+    if (slot < CodeWordCache::kSlots && functionWords_.Holds(FunctionOptions(*style_), stamp_, slot))
       return functionWords_.View(slot);
     return MakeFunctionWord(code);
   }
@@ -305,33 +310,36 @@ class Vocabulary {
     std::uint32_t changes_ = 0;
   };
 
-  // Styled words by code, back to back in `text`, valid while the options
-  // they depend on (16 bits each, four to a word), the generation and the
-  // block are the ones they were made with. The words depend on the style
-  // through those options alone, so that which style object holds them
-  // does not matter.
+  // The generation and the block the words are made for, in one number
+  // (block changes above the generation's byte), so that a cache of words
+  // checks both with one compare. Set whenever either changes.
+  void Restamp() { stamp_ = std::uint64_t{embedded_.Changes()} << 8 | version_; }
+
+  // The options a cache of styled words depends on, 16 bits each, four to
+  // a word.
   using WordOptions = std::array<std::uint64_t, 2>;
+  // Styled words by code, back to back in `text`, valid while the options
+  // they depend on and the stamp (generation and block) are the ones they
+  // were made with. The words depend on the style through those options
+  // alone, so that which style object holds them does not matter.
   struct CodeWordCache {
     static constexpr std::size_t kSlots = 512;
     WordOptions options{};
-    std::uint8_t version = 0;
-    std::uint32_t blockChanges = 0;
+    std::uint64_t stamp = 0;
     std::array<std::uint32_t, kSlots> at{};  // start in text plus one; 0 not made yet
     std::array<std::uint8_t, kSlots> length{};
     std::string text;
 
-    // Empties the cache unless it was made for these options, generation
-    // and block. (An empty cache is made for anything.)
-    void Validate(const WordOptions& now, std::uint8_t nowVersion, std::uint32_t nowBlock);
-    // True when the cache was made for these options, generation and block.
-    bool MadeFor(const WordOptions& now, std::uint8_t nowVersion, std::uint32_t nowBlock) const {
-      return options[0] == now[0] && options[1] == now[1] && version == nowVersion &&
-             blockChanges == nowBlock;
+    // Empties the cache unless it was made for these options and stamp.
+    // (An empty cache is made for anything.)
+    void Validate(const WordOptions& now, std::uint64_t nowStamp);
+    // True when the cache was made for these options and stamp.
+    bool MadeFor(const WordOptions& now, std::uint64_t nowStamp) const {
+      return options[0] == now[0] && options[1] == now[1] && stamp == nowStamp;
     }
     // True when the word of `slot` is made and was made with these.
-    bool Holds(const WordOptions& now, std::uint8_t nowVersion, std::uint32_t nowBlock,
-               std::size_t slot) const {
-      return at[slot] != 0 && MadeFor(now, nowVersion, nowBlock);
+    bool Holds(const WordOptions& now, std::uint64_t nowStamp, std::size_t slot) const {
+      return at[slot] != 0 && MadeFor(now, nowStamp);
     }
     // The word of a slot Holds.
     std::string_view View(std::size_t slot) const {
@@ -433,10 +441,13 @@ class Vocabulary {
   // A ClauseTableWord context: command, first, last, token (first lowest,
   // the bytes a narrower key leaves out zero), the one-byte table's index
   // plus one, and 1 when the four-byte key is tried, 2 the three-byte key.
+  // Eight bytes without padding, so that two keys compare as one number.
   struct ClauseContextKey {
     std::uint32_t context = 0;
     std::uint8_t tables = 0;
     std::uint8_t keys = 0;
+    std::uint16_t zero = 0;
+    std::uint64_t Bits() const { return std::bit_cast<std::uint64_t>(*this); }
   };
   static ClauseContextKey ClauseKey(KeywordTable oneByteTable, bool four, bool three,
                                     std::uint8_t command, std::uint8_t first, std::uint8_t last,
@@ -446,14 +457,13 @@ class Vocabulary {
     return {std::uint32_t{command} | std::uint32_t{first} << 8 | std::uint32_t{last} << 16 |
                 std::uint32_t{token} << 24,
             static_cast<std::uint8_t>(Index(oneByteTable) + 1),
-            static_cast<std::uint8_t>((four ? 1 : 0) | (three ? 2 : 0))};
+            static_cast<std::uint8_t>((four ? 1 : 0) | (three ? 2 : 0)), 0};
   }
   // Results of ClauseTableWord by context, one per slot; a slot made with
-  // another block (blockChanges) or generation is not used.
+  // another block or generation (stamp) is not used.
   struct ClauseContextWord {
     ClauseContextKey key;  // tables 0: empty
-    std::uint32_t blockChanges = 0;
-    std::uint8_t version = 0;
+    std::uint64_t stamp = 0;
     std::uint8_t kind = 0;     // kInWordList, kMissText or kElsewhere
     std::uint32_t offset = 0;  // in the word list
     std::string_view word;     // length, and the word when elsewhere
@@ -466,9 +476,8 @@ class Vocabulary {
     std::array<char, 30> styled{};
     static constexpr std::uint8_t kInWordList = 0, kMissText = 1, kElsewhere = 2;
 
-    bool Holds(const ClauseContextKey& k, std::uint8_t nowVersion, std::uint32_t nowBlock) const {
-      return key.tables == k.tables && key.context == k.context && key.keys == k.keys &&
-             version == nowVersion && blockChanges == nowBlock;
+    bool Holds(const ClauseContextKey& k, std::uint64_t nowStamp) const {
+      return key.Bits() == k.Bits() && stamp == nowStamp;
     }
   };
   static constexpr std::size_t kClauseContextSlots = 1024;
@@ -492,6 +501,7 @@ class Vocabulary {
   const OutputStyle* style_;
   std::uint8_t version_;
   BlockMark embedded_;
+  std::uint64_t stamp_ = 0;  // Restamp: generation and block changes
   CodeWordCache commandWords_;   // one-byte command codes
   CodeWordCache functionWords_;  // one-byte function codes, then 0xEA00 .. 0xEAFF
   std::array<StyledWord, kStyledWordSlots> styledWords_{};

@@ -316,16 +316,77 @@ TEST_F(StyledWords, EveryCommandWordOptionShowsInTheNextWord) {
       {"abbreviated", [](OutputStyle& s, Vocabulary&) { s.CommandTrim = 1; }, 0x06, "APPE"},
       {"lower case", [](OutputStyle& s, Vocabulary&) { s.CommandCase = 1; }, 0x06, "appe"},
       {"full words", [](OutputStyle& s, Vocabulary&) { s.CommandTrim = 0; }, 0x06, "append"},
+      {"DECLARE", [](OutputStyle& s, Vocabulary&) { s.ArrayWord = 1; }, 0x15, "declare"},
+      {"DIR", [](OutputStyle& s, Vocabulary&) { s.DirWord = 1; }, 0x16, "dir"},
+      {"DIMENSION again", [](OutputStyle& s, Vocabulary&) { s.ArrayWord = 0; }, 0x15,
+       "dimension"},
+      {"RUN as !", [](OutputStyle& s, Vocabulary&) { s.RunWord = 1; }, 0x43, "!"},
+      {"RUN", [](OutputStyle& s, Vocabulary&) { s.RunWord = 0; }, 0x43, "run"},
+      {"an option no command word depends on",
+       [](OutputStyle& s, Vocabulary&) { s.ClauseCase = 1; }, 0x16, "dir"},
       {"code above one byte", [](OutputStyle&, Vocabulary&) {}, 0x1BF, "!_err=0x1BF_?"},
       {"a word of the later compilers",
        [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionVfp60); }, 0xBA, "try"},
       {"not a FoxPro 2.5 word", [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionFoxPro25); },
        0xBA, "!_err=0xBA_?"},
+      {"upper case again", [](OutputStyle& s, Vocabulary&) { s.CommandCase = 0; }, 0x16, "DIR"},
+      {"the same generation set again",
+       [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionFoxPro25); }, 0x16, "DIR"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.label);
     step.change(style, vocabulary);
     EXPECT_EQ(vocabulary.CommandWord(step.code), step.expected);
+  }
+}
+
+// The clause words of both generations' tables, with the styled form
+// remembered in the context's slot: every option and the generation may
+// change between two words of the same context, and a context of the one
+// table is not one of the other.
+TEST_F(StyledWords, StyledClauseTableWordsFollowOptionsAndGeneration) {
+  struct Step {
+    const char* label;
+    void (*change)(OutputStyle&, Vocabulary&);
+    KeywordTable table;
+    const char* word;
+    const char* styled;
+  };
+  constexpr KeywordTable kFp2 = KeywordTable::kKeyW1_FP2;
+  constexpr KeywordTable kVfp = KeywordTable::kKeyW1_VFP;
+  const Step steps[] = {
+      {"FoxPro 2", [](OutputStyle&, Vocabulary&) {}, kFp2, "ALIAS", "ALIAS"},
+      {"Visual FoxPro, same context",
+       [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionVfp30); }, kVfp, "ALIAS", "ALIAS"},
+      {"abbreviated", [](OutputStyle& s, Vocabulary&) { s.ClauseTrim = 1; }, kVfp, "ALIAS",
+       "ALIA"},
+      {"lower case", [](OutputStyle& s, Vocabulary&) { s.ClauseCase = 1; }, kVfp, "ALIAS", "alia"},
+      {"first letter upper", [](OutputStyle& s, Vocabulary&) { s.ClauseCase = 2; }, kVfp, "ALIAS",
+       "Alia"},
+      {"an option no clause word depends on",
+       [](OutputStyle& s, Vocabulary&) { s.CommandTrim = 0; }, kVfp, "ALIAS", "Alia"},
+      {"full words", [](OutputStyle& s, Vocabulary&) { s.ClauseTrim = 0; }, kVfp, "ALIAS",
+       "Alias"},
+      {"a later generation", [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionVfp60); },
+       kVfp, "ALIAS", "Alias"},
+      {"the FoxPro 2 table again",
+       [](OutputStyle& s, Vocabulary& v) {
+         s.ClauseCase = 0;
+         v.SetVersion(kVersionFoxPro25);
+       },
+       kFp2, "ALIAS", "ALIAS"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    step.change(style, vocabulary);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "first" : "asked again");
+      const auto [word, styled] =
+          vocabulary.ClauseTableWordStyled(step.table, true, true, 0x06, 0x00, 0x02, 0x02);
+      EXPECT_EQ(word, step.word);
+      EXPECT_EQ(styled, step.styled);
+      EXPECT_EQ(styled, vocabulary.ClauseWord(word));
+    }
   }
 }
 
