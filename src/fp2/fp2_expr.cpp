@@ -77,14 +77,6 @@ int Pick(std::int16_t value, int count) {
 // Deeper nesting than any compiler writes; it bounds the recursion.
 constexpr int kMaxExprNesting = 64;
 
-// The argument-list marks of every machine running on this thread, the
-// innermost machine's on top: a nested expression or sub-query finishes
-// before the machine that started it goes on.
-std::vector<std::uint8_t>& ThreadListMarks() {
-  thread_local std::vector<std::uint8_t> marks;
-  return marks;
-}
-
 // The logical operator words (.and., .or. and the three NOT forms) as
 // expressions write them: cased by ClauseCase and spaced by their form
 // (AndOrOp, or any SELECT). Nearly every condition has one, and their text
@@ -124,19 +116,8 @@ LogicalWords& ThreadLogicalWords() {
 class ExprMachine {
  public:
   // The operands are written behind the text `out` holds now.
-  ExprMachine(Fp2Env& env, TokenCursor& cursor, std::string& out,
-              std::vector<std::uint8_t>& marks, int nesting = 0)
-      : env_(env),
-        cur_(cursor),
-        out_(out),
-        base_(out.size()),
-        marks_(marks),
-        markBase_(marks.size()),
-        nesting_(nesting) {}
-  // Lists left open (damaged code) are forgotten.
-  ~ExprMachine() {
-    if (marks_.size() > markBase_) marks_.resize(markBase_);
-  }
+  ExprMachine(Fp2Env& env, TokenCursor& cursor, std::string& out, int nesting = 0)
+      : env_(env), cur_(cursor), out_(out), base_(out.size()), nesting_(nesting) {}
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
 
@@ -198,8 +179,17 @@ class ExprMachine {
     byRef_ = false;
   }
 
-  bool HasLists() const { return marks_.size() > markBase_; }
-  void OpenList(std::size_t at) { marks_.push_back(static_cast<std::uint8_t>(at)); }
+  bool HasLists() const { return lists_ > 0; }
+  void OpenList(std::size_t at) {
+    if (lists_ == marks_.size()) [[unlikely]]
+      DropOutermostList();
+    marks_[lists_++] = static_cast<std::uint8_t>(at);
+  }
+  void DropOutermostList() {
+    std::memmove(marks_.data(), marks_.data() + 1, lists_ - 1);
+    --lists_;
+  }
+  std::size_t LastList() const { return marks_[lists_ - 1]; }
   // Forgets the argument lists opened at or above operand n.
   void DropListsFrom(std::size_t n);
   // Finish and Binary are compiled into Run and RunOne alike: with two
@@ -259,9 +249,12 @@ class ExprMachine {
   // of out_.
   std::array<std::uint32_t, kMaxOperands> starts_;
   std::size_t depth_ = 0;
-  // Per open argument list (above markBase_), the operand that marks it.
-  std::vector<std::uint8_t>& marks_;
-  const std::size_t markBase_;
+  // Per open argument list (the first lists_), the operand that marks it.
+  // Lists left open (damaged code) end with the machine. Token 70 keeps
+  // kMaxArgLists of them; sub-queries, which open theirs without that
+  // bound, only fill the rest behind, which real code never reaches.
+  std::array<std::uint8_t, 2 * kMaxArgLists> marks_;
+  std::size_t lists_ = 0;
   bool byRef_ = false;  // an "@" before the next name
   int error_ = -1;      // the code of an "(%04X-ERROR)" ending, or -1
   int nesting_ = 0;     // nesting of this machine inside others
@@ -315,7 +308,7 @@ void ExprMachine::PrefixTop(std::string_view text) {
 }
 
 void ExprMachine::DropListsFrom(std::size_t n) {
-  while (HasLists() && marks_.back() >= n) marks_.pop_back();
+  while (HasLists() && LastList() >= n) --lists_;
 }
 
 // Only the word operators (.and., .or.) have letters to style and dots to
@@ -387,12 +380,12 @@ void ExprMachine::Not() {
 void ExprMachine::ArgList() {
   Push("*()");
   OpenList(depth_ - 1);
-  if (marks_.size() - markBase_ > kMaxArgLists) marks_.erase(marks_.begin() + markBase_);
+  if (lists_ > kMaxArgLists) DropOutermostList();
   std::uint8_t next = cur_.Peek();
   if (next == 19 || next == 21) {
     cur_.U8();
     SetTop("$");
-    marks_.pop_back();
+    --lists_;
   } else if (next == 4) {
     cur_.U8();
     Push("*");
@@ -491,8 +484,8 @@ std::string ExprMachine::Modulus(const std::vector<std::string>& args) {
 }
 
 std::size_t ExprMachine::CloseList() {
-  const std::size_t at = marks_.back();
-  marks_.pop_back();
+  const std::size_t at = LastList();
+  --lists_;
   if (depth_ < at + 1) Resize(at + 1);
   return at;
 }
@@ -629,7 +622,7 @@ bool ExprMachine::Nested() {
     return false;
   }
   PushSlot();
-  ExprMachine nested(env_, cur_, out_, marks_, nesting_ + 1);
+  ExprMachine nested(env_, cur_, out_, nesting_ + 1);
   nested.Run();
   return true;
 }
@@ -844,7 +837,7 @@ void AppendFp2ExprToken(Fp2Env& env, TokenCursor& cursor, std::uint8_t token,
     cursor.PullBack();
     return;
   }
-  ExprMachine machine(env, cursor, out, ThreadListMarks());
+  ExprMachine machine(env, cursor, out);
   if (token == kTokExpr)
     machine.Run();
   else
