@@ -129,7 +129,8 @@ class ExprMachine {
   [[gnu::noinline]] void RunOne(std::uint8_t token);
 
  private:
-  // False when the expression must stop (an error code was set). Compiled
+  // False when the expression must stop: at its end (0xFD consumed, a
+  // record end left at the cursor) or when an error code was set. Compiled
   // into Run's token loop: a call per token costs as much as many of the
   // steps themselves.
   [[gnu::always_inline]] inline bool Step(std::uint8_t token);
@@ -647,6 +648,13 @@ static_assert([] {
 bool ExprMachine::Step(std::uint8_t t) {
   using namespace fp2tok;
   switch (t) {
+    // The ends take their place in the jump table too, which saves the
+    // loop two tests per token.
+    case kTokEndExpr:
+      return false;
+    case kTokEndRecord:
+      cur_.Back();
+      return false;
     case kTokExpr:
       return Nested();
     case kOpParentheses:
@@ -803,10 +811,15 @@ void ExprMachine::Finish() {
 }
 
 void ExprMachine::Run() {
-  std::uint8_t t = 0;
-  while (NextExprToken(cur_, t)) {
-    if (!Step(t)) {
-      SkipExprRest(cur_, true);
+  // As NextExprToken reads them: a cursor at or past the terminator stops
+  // on it.
+  for (;;) {
+    if (cur_.AtOrPastEnd()) {
+      cur_.Seek(cur_.End());
+      break;
+    }
+    if (!Step(cur_.U8())) {
+      if (error_ >= 0) SkipExprRest(cur_, true);
       break;
     }
   }
