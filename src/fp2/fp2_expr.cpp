@@ -205,6 +205,12 @@ class ExprMachine {
   // The same for the operators of one character, which need no text of
   // their own: no word to style, no option to pick a form.
   [[gnu::always_inline]] inline void Combine(char op);
+  template <std::uint8_t kCode>
+  [[gnu::always_inline]] bool CombineOneChar() {
+    static_assert(OperatorText(kCode).size() == 1);
+    Combine(OperatorText(kCode)[0]);
+    return true;
+  }
   // The operands below the new top are done with: lists opened above them
   // are forgotten.
   [[gnu::always_inline]] inline void Combined();
@@ -775,17 +781,26 @@ bool ExprMachine::Step(std::uint8_t t) {
       return true;
     // The binary operators (kOneCharOperators, kOtherOperators) as cases
     // of their own, so that one jump table takes every token.
+    // Each with its own constant: one shared case would be reached by bit
+    // tests instead of the table.
     case 1:
+      return CombineOneChar<1>();
     case 2:
+      return CombineOneChar<2>();
     case 4:
+      return CombineOneChar<4>();
     case 6:
+      return CombineOneChar<6>();
     case 8:
+      return CombineOneChar<8>();
     case 12:
+      return CombineOneChar<12>();
     case 13:
+      return CombineOneChar<13>();
     case 16:
+      return CombineOneChar<16>();
     case 17:
-      Combine(OperatorText(t)[0]);
-      return true;
+      return CombineOneChar<17>();
     case kOpPower:
     case kOpAnd:
     case kOpOr:
