@@ -46,6 +46,11 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
 // frequent tokens.
 [[gnu::always_inline]] inline void AppendPaddedInt(int width, int value, std::string& text) {
   constexpr std::size_t kKept = 127;
+  // One digit with no padding: the commonest constants.
+  if (value >= 0 && value < 10 && width <= 1) {
+    text += static_cast<char>('0' + value);
+    return;
+  }
   unsigned magnitude =
       value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
   char digits[10];  // lowest first
