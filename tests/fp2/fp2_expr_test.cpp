@@ -177,6 +177,10 @@ TEST(RenderFp2Expr, Strings) {
       {"order 4 with a bracket inside", "a]b", 4, "'a]b'"},
       {"out-of-range order", "x", 9, "'x'"},
       {"empty string", "", 0, "''"},
+      // Around the length up to which the text is copied with its delimiters.
+      {"62 characters", std::string(61, 'a') + "'", 0, "\"" + std::string(61, 'a') + "'\""},
+      {"63 characters", std::string(62, 'b') + "\"", 0, "'" + std::string(62, 'b') + "\"'"},
+      {"200 characters", std::string(200, 'c'), 4, "[" + std::string(200, 'c') + "]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Label);
