@@ -46,6 +46,11 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
 // frequent tokens.
 [[gnu::always_inline]] inline void AppendPaddedInt(int width, int value, std::string& text) {
   constexpr std::size_t kKept = 127;
+  // One digit with no padding: the commonest constants.
+  if (value >= 0 && value < 10 && width <= 1) {
+    text += static_cast<char>('0' + value);
+    return;
+  }
   unsigned magnitude =
       value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
   char digits[10];  // lowest first
@@ -76,14 +81,6 @@ int Pick(std::int16_t value, int count) {
 
 // Deeper nesting than any compiler writes; it bounds the recursion.
 constexpr int kMaxExprNesting = 64;
-
-// The argument-list marks of every machine running on this thread, the
-// innermost machine's on top: a nested expression or sub-query finishes
-// before the machine that started it goes on.
-std::vector<std::uint8_t>& ThreadListMarks() {
-  thread_local std::vector<std::uint8_t> marks;
-  return marks;
-}
 
 // The logical operator words (.and., .or. and the three NOT forms) as
 // expressions write them: cased by ClauseCase and spaced by their form
@@ -124,19 +121,8 @@ LogicalWords& ThreadLogicalWords() {
 class ExprMachine {
  public:
   // The operands are written behind the text `out` holds now.
-  ExprMachine(Fp2Env& env, TokenCursor& cursor, std::string& out,
-              std::vector<std::uint8_t>& marks, int nesting = 0)
-      : env_(env),
-        cur_(cursor),
-        out_(out),
-        base_(out.size()),
-        marks_(marks),
-        markBase_(marks.size()),
-        nesting_(nesting) {}
-  // Lists left open (damaged code) are forgotten.
-  ~ExprMachine() {
-    if (marks_.size() > markBase_) marks_.resize(markBase_);
-  }
+  ExprMachine(Fp2Env& env, TokenCursor& cursor, std::string& out, int nesting = 0)
+      : env_(env), cur_(cursor), out_(out), base_(out.size()), nesting_(nesting) {}
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
 
@@ -148,7 +134,8 @@ class ExprMachine {
   [[gnu::noinline]] void RunOne(std::uint8_t token);
 
  private:
-  // False when the expression must stop (an error code was set). Compiled
+  // False when the expression must stop: at its end (0xFD consumed, a
+  // record end left at the cursor) or when an error code was set. Compiled
   // into Run's token loop: a call per token costs as much as many of the
   // steps themselves.
   [[gnu::always_inline]] inline bool Step(std::uint8_t token);
@@ -198,8 +185,17 @@ class ExprMachine {
     byRef_ = false;
   }
 
-  bool HasLists() const { return marks_.size() > markBase_; }
-  void OpenList(std::size_t at) { marks_.push_back(static_cast<std::uint8_t>(at)); }
+  bool HasLists() const { return lists_ > 0; }
+  void OpenList(std::size_t at) {
+    if (lists_ == marks_.size()) [[unlikely]]
+      DropOutermostList();
+    marks_[lists_++] = static_cast<std::uint8_t>(at);
+  }
+  void DropOutermostList() {
+    std::memmove(marks_.data(), marks_.data() + 1, lists_ - 1);
+    --lists_;
+  }
+  std::size_t LastList() const { return marks_[lists_ - 1]; }
   // Forgets the argument lists opened at or above operand n.
   void DropListsFrom(std::size_t n);
   // Finish and Binary are compiled into Run and RunOne alike: with two
@@ -214,6 +210,12 @@ class ExprMachine {
   // The same for the operators of one character, which need no text of
   // their own: no word to style, no option to pick a form.
   [[gnu::always_inline]] inline void Combine(char op);
+  template <std::uint8_t kCode>
+  [[gnu::always_inline]] bool CombineOneChar() {
+    static_assert(OperatorText(kCode).size() == 1);
+    Combine(OperatorText(kCode)[0]);
+    return true;
+  }
   // The operands below the new top are done with: lists opened above them
   // are forgotten.
   [[gnu::always_inline]] inline void Combined();
@@ -259,9 +261,12 @@ class ExprMachine {
   // of out_.
   std::array<std::uint32_t, kMaxOperands> starts_;
   std::size_t depth_ = 0;
-  // Per open argument list (above markBase_), the operand that marks it.
-  std::vector<std::uint8_t>& marks_;
-  const std::size_t markBase_;
+  // Per open argument list (the first lists_), the operand that marks it.
+  // Lists left open (damaged code) end with the machine. Token 70 keeps
+  // kMaxArgLists of them; sub-queries, which open theirs without that
+  // bound, only fill the rest behind, which real code never reaches.
+  std::array<std::uint8_t, 2 * kMaxArgLists> marks_;
+  std::size_t lists_ = 0;
   bool byRef_ = false;  // an "@" before the next name
   int error_ = -1;      // the code of an "(%04X-ERROR)" ending, or -1
   int nesting_ = 0;     // nesting of this machine inside others
@@ -315,7 +320,7 @@ void ExprMachine::PrefixTop(std::string_view text) {
 }
 
 void ExprMachine::DropListsFrom(std::size_t n) {
-  while (HasLists() && marks_.back() >= n) marks_.pop_back();
+  while (HasLists() && LastList() >= n) --lists_;
 }
 
 // Only the word operators (.and., .or.) have letters to style and dots to
@@ -387,12 +392,12 @@ void ExprMachine::Not() {
 void ExprMachine::ArgList() {
   Push("*()");
   OpenList(depth_ - 1);
-  if (marks_.size() - markBase_ > kMaxArgLists) marks_.erase(marks_.begin() + markBase_);
+  if (lists_ > kMaxArgLists) DropOutermostList();
   std::uint8_t next = cur_.Peek();
   if (next == 19 || next == 21) {
     cur_.U8();
     SetTop("$");
-    marks_.pop_back();
+    --lists_;
   } else if (next == 4) {
     cur_.U8();
     Push("*");
@@ -491,8 +496,8 @@ std::string ExprMachine::Modulus(const std::vector<std::string>& args) {
 }
 
 std::size_t ExprMachine::CloseList() {
-  const std::size_t at = marks_.back();
-  marks_.pop_back();
+  const std::size_t at = LastList();
+  --lists_;
   if (depth_ < at + 1) Resize(at + 1);
   return at;
 }
@@ -629,7 +634,7 @@ bool ExprMachine::Nested() {
     return false;
   }
   PushSlot();
-  ExprMachine nested(env_, cur_, out_, marks_, nesting_ + 1);
+  ExprMachine nested(env_, cur_, out_, nesting_ + 1);
   nested.Run();
   return true;
 }
@@ -654,6 +659,13 @@ static_assert([] {
 bool ExprMachine::Step(std::uint8_t t) {
   using namespace fp2tok;
   switch (t) {
+    // The ends take their place in the jump table too, which saves the
+    // loop two tests per token.
+    case kTokEndExpr:
+      return false;
+    case kTokEndRecord:
+      cur_.Back();
+      return false;
     case kTokExpr:
       return Nested();
     case kOpParentheses:
@@ -774,17 +786,26 @@ bool ExprMachine::Step(std::uint8_t t) {
       return true;
     // The binary operators (kOneCharOperators, kOtherOperators) as cases
     // of their own, so that one jump table takes every token.
+    // Each with its own constant: one shared case would be reached by bit
+    // tests instead of the table.
     case 1:
+      return CombineOneChar<1>();
     case 2:
+      return CombineOneChar<2>();
     case 4:
+      return CombineOneChar<4>();
     case 6:
+      return CombineOneChar<6>();
     case 8:
+      return CombineOneChar<8>();
     case 12:
+      return CombineOneChar<12>();
     case 13:
+      return CombineOneChar<13>();
     case 16:
+      return CombineOneChar<16>();
     case 17:
-      Combine(OperatorText(t)[0]);
-      return true;
+      return CombineOneChar<17>();
     case kOpPower:
     case kOpAnd:
     case kOpOr:
@@ -810,10 +831,15 @@ void ExprMachine::Finish() {
 }
 
 void ExprMachine::Run() {
-  std::uint8_t t = 0;
-  while (NextExprToken(cur_, t)) {
-    if (!Step(t)) {
-      SkipExprRest(cur_, true);
+  // As NextExprToken reads them: a cursor at or past the terminator stops
+  // on it.
+  for (;;) {
+    if (cur_.AtOrPastEnd()) {
+      cur_.Seek(cur_.End());
+      break;
+    }
+    if (!Step(cur_.U8())) {
+      if (error_ >= 0) SkipExprRest(cur_, true);
       break;
     }
   }
@@ -844,7 +870,7 @@ void AppendFp2ExprToken(Fp2Env& env, TokenCursor& cursor, std::uint8_t token,
     cursor.PullBack();
     return;
   }
-  ExprMachine machine(env, cursor, out, ThreadListMarks());
+  ExprMachine machine(env, cursor, out);
   if (token == kTokExpr)
     machine.Run();
   else

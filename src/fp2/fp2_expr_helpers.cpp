@@ -47,6 +47,16 @@ void AppendQuoted(std::string_view text, int quoteOrder, std::string& out) {
       break;
     }
   }
+  // Short texts go in with their delimiters in one append: one growth test
+  // and one copy instead of three.
+  char quoted[64];
+  if (text.size() <= sizeof quoted - 2) {
+    quoted[0] = pair[0];
+    std::memcpy(quoted + 1, text.data(), text.size());
+    quoted[text.size() + 1] = pair[1];
+    out.append(quoted, text.size() + 2);
+    return;
+  }
   out += pair[0];
   out += text;
   out += pair[1];

@@ -89,12 +89,19 @@ class TokenCursor {
  private:
   std::uint8_t At(std::uint32_t i) const { return i < end_ ? data_[i] : kTokEndRecord; }
   // True when the n bytes at the cursor all lie before the terminator.
-  bool Room(std::uint32_t n) const { return pos_ < end_ && end_ - pos_ >= n; }
+  // One test in 64 bits, where pos_ + n cannot wrap; for n = 0 a cursor on
+  // the terminator passes too, which moves it by nothing all the same.
+  bool Room(std::uint32_t n) const { return std::uint64_t{pos_} + n <= end_; }
   // The N little-endian bytes at the cursor, which Room(N) vouched for.
+  // On a little-endian machine that is one load.
   template <int N>
   std::uint64_t Bytes() {
     std::uint64_t v = 0;
-    for (int i = 0; i < N; ++i) v |= static_cast<std::uint64_t>(data_[pos_ + i]) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, data_ + pos_, N);
+    } else {
+      for (int i = 0; i < N; ++i) v |= static_cast<std::uint64_t>(data_[pos_ + i]) << (8 * i);
+    }
     pos_ += N;
     return v;
   }

@@ -177,6 +177,10 @@ TEST(RenderFp2Expr, Strings) {
       {"order 4 with a bracket inside", "a]b", 4, "'a]b'"},
       {"out-of-range order", "x", 9, "'x'"},
       {"empty string", "", 0, "''"},
+      // Around the length up to which the text is copied with its delimiters.
+      {"62 characters", std::string(61, 'a') + "'", 0, "\"" + std::string(61, 'a') + "'\""},
+      {"63 characters", std::string(62, 'b') + "\"", 0, "'" + std::string(62, 'b') + "\"'"},
+      {"200 characters", std::string(200, 'c'), 4, "[" + std::string(200, 'c') + "]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Label);
@@ -191,6 +195,10 @@ TEST(RenderFp2Expr, Constants) {
       {"small integer with width", Int(5, 2), "05"},
       {"16-bit integer, signed", Word(-3, 1), "-3"},
       {"integer without width", Int(7, 0), "7"},
+      {"zero of width 1", Int(0, 1), "0"},
+      {"last one-digit integer", Int(9, 1), "9"},
+      {"first two-digit integer", Int(10, 1), "10"},
+      {"zero padded to its width", Word(0, 3), "000"},
       {"integer wider than its width", Int(255, 1), "255"},
       {"16-bit integer padded behind its sign", Word(-42, 6), "-00042"},
       {"16-bit integer, most negative", Word(-32768, 3), "-32768"},
