@@ -425,14 +425,7 @@ TEST(VfpExact, EveryOwnClauseWordIsOfAContextThatMayHaveOne) {
 // statement of the same context gives the same words.
 TEST(VfpExact, ClauseWordsInClauseCaseAndTheMissTextAsItIs) {
   Vocabulary words;
-  words.SetVersion(0x50);
-  int unknown = -1;
-  for (int k = 0x01; k < 0xD0 && unknown < 0; ++k) {
-    if (k == 0x07 || k == 0x0D || k == 0x42) continue;
-    bool noPair = !words.LookupWord2(KeywordTable::kKeyW2_VFP, 0x21, static_cast<std::uint8_t>(k));
-    std::string w(words.LookupWord(KeywordTable::kKeyW1_VFP, static_cast<std::uint16_t>(k)));
-    if (noPair && !w.empty() && w[0] == '!') unknown = k;
-  }
+  const int unknown = FirstUnknownClauseCode(words);
   ASSERT_GE(unknown, 0);
   VfpFixture f(0x50);
   f.Main().Name_("A");

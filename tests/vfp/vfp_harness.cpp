@@ -90,4 +90,15 @@ std::string DecompileVfpContainer(const std::vector<std::uint8_t>& file, const O
   return text;
 }
 
+int FirstUnknownClauseCode(Vocabulary& words) {
+  words.SetVersion(0x50);
+  for (int k = 0x01; k < 0xD0; ++k) {
+    if (k == 0x07 || k == 0x0D || k == 0x42) continue;
+    bool noPair = !words.LookupWord2(KeywordTable::kKeyW2_VFP, 0x21, static_cast<std::uint8_t>(k));
+    std::string w(words.LookupWord(KeywordTable::kKeyW1_VFP, static_cast<std::uint16_t>(k)));
+    if (noPair && !w.empty() && w[0] == '!') return k;
+  }
+  return -1;
+}
+
 }  // namespace kavex::test

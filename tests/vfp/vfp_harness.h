@@ -67,4 +67,9 @@ std::vector<VfpComponent> VfpContainerComponents(const std::vector<std::uint8_t>
 // Every program component of a plain container, decompiled and joined.
 std::string DecompileVfpContainer(const std::vector<std::uint8_t>& file, const OutputStyle& style);
 
+// The first clause code below 0xD0 that no table of the 5.0 vocabulary
+// knows (its word is the miss text and it pairs with nothing after SET),
+// or -1.
+int FirstUnknownClauseCode(Vocabulary& words);
+
 }  // namespace kavex::test
