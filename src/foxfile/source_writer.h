@@ -16,6 +16,7 @@
 
 #include "options/settings.h"
 #include "startup/line_provider.h"
+#include "startup/short_moves.h"
 
 namespace kavex {
 
@@ -46,31 +47,6 @@ class FdSink final : public SourceSink {
  private:
   int fd_;
 };
-
-// Copies n bytes with a few fixed-size moves instead of a library call: the
-// writers copy every line, most of them a few dozen bytes long. The ranges
-// must not overlap.
-inline void CopyShort(char* to, const char* from, std::size_t n) {
-  if (n > 64) {
-    std::memcpy(to, from, n);
-  } else if (n > 32) {
-    std::memcpy(to, from, 32);
-    std::memcpy(to + n - 32, from + n - 32, 32);
-  } else if (n > 16) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
 
 // Collects writes and passes them to another sink in blocks of `capacity`
 // bytes. A short write of the sink below is reported by the Write that

@@ -1,5 +1,5 @@
-// Copies of the few bytes a renderer moves at a time (an operand, an
-// operator word, a name), without a library call for each.
+// Copies of the few bytes a renderer or writer moves at a time (an operand,
+// an operator word, a name, a line), without a library call for each.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,31 @@ inline void MoveFew(char* to, const char* from, std::size_t n) {
     move(std::uint16_t{});
   } else if (n == 1) {
     *to = *from;
+  }
+}
+
+// Copies n bytes with a few fixed-size moves instead of a library call:
+// the source and listing writers copy every line, most of them a few dozen
+// bytes long. The ranges must not overlap.
+inline void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n > 64) {
+    std::memcpy(to, from, n);
+  } else if (n > 32) {
+    std::memcpy(to, from, 32);
+    std::memcpy(to + n - 32, from + n - 32, 32);
+  } else if (n > 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
   }
 }
 

@@ -44,10 +44,6 @@ void AppendIndent(std::string& line, const OutputStyle& style) {
   line.append(static_cast<std::size_t>(std::clamp<int>(style.IndentWidth, 0, 64)), ' ');
 }
 
-}  // namespace
-
-namespace {
-
 // The styled words depend on the two options only, so the modules of a
 // thread share them.
 thread_local StyledLiterals tStyledLiterals;

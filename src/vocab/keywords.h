@@ -199,22 +199,11 @@ class Vocabulary {
   // generation's tables (kKeyW1_FP2 or kKeyW1_VFP; the wider ones follow
   // it). The result of each context is remembered, so that the tables are
   // searched once per context and block.
-  std::string_view ClauseTableWord(KeywordTable oneByteTable, bool four, bool three,
-                                   std::uint8_t command, std::uint8_t first, std::uint8_t last,
-                                   std::uint8_t token) {
-    const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
-    ClauseContextWord& slot = ClauseSlot(key);
-    if (slot.Holds(key, stamp_)) {
-      if (slot.kind == ClauseContextWord::kInWordList)
-        return {reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()};
-      if (slot.kind == ClauseContextWord::kElsewhere) return slot.word;
-    }
-    return MakeClauseTableWord(slot, key);
-  }
-  // ClauseTableWord's word, and the same word as ClauseWord styles it,
-  // which is remembered with the context as well (for a word of the word
-  // list): the clause loops write most words so, and the context's slot is
-  // at hand. The styled word is valid until the next lookup or styling.
+  //
+  // The word comes with the same word as ClauseWord styles it, which is
+  // remembered with the context as well (for a word of the word list): the
+  // clause loops write most words so, and the context's slot is at hand.
+  // The styled word is valid until the next lookup or styling.
   struct StyledClauseWord {
     std::string_view word;
     std::string_view styled;
@@ -438,7 +427,7 @@ class Vocabulary {
     std::string_view word;     // length, and the word when not in the word list
   };
   static constexpr std::size_t kFoundKeySlots = 1024;
-  // A ClauseTableWord context: command, first, last, token (first lowest,
+  // A clause word's context: command, first, last, token (first lowest,
   // the bytes a narrower key leaves out zero), the one-byte table's index
   // plus one, and 1 when the four-byte key is tried, 2 the three-byte key.
   // Eight bytes without padding, so that two keys compare as one number.
@@ -459,7 +448,7 @@ class Vocabulary {
             static_cast<std::uint8_t>(Index(oneByteTable) + 1),
             static_cast<std::uint8_t>((four ? 1 : 0) | (three ? 2 : 0)), 0};
   }
-  // Results of ClauseTableWord by context, one per slot; a slot made with
+  // Results of ClauseTableWordStyled by context, one per slot; a slot made with
   // another block or generation (stamp) is not used.
   struct ClauseContextWord {
     ClauseContextKey key;  // tables 0: empty

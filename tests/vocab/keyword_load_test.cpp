@@ -281,7 +281,7 @@ TEST(KeywordBlockInMemory, ClauseTableWordsFollowEveryBlockChange) {
   std::vector<std::string> messages;
   auto alias = [&vocabulary] {
     return std::string(
-        vocabulary.ClauseTableWord(KeywordTable::kKeyW1_FP2, true, true, 0x06, 0x00, 0x02, 0x02));
+        vocabulary.ClauseTableWordStyled(KeywordTable::kKeyW1_FP2, true, true, 0x06, 0x00, 0x02, 0x02).word);
   };
   EXPECT_EQ(alias(), "ALIAS");
   ASSERT_TRUE(vocabulary.LoadBlock(WithWordSpelt(EmbeddedCopy(), "ALIAS", "ALIAX"), messages));
@@ -292,7 +292,7 @@ TEST(KeywordBlockInMemory, ClauseTableWordsFollowEveryBlockChange) {
   Vocabulary copy = vocabulary;
   vocabulary.UseEmbeddedBlock();
   EXPECT_EQ(alias(), "ALIAS");
-  EXPECT_EQ(copy.ClauseTableWord(KeywordTable::kKeyW1_FP2, true, true, 0x06, 0x00, 0x02, 0x02),
+  EXPECT_EQ(copy.ClauseTableWordStyled(KeywordTable::kKeyW1_FP2, true, true, 0x06, 0x00, 0x02, 0x02).word,
             "ALIAZ");
 }
 

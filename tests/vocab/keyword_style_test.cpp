@@ -155,7 +155,7 @@ struct CommandCase {
 // shorter form of the same word) ends where it ends.
 TEST_F(StyledWords, ClauseWordsStayZeroTerminated) {
   const std::string_view alias =
-      vocabulary.ClauseTableWord(KeywordTable::kKeyW1_FP2, true, true, 0x06, 0x00, 0x02, 0x02);
+      vocabulary.ClauseTableWordStyled(KeywordTable::kKeyW1_FP2, true, true, 0x06, 0x00, 0x02, 0x02).word;
   ASSERT_EQ(alias, "ALIAS");
   for (std::int16_t trim : {0, 1, 0, 1}) {
     SCOPED_TRACE(trim);

@@ -267,8 +267,8 @@ TEST(KeywordLookup, ClauseTableWordTakesTheMostSpecificKnownKey) {
       SCOPED_TRACE(std::string(c.label) + (round == 0 ? "" : ", asked again"));
       vocabulary.SetVersion(c.version);
       const std::string_view word =
-          vocabulary.ClauseTableWord(c.oneByteTable, c.four, c.three, c.context[0],
-                                     c.context[1], c.context[2], c.context[3]);
+          vocabulary.ClauseTableWordStyled(c.oneByteTable, c.four, c.three, c.context[0],
+                                     c.context[1], c.context[2], c.context[3]).word;
       EXPECT_EQ(word, c.word);
       EXPECT_EQ(word.data()[word.size()], '\0');
     }
