@@ -213,8 +213,7 @@ std::string_view FullWord(Vocabulary& words, std::string_view word) {
 [[gnu::always_inline]] inline void WriteClauseWord(Fp2Env& env, ClauseState& st, std::uint8_t token,
                                                    const Vocabulary::StyledClauseWord& words) {
   if (st.Order) NoteClause(st, token, FullWord(env.Words, words.word));
-  if (words.word.empty() || words.word[0] != ')') AppendSpace(st.Line);
-  st.Line += words.styled;
+  AppendSpacedWord(st.Line, words.word.empty() || words.word[0] != ')', words.styled);
 }
 
 bool IsUnknownWord(std::string_view word) {

@@ -144,11 +144,10 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
     st.Line += cur.TextView(n);
     return;
   }
-  st.Line.append(indent + 1, ' ');
   // The word stays valid up to the clause loop, which may style other
   // command words (and so grow the command word cache).
   std::string_view word = words.CommandWord(command);
-  st.Line += word;
+  AppendIndentAndWord(st.Line, indent + 1, word);
   st.CommandEnd = st.Line.size();
   st.State = !word.empty() && word[0] == '*' ? 1 : NormalisedState(command);
   st.Order = ClauseOrderOf(st.State);

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fp2/fp2_expr.h"
 #include "fp2/token_cursor.h"
+#include "startup/short_moves.h"
 
 namespace kavex {
 
@@ -96,6 +98,38 @@ inline void AppendSpace(std::string& text) {
 // Appends a space unless the text ends with a space or "(".
 inline void AppendSpaceOrParen(std::string& text) {
   if (text.empty() || (text.back() != ' ' && text.back() != '(')) text += ' ';
+}
+
+// Appends `spaces` spaces and then `word`. Both are staged in one block of
+// fixed size, which is appended whole and cut back to their length: the
+// library copies a text of variable length with a call each, which costs
+// more than these few bytes. More spaces than MaxSpaces or a longer word go
+// the library's way.
+inline constexpr std::size_t kStagedWord = 16;
+template <std::size_t MaxSpaces>
+inline void AppendSpacesAndWord(std::string& text, std::size_t spaces, std::string_view word) {
+  if (spaces > MaxSpaces || word.size() > kStagedWord) {
+    text.append(spaces, ' ');
+    text += word;
+    return;
+  }
+  char staged[MaxSpaces + kStagedWord];
+  std::memset(staged, ' ', sizeof staged);
+  MoveFew(staged + spaces, word.data(), word.size());
+  const std::size_t at = text.size();
+  text.append(staged, sizeof staged);
+  text.resize(at + spaces + word.size());
+}
+// A line's indent and command word (the indent of most lines is a few
+// levels deep).
+inline void AppendIndentAndWord(std::string& text, std::size_t spaces, std::string_view word) {
+  AppendSpacesAndWord<32>(text, spaces, word);
+}
+// A word, after a space unless `spaced` is false or the text ends with one
+// (AppendSpace).
+inline void AppendSpacedWord(std::string& text, bool spaced, std::string_view word) {
+  const bool space = spaced && (text.empty() || text.back() != ' ');
+  AppendSpacesAndWord<16>(text, space ? 1 : 0, word);
 }
 
 // A space, then ALIAS.FIELD (or ALIAS.*); a work-area letter and name; an
