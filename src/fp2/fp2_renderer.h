@@ -170,8 +170,9 @@ class Fp2Renderer {
  private:
   // The PROCEDURE or FUNCTION line of procedure k, into st_.Line.
   void HeaderLine(std::uint32_t k, std::uint8_t kind);
-  // The statement at r, into st_.Line.
-  void StatementLine(std::uint32_t r, std::uint8_t level);
+  // The statement at r, into st_.Line. Compiled into RenderLine, the one
+  // caller, which every line goes through: one entry and exit instead of two.
+  [[gnu::always_inline]] inline void StatementLine(std::uint32_t r, std::uint8_t level);
   // The viewer's code bytes: the record's bytes in hex, appended; the line
   // of the bytes-only mode (offset, length, command word, bytes).
   void AppendCodeBytes(std::uint32_t r, std::uint32_t terminator, std::string& out) const;
