@@ -1,5 +1,6 @@
-// The clause loop of a FoxPro 2 statement: names, constants, strings and
-// expressions, and the clause codes turned into words.
+// The tokens of a FoxPro 2 statement's clause loop (fp2_line.cpp) other than
+// expressions, names and clause words: constants, strings, references and
+// the COLOR, RGB and subquery forms.
 #include <array>
 #include <cstdio>
 
@@ -10,12 +11,6 @@
 #include "vocab/literals.h"
 
 namespace kavex {
-namespace {
-
-constexpr int kSayGetSum = 415;  // 206 SAY + 209 GET
-
-}  // namespace
-
 void RenderAliasRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
   AppendSpace(out);
   AppendAliasField(cur, out, AliasSeparator(env.Style),
@@ -84,22 +79,9 @@ void StringToken(TokenCursor& cur, ClauseState& st) {
   if (st.State == fp2cmd::kOn && st.First == 204) cur.Seek(cur.End());
 }
 
-void SayGetSegment(ClauseState& st, std::uint8_t token) {
-  if (st.State != fp2cmd::kAt) return;
-  if (st.First == 0) {
-    st.First = token;
-  } else if (st.First == kSayGetSum - token) {
-    st.First = token;
-    if (!st.Trailing.empty()) NoteClause(st, 13, "COLOR");
-    st.Line += st.Trailing;
-    st.Trailing.clear();
-  }
-}
+}  // namespace
 
-// The tokens of the clause loop other than expressions, names and clause
-// words. Kept out of line: their locals and calls would otherwise give the
-// loop's common tokens a heavy entry and exit.
-[[gnu::noinline]] void OtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t) {
+void RenderOtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t) {
   switch (t) {
     case fp2tok::kComma:
       if (st.State == fp2cmd::kSet && st.First == 120 && st.Last == 212 &&
@@ -157,83 +139,6 @@ void SayGetSegment(ClauseState& st, std::uint8_t token) {
       return;
     default:
       return;
-  }
-}
-
-// What the clause loop does with a token, and what it notes for it, by
-// the token's code: one table load per token instead of a chain of tests.
-// One byte per token: the way in the low bits, then the two notes.
-enum class TokenWay : std::uint8_t { kClauseWord, kSayGet, kExpr, kName, kOther };
-constexpr std::uint8_t kWayBits = 7;
-constexpr std::uint8_t kOperandBit = 8;  // a name, expression or string: NamesSeen
-constexpr std::uint8_t kItemBit = 16;    // an operand item of a clause-order piece
-
-constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
-  std::array<std::uint8_t, 256> info{};
-  auto way = [&info](std::uint8_t t, TokenWay w) { info[t] = static_cast<std::uint8_t>(w); };
-  for (std::uint8_t t : {fp2tok::kComma, std::uint8_t{13}, std::uint8_t{66}, fp2tok::kFixed,
-                         fp2tok::kSubQuery, fp2tok::kSysOpt, fp2tok::kSysVar, fp2tok::kAlias,
-                         fp2tok::kWorkArea, fp2tok::kArray, fp2tok::kByte, fp2tok::kWord,
-                         fp2tok::kString})
-    way(t, TokenWay::kOther);
-  for (std::uint8_t t : {std::uint8_t{52}, std::uint8_t{206}, std::uint8_t{209}})
-    way(t, TokenWay::kSayGet);
-  way(kTokExpr, TokenWay::kExpr);
-  way(fp2tok::kName, TokenWay::kName);
-  for (std::uint8_t t : {kTokExpr, fp2tok::kAlias, fp2tok::kWorkArea, fp2tok::kArray,
-                         fp2tok::kName, fp2tok::kString})
-    info[t] |= kOperandBit | kItemBit;
-  for (std::uint8_t t : {fp2tok::kByte, fp2tok::kFixed, fp2tok::kSysVar}) info[t] |= kItemBit;
-  return info;
-}();
-
-void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t, TokenWay way) {
-  switch (way) {
-    case TokenWay::kExpr:
-      // NextClauseToken read it before the terminator.
-      if (st.State == fp2cmd::kReturn) {
-        st.Trailing += ' ';
-        AppendFp2ExprToken(env, cur, t, st.Trailing);
-      } else {
-        AppendSpaceOrParen(st.Line);
-        AppendFp2ExprToken(env, cur, t, st.Line);
-      }
-      return;
-    case TokenWay::kName:
-      AppendSpaceOrParen(st.Line);
-      AppendTokenName(env, cur, st.Line);
-      return;
-    case TokenWay::kOther:
-      OtherToken(env, cur, st, t);
-      return;
-    case TokenWay::kSayGet:
-      SayGetSegment(st, t);
-      ResolveClauseWord(env, cur, st, t);
-      return;
-    case TokenWay::kClauseWord:
-      ResolveClauseWord(env, cur, st, t);
-      return;
-  }
-}
-
-}  // namespace
-
-void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
-  std::uint8_t t = 0;
-  // Only a family that notes operands needs to hear of them (the comma
-  // flag NoteOperand clears is set anew after every token).
-  const bool notesOperands = st.Order && fp2order::NotesOperands(*st.Order);
-  while (NextClauseToken(cur, t)) {
-    const std::uint8_t info = kTokenInfo[t];
-    if (info & kOperandBit) st.NamesSeen = true;
-    if (notesOperands && (info & kItemBit)) NoteOperand(st);
-    ClauseToken(env, cur, st, t, static_cast<TokenWay>(info & kWayBits));
-    st.AfterComma = t == fp2tok::kComma;
-    if (st.State == fp2cmd::kUse) {
-      if (st.Last == 208) st.First = 208;
-      if (st.Last == 22 && st.Counter == 2) st.Counter = 0;
-    }
-    ++st.Counter;
   }
 }
 

@@ -1,5 +1,7 @@
-// RenderFp2Line: one LineIndex entry to one line of source. The procedure is
-// reloaded into Pr_Memo only when the line belongs to another one.
+// RenderFp2Line: one LineIndex entry to one line of source, and the clause
+// loop of a statement. The procedure is reloaded into Pr_Memo only when the
+// line belongs to another one.
+#include <array>
 #include <cstdio>
 
 #include "fp2/fp2_clause_orders.h"
@@ -30,6 +32,99 @@ int NormalisedState(std::uint8_t command) {
       return fp2cmd::kOn;
     default:
       return command;
+  }
+}
+
+constexpr int kSayGetSum = 415;  // 206 SAY + 209 GET
+
+// @ ... SAY | GET: a SAY after a GET, or a GET after a SAY, starts a new
+// segment, and the COLOR collected for the one before is written first.
+void SayGetSegment(ClauseState& st, std::uint8_t token) {
+  if (st.State != fp2cmd::kAt) return;
+  if (st.First == 0) {
+    st.First = token;
+  } else if (st.First == kSayGetSum - token) {
+    st.First = token;
+    if (!st.Trailing.empty()) NoteClause(st, 13, "COLOR");
+    st.Line += st.Trailing;
+    st.Trailing.clear();
+  }
+}
+
+// What the clause loop does with a token, and what it notes for it, by
+// the token's code: one table load per token instead of a chain of tests.
+// One byte per token: the way in the low bits, then the two notes.
+enum class TokenWay : std::uint8_t { kClauseWord, kSayGet, kExpr, kName, kOther };
+constexpr std::uint8_t kWayBits = 7;
+constexpr std::uint8_t kOperandBit = 8;  // a name, expression or string: NamesSeen
+constexpr std::uint8_t kItemBit = 16;    // an operand item of a clause-order piece
+
+constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
+  std::array<std::uint8_t, 256> info{};
+  auto way = [&info](std::uint8_t t, TokenWay w) { info[t] = static_cast<std::uint8_t>(w); };
+  for (std::uint8_t t : {fp2tok::kComma, std::uint8_t{13}, std::uint8_t{66}, fp2tok::kFixed,
+                         fp2tok::kSubQuery, fp2tok::kSysOpt, fp2tok::kSysVar, fp2tok::kAlias,
+                         fp2tok::kWorkArea, fp2tok::kArray, fp2tok::kByte, fp2tok::kWord,
+                         fp2tok::kString})
+    way(t, TokenWay::kOther);
+  for (std::uint8_t t : {std::uint8_t{52}, std::uint8_t{206}, std::uint8_t{209}})
+    way(t, TokenWay::kSayGet);
+  way(kTokExpr, TokenWay::kExpr);
+  way(fp2tok::kName, TokenWay::kName);
+  for (std::uint8_t t : {kTokExpr, fp2tok::kAlias, fp2tok::kWorkArea, fp2tok::kArray,
+                         fp2tok::kName, fp2tok::kString})
+    info[t] |= kOperandBit | kItemBit;
+  for (std::uint8_t t : {fp2tok::kByte, fp2tok::kFixed, fp2tok::kSysVar}) info[t] |= kItemBit;
+  return info;
+}();
+
+void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t, TokenWay way) {
+  switch (way) {
+    case TokenWay::kExpr:
+      // NextClauseToken read it before the terminator.
+      if (st.State == fp2cmd::kReturn) {
+        st.Trailing += ' ';
+        AppendFp2ExprToken(env, cur, t, st.Trailing);
+      } else {
+        AppendSpaceOrParen(st.Line);
+        AppendFp2ExprToken(env, cur, t, st.Line);
+      }
+      return;
+    case TokenWay::kName:
+      AppendSpaceOrParen(st.Line);
+      AppendTokenName(env, cur, st.Line);
+      return;
+    case TokenWay::kOther:
+      RenderOtherToken(env, cur, st, t);
+      return;
+    case TokenWay::kSayGet:
+      SayGetSegment(st, t);
+      ResolveClauseWord(env, cur, st, t);
+      return;
+    case TokenWay::kClauseWord:
+      ResolveClauseWord(env, cur, st, t);
+      return;
+  }
+}
+
+// The statement's clause loop: tokens from the cursor up to the record end.
+// Compiled into StatementLine, which calls it for every statement.
+[[gnu::always_inline]] inline void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
+  std::uint8_t t = 0;
+  // Only a family that notes operands needs to hear of them (the comma
+  // flag NoteOperand clears is set anew after every token).
+  const bool notesOperands = st.Order && fp2order::NotesOperands(*st.Order);
+  while (NextClauseToken(cur, t)) {
+    const std::uint8_t info = kTokenInfo[t];
+    if (info & kOperandBit) st.NamesSeen = true;
+    if (notesOperands && (info & kItemBit)) NoteOperand(st);
+    ClauseToken(env, cur, st, t, static_cast<TokenWay>(info & kWayBits));
+    st.AfterComma = t == fp2tok::kComma;
+    if (st.State == fp2cmd::kUse) {
+      if (st.Last == 208) st.First = 208;
+      if (st.Last == 22 && st.Counter == 2) st.Counter = 0;
+    }
+    ++st.Counter;
   }
 }
 

@@ -137,8 +137,11 @@ inline void AppendSpacedWord(std::string& text, bool spaced, std::string_view wo
 void RenderAliasRef(Fp2Env& env, TokenCursor& cur, std::string& out);
 void RenderWorkAreaRef(Fp2Env& env, TokenCursor& cur, std::string& out);
 void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out);
-// The statement's clause loop: tokens from the cursor up to the record end.
-void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st);
+// The tokens of the clause loop (StatementLine) other than expressions,
+// names and clause words. Out of line: their locals and calls would
+// otherwise give the loop's common tokens a heavy entry and exit.
+[[gnu::noinline]] void RenderOtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st,
+                                        std::uint8_t token);
 // Clause keyword resolution for one token (special forms, then the tables).
 void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token);
 // ClauseOrderOf, the clause-order family of a command, is in
