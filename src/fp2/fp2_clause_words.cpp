@@ -50,12 +50,16 @@ constexpr RuleState kRuleStates[] = {
     {kBrowseFields, fp2cmd::kBrowse},    {kSetTo, fp2cmd::kSet},
 };
 
-// The rules of every state, one bit per rule.
-constexpr std::array<std::uint16_t, 256> kRulesOfState = [] {
+}  // namespace
+
+// The rules of every state (fp2_renderer.h: the clause loop reads it).
+constexpr std::array<std::uint16_t, 256> kClauseWordRules = [] {
   std::array<std::uint16_t, 256> rules{};
   for (const RuleState& r : kRuleStates) rules[r.state] |= r.rule;
   return rules;
 }();
+
+namespace {
 
 // Every rule names its commands.
 static_assert([] {
@@ -66,7 +70,7 @@ static_assert([] {
 
 // The state is a command byte, normalised (StatementLine).
 std::uint16_t RulesOf(const ClauseState& st) {
-  return kRulesOfState[static_cast<std::uint8_t>(st.State)];
+  return kClauseWordRules[static_cast<std::uint8_t>(st.State)];
 }
 
 bool Applies(std::uint16_t rules, Rule rule) {
@@ -162,19 +166,9 @@ bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint16_t rules, std::uint
   return false;
 }
 
-// The word lies in the keyword block, or in the miss buffer for an unknown
-// key: valid until the next lookup; the styled word until the next lookup
-// or styling.
-[[gnu::always_inline]] inline Vocabulary::StyledClauseWord TableWord(Fp2Env& env,
-                                                                     const ClauseState& st,
-                                                                     std::uint8_t token) {
-  auto b = [](int v) { return static_cast<std::uint8_t>(v); };
-  return env.Words.ClauseTableWordStyled(KeywordTable::kKeyW1_FP2, st.State != 0 && st.Last != 0,
-                                         st.State != 0, b(st.State), b(st.First), b(st.Last),
-                                         token);
-}
+}  // namespace
 
-[[gnu::noinline]] void ReportUnknown(Fp2Env& env, ClauseState& st, std::uint8_t token) {
+void ReportUnknownClause(Fp2Env& env, ClauseState& st, std::uint8_t token) {
   char context[32];
   std::snprintf(context, sizeof context, "-[%02X %02X %02X %02X] ", st.State & 0xFF,
                 st.First & 0xFF, st.Last & 0xFF, token);
@@ -192,43 +186,9 @@ bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint16_t rules, std::uint
   list->ListWrite(std::string(head) + command + " " + first + " \r\n");
 }
 
-// The word as ApplyTrim(0, ...) gives it. A word without marks ('|', '^')
-// and without a NUL, short enough for the trim buffer, is that already.
-constexpr std::array<bool, 256> kWordMarks = [] {
-  std::array<bool, 256> marks{};
-  marks['|'] = marks['^'] = marks[0] = true;
-  return marks;
-}();
-
-std::string_view FullWord(Vocabulary& words, std::string_view word) {
-  if (word.size() >= Vocabulary::kStyleBufferSize) return words.ApplyTrim(0, word);
-  for (char c : word)
-    if (kWordMarks[static_cast<unsigned char>(c)]) return words.ApplyTrim(0, word);
-  return word;
-}
-
-// The word at the line's end, noted for statements whose clauses are put
-// in order (they need the plain word).
-// FullWord styles nothing, so that the styled word stays valid.
-[[gnu::always_inline]] inline void WriteClauseWord(Fp2Env& env, ClauseState& st, std::uint8_t token,
-                                                   const Vocabulary::StyledClauseWord& words) {
-  if (st.Order) NoteClause(st, token, FullWord(env.Words, words.word));
-  AppendSpacedWord(st.Line, words.word.empty() || words.word[0] != ')', words.styled);
-}
-
-bool IsUnknownWord(std::string_view word) {
-  return !word.empty() && word[0] == '!';
-}
-
-void NoteClauseCode(ClauseState& st, std::uint8_t token) {
-  if (st.First == 0) st.First = token;
-  st.Last = token;
-}
-
 // The clause words of the commands some rule applies to. Out of line, so
 // that the other commands' words take the short way.
-[[gnu::noinline]] void ResolveRuledClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st,
-                                              std::uint8_t token) {
+void ResolveRuledClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
   // Looked up again rather than passed: the short way then tests the
   // table in place.
   const std::uint16_t rules = RulesOf(st);
@@ -236,32 +196,19 @@ void NoteClauseCode(ClauseState& st, std::uint8_t token) {
   if (SpecialForm(env, cur, st, rules, token)) return;
   const std::optional<std::string_view> special = SpecialWord(st, rules, token);
   Vocabulary::StyledClauseWord words =
-      special ? Vocabulary::StyledClauseWord{*special, {}} : TableWord(env, st, token);
-  const bool unknown = IsUnknownWord(words.word);
+      special ? Vocabulary::StyledClauseWord{*special, {}} : ClauseTableWord(env, st, token);
+  const bool unknown = IsUnknownClauseWord(words.word);
   if (unknown || !PlaceMovedWord(env, st, rules, token, words.word)) {
     if (special) words.styled = env.Words.ClauseWord(*special);
     WriteClauseWord(env, st, token, words);
   }
-  if (unknown) ReportUnknown(env, st, token);
+  if (unknown) ReportUnknownClause(env, st, token);
   NoteClauseCode(st, token);
   if (Applies(rules, kBrowseFields) && token == 17) st.First = 17;
   if (Applies(rules, kSetTo) && st.First == 96 && st.Last == 203 && cur.Peek() == kTokExpr) {
     st.Line += ' ';
     st.Line += env.Words.ClauseWord("TO");
   }
-}
-
-}  // namespace
-
-void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token) {
-  if (RulesOf(st) != 0) {
-    ResolveRuledClauseWord(env, cur, st, token);
-    return;
-  }
-  const Vocabulary::StyledClauseWord words = TableWord(env, st, token);
-  WriteClauseWord(env, st, token, words);
-  if (IsUnknownWord(words.word)) ReportUnknown(env, st, token);
-  NoteClauseCode(st, token);
 }
 
 }  // namespace kavex

@@ -78,7 +78,8 @@ constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
   return info;
 }();
 
-void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t, TokenWay way) {
+[[gnu::always_inline]] inline void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st,
+                                               std::uint8_t t, TokenWay way) {
   switch (way) {
     case TokenWay::kExpr:
       // NextClauseToken read it before the terminator.

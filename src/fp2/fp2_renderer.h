@@ -4,6 +4,7 @@
 // TO lists, IN alias, the value of RETURN).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "fp2/fp2_expr.h"
 #include "fp2/token_cursor.h"
 #include "startup/short_moves.h"
+#include "vocab/keywords.h"
 
 namespace kavex {
 
@@ -142,8 +144,6 @@ void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out);
 // otherwise give the loop's common tokens a heavy entry and exit.
 [[gnu::noinline]] void RenderOtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st,
                                         std::uint8_t token);
-// Clause keyword resolution for one token (special forms, then the tables).
-void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t token);
 // ClauseOrderOf, the clause-order family of a command, is in
 // fp2_clause_orders.h.
 // The clause pieces: a clause word about to be written at the line's end,
@@ -153,6 +153,77 @@ void ResolveClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint
 void NoteClause(ClauseState& st, std::uint8_t token, std::string_view word);
 void NoteOperand(ClauseState& st);
 void ReorderClauses(ClauseState& st);
+
+// Clause keyword resolution for one token (special forms, then the tables).
+// The commands some rule of fp2_clause_words.cpp singles out take
+// ResolveRuledClauseWord; the others, most of them, write the tables' word
+// here, in the clause loop.
+//
+// The rules of every normalised command code, one bit per rule (0: none).
+extern const std::array<std::uint16_t, 256> kClauseWordRules;
+[[gnu::noinline]] void ResolveRuledClauseWord(Fp2Env& env, TokenCursor& cur, ClauseState& st,
+                                              std::uint8_t token);
+// The "-[.. .. .. ..]" of a clause code no table knows, and its list entry.
+[[gnu::noinline]] void ReportUnknownClause(Fp2Env& env, ClauseState& st, std::uint8_t token);
+
+// The word of the most specific table that knows the context. It lies in
+// the keyword block, or in the miss buffer for an unknown key: valid until
+// the next lookup; the styled word until the next lookup or styling.
+[[gnu::always_inline]] inline Vocabulary::StyledClauseWord ClauseTableWord(Fp2Env& env,
+                                                                           const ClauseState& st,
+                                                                           std::uint8_t token) {
+  auto b = [](int v) { return static_cast<std::uint8_t>(v); };
+  return env.Words.ClauseTableWordStyled(KeywordTable::kKeyW1_FP2, st.State != 0 && st.Last != 0,
+                                         st.State != 0, b(st.State), b(st.First), b(st.Last),
+                                         token);
+}
+
+// The word as ApplyTrim(0, ...) gives it. A word without marks ('|', '^')
+// and without a NUL, short enough for the trim buffer, is that already.
+inline constexpr std::array<bool, 256> kClauseWordMarks = [] {
+  std::array<bool, 256> marks{};
+  marks['|'] = marks['^'] = marks[0] = true;
+  return marks;
+}();
+inline std::string_view FullClauseWord(Vocabulary& words, std::string_view word) {
+  if (word.size() >= Vocabulary::kStyleBufferSize) return words.ApplyTrim(0, word);
+  for (char c : word)
+    if (kClauseWordMarks[static_cast<unsigned char>(c)]) return words.ApplyTrim(0, word);
+  return word;
+}
+
+// The word at the line's end, noted for statements whose clauses are put
+// in order (they need the plain word).
+// FullClauseWord styles nothing, so that the styled word stays valid.
+[[gnu::always_inline]] inline void WriteClauseWord(Fp2Env& env, ClauseState& st,
+                                                   std::uint8_t token,
+                                                   const Vocabulary::StyledClauseWord& words) {
+  if (st.Order) NoteClause(st, token, FullClauseWord(env.Words, words.word));
+  AppendSpacedWord(st.Line, words.word.empty() || words.word[0] != ')', words.styled);
+}
+
+// The miss text of the tables ("!_err=...").
+inline bool IsUnknownClauseWord(std::string_view word) {
+  return !word.empty() && word[0] == '!';
+}
+
+inline void NoteClauseCode(ClauseState& st, std::uint8_t token) {
+  if (st.First == 0) st.First = token;
+  st.Last = token;
+}
+
+[[gnu::always_inline]] inline void ResolveClauseWord(Fp2Env& env, TokenCursor& cur,
+                                                     ClauseState& st, std::uint8_t token) {
+  if (kClauseWordRules[static_cast<std::uint8_t>(st.State)] != 0) {
+    ResolveRuledClauseWord(env, cur, st, token);
+    return;
+  }
+  const Vocabulary::StyledClauseWord words = ClauseTableWord(env, st, token);
+  WriteClauseWord(env, st, token, words);
+  if (IsUnknownClauseWord(words.word)) ReportUnknownClause(env, st, token);
+  NoteClauseCode(st, token);
+}
+
 // The COLOR clause (token 13), collected in the trailing part.
 void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st);
 // "RGB(" with up to five comma-separated expressions and ")"; the byte that
