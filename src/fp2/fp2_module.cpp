@@ -24,6 +24,7 @@ void Fp2Module::BindContext() {
 }
 
 void Fp2Module::Reset() {
+  memoHolds_ = -1;
   memo_.Reset();
   proList_.Reset();
   pcTabl_.Reset();
@@ -35,6 +36,7 @@ void Fp2Module::Reset() {
 }
 
 void Fp2Module::Release() {
+  memoHolds_ = -1;
   memo_.Reset();
   proList_.Reset();
   pcTabl_.Reset();
@@ -82,9 +84,13 @@ std::uint32_t Fp2Module::FillMemo(std::int32_t pos, std::uint32_t from, std::uin
 }
 
 bool Fp2Module::LoadProcedure(std::uint32_t k) {
-  codeLength_ = nameCount_ = 0;
   loaded_ = static_cast<std::int32_t>(k);
   nameCase_ = -1;
+  // The block, its lengths and the name lengths are what this load would
+  // make of them again.
+  if (memoHolds_ == loaded_) return true;
+  memoHolds_ = -1;
+  codeLength_ = nameCount_ = 0;
   std::int32_t pos = CodePosition(k);
   if (!input_ || pos < 0 || static_cast<std::uint64_t>(pos) >= moduleSize_ || memoSize_ < 2)
     return false;
@@ -127,6 +133,7 @@ bool Fp2Module::LoadProcedure(std::uint32_t k) {
     nameCount_ = std::min(count, room);
   }
   MeasureNames();
+  memoHolds_ = loaded_;
   return true;
 }
 
@@ -171,6 +178,7 @@ void CaseName(std::uint8_t* name, std::size_t length, int style) {
 }  // namespace
 
 void Fp2Module::ApplyNameCase(std::int16_t wanted) {
+  memoHolds_ = -1;  // the names change in place
   const int style = context_.Words->Style().VariableCase;
   std::uint8_t* table = memo_.Data() + 4 + codeLength_;
   for (std::uint32_t i = 0; i < nameCount_; ++i) {

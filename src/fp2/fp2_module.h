@@ -168,6 +168,11 @@ class Fp2Module final : public LineProvider {
   std::uint32_t nameCount_ = 0;
   std::int32_t loaded_ = -1;
   std::int32_t nameCase_ = -1;
+  // The procedure whose bytes Pr_Memo holds as LoadProcedure read them
+  // (names not yet cased), -1 for none: the pre-pass forgets the procedure
+  // it loaded last, and a load of that same procedure, the first line of a
+  // module without procedures asks for, then reads nothing again.
+  std::int32_t memoHolds_ = -1;
   std::vector<std::uint8_t> nameLengths_;  // one per usable name table entry
   void BindContext();
   // Used when the context brings none (tests, one-off previews).

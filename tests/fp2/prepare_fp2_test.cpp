@@ -377,6 +377,44 @@ TEST(Fp2Module, NameCaseIsTheVocabularysVariableCase) {
   EXPECT_EQ(module.NameAt(3), "a");
 }
 
+// The pre-pass leaves the procedure it walked last in Pr_Memo; a module
+// without procedures then renders from those bytes. Whatever the module
+// rendered, forgot or was prepared for before, its lines are those of the
+// component it was prepared for last, with the stored names in the case
+// asked for now.
+TEST(Fp2Module, RendersTheComponentPreparedLastFromItsStoredBytes) {
+  struct Step {
+    const char* Label;
+    int Component;  // prepared anew (0 or 1), or -1: the module forgets its procedure
+    std::int16_t VariableCase;
+    std::vector<std::string> Lines;  // none: the step renders nothing
+  };
+  const Step steps[] = {
+      {"first component", 0, 1, {" RETURN mixedname", "*"}},
+      {"forgotten, letters kept", -1, 7, {" RETURN MixedName", "*"}},
+      {"prepared again, not rendered", 0, 7, {}},
+      {"another component of one procedure", 1, 7, {" = Other+1", "*"}},
+      {"forgotten, upper case", -1, 0, {" = OTHER+1", "*"}},
+      {"forgotten, letters kept again", -1, 7, {" = Other+1", "*"}},
+      {"the first again", 0, 2, {" RETURN Mixedname", "*"}},
+  };
+  ModuleSpec components[2];
+  components[0].Procs.push_back(Proc{"", {S(kReturn, Expr(Name(0)))}, {"MixedName"}, true});
+  components[1].Procs.push_back(
+      Proc{"", {S(0x86 /* = */, Expr(Bin(Name(0), 6 /* + */, Int(1))))}, {"Other"}, true});
+  Fp2Harness h;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Label);
+    if (step.Component >= 0) {
+      ASSERT_TRUE(h.Prepare(components[step.Component]));
+    } else {
+      h.Module().ForgetLoadedProcedure();
+    }
+    h.Style.VariableCase = step.VariableCase;
+    if (!step.Lines.empty()) EXPECT_EQ(h.Lines(), step.Lines);
+  }
+}
+
 TEST(PrepareFp2, TruncatedModulesNeverCrash) {
   ModuleSpec blueprint;
   blueprint.Procs.push_back(Proc{"", {If(), Plain(), S(kEndIf)}, {"X"}, true});
