@@ -1,6 +1,7 @@
 #include "fp2/fp2_module.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -139,8 +140,36 @@ bool Fp2Module::LoadProcedure(std::uint32_t k) {
 
 namespace {
 
+// A name table entry read eight bytes at a time, as little-endian words:
+// the head holds bytes 0..7, the tail bytes 8 and 9.
+constexpr bool kEntryWords = std::endian::native == std::endian::little;
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
+
+std::uint64_t Head(const std::uint8_t* entry) {
+  std::uint64_t head;
+  std::memcpy(&head, entry, sizeof head);
+  return head;
+}
+
+// The high bit of every byte of `v` that lies in first..last (ASCII bytes
+// only: a byte with its high bit set never counts).
+constexpr std::uint64_t BytesIn(std::uint64_t v, std::uint8_t first, std::uint8_t last) {
+  const std::uint64_t low = v & ~kHighs;
+  const std::uint64_t atLeastFirst = low + kOnes * (0x80u - first);
+  const std::uint64_t aboveLast = low + kOnes * (0x80u - last - 1u);
+  return atLeastFirst & ~aboveLast & ~v & kHighs;
+}
+
 // A name table entry's length: up to its first NUL, ten at most.
 std::uint8_t EntryLength(const std::uint8_t* entry) {
+  if constexpr (kEntryWords) {
+    const std::uint64_t head = Head(entry);
+    // The lowest byte this marks is the first NUL.
+    const std::uint64_t nuls = (head - kOnes) & ~head & kHighs;
+    if (nuls != 0) return static_cast<std::uint8_t>(std::countr_zero(nuls) / 8);
+    return entry[8] == 0 ? 8 : entry[9] == 0 ? 9 : 10;
+  }
   std::uint8_t len = 0;
   while (len < kFp2NameSize && entry[len] != 0) ++len;
   return len;
@@ -162,17 +191,46 @@ namespace {
 // upper case; '*' names, "!_err=" markers and other styles keep their
 // letters. A name is at most ten characters without a NUL, so the case
 // buffer's length cut never applies and the length stays.
-void CaseName(std::uint8_t* name, std::size_t length, int style) {
-  if (style < 0 || style > 4 || name[0] == '*') return;
+bool KeepsLetters(const std::uint8_t* name, std::size_t length, int style) {
   constexpr std::string_view kMarker = "!_err=";
-  if (length >= kMarker.size() && std::memcmp(name, kMarker.data(), kMarker.size()) == 0) return;
-  for (std::size_t i = 0; i < length; ++i) {
-    const std::uint8_t c = name[i];
-    if (style == 0 ? (c >= 'a' && c <= 'z') : (c >= 'A' && c <= 'Z')) name[i] = c ^ 0x20;
-  }
+  return style < 0 || style > 4 || name[0] == '*' ||
+         (length >= kMarker.size() && std::memcmp(name, kMarker.data(), kMarker.size()) == 0);
+}
+
+void CapitalAt(std::uint8_t* name, std::size_t length, int style) {
   const auto capital = static_cast<std::size_t>(style - 2);
   if (style >= 2 && capital < length && name[capital] >= 'a' && name[capital] <= 'z')
     name[capital] ^= 0x20;
+}
+
+// The entry of a name of `length` (1..10) bytes: the bytes behind the name
+// cleared, as a copy of the cased name into a cleared entry leaves them,
+// and the name cased. Word by word where the machine reads the entry so.
+void ClearAndCaseEntry(std::uint8_t* entry, std::size_t length, int style) {
+  const bool keep = KeepsLetters(entry, length, style);
+  if constexpr (kEntryWords) {
+    std::uint64_t head = Head(entry);
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, entry + 8, 2);
+    if (length < 8) head &= (std::uint64_t{1} << (8 * length)) - 1;
+    tail &= length >= 10 ? 0xFFFFu : length == 9 ? 0xFFu : 0u;
+    if (!keep) {
+      // A letter's case is its 0x20 bit: the marks' 0x80 moved down to it.
+      const std::uint8_t first = style == 0 ? 'a' : 'A';
+      const std::uint8_t last = style == 0 ? 'z' : 'Z';
+      head ^= BytesIn(head, first, last) >> 2;
+      tail ^= BytesIn(tail, first, last) >> 2;
+    }
+    std::memcpy(entry, &head, sizeof head);
+    std::memcpy(entry + 8, &tail, 2);
+  } else {
+    std::memset(entry + length, 0, kFp2NameSize - length);
+    for (std::size_t i = 0; i < length && !keep; ++i) {
+      const std::uint8_t c = entry[i];
+      if (style == 0 ? (c >= 'a' && c <= 'z') : (c >= 'A' && c <= 'Z')) entry[i] = c ^ 0x20;
+    }
+  }
+  if (!keep) CapitalAt(entry, length, style);
 }
 
 }  // namespace
@@ -184,11 +242,7 @@ void Fp2Module::ApplyNameCase(std::int16_t wanted) {
   for (std::uint32_t i = 0; i < nameCount_; ++i) {
     std::uint8_t* entry = table + i * kFp2NameSize;
     if (entry[0] == 0) continue;
-    // The entry ends in NULs after the name, as a copy of the cased name
-    // into a cleared entry leaves it.
-    const std::size_t length = nameLengths_[i];
-    std::memset(entry + length, 0, kFp2NameSize - length);
-    CaseName(entry, length, style);
+    ClearAndCaseEntry(entry, nameLengths_[i], style);
   }
   nameCase_ = wanted;
 }

@@ -354,8 +354,12 @@ TEST(Fp2Module, NamesComeFromTheLoadedTableInTheAppliedCase) {
 // name: '*' names and "!_err=" markers keep their letters, digits and '_'
 // stay, the capital of styles 2..4 may fall past a short name.
 TEST(Fp2Module, NameCaseIsTheVocabularysVariableCase) {
-  const std::vector<std::string> names = {"mixedCASE", "*Star", "!_err=0x1f", "a", "Z9_q",
-                                          "ab", "!_ERR=x", "_UNDER"};
+  // The letters' neighbours ('@', '[', '`', '{') and bytes above 0x7F
+  // are no letters; names fill up to all ten bytes of their entry.
+  const std::vector<std::string> names = {"mixedCASE",  "*Star",       "!_err=0x1f", "a",
+                                          "Z9_q",       "ab",          "!_ERR=x",    "_UNDER",
+                                          "@AZ[`az{~",  "\xC4\xE4\xDFzA", "ABCDEFGHIJ", "abcdefghi",
+                                          "qRSTUVWXyz"};
   Fp2Harness h;
   ModuleSpec blueprint;
   blueprint.Procs.push_back(Proc{"", {Plain()}, names, true});
@@ -411,7 +415,9 @@ TEST(Fp2Module, RendersTheComponentPreparedLastFromItsStoredBytes) {
       h.Module().ForgetLoadedProcedure();
     }
     h.Style.VariableCase = step.VariableCase;
-    if (!step.Lines.empty()) EXPECT_EQ(h.Lines(), step.Lines);
+    if (!step.Lines.empty()) {
+      EXPECT_EQ(h.Lines(), step.Lines);
+    }
   }
 }
 
