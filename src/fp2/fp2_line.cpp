@@ -163,11 +163,15 @@ std::string_view Fp2Module::Line(std::uint32_t n) {
 void Fp2Renderer::HeaderLine(std::uint32_t k, std::uint8_t kind) {
   Vocabulary& words = *module_.Context().Words;
   const OutputStyle& style = *module_.Context().Style;
-  const std::string_view word =
-      words.ApplyTrim(style.CommandTrim, kind == kKindProcedure ? "PROCEDURE" : "FUNCTION");
+  if (headerWords_.Trim != style.CommandTrim || headerWords_.Case != style.CommandCase) {
+    auto styled = [&](std::string_view word) {
+      return std::string(words.ApplyCase(style.CommandCase, words.ApplyTrim(style.CommandTrim, word)));
+    };
+    headerWords_ = {style.CommandTrim, style.CommandCase, styled("PROCEDURE"), styled("FUNCTION")};
+  }
   // Assigned, not replaced: the line keeps its storage for the statements.
   std::string& line = st_.Line;
-  line.assign(words.ApplyCase(style.CommandCase, word));
+  line.assign(kind == kKindProcedure ? headerWords_.Procedure : headerWords_.Function);
   line += ' ';
   line += words.VariableWord(module_.ProcedureName(k));
 }

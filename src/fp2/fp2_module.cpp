@@ -63,16 +63,14 @@ std::int32_t Fp2Module::CodePosition(std::uint32_t k) const {
       Le32(Bytes(pcTabl_.Data() + k * kPcTablEntrySize, kPcTablEntrySize), 4));
 }
 
-std::string Fp2Module::ProcedureName(std::uint32_t k) const {
+std::string_view Fp2Module::ProcedureName(std::uint32_t k) const {
   std::int32_t at = NamePosition(k);
   std::uint32_t room = (procCount_ + 3) * kProListSlotSize;
   if (at < 0 || static_cast<std::uint32_t>(at) + 2 > room) return {};
   const std::uint8_t* p = proList_.Data() + at;
   std::uint32_t len = std::min<std::uint32_t>(Le16(Bytes(p, 2), 0), room - at - 2);
-  std::string name(reinterpret_cast<const char*>(p + 2), len);
-  std::size_t nul = name.find('\0');
-  if (nul != std::string::npos) name.resize(nul);
-  return name;
+  const std::string_view name(reinterpret_cast<const char*>(p + 2), len);
+  return name.substr(0, name.find('\0'));
 }
 
 // Reads Pr_Memo bytes [from, to) of the procedure at pos; returns the end of

@@ -104,8 +104,9 @@ class Fp2Module final : public LineProvider {
   // PC_Tabl entry k (0 main, 1..N procedures, N + 1 end).
   std::int32_t NamePosition(std::uint32_t k) const;
   std::int32_t CodePosition(std::uint32_t k) const;
-  // The ProList name of procedure k ("*main" for 0), as stored.
-  std::string ProcedureName(std::uint32_t k) const;
+  // The ProList name of procedure k ("*main" for 0), as stored up to its
+  // first NUL; valid while the module stays prepared.
+  std::string_view ProcedureName(std::uint32_t k) const;
 
   // Pr_Memo: the loaded procedure's u16 code length, code, u16 name count
   // and name table. LoadProcedure returns false when the procedure's code

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -253,6 +254,16 @@ class Fp2Renderer {
   void CodeBytesOnlyLine(std::uint32_t r, std::uint32_t length, std::uint32_t terminator);
 
   Fp2Module& module_;
+  // PROCEDURE and FUNCTION as the header lines write them: the literal
+  // words styled by the command trim and case they were made with (none
+  // yet: a trim no option value equals).
+  struct HeaderWords {
+    std::int32_t Trim = INT32_MIN;
+    std::int32_t Case = 0;
+    std::string Procedure;
+    std::string Function;
+  };
+  HeaderWords headerWords_;
   // The statement being rendered, kept from line to line for its storage;
   // its Line is the text RenderLine returns, valid until the next call.
   ClauseState st_;

@@ -162,6 +162,36 @@ TEST(RenderFp2Line, ChangingVariableCaseReCasesTheLoadedNames) {
   EXPECT_EQ(h.Line(2), "PROCEDURE Sub");
 }
 
+// The header words follow the command trim and case of the line they are
+// rendered for: the viewer's options may change between any two lines.
+TEST(RenderFp2Line, HeaderWordsFollowTheCommandStyleOfEachLine) {
+  struct Case {
+    std::int16_t Trim;
+    std::int16_t Case;
+    const char* Procedure;
+    const char* Function;
+  };
+  const Case cases[] = {
+      {0, 0, "PROCEDURE ONE", "FUNCTION TWO"}, {0, 1, "procedure ONE", "function TWO"},
+      {1, 1, "proc ONE", "func TWO"},          {1, 2, "Proc ONE", "Func TWO"},
+      {0, 2, "Procedure ONE", "Function TWO"}, {0, 9, "PROCEDURE ONE", "FUNCTION TWO"},
+      {0, 0, "PROCEDURE ONE", "FUNCTION TWO"},
+  };
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {S(kReturn)}, {}, true});
+  blueprint.Procs.push_back(Proc{"ONE", {S(kReturn)}, {}, true});
+  blueprint.Procs.push_back(Proc{"TWO", {S(kReturn, Expr(Int(1)))}, {}, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "trim " << c.Trim << " case " << c.Case);
+    h.Style.CommandTrim = c.Trim;
+    h.Style.CommandCase = c.Case;
+    EXPECT_EQ(h.Line(2), c.Procedure);
+    EXPECT_EQ(h.Line(5), c.Function);
+  }
+}
+
 TEST(RenderFp2Line, UnknownClauseCodeIsMarkedAndLogged) {
   ScratchDir dir;
   ListFile list;
