@@ -83,12 +83,6 @@ void StringToken(TokenCursor& cur, ClauseState& st) {
 
 void RenderOtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8_t t) {
   switch (t) {
-    case fp2tok::kComma:
-      if (st.State == fp2cmd::kSet && st.First == 120 && st.Last == 212 &&
-          cur.Peek() == kTokEndRecord)
-        return;
-      st.Line += ",";
-      return;
     case 13:
       RenderColorClause(env, cur, st);
       return;

@@ -54,7 +54,7 @@ void SayGetSegment(ClauseState& st, std::uint8_t token) {
 // What the clause loop does with a token, and what it notes for it, by
 // the token's code: one table load per token instead of a chain of tests.
 // One byte per token: the way in the low bits, then the two notes.
-enum class TokenWay : std::uint8_t { kClauseWord, kSayGet, kExpr, kName, kOther };
+enum class TokenWay : std::uint8_t { kClauseWord, kSayGet, kExpr, kName, kComma, kOther };
 constexpr std::uint8_t kWayBits = 7;
 constexpr std::uint8_t kOperandBit = 8;  // a name, expression or string: NamesSeen
 constexpr std::uint8_t kItemBit = 16;    // an operand item of a clause-order piece
@@ -62,11 +62,11 @@ constexpr std::uint8_t kItemBit = 16;    // an operand item of a clause-order pi
 constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
   std::array<std::uint8_t, 256> info{};
   auto way = [&info](std::uint8_t t, TokenWay w) { info[t] = static_cast<std::uint8_t>(w); };
-  for (std::uint8_t t : {fp2tok::kComma, std::uint8_t{13}, std::uint8_t{66}, fp2tok::kFixed,
-                         fp2tok::kSubQuery, fp2tok::kSysOpt, fp2tok::kSysVar, fp2tok::kAlias,
-                         fp2tok::kWorkArea, fp2tok::kArray, fp2tok::kByte, fp2tok::kWord,
-                         fp2tok::kString})
+  for (std::uint8_t t : {std::uint8_t{13}, std::uint8_t{66}, fp2tok::kFixed, fp2tok::kSubQuery,
+                         fp2tok::kSysOpt, fp2tok::kSysVar, fp2tok::kAlias, fp2tok::kWorkArea,
+                         fp2tok::kArray, fp2tok::kByte, fp2tok::kWord, fp2tok::kString})
     way(t, TokenWay::kOther);
+  way(fp2tok::kComma, TokenWay::kComma);
   for (std::uint8_t t : {std::uint8_t{52}, std::uint8_t{206}, std::uint8_t{209}})
     way(t, TokenWay::kSayGet);
   way(kTokExpr, TokenWay::kExpr);
@@ -94,6 +94,12 @@ constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
     case TokenWay::kName:
       AppendSpaceOrParen(st.Line);
       AppendTokenName(env, cur, st.Line);
+      return;
+    case TokenWay::kComma:
+      if (st.State == fp2cmd::kSet && st.First == 120 && st.Last == 212 &&
+          cur.Peek() == kTokEndRecord)
+        return;
+      st.Line += ',';
       return;
     case TokenWay::kOther:
       RenderOtherToken(env, cur, st, t);

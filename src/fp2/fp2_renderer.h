@@ -141,7 +141,7 @@ void RenderAliasRef(Fp2Env& env, TokenCursor& cur, std::string& out);
 void RenderWorkAreaRef(Fp2Env& env, TokenCursor& cur, std::string& out);
 void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out);
 // The tokens of the clause loop (StatementLine) other than expressions,
-// names and clause words. Out of line: their locals and calls would
+// names, commas and clause words. Out of line: their locals and calls would
 // otherwise give the loop's common tokens a heavy entry and exit.
 [[gnu::noinline]] void RenderOtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st,
                                         std::uint8_t token);
