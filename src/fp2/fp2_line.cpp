@@ -80,16 +80,20 @@ constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
 
 [[gnu::always_inline]] inline void ClauseToken(Fp2Env& env, TokenCursor& cur, ClauseState& st,
                                                std::uint8_t t, TokenWay way) {
+  // Nearly half the tokens: tested before the table of ways.
+  if (way == TokenWay::kExpr) {
+    // NextClauseToken read it before the terminator.
+    if (st.State == fp2cmd::kReturn) {
+      st.Trailing += ' ';
+      AppendFp2ExprToken(env, cur, t, st.Trailing);
+    } else {
+      AppendSpaceOrParen(st.Line);
+      AppendFp2ExprToken(env, cur, t, st.Line);
+    }
+    return;
+  }
   switch (way) {
     case TokenWay::kExpr:
-      // NextClauseToken read it before the terminator.
-      if (st.State == fp2cmd::kReturn) {
-        st.Trailing += ' ';
-        AppendFp2ExprToken(env, cur, t, st.Trailing);
-      } else {
-        AppendSpaceOrParen(st.Line);
-        AppendFp2ExprToken(env, cur, t, st.Line);
-      }
       return;
     case TokenWay::kName:
       AppendSpaceOrParen(st.Line);
