@@ -21,18 +21,19 @@ std::string Hex(const char* fmt, unsigned a, unsigned b = 0) {
   return buf;
 }
 
+// The command code normalised for the table keys: the commands that share
+// another's clauses take its code. One load per statement.
+constexpr std::array<std::uint8_t, 256> kNormalisedState = [] {
+  std::array<std::uint8_t, 256> state{};
+  for (std::size_t c = 0; c < state.size(); ++c) state[c] = static_cast<std::uint8_t>(c);
+  state[fp2cmd::kPrint2] = fp2cmd::kPrint;
+  state[fp2cmd::kEdit] = state[fp2cmd::kChange] = fp2cmd::kBrowse;
+  state[fp2cmd::kOn2] = fp2cmd::kOn;
+  return state;
+}();
+
 int NormalisedState(std::uint8_t command) {
-  switch (command) {
-    case fp2cmd::kPrint2:
-      return fp2cmd::kPrint;
-    case fp2cmd::kEdit:
-    case fp2cmd::kChange:
-      return fp2cmd::kBrowse;
-    case fp2cmd::kOn2:
-      return fp2cmd::kOn;
-    default:
-      return command;
-  }
+  return kNormalisedState[command];
 }
 
 constexpr int kSayGetSum = 415;  // 206 SAY + 209 GET
