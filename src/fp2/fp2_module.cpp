@@ -87,7 +87,7 @@ bool Fp2Module::LoadProcedure(std::uint32_t k) {
   nameCase_ = -1;
   // The block, its lengths and the name lengths are what this load would
   // make of them again.
-  if (memoHolds_ == loaded_) return true;
+  if (memoHolds_ >= 0 && memoHolds_ == loaded_) return true;
   memoHolds_ = -1;
   codeLength_ = nameCount_ = 0;
   std::int32_t pos = CodePosition(k);

@@ -419,6 +419,10 @@ TEST(Fp2Module, RendersTheComponentPreparedLastFromItsStoredBytes) {
       EXPECT_EQ(h.Lines(), step.Lines);
     }
   }
+  // A procedure number no table has loads nothing, whatever the block
+  // holds, and the lines load theirs again.
+  EXPECT_FALSE(h.Module().LoadProcedure(0xFFFFFFFFu));
+  EXPECT_EQ(h.Lines(), (std::vector<std::string>{" RETURN Mixedname", "*"}));
 }
 
 TEST(PrepareFp2, TruncatedModulesNeverCrash) {
