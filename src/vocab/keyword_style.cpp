@@ -207,7 +207,13 @@ std::string_view Vocabulary::CommandWordUncached(std::uint16_t code) {
   return Styled(style_->CommandTrim, style_->CommandCase, word);
 }
 
-std::string_view Vocabulary::SetArgWord(std::uint16_t code) {
+std::string_view Vocabulary::MakeSetArgWord(std::uint16_t code) {
+  if (code > 0xFF) return SetArgWordUncached(code);
+  setArgWords_.Validate(SetArgOptions(*style_), stamp_);
+  return setArgWords_.Word(code, [&] { return SetArgWordUncached(code); });
+}
+
+std::string_view Vocabulary::SetArgWordUncached(std::uint16_t code) {
   KeywordTable table;
   switch (version_) {
     case kVersionFoxBase:

@@ -247,8 +247,13 @@ class Vocabulary {
     return Styled(style_->ClauseTrim, style_->ClauseCase, word);
   }
   // SET argument by the current generation's table; "error" (unstyled) for
-  // an unknown generation.
-  std::string_view SetArgWord(std::uint16_t code);
+  // an unknown generation. A word already made for the current options is
+  // taken inline, as a command word is.
+  std::string_view SetArgWord(std::uint16_t code) {
+    if (code <= 0xFF && setArgWords_.Holds(SetArgOptions(*style_), stamp_, code))
+      return setArgWords_.View(code);
+    return MakeSetArgWord(code);
+  }
   // Function name: the table by code range and generation; "*error*" for
   // an impossible combination. Codes below 0xEA00 are trimmed by
   // FunctionTrim, two-byte codes only have their marks resolved. For
@@ -365,6 +370,14 @@ class Vocabulary {
   }
   std::string_view CommandWordUncached(std::uint16_t code);
   [[gnu::noinline]] std::string_view MakeCommandWord(std::uint16_t code);
+  std::string_view SetArgWordUncached(std::uint16_t code);
+  [[gnu::noinline]] std::string_view MakeSetArgWord(std::uint16_t code);
+  // SetArgTrim and SetArgCase.
+  static WordOptions SetArgOptions(const OutputStyle& style) {
+    return {static_cast<std::uint16_t>(style.SetArgTrim) |
+                std::uint64_t{static_cast<std::uint16_t>(style.SetArgCase)} << 16,
+            0};
+  }
   std::string_view FunctionWordUncached(std::uint16_t code);
   [[gnu::noinline]] std::string_view MakeFunctionWord(std::uint16_t code);
   static WordOptions FunctionOptions(const OutputStyle& style) {
@@ -493,6 +506,7 @@ class Vocabulary {
   std::uint64_t stamp_ = 0;  // Restamp: generation and block changes
   CodeWordCache commandWords_;   // one-byte command codes
   CodeWordCache functionWords_;  // one-byte function codes, then 0xEA00 .. 0xEAFF
+  CodeWordCache setArgWords_;    // one-byte SET argument codes
   std::array<StyledWord, kStyledWordSlots> styledWords_{};
   // Filled by the const lookups: a cache, not a change of the vocabulary.
   mutable std::array<FoundKey, kFoundKeySlots> foundKeys_{};

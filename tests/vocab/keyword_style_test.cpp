@@ -340,6 +340,44 @@ TEST_F(StyledWords, EveryCommandWordOptionShowsInTheNextWord) {
   }
 }
 
+// SET arguments are remembered as command words are: every option they
+// depend on and the generation may change between two words of the same
+// code, and a code above one byte is looked up by its low byte every time.
+TEST_F(StyledWords, EverySetArgWordOptionShowsInTheNextWord) {
+  struct Step {
+    const char* label;
+    void (*change)(OutputStyle&, Vocabulary&);
+    std::uint16_t code;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"as stored", [](OutputStyle&, Vocabulary&) {}, 0x14, "ENCRYPTION"},
+      {"abbreviated", [](OutputStyle& s, Vocabulary&) { s.SetArgTrim = 1; }, 0x14, "ENCR"},
+      {"lower case", [](OutputStyle& s, Vocabulary&) { s.SetArgCase = 1; }, 0x14, "encr"},
+      {"an option no SET argument depends on",
+       [](OutputStyle& s, Vocabulary&) { s.CommandCase = 2; }, 0x14, "encr"},
+      {"full words", [](OutputStyle& s, Vocabulary&) { s.SetArgTrim = 0; }, 0x14, "encryption"},
+      {"FoxPro 1.0's table", [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionFoxPro10); },
+       0x14, "encrypt"},
+      {"a generation without SET arguments",
+       [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionUnknown); }, 0x14, "error"},
+      {"FoxPro 2.5 again", [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionFoxPro25); },
+       0x14, "encryption"},
+      {"a code above one byte, its low byte found", [](OutputStyle&, Vocabulary&) {}, 0x114,
+       "encryption"},
+      {"a code above one byte, its low byte unknown", [](OutputStyle&, Vocabulary&) {}, 0x1FF,
+       "!_err=0x1FF_?"},
+      {"the low byte on its own", [](OutputStyle&, Vocabulary&) {}, 0xFF, "!_err=0xFF_?"},
+      {"upper case again", [](OutputStyle& s, Vocabulary&) { s.SetArgCase = 0; }, 0x14,
+       "ENCRYPTION"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    step.change(style, vocabulary);
+    EXPECT_EQ(vocabulary.SetArgWord(step.code), step.expected);
+  }
+}
+
 // The clause words of both generations' tables, with the styled form
 // remembered in the context's slot: every option and the generation may
 // change between two words of the same context, and a context of the one
