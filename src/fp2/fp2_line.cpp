@@ -264,7 +264,6 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   st.Order = ClauseOrderOf(st.State);
   if (command == fp2cmd::kPrint || command == fp2cmd::kPrint2) cur.Skip(3);
   if (command == fp2cmd::kSet) RenderSetArgument(env, cur, st);
-  st.Counter = 1;
   RenderClauses(env, cur, st);
   if (st.Order) ReorderClauses(st);
   if (st.Trailing.size() >= kTrailingBufferSize) st.Trailing.resize(kTrailingBufferSize - 1);
