@@ -97,7 +97,43 @@ std::string_view TableWord(const Family& family, std::string_view word) {
   return kUnlisted;
 }
 
+// No word of the tables carries a mark of the stored words ('|', '^') or
+// a NUL: a stored word that has one is never a table word as it stands.
+constexpr bool Unmarked(std::span<const std::string_view> words) {
+  for (std::string_view word : words)
+    for (char c : word)
+      if (c == '|' || c == '^' || c == '\0') return false;
+  return true;
+}
+static_assert([] {
+  for (const Family& family : fp2order::kFamilies) {
+    for (const Run& r : family.Runs)
+      if (!Unmarked(std::span(&r.Lead, 1)) || !Unmarked(r.Order)) return false;
+    if (!Unmarked(family.Flags) || !Unmarked(family.OneItem)) return false;
+  }
+  return true;
+}());
+
 }  // namespace
+
+void NoteStoredClause(ClauseState& st, Vocabulary& words, std::uint8_t token,
+                      std::string_view stored) {
+  if (!st.Order) return;
+  if (st.State == fp2order::kStateBrowse && st.First == 17) {
+    NoteClause(st, token, FullClauseWord(words, stored));
+    return;
+  }
+  // A stored word the tables list is its own full word (they have no
+  // marks); one they do not list is looked for as its full word only when
+  // that differs from it.
+  std::string_view listed = TableWord(*st.Order, stored);
+  if (listed == "?") {
+    const std::string_view full = FullClauseWord(words, stored);
+    if (full.data() != stored.data() || full.size() != stored.size())
+      listed = TableWord(*st.Order, full);
+  }
+  st.Pieces.push_back({st.Line.size(), listed, token, 0});
+}
 
 void NoteClause(ClauseState& st, std::uint8_t token, std::string_view word) {
   if (!st.Order) return;

@@ -193,13 +193,18 @@ inline std::string_view FullClauseWord(Vocabulary& words, std::string_view word)
   return word;
 }
 
-// The word at the line's end, noted for statements whose clauses are put
-// in order (they need the plain word).
-// FullClauseWord styles nothing, so that the styled word stays valid.
+// NoteClause for a word as the tables store it, marks and all: noted as
+// its full word (FullClauseWord), which styles nothing.
+void NoteStoredClause(ClauseState& st, Vocabulary& words, std::uint8_t token,
+                      std::string_view stored);
+
+// The word at the line's end. Statements whose clauses are put in order
+// note it first (NoteStoredClause styles nothing: the styled word stays
+// valid).
 [[gnu::always_inline]] inline void WriteClauseWord(Fp2Env& env, ClauseState& st,
                                                    std::uint8_t token,
                                                    const Vocabulary::StyledClauseWord& words) {
-  if (st.Order) NoteClause(st, token, FullClauseWord(env.Words, words.word));
+  if (st.Order) NoteStoredClause(st, env.Words, token, words.word);
   AppendSpacedWord(st.Line, words.word.empty() || words.word[0] != ')', words.styled);
 }
 
