@@ -169,10 +169,11 @@ class ExprMachine {
   void SetTop(std::string_view text);
   // Puts `text` (not in out_) in front of the top operand.
   void PrefixTop(std::string_view text);
-  // The same for one character (most operators and signs). Out of the
+  // The same for one character (the signs and parentheses). Out of the
   // token loop, whose size would keep the compiler from inlining the
-  // string's growth here, and with all of it compiled in.
-  [[gnu::noinline, gnu::flatten]] void PrefixTop(char c) {
+  // string's growth here.
+  [[gnu::noinline]] void PrefixTop(char c) { InsertAtTop(c); }
+  [[gnu::always_inline]] void InsertAtTop(char c) {
     const std::size_t at = Start(depth_ - 1);
     out_ += c;  // grows out_ by one; the byte is overwritten below
     char* to = out_.data() + at;
@@ -208,8 +209,9 @@ class ExprMachine {
   // about one token in four.
   [[gnu::always_inline]] inline void Combine(std::string_view op);
   // The same for the operators of one character, which need no text of
-  // their own: no word to style, no option to pick a form.
-  [[gnu::always_inline]] inline void Combine(char op);
+  // their own: no word to style, no option to pick a form. One call out of
+  // the token loop for all of it (about one token in five).
+  [[gnu::noinline]] void Combine(char op);
   template <std::uint8_t kCode>
   [[gnu::always_inline]] bool CombineOneChar() {
     static_assert(OperatorText(kCode).size() == 1);
@@ -363,7 +365,7 @@ void ExprMachine::Combine(char op) {
     out_ += op;
     return;
   }
-  PrefixTop(op);
+  InsertAtTop(op);
   Combined();
 }
 
@@ -815,6 +817,10 @@ bool ExprMachine::Step(std::uint8_t t) {
     case 20:
       Binary(t);
       return true;
+    // 255 as a case of its own: with a case for the highest byte value,
+    // the jump table needs no range test.
+    case 255:
+      return Function(255);
     default:
       return Function(t);
   }
