@@ -7,6 +7,7 @@
 
 #include "fp2/fp2_expr.h"
 #include "fp2/fp2_module.h"
+#include "startup/short_moves.h"
 
 namespace kavex {
 namespace {
@@ -52,7 +53,7 @@ void AppendQuoted(std::string_view text, int quoteOrder, std::string& out) {
   char quoted[64];
   if (text.size() <= sizeof quoted - 2) {
     quoted[0] = pair[0];
-    std::memcpy(quoted + 1, text.data(), text.size());
+    CopyShort(quoted + 1, text.data(), text.size());
     quoted[text.size() + 1] = pair[1];
     out.append(quoted, text.size() + 2);
     return;
