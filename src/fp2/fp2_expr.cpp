@@ -212,6 +212,7 @@ class ExprMachine {
   // their own: no word to style, no option to pick a form. One call out of
   // the token loop for all of it (about one token in five).
   [[gnu::noinline]] void Combine(char op);
+  [[gnu::noinline]] void CombineRare(char op);
   template <std::uint8_t kCode>
   [[gnu::always_inline]] bool CombineOneChar() {
     static_assert(OperatorText(kCode).size() == 1);
@@ -359,7 +360,27 @@ void ExprMachine::Combine(std::string_view op) {
   Combined();
 }
 
+// The common case (a right operand of up to 16 characters, room for one
+// more in out_) calls nothing: the tests of the string's growth and of
+// MoveFew's library move are made here first, so the compiler drops theirs,
+// and the frame needs no saved registers. Everything else goes to
+// CombineRare.
 void ExprMachine::Combine(char op) {
+  if (depth_ == 0) [[unlikely]]
+    return CombineRare(op);
+  const std::size_t size = out_.size();
+  const std::size_t at = Start(depth_ - 1);
+  const std::size_t tail = size - at;
+  if (size + 1 > out_.capacity() || tail > 16) [[unlikely]]
+    return CombineRare(op);
+  out_ += op;  // the byte is overwritten below
+  char* to = out_.data() + at;
+  MoveFew(to + 1, to, tail);
+  to[0] = op;
+  Combined();
+}
+
+void ExprMachine::CombineRare(char op) {
   if (depth_ == 0) {
     PushSlot();
     out_ += op;
