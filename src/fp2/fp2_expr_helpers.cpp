@@ -70,15 +70,33 @@ std::string_view MemvarSeparator(const OutputStyle& style) {
   return style.MemvarRef == 1 ? "->" : ".";
 }
 
+namespace {
+
+// The marker of an index outside the name table.
+[[gnu::noinline, gnu::cold]] void AppendMissingName(std::uint16_t index, std::string& out) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "!_name=0x%04X_?", index);
+  out += buf;
+}
+
+[[gnu::noinline]] void AppendGrowing(std::string& out, std::string_view text) {
+  out += text;
+}
+
+}  // namespace
+
+// The rare paths are calls of their own, made last: the common one, a name
+// that fits in the room out already has, calls nothing (the append's own
+// growth test is the one made here, which the compiler drops) and needs no
+// saved registers.
 void AppendTokenName(Fp2Env& env, TokenCursor& cursor, std::string& out) {
-  std::uint16_t index = cursor.U16();
-  if (!env.Module.HasName(index)) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "!_name=0x%04X_?", index);
-    out += buf;
-    return;
-  }
-  out += env.Module.NameAt(index);
+  const std::uint16_t index = cursor.U16();
+  if (!env.Module.HasName(index)) [[unlikely]]
+    return AppendMissingName(index, out);
+  const std::string_view name = env.Module.NameAt(index);
+  if (out.size() + name.size() > out.capacity()) [[unlikely]]
+    return AppendGrowing(out, name);
+  out += name;
 }
 
 static bool FoxPro20(const Fp2Env& env) {
