@@ -226,7 +226,8 @@ class ExprMachine {
   // Run's token loop: compiled into it, they would leave the compiler no
   // room to inline the common tokens' string appends.
   [[gnu::noinline]] void Not();
-  void ArgList();
+  [[gnu::noinline]] void ArgList();
+  [[gnu::noinline]] void ArgListRare();
   [[gnu::noinline]] void SubQuery();
   void NameReference(bool workArea);
   [[gnu::noinline]] void Number();
@@ -412,7 +413,22 @@ void ExprMachine::Not() {
   PrefixTop(word);
 }
 
+// The common list (room for its mark in out_ and on both stacks, no
+// "$" or "*" form behind it) calls nothing: the string's growth test is the
+// one made here, which the compiler drops, and the frame needs no saved
+// registers. The rest goes to ArgListRare.
 void ExprMachine::ArgList() {
+  const std::uint8_t next = cur_.Peek();
+  const std::size_t size = out_.size();
+  if (next == 19 || next == 21 || next == 4 || depth_ >= kMaxOperands ||
+      lists_ >= kMaxArgLists || size + 3 > out_.capacity()) [[unlikely]]
+    return ArgListRare();
+  out_.append("*()", 3);
+  marks_[lists_++] = static_cast<std::uint8_t>(depth_);
+  starts_[depth_++] = static_cast<std::uint32_t>(size - base_);
+}
+
+void ExprMachine::ArgListRare() {
   Push("*()");
   OpenList(depth_ - 1);
   if (lists_ > kMaxArgLists) DropOutermostList();
