@@ -361,7 +361,7 @@ void ExprMachine::Combine(std::string_view op) {
   Combined();
 }
 
-// The common case (a right operand of up to 16 characters, room for one
+// The common case (a right operand of up to 32 characters, room for one
 // more in out_) calls nothing: the tests of the string's growth and of
 // MoveFew's library move are made here first, so the compiler drops theirs,
 // and the frame needs no saved registers. Everything else goes to
@@ -372,11 +372,20 @@ void ExprMachine::Combine(char op) {
   const std::size_t size = out_.size();
   const std::size_t at = Start(depth_ - 1);
   const std::size_t tail = size - at;
-  if (size + 1 > out_.capacity() || tail > 16) [[unlikely]]
+  if (size + 1 > out_.capacity() || tail > 32) [[unlikely]]
     return CombineRare(op);
   out_ += op;  // the byte is overwritten below
   char* to = out_.data() + at;
-  MoveFew(to + 1, to, tail);
+  if (tail > 16) {
+    // Two 16-byte moves that overlap, both loads first.
+    char head[16], last[16];
+    std::memcpy(head, to, 16);
+    std::memcpy(last, to + tail - 16, 16);
+    std::memcpy(to + 1, head, 16);
+    std::memcpy(to + 1 + tail - 16, last, 16);
+  } else {
+    MoveFew(to + 1, to, tail);
+  }
   to[0] = op;
   Combined();
 }

@@ -48,10 +48,10 @@ TEST(RenderFp2Expr, OperatorsAndParentheses) {
 }
 
 // An operator moves its right operand to make room: every length from the
-// shortest up past the short-move sizes, under a one- and a two-byte
-// operator, and as the argument a call moves.
+// shortest up past the short-move sizes (16 and 32 bytes), under a one- and
+// a two-byte operator, and as the argument a call moves.
 TEST(RenderFp2Expr, RightOperandsOfEveryLength) {
-  for (std::size_t n = 0; n <= 20; ++n) {
+  for (std::size_t n = 0; n <= 40; ++n) {
     SCOPED_TRACE(n);
     const std::string text(n, 'x');
     const std::string quoted = "'" + text + "'";
