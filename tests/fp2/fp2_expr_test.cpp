@@ -190,6 +190,24 @@ TEST(RenderFp2Expr, Strings) {
   }
 }
 
+// The delimiters are chosen by looking through the text 8 bytes at a time:
+// a closing quote at every position of every short length is found, and
+// bytes that differ from it only in their high bit or by one are not taken
+// for it.
+TEST(RenderFp2Expr, StringsFindTheClosingQuoteAnywhere) {
+  for (std::size_t length = 1; length <= 62; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      SCOPED_TRACE(testing::Message() << "length " << length << ", quote at " << at);
+      std::string near(length, '\xA7');  // "'" with its high bit set
+      for (std::size_t i = 0; i < length; i += 2) near[i] = '&';  // "'" less one
+      EXPECT_EQ(Render(Str(near)), "'" + near + "'");
+      std::string text = near;
+      text[at] = '\'';
+      EXPECT_EQ(Render(Str(text)), "\"" + text + "\"");
+    }
+  }
+}
+
 TEST(RenderFp2Expr, Constants) {
   const ExprCase cases[] = {
       {"small integer with width", Int(5, 2), "05"},
