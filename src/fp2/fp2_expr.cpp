@@ -38,6 +38,18 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
   out.append(buf, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buf - 1));
 }
 
+// One character appended, for the token loop, which the compiler leaves
+// the string's own append out of line in: the growth test made first, so
+// that the common case calls nothing and saves no registers.
+[[gnu::noinline]] void AppendCharGrowing(std::string& text, char c) {
+  text += c;
+}
+[[gnu::noinline]] void AppendChar(std::string& text, char c) {
+  if (text.size() + 1 > text.capacity()) [[unlikely]]
+    return AppendCharGrowing(text, c);
+  text += c;
+}
+
 // Appends the text of printf's "%0*i" (width, value) as AppendFormat would:
 // the value zero-padded behind its sign to `width` characters, cut to 127
 // characters. The short texts of real code are appended character by
@@ -48,7 +60,7 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
   constexpr std::size_t kKept = 127;
   // One digit with no padding: the commonest constants.
   if (value >= 0 && value < 10 && width <= 1) {
-    text += static_cast<char>('0' + value);
+    AppendChar(text, static_cast<char>('0' + value));
     return;
   }
   unsigned magnitude =
