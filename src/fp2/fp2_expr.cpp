@@ -38,6 +38,18 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
   out.append(buf, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buf - 1));
 }
 
+// One character appended, for the token loop, which the compiler leaves
+// the string's own append out of line in: the growth test made first, so
+// that the common case calls nothing and saves no registers.
+[[gnu::noinline]] void AppendCharGrowing(std::string& text, char c) {
+  text += c;
+}
+[[gnu::noinline]] void AppendChar(std::string& text, char c) {
+  if (text.size() + 1 > text.capacity()) [[unlikely]]
+    return AppendCharGrowing(text, c);
+  text += c;
+}
+
 // Appends the text of printf's "%0*i" (width, value) as AppendFormat would:
 // the value zero-padded behind its sign to `width` characters, cut to 127
 // characters. The short texts of real code are appended character by
@@ -48,7 +60,7 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
   constexpr std::size_t kKept = 127;
   // One digit with no padding: the commonest constants.
   if (value >= 0 && value < 10 && width <= 1) {
-    text += static_cast<char>('0' + value);
+    AppendChar(text, static_cast<char>('0' + value));
     return;
   }
   unsigned magnitude =
@@ -169,10 +181,11 @@ class ExprMachine {
   void SetTop(std::string_view text);
   // Puts `text` (not in out_) in front of the top operand.
   void PrefixTop(std::string_view text);
-  // The same for one character (most operators and signs). Out of the
+  // The same for one character (the signs and parentheses). Out of the
   // token loop, whose size would keep the compiler from inlining the
-  // string's growth here, and with all of it compiled in.
-  [[gnu::noinline, gnu::flatten]] void PrefixTop(char c) {
+  // string's growth here.
+  [[gnu::noinline]] void PrefixTop(char c) { InsertAtTop(c); }
+  [[gnu::always_inline]] void InsertAtTop(char c) {
     const std::size_t at = Start(depth_ - 1);
     out_ += c;  // grows out_ by one; the byte is overwritten below
     char* to = out_.data() + at;
@@ -208,8 +221,10 @@ class ExprMachine {
   // about one token in four.
   [[gnu::always_inline]] inline void Combine(std::string_view op);
   // The same for the operators of one character, which need no text of
-  // their own: no word to style, no option to pick a form.
-  [[gnu::always_inline]] inline void Combine(char op);
+  // their own: no word to style, no option to pick a form. One call out of
+  // the token loop for all of it (about one token in five).
+  [[gnu::noinline]] void Combine(char op);
+  [[gnu::noinline]] void CombineRare(char op);
   template <std::uint8_t kCode>
   [[gnu::always_inline]] bool CombineOneChar() {
     static_assert(OperatorText(kCode).size() == 1);
@@ -223,7 +238,8 @@ class ExprMachine {
   // Run's token loop: compiled into it, they would leave the compiler no
   // room to inline the common tokens' string appends.
   [[gnu::noinline]] void Not();
-  void ArgList();
+  [[gnu::noinline]] void ArgList();
+  [[gnu::noinline]] void ArgListRare();
   [[gnu::noinline]] void SubQuery();
   void NameReference(bool workArea);
   [[gnu::noinline]] void Number();
@@ -357,13 +373,42 @@ void ExprMachine::Combine(std::string_view op) {
   Combined();
 }
 
+// The common case (a right operand of up to 32 characters, room for one
+// more in out_) calls nothing: the tests of the string's growth and of
+// MoveFew's library move are made here first, so the compiler drops theirs,
+// and the frame needs no saved registers. Everything else goes to
+// CombineRare.
 void ExprMachine::Combine(char op) {
+  if (depth_ == 0) [[unlikely]]
+    return CombineRare(op);
+  const std::size_t size = out_.size();
+  const std::size_t at = Start(depth_ - 1);
+  const std::size_t tail = size - at;
+  if (size + 1 > out_.capacity() || tail > 32) [[unlikely]]
+    return CombineRare(op);
+  out_ += op;  // the byte is overwritten below
+  char* to = out_.data() + at;
+  if (tail > 16) {
+    // Two 16-byte moves that overlap, both loads first.
+    char head[16], last[16];
+    std::memcpy(head, to, 16);
+    std::memcpy(last, to + tail - 16, 16);
+    std::memcpy(to + 1, head, 16);
+    std::memcpy(to + 1 + tail - 16, last, 16);
+  } else {
+    MoveFew(to + 1, to, tail);
+  }
+  to[0] = op;
+  Combined();
+}
+
+void ExprMachine::CombineRare(char op) {
   if (depth_ == 0) {
     PushSlot();
     out_ += op;
     return;
   }
-  PrefixTop(op);
+  InsertAtTop(op);
   Combined();
 }
 
@@ -389,7 +434,22 @@ void ExprMachine::Not() {
   PrefixTop(word);
 }
 
+// The common list (room for its mark in out_ and on both stacks, no
+// "$" or "*" form behind it) calls nothing: the string's growth test is the
+// one made here, which the compiler drops, and the frame needs no saved
+// registers. The rest goes to ArgListRare.
 void ExprMachine::ArgList() {
+  const std::uint8_t next = cur_.Peek();
+  const std::size_t size = out_.size();
+  if (next == 19 || next == 21 || next == 4 || depth_ >= kMaxOperands ||
+      lists_ >= kMaxArgLists || size + 3 > out_.capacity()) [[unlikely]]
+    return ArgListRare();
+  out_.append("*()", 3);
+  marks_[lists_++] = static_cast<std::uint8_t>(depth_);
+  starts_[depth_++] = static_cast<std::uint32_t>(size - base_);
+}
+
+void ExprMachine::ArgListRare() {
   Push("*()");
   OpenList(depth_ - 1);
   if (lists_ > kMaxArgLists) DropOutermostList();
@@ -815,6 +875,10 @@ bool ExprMachine::Step(std::uint8_t t) {
     case 20:
       Binary(t);
       return true;
+    // 255 as a case of its own: with a case for the highest byte value,
+    // the jump table needs no range test.
+    case 255:
+      return Function(255);
     default:
       return Function(t);
   }

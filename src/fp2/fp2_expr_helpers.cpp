@@ -7,6 +7,7 @@
 
 #include "fp2/fp2_expr.h"
 #include "fp2/fp2_module.h"
+#include "startup/short_moves.h"
 
 namespace kavex {
 namespace {
@@ -38,28 +39,70 @@ std::string QuoteString(std::string_view text, int quoteOrder) {
   return out;
 }
 
-void AppendQuoted(std::string_view text, int quoteOrder, std::string& out) {
-  const auto& pairs = kQuoteOrders[QuoteIndex(quoteOrder)];
-  std::string_view pair = pairs[2];
-  for (int i = 0; i < 2; ++i) {
-    if (text.find(pairs[i][1]) == std::string_view::npos) {
-      pair = pairs[i];
-      break;
-    }
+namespace {
+
+constexpr std::size_t kShortQuoted = 62;  // texts that go in with one append
+
+// True when `text` (up to kShortQuoted characters) holds `c`: 8 bytes at a
+// time, the last 8 overlapping the ones before, a byte of `c` in a word
+// being a zero byte of the word xor c in every byte. No library call.
+bool HoldsShort(std::string_view text, char c) {
+  const std::size_t n = text.size();
+  const char* p = text.data();
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (p[i] == c) return true;
+    return false;
   }
-  // Short texts go in with their delimiters in one append: one growth test
-  // and one copy instead of three.
-  char quoted[64];
-  if (text.size() <= sizeof quoted - 2) {
-    quoted[0] = pair[0];
-    std::memcpy(quoted + 1, text.data(), text.size());
-    quoted[text.size() + 1] = pair[1];
-    out.append(quoted, text.size() + 2);
-    return;
-  }
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  auto holds = [p, pattern](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, p + at, sizeof word);
+    word ^= pattern;
+    return ((word - kOnes) & ~word & kHighs) != 0;
+  };
+  for (std::size_t at = 0; at + 8 < n; at += 8)
+    if (holds(at)) return true;
+  return holds(n - 8);
+}
+
+// The first pair of `pairs` whose closing character `text` lacks, else the
+// third.
+template <typename Holds>
+std::string_view PickPair(const std::array<std::string_view, 3>& pairs, Holds&& holds) {
+  for (int i = 0; i < 2; ++i)
+    if (!holds(pairs[i][1])) return pairs[i];
+  return pairs[2];
+}
+
+// Longer texts, and texts the room in out does not hold: three appends.
+[[gnu::noinline]] void AppendQuotedLong(std::string_view text, int quoteOrder, std::string& out) {
+  const std::string_view pair =
+      PickPair(kQuoteOrders[QuoteIndex(quoteOrder)],
+               [text](char c) { return text.find(c) != std::string_view::npos; });
   out += pair[0];
   out += text;
   out += pair[1];
+}
+
+}  // namespace
+
+// Short texts that fit the room out has go in with their delimiters in one
+// append, the growth test made first (the compiler drops the append's own)
+// and calling nothing, so the frame needs no saved registers.
+void AppendQuoted(std::string_view text, int quoteOrder, std::string& out) {
+  const std::size_t n = text.size() + 2;
+  if (text.size() > kShortQuoted || out.size() + n > out.capacity()) [[unlikely]]
+    return AppendQuotedLong(text, quoteOrder, out);
+  const std::string_view pair = PickPair(kQuoteOrders[QuoteIndex(quoteOrder)],
+                                         [text](char c) { return HoldsShort(text, c); });
+  char quoted[kShortQuoted + 2];
+  quoted[0] = pair[0];
+  CopyShort(quoted + 1, text.data(), text.size());
+  quoted[n - 1] = pair[1];
+  out.append(quoted, n);
 }
 
 std::string_view AliasSeparator(const OutputStyle& style) {
@@ -69,15 +112,33 @@ std::string_view MemvarSeparator(const OutputStyle& style) {
   return style.MemvarRef == 1 ? "->" : ".";
 }
 
+namespace {
+
+// The marker of an index outside the name table.
+[[gnu::noinline, gnu::cold]] void AppendMissingName(std::uint16_t index, std::string& out) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "!_name=0x%04X_?", index);
+  out += buf;
+}
+
+[[gnu::noinline]] void AppendGrowing(std::string& out, std::string_view text) {
+  out += text;
+}
+
+}  // namespace
+
+// The rare paths are calls of their own, made last: the common one, a name
+// that fits in the room out already has, calls nothing (the append's own
+// growth test is the one made here, which the compiler drops) and needs no
+// saved registers.
 void AppendTokenName(Fp2Env& env, TokenCursor& cursor, std::string& out) {
-  std::uint16_t index = cursor.U16();
-  if (!env.Module.HasName(index)) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "!_name=0x%04X_?", index);
-    out += buf;
-    return;
-  }
-  out += env.Module.NameAt(index);
+  const std::uint16_t index = cursor.U16();
+  if (!env.Module.HasName(index)) [[unlikely]]
+    return AppendMissingName(index, out);
+  const std::string_view name = env.Module.NameAt(index);
+  if (out.size() + name.size() > out.capacity()) [[unlikely]]
+    return AppendGrowing(out, name);
+  out += name;
 }
 
 static bool FoxPro20(const Fp2Env& env) {

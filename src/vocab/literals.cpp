@@ -36,6 +36,16 @@ class FieldWriter {
   // value, then the digits, with zeros between them up to `width`
   // characters in all.
   FieldWriter& Put(long long value, int width) {
+    // The fields of real dates and times: up to four digits, each written
+    // in place, where the general form goes through a second buffer.
+    if (value >= 0 && value < 10000) {
+      const int count = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4;
+      for (int pad = width - count; pad > 0; --pad) *end_++ = '0';
+      auto rest = static_cast<unsigned>(value);
+      for (int i = count; i-- > 0; rest /= 10) end_[i] = static_cast<char>('0' + rest % 10);
+      end_ += count;
+      return *this;
+    }
     const unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
                                                    : static_cast<unsigned long long>(value);
     char digits[24];

@@ -48,10 +48,10 @@ TEST(RenderFp2Expr, OperatorsAndParentheses) {
 }
 
 // An operator moves its right operand to make room: every length from the
-// shortest up past the short-move sizes, under a one- and a two-byte
-// operator, and as the argument a call moves.
+// shortest up past the short-move sizes (16 and 32 bytes), under a one- and
+// a two-byte operator, and as the argument a call moves.
 TEST(RenderFp2Expr, RightOperandsOfEveryLength) {
-  for (std::size_t n = 0; n <= 20; ++n) {
+  for (std::size_t n = 0; n <= 40; ++n) {
     SCOPED_TRACE(n);
     const std::string text(n, 'x');
     const std::string quoted = "'" + text + "'";
@@ -187,6 +187,24 @@ TEST(RenderFp2Expr, Strings) {
     OutputStyle style;
     style.QuoteOrder = static_cast<std::int16_t>(c.Order);
     EXPECT_EQ(Render(Str(c.Text), style), c.Expected);
+  }
+}
+
+// The delimiters are chosen by looking through the text 8 bytes at a time:
+// a closing quote at every position of every short length is found, and
+// bytes that differ from it only in their high bit or by one are not taken
+// for it.
+TEST(RenderFp2Expr, StringsFindTheClosingQuoteAnywhere) {
+  for (std::size_t length = 1; length <= 62; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      SCOPED_TRACE(testing::Message() << "length " << length << ", quote at " << at);
+      std::string near(length, '\xA7');  // "'" with its high bit set
+      for (std::size_t i = 0; i < length; i += 2) near[i] = '&';  // "'" less one
+      EXPECT_EQ(Render(Str(near)), "'" + near + "'");
+      std::string text = near;
+      text[at] = '\'';
+      EXPECT_EQ(Render(Str(text)), "\"" + text + "\"");
+    }
   }
 }
 

@@ -184,6 +184,21 @@ TEST(FormatDate, WritesWhatPrintfWrote) {
   }
 }
 
+// The years where the count of digits changes (fields of up to four digits
+// are written in place, wider ones another way), each side of them.
+TEST(FormatDate, YearsAtEveryDigitCountWriteWhatPrintfWrote) {
+  for (std::int64_t year : {1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 10001, 99999}) {
+    for (std::int16_t style : {kDateCompact, kDateAmerican, kDateAnsi}) {
+      for (std::uint8_t version : {std::uint8_t{0x25}, std::uint8_t{0x60}}) {
+        const std::int64_t day = DayNumberFromCivil(year, 12, 31);
+        EXPECT_EQ(FormatDate(static_cast<double>(day), style, version).View(),
+                  PrintfDate(day, style, version))
+            << "year " << year << " style " << style << " version " << int{version};
+      }
+    }
+  }
+}
+
 TEST(FormatDateTime, WritesTheTimeAsPrintfWrote) {
   // Every second of a day, and the low 31 bits all set (86,401 s: "24:00:01").
   std::vector<std::uint32_t> units;
