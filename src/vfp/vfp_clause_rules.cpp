@@ -408,7 +408,7 @@ std::string_view VfpStatement::SearchedClauseWord(std::uint8_t k) {
 }
 
 // Next to Keyword, so that it is written inline here.
-bool VfpStatement::KeywordToken(std::uint8_t t) {
+void VfpStatement::KeywordToken(std::uint8_t t) {
   bool flag = IsUseFlag(t);
   bool firstWindow = c_ == 0x52 && f_ == 0 && t == 0x2C;
   NoteClauseStart(t);
@@ -422,7 +422,6 @@ bool VfpStatement::KeywordToken(std::uint8_t t) {
   // follows the table (22 to 6).
   if (c_ == 0x51 && t == 0xBC && !flag && mark == tableEnd_) tableEnd_ = line_.size();
   if (firstWindow) waitAt_ = line_.size();
-  return true;
 }
 
 }  // namespace kavex

@@ -1,9 +1,11 @@
 #include "vfp/vfp_statement.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "options/settings.h"
+#include "startup/short_moves.h"
 #include "vfp/vfp_expr.h"
 #include "vfp/vfp_layout.h"
 #include "vfp/vfp_module.h"
@@ -16,6 +18,14 @@ namespace kavex {
 namespace {
 
 constexpr std::string_view kCorrupted = "corrupted";
+
+// The blanks a line starts with, for the indentation of up to 63 columns
+// (one level at the widest indentation) with the leading blank.
+constexpr std::array<char, 64> kBlanks = [] {
+  std::array<char, 64> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}();
 
 // A 0xF9 operand of these commands is a jump distance, not source text.
 bool IsBlockCommand(std::uint8_t c) {
@@ -113,21 +123,40 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
   line_.insert(0, prefix);
 }
 
+// The indentation, a blank and the command word, in place of the last
+// line's text. That line is mostly longer than the head: cut to the head's
+// length it needs no fill, and the head is written over it in a few moves
+// instead of a fill and a copy call.
+[[gnu::always_inline]] inline void VfpStatement::StartLine(std::size_t blanks,
+                                                           std::string_view word) {
+  if (blanks > kBlanks.size()) {
+    line_.assign(blanks, ' ');
+    line_ += word;
+    return;
+  }
+  line_.resize(blanks + word.size());
+  char* to = line_.data();
+  CopyShort(to, kBlanks.data(), blanks);
+  CopyShort(to + blanks, word.data(), word.size());
+}
+
 // Inline in RenderLine and in the code-byte display.
 [[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
   if (command_ == 0xD9 || command_ == 0xFB) {
     RenderVerbatim();
     return;
   }
-  int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
-  line_.assign(static_cast<std::size_t>(indent) + 1, ' ');
+  const int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
+  const std::size_t blanks = static_cast<std::size_t>(indent) + 1;
   if (command_ == kVfpCmdText || command_ == 0xB4) {
+    line_.assign(blanks, ' ');
     RenderText(command_);
   } else if (command_ == 0x6F && (env_.Version == 0x50 || env_.Version == 0x60)) {
+    line_.assign(blanks, ' ');
     line_ += CommandWordOf(env_, command_);
     line_ += " " + RenderVfpSelectStatement(env_, cur_);
   } else {
-    line_ += CommandWordOf(env_, command_);
+    StartLine(blanks, CommandWordOf(env_, command_));
     commandEnd_ = line_.size();
     waitAt_ = commandEnd_;
     if (command_ == 0x02 || command_ == 0x03) {
@@ -167,9 +196,14 @@ void VfpStatement::RenderVerbatim() {
   line_.assign(cur_.Text(n));
 }
 
-// The clause loop, inline in the statement text, its one caller.
+// The clause loop, inline in the statement text, its one caller. Only the
+// commands NoteOperand has a rule for have operands to note (the ends it
+// records are opened there alone), and only clause keywords and COLOR add
+// to the tail, whose length is checked after them.
 [[gnu::always_inline]] inline void VfpStatement::RenderClauses() {
-  while (!endOfRecord_ && line_.size() < kMaxLineText && tail_.size() < kMaxLineText) {
+  const bool notesOperands = c_ == 0x51 || c_ == 0x74 || c_ == 0x4D;
+  bool tailRoom = tail_.size() < kMaxLineText;
+  while (!endOfRecord_ && line_.size() < kMaxLineText && tailRoom) {
     if (cur_.Peek() == kVfpRecordEnd) break;
     std::uint8_t t = cur_.Next();
     ++position_;
@@ -179,14 +213,14 @@ void VfpStatement::RenderVerbatim() {
       afterComma_ = true;
       continue;
     }
-    bool operand = IsOperandToken(t);
-    if (operand) NoteOperand();
+    const bool noted = notesOperands && IsOperandToken(t);
+    if (noted) NoteOperand();
     if (t == 0xFB) {
       TextArgument(itemCode);
-    } else {
-      ClauseToken(t);
+    } else if (ClauseToken(t)) {
+      tailRoom = tail_.size() < kMaxLineText;
     }
-    if (operand) AfterOperand();
+    if (noted) AfterOperand();
     listCode_ = itemCode;
     lastToken_ = t;
     afterComma_ = false;
@@ -314,88 +348,104 @@ void VfpStatement::ColorClause() {
 [[gnu::always_inline]] inline bool VfpStatement::ClauseToken(std::uint8_t t) {
   switch (t) {
     case 0x0D:
-      return ColorToken();
-    case 0x42:
-      return RgbToken();
-    case 0xD9:
-      return QuotedTextToken();
-    case 0xDF:
+      ColorToken();
       return true;
+    case 0x42:
+      RgbToken();
+      return false;
+    case 0xD9:
+      QuotedTextToken();
+      return false;
+    case 0xDF:
+      return false;
     case 0xE1:
-      return SystemVariableMemberToken();
+      SystemVariableMemberToken();
+      return false;
     case 0xE2:
-      return DotToken();
+      DotToken();
+      return false;
     case 0xE3:
-      return ClassScopeToken();
+      ClassScopeToken();
+      return false;
     case 0xE4:
-      return NullToken();
+      NullToken();
+      return false;
     case 0xE5:
-      return ArgListMemberToken();
+      ArgListMemberToken();
+      return false;
     case 0xE7:
-      return FractionToken();
+      FractionToken();
+      return false;
     case 0xE8:
-      return SubqueryToken();
+      SubqueryToken();
+      return false;
     case 0xEC:
-      return SystemOptionToken();
+      SystemOptionToken();
+      return false;
     case 0xED:
-      return SystemVariableToken();
+      SystemVariableToken();
+      return false;
     case 0xF4:
-      return AliasToken();
+      AliasToken();
+      return false;
     case 0xF5:
-      return MemvarAreaToken();
+      MemvarAreaToken();
+      return false;
     case 0xF6:
-      return ArgListToken();
+      ArgListToken();
+      return false;
     case 0xF7:
-      return NameToken();
+      NameToken();
+      return false;
     case 0xF8:
-      return ByteNumberToken();
+      ByteNumberToken();
+      return false;
     case 0xF9:
-      return WordNumberToken();
+      WordNumberToken();
+      return false;
     case 0xFC:
-      return ExpressionToken();
+      ExpressionToken();
+      return false;
     default:
-      return KeywordToken(t);
+      KeywordToken(t);
+      return true;
   }
 }
 
-bool VfpStatement::ColorToken() {
+void VfpStatement::ColorToken() {
   ColorClause();
-  return true;
 }
 
-bool VfpStatement::RgbToken() {
+void VfpStatement::RgbToken() {
   Blank();
   AppendRgbList(line_);
-  return true;
 }
 
-bool VfpStatement::QuotedTextToken() {
+void VfpStatement::QuotedTextToken() {
   std::string_view text = cur_.Text(cur_.U16());
   line_ += " \"";
   line_ += text;
   line_ += '"';
-  return true;
 }
 
-bool VfpStatement::SystemVariableMemberToken() {
+void VfpStatement::SystemVariableMemberToken() {
   SystemVariableToken();
   line_ += '.';
-  return true;
 }
 
-bool VfpStatement::DotToken() {
+void VfpStatement::DotToken() {
   BlankUnlessAfter(" ");
   line_ += ".";
-  return true;
 }
 
-bool VfpStatement::ClassScopeToken() {
+void VfpStatement::ClassScopeToken() {
   Blank();
   line_ += Name(cur_.U16());
   line_ += "::";
   if (cur_.Peek() == 0xF4) {
     cur_.Next();
-    return AliasToken();
+    AliasToken();
+    return;
   }
   if (cur_.Peek() == 0xF7) {
     cur_.Next();
@@ -405,49 +455,42 @@ bool VfpStatement::ClassScopeToken() {
       cur_.Next(), cur_.Next(), cur_.Next();
     }
   }
-  return true;
 }
 
-bool VfpStatement::NullToken() {
+void VfpStatement::NullToken() {
   BlankUnlessAfter(" ");
   line_ += ".NULL.";
-  return true;
 }
 
-bool VfpStatement::ArgListMemberToken() {
+void VfpStatement::ArgListMemberToken() {
   ArgListToken();
   line_ += '.';
-  return true;
 }
 
-bool VfpStatement::FractionToken() {
+void VfpStatement::FractionToken() {
   char buf[64];
   std::snprintf(buf, sizeof buf, " %5.3f", static_cast<std::int32_t>(cur_.U32()) / 65536.0);
   line_ += buf;
-  return true;
 }
 
-bool VfpStatement::SubqueryToken() {
+void VfpStatement::SubqueryToken() {
   BlankUnlessAfter(" ");
   line_ += RenderVfpSubquery(env_, cur_);
-  return true;
 }
 
-bool VfpStatement::SystemOptionToken() {
+void VfpStatement::SystemOptionToken() {
   BlankUnlessAfter(" ");
   KeywordTable table =
       env_.Version == 0x30 ? KeywordTable::kSysOptVFP_30 : KeywordTable::kSysOptVFP_50;
   line_ += env_.Words.LookupWord(table, cur_.U8());
-  return true;
 }
 
-bool VfpStatement::SystemVariableToken() {
+void VfpStatement::SystemVariableToken() {
   Blank();
   line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
-  return true;
 }
 
-bool VfpStatement::AliasToken() {
+void VfpStatement::AliasToken() {
   const std::string_view alias = ReferenceMark(env_.Style.AliasRef);
   Blank();
   line_ += Name(cur_.U16());
@@ -461,37 +504,33 @@ bool VfpStatement::AliasToken() {
     cur_.Next();
     line_ += "*";
   }
-  return true;
 }
 
-bool VfpStatement::MemvarAreaToken() {
+void VfpStatement::MemvarAreaToken() {
   Blank();
   line_ += static_cast<char>(cur_.U8() + 64);
   AppendFew(line_, ReferenceMark(env_.Style.MemvarRef));
-  return true;
 }
 
-bool VfpStatement::ArgListToken() {
+void VfpStatement::ArgListToken() {
   Blank();
   AppendArgList(line_, cur_.U16());
-  return true;
 }
 
-[[gnu::always_inline]] inline bool VfpStatement::NameToken() {
+[[gnu::always_inline]] inline void VfpStatement::NameToken() {
   BlankUnlessAfter(" (.");
   line_ += Name(cur_.U16());
-  return true;
 }
 
-bool VfpStatement::ByteNumberToken() {
+void VfpStatement::ByteNumberToken() {
   char buf[64];
   int w = cur_.U8();
   int v = cur_.U8();
-  if ((q_ == 0x11 || c_ == 0x17 || c_ == 0x2B) && q_ != 0x16) return true;
+  if ((q_ == 0x11 || c_ == 0x17 || c_ == 0x2B) && q_ != 0x16) return;
   if (colour_) {
     BlankUnlessAfter(" ");
     line_ += ColorPairText(static_cast<std::uint8_t>(v)).View();
-    return true;
+    return;
   }
   bool area = v >= 1 && v <= 10 && w == 1 &&
               (c_ == 0x46 || (c_ == 0x47 && (f_ == 0x2D || f_ == 0x4E)) || q_ == 0x16 ||
@@ -502,20 +541,18 @@ bool VfpStatement::ByteNumberToken() {
     std::snprintf(buf, sizeof buf, " %i", v);
   }
   line_ += buf;
-  return true;
 }
 
-bool VfpStatement::WordNumberToken() {
+void VfpStatement::WordNumberToken() {
   char buf[64];
   cur_.U8();
   unsigned v = cur_.U16();
-  if (IsBlockCommand(c_)) return true;
+  if (IsBlockCommand(c_)) return;
   std::snprintf(buf, sizeof buf, " %u", v);
   line_ += buf;
-  return true;
 }
 
-bool VfpStatement::ExpressionToken() {
+void VfpStatement::ExpressionToken() {
   // Rendered in place; WAIT's message is moved out again.
   bool message = IsWaitMessage();
   const std::size_t before = line_.size();
@@ -526,7 +563,6 @@ bool VfpStatement::ExpressionToken() {
     waitMessage_.assign(line_, start);
     line_.resize(before);
   }
-  return true;
 }
 
 // Splits put the clauses the compiler stores after a TO list (or after

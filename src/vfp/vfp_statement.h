@@ -37,10 +37,9 @@ class VfpStatement {
   }
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
-  void Render(bool showCodeBytes, bool codeBytesOnly) {
-    line_.clear();
-    RenderLine(showCodeBytes, codeBytesOnly);
-  }
+  // Every path of RenderLine sets the line anew, so `line` is not emptied
+  // first: it still holds the last line, which StartLine writes over.
+  void Render(bool showCodeBytes, bool codeBytesOnly) { RenderLine(showCodeBytes, codeBytesOnly); }
 
  private:
   // vfp_statement.cpp
@@ -49,32 +48,35 @@ class VfpStatement {
   void RenderStatementText();
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
+  void StartLine(std::size_t blanks, std::string_view word);
   // Valid until the next vocabulary call.
   std::string_view CommandText();
   void RenderClauses();
+  // True when the token may have added to the tail (a clause keyword or
+  // COLOR); the other tokens write to the line only.
   bool ClauseToken(std::uint8_t token);
-  // The handlers ClauseToken jumps to (true); out of line so that the
-  // clause loop, into which ClauseToken is written, stays small.
-  [[gnu::noinline]] bool ColorToken();
-  [[gnu::noinline]] bool RgbToken();
-  [[gnu::noinline]] bool QuotedTextToken();
-  [[gnu::noinline]] bool SystemVariableMemberToken();
-  [[gnu::noinline]] bool DotToken();
-  [[gnu::noinline]] bool ClassScopeToken();
-  [[gnu::noinline]] bool NullToken();
-  [[gnu::noinline]] bool ArgListMemberToken();
-  [[gnu::noinline]] bool FractionToken();
-  [[gnu::noinline]] bool SubqueryToken();
-  [[gnu::noinline]] bool SystemOptionToken();
-  [[gnu::noinline]] bool SystemVariableToken();
-  [[gnu::noinline]] bool AliasToken();
-  [[gnu::noinline]] bool MemvarAreaToken();
-  [[gnu::noinline]] bool ArgListToken();
-  bool NameToken();  // inline in the clause loop: the most common operand
-  [[gnu::noinline]] bool ByteNumberToken();
-  [[gnu::noinline]] bool WordNumberToken();
-  [[gnu::noinline]] bool ExpressionToken();
-  [[gnu::noinline]] bool KeywordToken(std::uint8_t t);  // in vfp_clause_rules.cpp
+  // The handlers ClauseToken jumps to; out of line so that the clause loop,
+  // into which ClauseToken is written, stays small.
+  [[gnu::noinline]] void ColorToken();
+  [[gnu::noinline]] void RgbToken();
+  [[gnu::noinline]] void QuotedTextToken();
+  [[gnu::noinline]] void SystemVariableMemberToken();
+  [[gnu::noinline]] void DotToken();
+  [[gnu::noinline]] void ClassScopeToken();
+  [[gnu::noinline]] void NullToken();
+  [[gnu::noinline]] void ArgListMemberToken();
+  [[gnu::noinline]] void FractionToken();
+  [[gnu::noinline]] void SubqueryToken();
+  [[gnu::noinline]] void SystemOptionToken();
+  [[gnu::noinline]] void SystemVariableToken();
+  [[gnu::noinline]] void AliasToken();
+  [[gnu::noinline]] void MemvarAreaToken();
+  [[gnu::noinline]] void ArgListToken();
+  void NameToken();  // inline in the clause loop: the most common operand
+  [[gnu::noinline]] void ByteNumberToken();
+  [[gnu::noinline]] void WordNumberToken();
+  [[gnu::noinline]] void ExpressionToken();
+  [[gnu::noinline]] void KeywordToken(std::uint8_t t);  // in vfp_clause_rules.cpp
   void FinishLine();
   void JoinSplit();
   void Blank();  // a blank unless the text ends in ' ' or '.'
