@@ -1,11 +1,9 @@
 #include "vfp/vfp_statement.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 #include "options/settings.h"
-#include "startup/short_moves.h"
 #include "vfp/vfp_expr.h"
 #include "vfp/vfp_layout.h"
 #include "vfp/vfp_module.h"
@@ -18,14 +16,6 @@ namespace kavex {
 namespace {
 
 constexpr std::string_view kCorrupted = "corrupted";
-
-// The blanks a line starts with, for the indentation of up to 63 columns
-// (one level at the widest indentation) with the leading blank.
-constexpr std::array<char, 64> kBlanks = [] {
-  std::array<char, 64> blanks{};
-  blanks.fill(' ');
-  return blanks;
-}();
 
 // A 0xF9 operand of these commands is a jump distance, not source text.
 bool IsBlockCommand(std::uint8_t c) {
@@ -123,40 +113,21 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
   line_.insert(0, prefix);
 }
 
-// The indentation, a blank and the command word, in place of the last
-// line's text. That line is mostly longer than the head: cut to the head's
-// length it needs no fill, and the head is written over it in a few moves
-// instead of a fill and a copy call.
-[[gnu::always_inline]] inline void VfpStatement::StartLine(std::size_t blanks,
-                                                           std::string_view word) {
-  if (blanks > kBlanks.size()) {
-    line_.assign(blanks, ' ');
-    line_ += word;
-    return;
-  }
-  line_.resize(blanks + word.size());
-  char* to = line_.data();
-  CopyShort(to, kBlanks.data(), blanks);
-  CopyShort(to + blanks, word.data(), word.size());
-}
-
 // Inline in RenderLine and in the code-byte display.
 [[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
   if (command_ == 0xD9 || command_ == 0xFB) {
     RenderVerbatim();
     return;
   }
-  const int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
-  const std::size_t blanks = static_cast<std::size_t>(indent) + 1;
+  int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
+  line_.assign(static_cast<std::size_t>(indent) + 1, ' ');
   if (command_ == kVfpCmdText || command_ == 0xB4) {
-    line_.assign(blanks, ' ');
     RenderText(command_);
   } else if (command_ == 0x6F && (env_.Version == 0x50 || env_.Version == 0x60)) {
-    line_.assign(blanks, ' ');
     line_ += CommandWordOf(env_, command_);
     line_ += " " + RenderVfpSelectStatement(env_, cur_);
   } else {
-    StartLine(blanks, CommandWordOf(env_, command_));
+    line_ += CommandWordOf(env_, command_);
     commandEnd_ = line_.size();
     waitAt_ = commandEnd_;
     if (command_ == 0x02 || command_ == 0x03) {

@@ -37,8 +37,7 @@ class VfpStatement {
   }
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
-  // Every path of RenderLine sets the line anew, so `line` is not emptied
-  // first: it still holds the last line, which StartLine writes over.
+  // Every path of RenderLine sets the line anew: it is not emptied first.
   void Render(bool showCodeBytes, bool codeBytesOnly) { RenderLine(showCodeBytes, codeBytesOnly); }
 
  private:
@@ -48,7 +47,6 @@ class VfpStatement {
   void RenderStatementText();
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
-  void StartLine(std::size_t blanks, std::string_view word);
   // Valid until the next vocabulary call.
   std::string_view CommandText();
   void RenderClauses();
