@@ -113,6 +113,11 @@ class VfpStatement {
   RuleOutcome OnBarMenuRule(std::uint8_t k);
   RuleOutcome SetToRule(std::uint8_t k);
   void Keyword(std::uint8_t k);
+  // The commands none of whose clause keywords a rule, an order or a note
+  // looks at (most statements): KeywordToken writes their words straight.
+  static std::array<bool, 256> PlainClauseCommands();
+  static const std::array<bool, 256> kCommandsWithPlainClauses;
+  void PlainKeyword(std::uint8_t k);
   // Valid until the next vocabulary call.
   std::string_view ClauseKeywordWord(std::uint8_t k);
   std::string_view SearchedClauseWord(std::uint8_t k);

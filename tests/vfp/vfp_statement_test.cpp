@@ -110,6 +110,29 @@ TEST(VfpStatement, UnknownClauseCodeIsMarkedAndListed) {
   EXPECT_NE(all.str().find(logged), std::string::npos) << all.str();
 }
 
+// An unknown clause after other clause keywords is marked with the codes
+// of the first and the previous one, whether or not the command has clause
+// rules or notes (EXIT has none, WAIT notes its message, BROWSE its FIELDS
+// list).
+TEST(VfpStatement, UnknownClauseAfterOthersCarriesTheirCodes) {
+  Vocabulary words;
+  const int unknown = FirstUnknownClauseCode(words);
+  ASSERT_GE(unknown, 0);
+  const std::uint8_t u = static_cast<std::uint8_t>(unknown);
+  struct Case {
+    std::uint8_t command;
+    const char* word;
+  } cases[] = {{0x21, "EXIT"}, {0x52, "WAIT"}, {0x09, "BROWSE"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::string line = RenderStatement(Record(c.command, Bytes8({0x03, 0x18, u})));
+    char marker[32];
+    std::snprintf(marker, sizeof marker, "-[%02X 03 18 %02X] ", c.command, unknown);
+    EXPECT_EQ(line.rfind(std::string(" ") + c.word + " ", 0), 0u) << line;
+    EXPECT_NE(line.find(marker), std::string::npos) << line;
+  }
+}
+
 // A name is written as stored (in VariableCase), cut to 255 characters; an
 // index beyond the unit's names gives the missing-name marker.
 TEST(VfpStatement, NamesAreCutToTheLongestName) {
