@@ -540,6 +540,11 @@ void VfpStatement::ExpressionToken() {
 // RETURN's TO) back before it; SORT and TOTAL start with their tail.
 // Inline in RenderStatementText, its one caller.
 [[gnu::always_inline]] inline void VfpStatement::FinishLine() {
+  // A command with plain clauses sets nothing aside but COLOR's tail.
+  if (kCommandsWithPlainClauses[c_]) {
+    if (!tail_.empty()) line_ += tail_;
+    return;
+  }
   PlaceReorderedClauses();
   if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
     JoinSplit();
