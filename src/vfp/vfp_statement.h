@@ -22,6 +22,7 @@ class VfpStatement {
   // The line is built in `line` (the module's line buffer) itself, so that
   // a line costs no allocation or copy of its own. Inline, as it runs for
   // every line; the cursor is set on the record when the line is rendered.
+  // The set-aside texts are empty: the statement before emptied them.
   VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line)
       : env_(env),
         offset_(offset),
@@ -32,9 +33,19 @@ class VfpStatement {
         useIn_(env.Module.StatementTexts().UseIn),
         useFlags_(env.Module.StatementTexts().UseFlags),
         line_(line),
-        tail_(env.Module.StatementTexts().Tail) {
-    env.Module.StatementTexts().Clear();
+        tail_(env.Module.StatementTexts().Tail) {}
+  // Empties the set-aside texts for the next line, also when the line is
+  // left by an exception. A command with plain clauses (or none: c_ is 0
+  // until the clauses are reached) sets aside COLOR's tail alone.
+  ~VfpStatement() {
+    if (kCommandsWithPlainClauses[c_]) {
+      tail_.clear();
+    } else {
+      env_.Module.StatementTexts().Clear();
+    }
   }
+  VfpStatement(const VfpStatement&) = delete;
+  VfpStatement& operator=(const VfpStatement&) = delete;
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
   // Every path of RenderLine sets the line anew: it is not emptied first.
