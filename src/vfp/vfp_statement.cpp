@@ -488,7 +488,7 @@ void VfpStatement::ArgListToken() {
   AppendArgList(line_, cur_.U16());
 }
 
-[[gnu::always_inline]] inline void VfpStatement::NameToken() {
+void VfpStatement::NameToken() {
   BlankUnlessAfter(" (.");
   line_ += Name(cur_.U16());
 }

@@ -81,7 +81,7 @@ class VfpStatement {
   [[gnu::noinline]] void AliasToken();
   [[gnu::noinline]] void MemvarAreaToken();
   [[gnu::noinline]] void ArgListToken();
-  void NameToken();  // inline in the clause loop: the most common operand
+  [[gnu::noinline]] void NameToken();  // the appends stay inline in it
   [[gnu::noinline]] void ByteNumberToken();
   [[gnu::noinline]] void WordNumberToken();
   [[gnu::noinline]] void ExpressionToken();
