@@ -174,8 +174,8 @@ void VfpStatement::RenderVerbatim() {
 [[gnu::always_inline]] inline void VfpStatement::RenderClauses() {
   const bool notesOperands = c_ == 0x51 || c_ == 0x74 || c_ == 0x4D;
   bool tailRoom = tail_.size() < kMaxLineText;
-  while (!endOfRecord_ && line_.size() < kMaxLineText && tailRoom) {
-    if (cur_.Peek() == kVfpRecordEnd) break;
+  // A rule that uses up the record moves the cursor to its end.
+  while (line_.size() < kMaxLineText && tailRoom && cur_.Peek() != kVfpRecordEnd) {
     std::uint8_t t = cur_.Next();
     ++position_;
     std::uint8_t itemCode = afterComma_ ? listCode_ : lastToken_;

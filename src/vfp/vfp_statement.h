@@ -179,7 +179,6 @@ class VfpStatement {
   bool returnSplit_ = false;
   std::size_t commandEnd_ = 0;  // end of the command word in line_
   std::size_t splitAt_ = std::string::npos;
-  bool endOfRecord_ = false;  // a rule used up the record
   std::size_t waitAt_ = 0;    // where the WAIT message goes
   // The set-aside texts live in the module (VfpSetAsideTexts).
   std::string& waitMessage_;
