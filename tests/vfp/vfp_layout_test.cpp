@@ -201,6 +201,31 @@ TEST(VfpLayout, HeaderWordsFollowTheCommandStyle) {
   }
 }
 
+// The indentation of a method's header and footer follows IndentWidth (cut
+// to 0 .. 64), also when it changes between two lines of the same module.
+TEST(VfpLayout, HeaderIndentationFollowsTheIndentWidth) {
+  VfpFixture f;
+  FixtureUnit& m = f.AddProcedure("M", 1);
+  m.Add(Record(kReturn));
+  f.AddClass("k", "custom", 1).Body.Add(MethodRecord(0x9E, 1));
+  struct Case {
+    int width;
+    std::size_t blanks;
+  } cases[] = {{3, 3}, {0, 0}, {-2, 0}, {1, 1}, {64, 64}, {90, 64}, {3, 3}};
+  VfpHarness h(0x50, Indented(3));
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    h.Style().IndentWidth = static_cast<std::int16_t>(c.width);
+    std::vector<std::string> lines = h.Lines();
+    ASSERT_EQ(lines.size(), 9u);
+    const std::string indent(c.blanks, ' ');
+    EXPECT_EQ(lines[3], indent + "HIDDEN PROCEDURE M");
+    EXPECT_EQ(lines[5], indent + "ENDPROC");
+    EXPECT_EQ(lines[7], "ENDDEFINE");
+  }
+}
+
 TEST(VfpLayout, DoCaseLevels) {
   VfpFixture f;
   FixtureUnit& m = f.Main();
