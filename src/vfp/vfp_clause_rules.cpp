@@ -160,7 +160,7 @@ VfpStatement::RuleOutcome VfpStatement::InToTailRule(std::uint8_t k) {
   if (k != 0x16 || (c_ == 0x47 && f_ != 0x28)) return RuleOutcome::kPass;
   q_ = 0x16;
   position_ = 0;
-  std::string& to = c_ == 0x51 ? useIn_ : tail_;
+  std::string& to = c_ == 0x51 ? texts_.UseIn : tail_;
   to += " " + Word(env_.Words, "IN") + " ";
   if (cur_.Peek() == 0xF8 && cur_.Peek(1) == 1 && cur_.Peek(2) >= 1 && cur_.Peek(2) <= 10) {
     cur_.Next(), cur_.Next();
@@ -456,7 +456,7 @@ void VfpStatement::KeywordToken(std::uint8_t t) {
   std::size_t mark = line_.size();
   if (!kCommandsWithClauseRules[c_] || !ClauseRule(t)) Keyword(t);
   if (flag && mark <= line_.size()) {
-    useFlags_ += line_.substr(mark);
+    texts_.UseFlags += line_.substr(mark);
     line_.resize(mark);
   }
   // USE t AGAIN IN 0: the corpus sources write IN after an AGAIN that

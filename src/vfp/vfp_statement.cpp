@@ -531,7 +531,7 @@ void VfpStatement::ExpressionToken() {
   const std::size_t start = line_.size();
   AppendExpression(line_);
   if (message && cur_.Peek() == kVfpRecordEnd) {
-    waitMessage_.assign(line_, start);
+    texts_.WaitMessage.assign(line_, start);
     line_.resize(before);
   }
 }

@@ -28,12 +28,9 @@ class VfpStatement {
         offset_(offset),
         level_(level),
         cur_({}, offset, offset),
-        waitMessage_(env.Module.StatementTexts().WaitMessage),
-        segments_(env.Module.StatementTexts().Segments),
-        useIn_(env.Module.StatementTexts().UseIn),
-        useFlags_(env.Module.StatementTexts().UseFlags),
+        texts_(env.Module.StatementTexts()),
         line_(line),
-        tail_(env.Module.StatementTexts().Tail) {}
+        tail_(texts_.Tail) {}
   // Empties the set-aside texts for the next line, also when the line is
   // left by an exception. A command with plain clauses (or none: c_ is 0
   // until the clauses are reached) sets aside COLOR's tail alone.
@@ -41,7 +38,7 @@ class VfpStatement {
     if (kCommandsWithPlainClauses[c_]) {
       tail_.clear();
     } else {
-      env_.Module.StatementTexts().Clear();
+      texts_.Clear();
     }
   }
   VfpStatement(const VfpStatement&) = delete;
@@ -180,8 +177,11 @@ class VfpStatement {
   std::size_t commandEnd_ = 0;  // end of the command word in line_
   std::size_t splitAt_ = std::string::npos;
   std::size_t waitAt_ = 0;    // where the WAIT message goes
-  // The set-aside texts live in the module (VfpSetAsideTexts).
-  std::string& waitMessage_;
+  // The set-aside texts live in the module: WAIT's message, USE's IN clause
+  // (written after the table) and its EXCLUSIVE, SHARED, NOUPDATE (written
+  // last), the clause segments of a statement whose clauses are put in
+  // order, and the tail.
+  VfpSetAsideTexts& texts_;
   bool useTableSeen_ = false;
   bool tableOpen_ = false;
   std::size_t tableEnd_ = std::string::npos;  // end of USE's table name
@@ -193,13 +193,8 @@ class VfpStatement {
   std::size_t moveTo_ = std::string::npos;
   std::size_t moveDest_ = 0;
   bool scopeAfterList_ = false;  // the moved clause is the scope of SUM
-  // Clause keywords of a statement whose clauses are put in order, with
-  // where each begins in line_.
   using Segment = VfpClauseSegment;
-  std::vector<Segment>& segments_;
   std::uint8_t firstKey_ = 0;
-  std::string& useIn_;     // USE's IN clause, written after the table
-  std::string& useFlags_;  // USE's EXCLUSIVE, SHARED, NOUPDATE, written last
   std::string& line_;
   std::string& tail_;
 };
@@ -217,7 +212,7 @@ inline void VfpStatement::NoteOperand() {
 }
 
 inline void VfpStatement::NoteSegment(std::uint8_t k) {
-  if (f_ == 0 && segments_.empty()) firstKey_ = k;
+  if (f_ == 0 && texts_.Segments.empty()) firstKey_ = k;
   if (kCommandsWithClauseOrder[c_]) NoteOrderedSegment(k);
 }
 
@@ -225,15 +220,15 @@ inline void VfpStatement::NoteSegment(std::uint8_t k) {
 // places. Asked for every statement, most of which set nothing aside: the
 // checks are inline, the moves functions of their own.
 inline void VfpStatement::PlaceReorderedClauses() {
-  if (!segments_.empty()) ReorderSegments();
-  if (!waitMessage_.empty()) PlaceWaitMessage();
+  if (!texts_.Segments.empty()) ReorderSegments();
+  if (!texts_.WaitMessage.empty()) PlaceWaitMessage();
   if (scopeAfterList_) {
     PlaceSumScope();
   } else if (moveFrom_ != std::string::npos) {
     PlaceMovedClause();
   }
   if (c_ == 0x51) PlaceUseIn();
-  if (!useFlags_.empty()) PlaceUseFlags();
+  if (!texts_.UseFlags.empty()) PlaceUseFlags();
 }
 
 // WAIT's message is the expression not after TIMEOUT (0xCE) or AT (0x05),
