@@ -132,21 +132,9 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
   return StyledLiteral(word);
 }
 
-std::string_view VfpModule::Line(std::uint32_t n) {
-  SpillRecord entry;
-  if (n >= lines_->Count() || !lines_->Get(n, entry)) {
-    line_ = kEndOfLines;
-    return line_;
-  }
-  Vocabulary& words = Words();
-  words.SetVersion(context_.Version);
-  // Most entries are rendered into line_ itself; "*" and "corrupted" are not.
-  std::string_view text = RenderEntry(entry, words);
-  if (text.data() != line_.data()) line_.assign(text);
-  return line_;
-}
-
-std::string_view VfpModule::RenderEntry(const SpillRecord& entry, Vocabulary& words) {
+// Written into Line, its one caller: a line costs one call less.
+[[gnu::always_inline]] inline std::string_view VfpModule::RenderEntry(const SpillRecord& entry,
+                                                                 Vocabulary& words) {
   if (entry.Second == kSeparatorOffset) return "*";
   if (entry.Second == kOverlappingCode) return "corrupted";
   if (static_cast<std::int32_t>(entry.First) != loadedUnit_) {
@@ -177,6 +165,20 @@ std::string_view VfpModule::RenderEntry(const SpillRecord& entry, Vocabulary& wo
   VfpRenderEnv env{*this, words, Style(), context_.Version, context_.List};
   VfpStatement statement(env, at, entry.Third, line_);
   statement.Render(context_.ShowCodeBytes, context_.CodeBytesOnly);
+  return line_;
+}
+
+std::string_view VfpModule::Line(std::uint32_t n) {
+  SpillRecord entry;
+  if (n >= lines_->Count() || !lines_->Get(n, entry)) {
+    line_ = kEndOfLines;
+    return line_;
+  }
+  Vocabulary& words = Words();
+  words.SetVersion(context_.Version);
+  // Most entries are rendered into line_ itself; "*" and "corrupted" are not.
+  std::string_view text = RenderEntry(entry, words);
+  if (text.data() != line_.data()) line_.assign(text);
   return line_;
 }
 
