@@ -137,6 +137,8 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
                                                                  Vocabulary& words) {
   if (entry.Second == kSeparatorOffset) return "*";
   if (entry.Second == kOverlappingCode) return "corrupted";
+  // The style is looked up once for the line's name case and renderers.
+  const OutputStyle& style = Style();
   if (static_cast<std::int32_t>(entry.First) != loadedUnit_) {
     // A class's ENDDEFINE mostly follows its methods, which took Pr_Memo;
     // the line needs no names, only the record's command byte.
@@ -145,9 +147,9 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
       RenderEndRecord(entry.Third);
       return line_;
     }
-    LoadUnit(entry.First, Style().VariableCase);
+    LoadUnit(entry.First, style.VariableCase);
   }
-  ConvertNameCase();
+  if (style.VariableCase != namesCase_) CaseNames(style.VariableCase);  // ConvertNameCase
   if (entry.Second == kHeaderOffset) {
     if (entry.Third == kKindClass && IsClassUnit(entry.First)) {
       RenderClassHeader(entry.First);
@@ -162,7 +164,7 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
     RenderEndRecord(entry.Third);
     return line_;
   }
-  VfpRenderEnv env{*this, words, Style(), context_.Version, context_.List};
+  VfpRenderEnv env{*this, words, style, context_.Version, context_.List};
   VfpStatement statement(env, at, entry.Third, line_);
   statement.Render(context_.ShowCodeBytes, context_.CodeBytesOnly);
   return line_;
