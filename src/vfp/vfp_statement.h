@@ -25,12 +25,12 @@ class VfpStatement {
   // The set-aside texts are empty: the statement before emptied them.
   VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line)
       : env_(env),
-        offset_(offset),
-        level_(level),
-        cur_({}, offset, offset),
         texts_(env.Module.StatementTexts()),
         line_(line),
-        tail_(texts_.Tail) {}
+        tail_(texts_.Tail),
+        offset_(offset),
+        level_(level),
+        cur_({}, offset, offset) {}
   // Empties the set-aside texts for the next line, also when the line is
   // left by an exception. A command with plain clauses (or none: c_ is 0
   // until the clauses are reached) sets aside COLOR's tail alone.
@@ -159,44 +159,47 @@ class VfpStatement {
   // vfp_code_bytes.cpp
   std::string CodeBytesPrefix(bool only);
 
+  // The members are grouped by their start values (references, the
+  // cursor, positions that start unset, positions at 0, codes and flags at
+  // 0), so that a statement is set up with a few wide stores.
   VfpRenderEnv& env_;
-  std::size_t offset_;
-  int level_;
-  RecordCursor cur_;
-  std::uint8_t command_ = 0;  // as stored
-  std::uint8_t c_ = 0;        // normalised for the clause tables
-  std::uint8_t f_ = 0;        // first clause code
-  std::uint8_t q_ = 0;        // previous clause code
-  int position_ = 0;          // clause position, 1 for the first token
-  bool colour_ = false;
-  std::uint8_t lastToken_ = 0;  // last token, commas not counted
-  std::uint8_t listCode_ = 0;   // the code the item before a comma used
-  bool afterComma_ = false;
-  bool sortLike_ = false;  // SORT/TOTAL: tail first
-  bool returnSplit_ = false;
-  std::size_t commandEnd_ = 0;  // end of the command word in line_
-  std::size_t splitAt_ = std::string::npos;
-  std::size_t waitAt_ = 0;    // where the WAIT message goes
   // The set-aside texts live in the module: WAIT's message, USE's IN clause
   // (written after the table) and its EXCLUSIVE, SHARED, NOUPDATE (written
   // last), the clause segments of a statement whose clauses are put in
   // order, and the tail.
   VfpSetAsideTexts& texts_;
-  bool useTableSeen_ = false;
-  bool tableOpen_ = false;
-  std::size_t tableEnd_ = std::string::npos;  // end of USE's table name
-  bool textTargetOpen_ = false;
+  std::string& line_;
+  std::string& tail_;
+  std::size_t offset_;
+  int level_;
+  RecordCursor cur_;
+  std::size_t splitAt_ = std::string::npos;
+  std::size_t tableEnd_ = std::string::npos;       // end of USE's table name
   std::size_t textTargetEnd_ = std::string::npos;  // end of TEXT TO's variable
   // One clause moved to an earlier place: [moveFrom_, moveTo_) of the line
   // goes to moveDest_.
   std::size_t moveFrom_ = std::string::npos;
   std::size_t moveTo_ = std::string::npos;
   std::size_t moveDest_ = 0;
+  std::size_t commandEnd_ = 0;  // end of the command word in line_
+  std::size_t waitAt_ = 0;      // where the WAIT message goes
+  int position_ = 0;            // clause position, 1 for the first token
+  std::uint8_t command_ = 0;    // as stored
+  std::uint8_t c_ = 0;          // normalised for the clause tables
+  std::uint8_t f_ = 0;          // first clause code
+  std::uint8_t q_ = 0;          // previous clause code
+  std::uint8_t lastToken_ = 0;  // last token, commas not counted
+  std::uint8_t listCode_ = 0;   // the code the item before a comma used
+  std::uint8_t firstKey_ = 0;
+  bool colour_ = false;
+  bool afterComma_ = false;
+  bool sortLike_ = false;  // SORT/TOTAL: tail first
+  bool returnSplit_ = false;
+  bool useTableSeen_ = false;
+  bool tableOpen_ = false;
+  bool textTargetOpen_ = false;
   bool scopeAfterList_ = false;  // the moved clause is the scope of SUM
   using Segment = VfpClauseSegment;
-  std::uint8_t firstKey_ = 0;
-  std::string& line_;
-  std::string& tail_;
 };
 
 // Called around every operand token of a statement (vfp_clause_order.cpp
