@@ -1,6 +1,7 @@
 #include "vfp/vfp_statement.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "options/settings.h"
@@ -66,12 +67,51 @@ bool IsOperandToken(std::uint8_t t) {
   }
 }
 
-std::uint8_t NormalisedCommand(std::uint8_t c) {
+constexpr std::uint8_t NormalisedCommand(std::uint8_t c) {
   if (c == 0x03) return 0x02;
   if (c == 0x19 || c == 0x0D) return 0x09;
   if (c == 0x7B) return 0x31;
   return c;
 }
+
+// What the statement text does with a command byte, found with one table
+// read instead of a test per form.
+enum CommandTrait : std::uint8_t {
+  kVerbatimLine = 1,      // 0xD9, 0xFB: the line as stored
+  kKeptText = 2,          // source text the compiler kept
+  kSelectStatement = 4,   // SELECT, for the SQL renderer (5.0 and 6.0)
+  kSkipsThreeBytes = 8,   // ? and ??
+  kTailFirst = 16,        // SORT, TOTAL
+  kSetCommand = 32,       // SET and its argument
+  kNotesOperands = 64,    // USE, ACTIVATE, TEXT: NoteOperand has rules
+  kLParametersWord = 128  // written as LPARAMETERS
+};
+
+struct CommandTraits {
+  std::uint8_t Normalised = 0;  // the code for the clause tables
+  std::uint8_t Traits = 0;
+};
+
+constexpr std::array<CommandTraits, 256> MakeCommandTraits() {
+  std::array<CommandTraits, 256> all{};
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::uint8_t c = static_cast<std::uint8_t>(i);
+    const std::uint8_t n = NormalisedCommand(c);
+    std::uint8_t traits = 0;
+    if (c == 0xD9 || c == 0xFB) traits |= kVerbatimLine;
+    if (c == kVfpCmdText || c == 0xB4) traits |= kKeptText;
+    if (c == 0x6F) traits |= kSelectStatement;
+    if (c == 0x02 || c == 0x03) traits |= kSkipsThreeBytes;
+    if (n == 0x49 || n == 0x4E) traits |= kTailFirst;
+    if (n == 0x47) traits |= kSetCommand;
+    if (n == 0x51 || n == 0x74 || n == 0x4D) traits |= kNotesOperands;
+    if (c == 0xAF) traits |= kLParametersWord;
+    all[i] = {n, traits};
+  }
+  return all;
+}
+
+constexpr std::array<CommandTraits, 256> kCommandTraits = MakeCommandTraits();
 
 // The command word. LPARAMETERS (0xAF) is the name the statement is
 // documented and written by (489 of the 493 full or four-letter forms in the
@@ -79,7 +119,7 @@ std::uint8_t NormalisedCommand(std::uint8_t c) {
 // both to LPAR. Inline where every line asks for it.
 [[gnu::always_inline]] inline std::string_view CommandWordOf(VfpRenderEnv& env,
                                                              std::uint8_t command) {
-  if (command != 0xAF) return env.Words.CommandWord(command);
+  if (!(kCommandTraits[command].Traits & kLParametersWord)) return env.Words.CommandWord(command);
   return env.Module.CommandLiteral(LiteralCommand::kLParameters);
 }
 
@@ -115,33 +155,35 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
 
 // Inline in RenderLine and in the code-byte display.
 [[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
-  if (command_ == 0xD9 || command_ == 0xFB) {
+  const CommandTraits command = kCommandTraits[command_];
+  if (command.Traits & kVerbatimLine) {
     RenderVerbatim();
     return;
   }
   int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
   line_.assign(static_cast<std::size_t>(indent) + 1, ' ');
-  if (command_ == kVfpCmdText || command_ == 0xB4) {
+  if (command.Traits & kKeptText) {
     RenderText(command_);
-  } else if (command_ == 0x6F && (env_.Version == 0x50 || env_.Version == 0x60)) {
+  } else if ((command.Traits & kSelectStatement) &&
+             (env_.Version == 0x50 || env_.Version == 0x60)) {
     line_ += CommandWordOf(env_, command_);
     line_ += " " + RenderVfpSelectStatement(env_, cur_);
   } else {
     line_ += CommandWordOf(env_, command_);
     commandEnd_ = line_.size();
     waitAt_ = commandEnd_;
-    if (command_ == 0x02 || command_ == 0x03) {
+    if (command.Traits & kSkipsThreeBytes) {
       cur_.Next(), cur_.Next(), cur_.Next();
     }
-    c_ = NormalisedCommand(command_);
-    if (c_ == 0x49 || c_ == 0x4E) {
+    c_ = command.Normalised;
+    if (command.Traits & kTailFirst) {
       sortLike_ = true;
       tail_ = line_;
       line_.clear();
       commandEnd_ = 0;
     }
-    if (c_ == 0x47) SetPrefix();
-    RenderClauses();
+    if (command.Traits & kSetCommand) SetPrefix();
+    RenderClauses(command.Traits & kNotesOperands);
     FinishLine();
   }
   KeepToLineBound(line_);
@@ -171,8 +213,7 @@ void VfpStatement::RenderVerbatim() {
 // commands NoteOperand has a rule for have operands to note (the ends it
 // records are opened there alone), and only clause keywords and COLOR add
 // to the tail, whose length is checked after them.
-[[gnu::always_inline]] inline void VfpStatement::RenderClauses() {
-  const bool notesOperands = c_ == 0x51 || c_ == 0x74 || c_ == 0x4D;
+[[gnu::always_inline]] inline void VfpStatement::RenderClauses(bool notesOperands) {
   bool tailRoom = tail_.size() < kMaxLineText;
   // A rule that uses up the record moves the cursor to its end.
   while (line_.size() < kMaxLineText && tailRoom && cur_.Peek() != kVfpRecordEnd) {

@@ -57,7 +57,8 @@ class VfpStatement {
   void RenderVerbatim();
   // Valid until the next vocabulary call.
   std::string_view CommandText();
-  void RenderClauses();
+  // `notesOperands`: the command is one NoteOperand has rules for.
+  void RenderClauses(bool notesOperands);
   // True when the token may have added to the tail (a clause keyword or
   // COLOR); the other tokens write to the line only.
   bool ClauseToken(std::uint8_t token);

@@ -70,6 +70,10 @@ TEST(VfpStatement, Forms) {
        RawRecord(0x01, Cat({ByteVec{'I', 'F', ' ', '&', 'x'}, Bytes8({0xF9, 5, 1, 0, 0xFE})})),
        " IF &x"},
       {"kept source text", RawRecord(0x01, ByteVec{'&', 'c', 'm', 'd', 0x0A}), " &cmd"},
+      {"kept source text of the other kind", RawRecord(0xB4, ByteVec{'&', 'c', 0x0A}), " &c"},
+      {"sort written from its tail",
+       Record(0x49, Cat({Bytes8({0x28}), NameTok(0), Bytes8({0x20}), NameTok(1)})),
+       " SORT TO A ON B"},
       {"damaged record", Bytes8({0x40, 0x00, 0x54, 0xF7}), "corrupted"},
   };
   for (const Case& c : cases) {
