@@ -564,14 +564,25 @@ void VfpStatement::WordNumberToken() {
   line_ += buf;
 }
 
+// Most expressions end with a call of the expression renderer that keeps
+// nothing to do after it; WAIT's message has its own handler.
 void VfpStatement::ExpressionToken() {
-  // Rendered in place; WAIT's message is moved out again.
-  bool message = IsWaitMessage();
+  if (IsWaitMessage()) {
+    WaitMessageToken();
+    return;
+  }
+  BlankUnlessAfter(" (");
+  AppendExpression(line_);
+}
+
+// Rendered in place like any expression, and moved out again when it is
+// the statement's last token.
+void VfpStatement::WaitMessageToken() {
   const std::size_t before = line_.size();
   BlankUnlessAfter(" (");
   const std::size_t start = line_.size();
   AppendExpression(line_);
-  if (message && cur_.Peek() == kVfpRecordEnd) {
+  if (cur_.Peek() == kVfpRecordEnd) {
     texts_.WaitMessage.assign(line_, start);
     line_.resize(before);
   }

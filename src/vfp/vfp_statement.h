@@ -83,6 +83,7 @@ class VfpStatement {
   [[gnu::noinline]] void ByteNumberToken();
   [[gnu::noinline]] void WordNumberToken();
   [[gnu::noinline]] void ExpressionToken();
+  [[gnu::noinline]] void WaitMessageToken();
   [[gnu::noinline]] void KeywordToken(std::uint8_t t);  // in vfp_clause_rules.cpp
   void FinishLine();
   void JoinSplit();
