@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "options/settings.h"
 #include "vfp/vfp_expr.h"
@@ -17,6 +18,9 @@ namespace kavex {
 namespace {
 
 constexpr std::string_view kCorrupted = "corrupted";
+
+constexpr std::array<char, 16> kBlanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // A 0xF9 operand of these commands is a jump distance, not source text.
 bool IsBlockCommand(std::uint8_t c) {
@@ -153,6 +157,18 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
   line_.insert(0, prefix);
 }
 
+// The line's leading blanks in place of the last line's text. That line is
+// mostly 16 characters or longer: 16 blanks are written over its start and
+// it is cut to length, which takes no fill call.
+[[gnu::always_inline]] inline void VfpStatement::StartWithBlanks(std::size_t n) {
+  if (n <= kBlanks.size() && line_.size() >= kBlanks.size()) {
+    std::memcpy(line_.data(), kBlanks.data(), kBlanks.size());
+    line_.resize(n);
+    return;
+  }
+  line_.assign(n, ' ');
+}
+
 // Inline in RenderLine and in the code-byte display.
 [[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
   const CommandTraits command = kCommandTraits[command_];
@@ -161,7 +177,7 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
     return;
   }
   int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
-  line_.assign(static_cast<std::size_t>(indent) + 1, ' ');
+  StartWithBlanks(static_cast<std::size_t>(indent) + 1);
   if (command.Traits & kKeptText) {
     RenderText(command_);
   } else if ((command.Traits & kSelectStatement) &&

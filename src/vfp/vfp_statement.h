@@ -53,6 +53,7 @@ class VfpStatement {
   void RenderLine(bool showCodeBytes, bool codeBytesOnly);
   [[gnu::noinline]] void RenderWithCodeBytes(bool codeBytesOnly);
   void RenderStatementText();
+  void StartWithBlanks(std::size_t n);
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
   // Valid until the next vocabulary call.
