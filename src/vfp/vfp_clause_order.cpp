@@ -127,23 +127,23 @@ std::span<const std::uint8_t> ClauseOrder(std::uint8_t command, std::uint8_t fir
 const std::array<bool, 256> VfpStatement::kCommandsWithClauseOrder = OrderedCommands();
 
 void VfpStatement::NoteOrderedSegment(std::uint8_t k) {
-  if (!ClauseOrder(c_, firstKey_).empty()) segments_.push_back({line_.size(), k});
+  if (!ClauseOrder(c_, firstKey_).empty()) texts_.Segments.push_back({line_.size(), k});
 }
 
 // COLOR of a menu bar or pad stays among the clauses (its place is set by
 // the order above); elsewhere it goes to the tail.
 bool VfpStatement::ClauseInPlace(std::uint8_t code) {
-  if (c_ != 0x73 || !IsMenuItem(firstKey_) || segments_.empty()) {
+  if (c_ != 0x73 || !IsMenuItem(firstKey_) || texts_.Segments.empty()) {
     return false;
   }
-  segments_.push_back({line_.size(), code});
+  texts_.Segments.push_back({line_.size(), code});
   return true;
 }
 
 void VfpStatement::ReorderSegments() {
   std::span<const std::uint8_t> order = ClauseOrder(c_, firstKey_);
-  if (order.empty() || segments_.empty() || segments_.front().Start > line_.size()) return;
-  bool font = std::any_of(segments_.begin(), segments_.end(),
+  if (order.empty() || texts_.Segments.empty() || texts_.Segments.front().Start > line_.size()) return;
+  bool font = std::any_of(texts_.Segments.begin(), texts_.Segments.end(),
                           [](const Segment& s) { return s.Code == 0x40; });
   if (IsMenuItem(firstKey_) && font) order = kBarFontOrder;
   struct Piece {
@@ -152,18 +152,18 @@ void VfpStatement::ReorderSegments() {
   };
   std::vector<Piece> pieces;
   std::size_t rank = 0;
-  for (std::size_t i = 0; i < segments_.size(); ++i) {
-    std::size_t from = std::min(segments_[i].Start, line_.size());
+  for (std::size_t i = 0; i < texts_.Segments.size(); ++i) {
+    std::size_t from = std::min(texts_.Segments[i].Start, line_.size());
     std::size_t to =
-        i + 1 < segments_.size() ? std::min(segments_[i + 1].Start, line_.size()) : line_.size();
+        i + 1 < texts_.Segments.size() ? std::min(texts_.Segments[i + 1].Start, line_.size()) : line_.size();
     if (to < from) to = from;
-    auto at = std::find(order.begin(), order.end(), segments_[i].Code);
+    auto at = std::find(order.begin(), order.end(), texts_.Segments[i].Code);
     if (at != order.end()) rank = static_cast<std::size_t>(at - order.begin());
     pieces.push_back({rank, line_.substr(from, to - from)});
   }
   std::stable_sort(pieces.begin(), pieces.end(),
                    [](const Piece& a, const Piece& b) { return a.rank < b.rank; });
-  line_.resize(segments_.front().Start);
+  line_.resize(texts_.Segments.front().Start);
   for (const Piece& p : pieces) line_ += p.text;
 }
 
@@ -186,7 +186,7 @@ void VfpStatement::PlaceSumScope() {
 
 void VfpStatement::PlaceWaitMessage() {
   std::size_t at = waitAt_ <= line_.size() ? waitAt_ : line_.size();
-  line_.insert(at, " " + waitMessage_);
+  line_.insert(at, " " + texts_.WaitMessage);
 }
 
 void VfpStatement::PlaceMovedClause() {
@@ -199,11 +199,11 @@ void VfpStatement::PlaceMovedClause() {
 
 void VfpStatement::PlaceUseIn() {
   std::size_t at = tableEnd_ <= line_.size() ? tableEnd_ : line_.size();
-  line_.insert(at, useIn_);
+  line_.insert(at, texts_.UseIn);
 }
 
 void VfpStatement::PlaceUseFlags() {
-  line_ += useFlags_;
+  line_ += texts_.UseFlags;
 }
 
 }  // namespace kavex

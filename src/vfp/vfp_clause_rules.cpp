@@ -160,7 +160,7 @@ VfpStatement::RuleOutcome VfpStatement::InToTailRule(std::uint8_t k) {
   if (k != 0x16 || (c_ == 0x47 && f_ != 0x28)) return RuleOutcome::kPass;
   q_ = 0x16;
   position_ = 0;
-  std::string& to = c_ == 0x51 ? useIn_ : tail_;
+  std::string& to = c_ == 0x51 ? texts_.UseIn : tail_;
   to += " " + Word(env_.Words, "IN") + " ";
   if (cur_.Peek() == 0xF8 && cur_.Peek(1) == 1 && cur_.Peek(2) >= 1 && cur_.Peek(2) <= 10) {
     cur_.Next(), cur_.Next();
@@ -407,22 +407,62 @@ std::string_view VfpStatement::SearchedClauseWord(std::uint8_t k) {
   if (keepFields) f_ = 0x11;
 }
 
+namespace {
+
+// The commands whose clause keywords the notes of vfp_statement.h, Keyword
+// or KeywordToken look at beyond the word itself: USE, ACTIVATE, WAIT,
+// the scope moves (0x3E, SUM, AVERAGE, CALCULATE), TEXT, the delimiter
+// marks (APPEND, COPY), the VERB of 0x04, BROWSE's FIELDS and the menu
+// items' COLOR place (0x73).
+constexpr std::array<std::uint8_t, 13> kClauseWatchingCommands = {
+    0x51, 0x74, 0x52, 0x3E, 0x08, 0x4B, 0x7D, 0x4D, 0x06, 0x11, 0x04, 0x09, 0x73};
+
+}  // namespace
+
+// Read from the other tables once they are made: constant-initialised
+// tables are set before any table built at start-up.
+std::array<bool, 256> VfpStatement::PlainClauseCommands() {
+  std::array<bool, 256> plain{};
+  for (std::size_t c = 0; c < plain.size(); ++c) {
+    plain[c] = !kCommandsWithClauseRules[c] && !kCommandsWithClauseOrder[c];
+  }
+  for (std::uint8_t c : kClauseWatchingCommands) plain[c] = false;
+  return plain;
+}
+
+const std::array<bool, 256> VfpStatement::kCommandsWithPlainClauses = PlainClauseCommands();
+
+// A clause keyword of a command kCommandsWithPlainClauses names: no rule,
+// order, use flag, move or segment note applies, the word and the clause
+// codes are all there is. Inline in KeywordToken.
+[[gnu::always_inline]] inline void VfpStatement::PlainKeyword(std::uint8_t k) {
+  const std::string_view word = ClauseKeywordWord(k);
+  if (word.empty() || word[0] != ')') line_ += ' ';
+  line_ += word;
+  if (!word.empty() && word[0] == '!') MarkUnknownClause(k);
+  q_ = k;
+  if (f_ == 0) f_ = k;
+}
+
 // Next to Keyword, so that it is written inline here.
-bool VfpStatement::KeywordToken(std::uint8_t t) {
+void VfpStatement::KeywordToken(std::uint8_t t) {
+  if (kCommandsWithPlainClauses[c_]) {
+    PlainKeyword(t);
+    return;
+  }
   bool flag = IsUseFlag(t);
   bool firstWindow = c_ == 0x52 && f_ == 0 && t == 0x2C;
   NoteClauseStart(t);
   std::size_t mark = line_.size();
   if (!kCommandsWithClauseRules[c_] || !ClauseRule(t)) Keyword(t);
   if (flag && mark <= line_.size()) {
-    useFlags_ += line_.substr(mark);
+    texts_.UseFlags += line_.substr(mark);
     line_.resize(mark);
   }
   // USE t AGAIN IN 0: the corpus sources write IN after an AGAIN that
   // follows the table (22 to 6).
   if (c_ == 0x51 && t == 0xBC && !flag && mark == tableEnd_) tableEnd_ = line_.size();
   if (firstWindow) waitAt_ = line_.size();
-  return true;
 }
 
 }  // namespace kavex

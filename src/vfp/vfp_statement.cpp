@@ -1,7 +1,9 @@
 #include "vfp/vfp_statement.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "options/settings.h"
 #include "vfp/vfp_expr.h"
@@ -16,6 +18,9 @@ namespace kavex {
 namespace {
 
 constexpr std::string_view kCorrupted = "corrupted";
+
+constexpr std::array<char, 16> kBlanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // A 0xF9 operand of these commands is a jump distance, not source text.
 bool IsBlockCommand(std::uint8_t c) {
@@ -66,12 +71,51 @@ bool IsOperandToken(std::uint8_t t) {
   }
 }
 
-std::uint8_t NormalisedCommand(std::uint8_t c) {
+constexpr std::uint8_t NormalisedCommand(std::uint8_t c) {
   if (c == 0x03) return 0x02;
   if (c == 0x19 || c == 0x0D) return 0x09;
   if (c == 0x7B) return 0x31;
   return c;
 }
+
+// What the statement text does with a command byte, found with one table
+// read instead of a test per form.
+enum CommandTrait : std::uint8_t {
+  kVerbatimLine = 1,      // 0xD9, 0xFB: the line as stored
+  kKeptText = 2,          // source text the compiler kept
+  kSelectStatement = 4,   // SELECT, for the SQL renderer (5.0 and 6.0)
+  kSkipsThreeBytes = 8,   // ? and ??
+  kTailFirst = 16,        // SORT, TOTAL
+  kSetCommand = 32,       // SET and its argument
+  kNotesOperands = 64,    // USE, ACTIVATE, TEXT: NoteOperand has rules
+  kLParametersWord = 128  // written as LPARAMETERS
+};
+
+struct CommandTraits {
+  std::uint8_t Normalised = 0;  // the code for the clause tables
+  std::uint8_t Traits = 0;
+};
+
+constexpr std::array<CommandTraits, 256> MakeCommandTraits() {
+  std::array<CommandTraits, 256> all{};
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::uint8_t c = static_cast<std::uint8_t>(i);
+    const std::uint8_t n = NormalisedCommand(c);
+    std::uint8_t traits = 0;
+    if (c == 0xD9 || c == 0xFB) traits |= kVerbatimLine;
+    if (c == kVfpCmdText || c == 0xB4) traits |= kKeptText;
+    if (c == 0x6F) traits |= kSelectStatement;
+    if (c == 0x02 || c == 0x03) traits |= kSkipsThreeBytes;
+    if (n == 0x49 || n == 0x4E) traits |= kTailFirst;
+    if (n == 0x47) traits |= kSetCommand;
+    if (n == 0x51 || n == 0x74 || n == 0x4D) traits |= kNotesOperands;
+    if (c == 0xAF) traits |= kLParametersWord;
+    all[i] = {n, traits};
+  }
+  return all;
+}
+
+constexpr std::array<CommandTraits, 256> kCommandTraits = MakeCommandTraits();
 
 // The command word. LPARAMETERS (0xAF) is the name the statement is
 // documented and written by (489 of the 493 full or four-letter forms in the
@@ -79,7 +123,7 @@ std::uint8_t NormalisedCommand(std::uint8_t c) {
 // both to LPAR. Inline where every line asks for it.
 [[gnu::always_inline]] inline std::string_view CommandWordOf(VfpRenderEnv& env,
                                                              std::uint8_t command) {
-  if (command != 0xAF) return env.Words.CommandWord(command);
+  if (!(kCommandTraits[command].Traits & kLParametersWord)) return env.Words.CommandWord(command);
   return env.Module.CommandLiteral(LiteralCommand::kLParameters);
 }
 
@@ -113,35 +157,49 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
   line_.insert(0, prefix);
 }
 
+// The line's leading blanks in place of the last line's text. That line is
+// mostly 16 characters or longer: 16 blanks are written over its start and
+// it is cut to length, which takes no fill call.
+[[gnu::always_inline]] inline void VfpStatement::StartWithBlanks(std::size_t n) {
+  if (n <= kBlanks.size() && line_.size() >= kBlanks.size()) {
+    std::memcpy(line_.data(), kBlanks.data(), kBlanks.size());
+    line_.resize(n);
+    return;
+  }
+  line_.assign(n, ' ');
+}
+
 // Inline in RenderLine and in the code-byte display.
 [[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
-  if (command_ == 0xD9 || command_ == 0xFB) {
+  const CommandTraits command = kCommandTraits[command_];
+  if (command.Traits & kVerbatimLine) {
     RenderVerbatim();
     return;
   }
   int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
-  line_.assign(static_cast<std::size_t>(indent) + 1, ' ');
-  if (command_ == kVfpCmdText || command_ == 0xB4) {
+  StartWithBlanks(static_cast<std::size_t>(indent) + 1);
+  if (command.Traits & kKeptText) {
     RenderText(command_);
-  } else if (command_ == 0x6F && (env_.Version == 0x50 || env_.Version == 0x60)) {
+  } else if ((command.Traits & kSelectStatement) &&
+             (env_.Version == 0x50 || env_.Version == 0x60)) {
     line_ += CommandWordOf(env_, command_);
     line_ += " " + RenderVfpSelectStatement(env_, cur_);
   } else {
     line_ += CommandWordOf(env_, command_);
     commandEnd_ = line_.size();
     waitAt_ = commandEnd_;
-    if (command_ == 0x02 || command_ == 0x03) {
+    if (command.Traits & kSkipsThreeBytes) {
       cur_.Next(), cur_.Next(), cur_.Next();
     }
-    c_ = NormalisedCommand(command_);
-    if (c_ == 0x49 || c_ == 0x4E) {
+    c_ = command.Normalised;
+    if (command.Traits & kTailFirst) {
       sortLike_ = true;
       tail_ = line_;
       line_.clear();
       commandEnd_ = 0;
     }
-    if (c_ == 0x47) SetPrefix();
-    RenderClauses();
+    if (command.Traits & kSetCommand) SetPrefix();
+    RenderClauses(command.Traits & kNotesOperands);
     FinishLine();
   }
   KeepToLineBound(line_);
@@ -167,10 +225,14 @@ void VfpStatement::RenderVerbatim() {
   line_.assign(cur_.Text(n));
 }
 
-// The clause loop, inline in the statement text, its one caller.
-[[gnu::always_inline]] inline void VfpStatement::RenderClauses() {
-  while (!endOfRecord_ && line_.size() < kMaxLineText && tail_.size() < kMaxLineText) {
-    if (cur_.Peek() == kVfpRecordEnd) break;
+// The clause loop, inline in the statement text, its one caller. Only the
+// commands NoteOperand has a rule for have operands to note (the ends it
+// records are opened there alone), and only clause keywords and COLOR add
+// to the tail, whose length is checked after them.
+[[gnu::always_inline]] inline void VfpStatement::RenderClauses(bool notesOperands) {
+  bool tailRoom = tail_.size() < kMaxLineText;
+  // A rule that uses up the record moves the cursor to its end.
+  while (line_.size() < kMaxLineText && tailRoom && cur_.Peek() != kVfpRecordEnd) {
     std::uint8_t t = cur_.Next();
     ++position_;
     std::uint8_t itemCode = afterComma_ ? listCode_ : lastToken_;
@@ -179,14 +241,14 @@ void VfpStatement::RenderVerbatim() {
       afterComma_ = true;
       continue;
     }
-    bool operand = IsOperandToken(t);
-    if (operand) NoteOperand();
+    const bool noted = notesOperands && IsOperandToken(t);
+    if (noted) NoteOperand();
     if (t == 0xFB) {
       TextArgument(itemCode);
-    } else {
-      ClauseToken(t);
+    } else if (ClauseToken(t)) {
+      tailRoom = tail_.size() < kMaxLineText;
     }
-    if (operand) AfterOperand();
+    if (noted) AfterOperand();
     listCode_ = itemCode;
     lastToken_ = t;
     afterComma_ = false;
@@ -314,88 +376,104 @@ void VfpStatement::ColorClause() {
 [[gnu::always_inline]] inline bool VfpStatement::ClauseToken(std::uint8_t t) {
   switch (t) {
     case 0x0D:
-      return ColorToken();
-    case 0x42:
-      return RgbToken();
-    case 0xD9:
-      return QuotedTextToken();
-    case 0xDF:
+      ColorToken();
       return true;
+    case 0x42:
+      RgbToken();
+      return false;
+    case 0xD9:
+      QuotedTextToken();
+      return false;
+    case 0xDF:
+      return false;
     case 0xE1:
-      return SystemVariableMemberToken();
+      SystemVariableMemberToken();
+      return false;
     case 0xE2:
-      return DotToken();
+      DotToken();
+      return false;
     case 0xE3:
-      return ClassScopeToken();
+      ClassScopeToken();
+      return false;
     case 0xE4:
-      return NullToken();
+      NullToken();
+      return false;
     case 0xE5:
-      return ArgListMemberToken();
+      ArgListMemberToken();
+      return false;
     case 0xE7:
-      return FractionToken();
+      FractionToken();
+      return false;
     case 0xE8:
-      return SubqueryToken();
+      SubqueryToken();
+      return false;
     case 0xEC:
-      return SystemOptionToken();
+      SystemOptionToken();
+      return false;
     case 0xED:
-      return SystemVariableToken();
+      SystemVariableToken();
+      return false;
     case 0xF4:
-      return AliasToken();
+      AliasToken();
+      return false;
     case 0xF5:
-      return MemvarAreaToken();
+      MemvarAreaToken();
+      return false;
     case 0xF6:
-      return ArgListToken();
+      ArgListToken();
+      return false;
     case 0xF7:
-      return NameToken();
+      NameToken();
+      return false;
     case 0xF8:
-      return ByteNumberToken();
+      ByteNumberToken();
+      return false;
     case 0xF9:
-      return WordNumberToken();
+      WordNumberToken();
+      return false;
     case 0xFC:
-      return ExpressionToken();
+      ExpressionToken();
+      return false;
     default:
-      return KeywordToken(t);
+      KeywordToken(t);
+      return true;
   }
 }
 
-bool VfpStatement::ColorToken() {
+void VfpStatement::ColorToken() {
   ColorClause();
-  return true;
 }
 
-bool VfpStatement::RgbToken() {
+void VfpStatement::RgbToken() {
   Blank();
   AppendRgbList(line_);
-  return true;
 }
 
-bool VfpStatement::QuotedTextToken() {
+void VfpStatement::QuotedTextToken() {
   std::string_view text = cur_.Text(cur_.U16());
   line_ += " \"";
   line_ += text;
   line_ += '"';
-  return true;
 }
 
-bool VfpStatement::SystemVariableMemberToken() {
+void VfpStatement::SystemVariableMemberToken() {
   SystemVariableToken();
   line_ += '.';
-  return true;
 }
 
-bool VfpStatement::DotToken() {
+void VfpStatement::DotToken() {
   BlankUnlessAfter(" ");
   line_ += ".";
-  return true;
 }
 
-bool VfpStatement::ClassScopeToken() {
+void VfpStatement::ClassScopeToken() {
   Blank();
   line_ += Name(cur_.U16());
   line_ += "::";
   if (cur_.Peek() == 0xF4) {
     cur_.Next();
-    return AliasToken();
+    AliasToken();
+    return;
   }
   if (cur_.Peek() == 0xF7) {
     cur_.Next();
@@ -405,49 +483,42 @@ bool VfpStatement::ClassScopeToken() {
       cur_.Next(), cur_.Next(), cur_.Next();
     }
   }
-  return true;
 }
 
-bool VfpStatement::NullToken() {
+void VfpStatement::NullToken() {
   BlankUnlessAfter(" ");
   line_ += ".NULL.";
-  return true;
 }
 
-bool VfpStatement::ArgListMemberToken() {
+void VfpStatement::ArgListMemberToken() {
   ArgListToken();
   line_ += '.';
-  return true;
 }
 
-bool VfpStatement::FractionToken() {
+void VfpStatement::FractionToken() {
   char buf[64];
   std::snprintf(buf, sizeof buf, " %5.3f", static_cast<std::int32_t>(cur_.U32()) / 65536.0);
   line_ += buf;
-  return true;
 }
 
-bool VfpStatement::SubqueryToken() {
+void VfpStatement::SubqueryToken() {
   BlankUnlessAfter(" ");
   line_ += RenderVfpSubquery(env_, cur_);
-  return true;
 }
 
-bool VfpStatement::SystemOptionToken() {
+void VfpStatement::SystemOptionToken() {
   BlankUnlessAfter(" ");
   KeywordTable table =
       env_.Version == 0x30 ? KeywordTable::kSysOptVFP_30 : KeywordTable::kSysOptVFP_50;
   line_ += env_.Words.LookupWord(table, cur_.U8());
-  return true;
 }
 
-bool VfpStatement::SystemVariableToken() {
+void VfpStatement::SystemVariableToken() {
   Blank();
   line_ += env_.Words.LookupWord(KeywordTable::kSysVarVFP, cur_.U8());
-  return true;
 }
 
-bool VfpStatement::AliasToken() {
+void VfpStatement::AliasToken() {
   const std::string_view alias = ReferenceMark(env_.Style.AliasRef);
   Blank();
   line_ += Name(cur_.U16());
@@ -461,37 +532,33 @@ bool VfpStatement::AliasToken() {
     cur_.Next();
     line_ += "*";
   }
-  return true;
 }
 
-bool VfpStatement::MemvarAreaToken() {
+void VfpStatement::MemvarAreaToken() {
   Blank();
   line_ += static_cast<char>(cur_.U8() + 64);
   AppendFew(line_, ReferenceMark(env_.Style.MemvarRef));
-  return true;
 }
 
-bool VfpStatement::ArgListToken() {
+void VfpStatement::ArgListToken() {
   Blank();
   AppendArgList(line_, cur_.U16());
-  return true;
 }
 
-[[gnu::always_inline]] inline bool VfpStatement::NameToken() {
+void VfpStatement::NameToken() {
   BlankUnlessAfter(" (.");
   line_ += Name(cur_.U16());
-  return true;
 }
 
-bool VfpStatement::ByteNumberToken() {
+void VfpStatement::ByteNumberToken() {
   char buf[64];
   int w = cur_.U8();
   int v = cur_.U8();
-  if ((q_ == 0x11 || c_ == 0x17 || c_ == 0x2B) && q_ != 0x16) return true;
+  if ((q_ == 0x11 || c_ == 0x17 || c_ == 0x2B) && q_ != 0x16) return;
   if (colour_) {
     BlankUnlessAfter(" ");
     line_ += ColorPairText(static_cast<std::uint8_t>(v)).View();
-    return true;
+    return;
   }
   bool area = v >= 1 && v <= 10 && w == 1 &&
               (c_ == 0x46 || (c_ == 0x47 && (f_ == 0x2D || f_ == 0x4E)) || q_ == 0x16 ||
@@ -502,37 +569,50 @@ bool VfpStatement::ByteNumberToken() {
     std::snprintf(buf, sizeof buf, " %i", v);
   }
   line_ += buf;
-  return true;
 }
 
-bool VfpStatement::WordNumberToken() {
+void VfpStatement::WordNumberToken() {
   char buf[64];
   cur_.U8();
   unsigned v = cur_.U16();
-  if (IsBlockCommand(c_)) return true;
+  if (IsBlockCommand(c_)) return;
   std::snprintf(buf, sizeof buf, " %u", v);
   line_ += buf;
-  return true;
 }
 
-bool VfpStatement::ExpressionToken() {
-  // Rendered in place; WAIT's message is moved out again.
-  bool message = IsWaitMessage();
+// Most expressions end with a call of the expression renderer that keeps
+// nothing to do after it; WAIT's message has its own handler.
+void VfpStatement::ExpressionToken() {
+  if (IsWaitMessage()) {
+    WaitMessageToken();
+    return;
+  }
+  BlankUnlessAfter(" (");
+  AppendExpression(line_);
+}
+
+// Rendered in place like any expression, and moved out again when it is
+// the statement's last token.
+void VfpStatement::WaitMessageToken() {
   const std::size_t before = line_.size();
   BlankUnlessAfter(" (");
   const std::size_t start = line_.size();
   AppendExpression(line_);
-  if (message && cur_.Peek() == kVfpRecordEnd) {
-    waitMessage_.assign(line_, start);
+  if (cur_.Peek() == kVfpRecordEnd) {
+    texts_.WaitMessage.assign(line_, start);
     line_.resize(before);
   }
-  return true;
 }
 
 // Splits put the clauses the compiler stores after a TO list (or after
 // RETURN's TO) back before it; SORT and TOTAL start with their tail.
 // Inline in RenderStatementText, its one caller.
 [[gnu::always_inline]] inline void VfpStatement::FinishLine() {
+  // A command with plain clauses sets nothing aside but COLOR's tail.
+  if (kCommandsWithPlainClauses[c_]) {
+    if (!tail_.empty()) line_ += tail_;
+    return;
+  }
   PlaceReorderedClauses();
   if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
     JoinSplit();

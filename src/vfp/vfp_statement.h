@@ -22,59 +22,70 @@ class VfpStatement {
   // The line is built in `line` (the module's line buffer) itself, so that
   // a line costs no allocation or copy of its own. Inline, as it runs for
   // every line; the cursor is set on the record when the line is rendered.
+  // The set-aside texts are empty: the statement before emptied them.
   VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line)
       : env_(env),
+        texts_(env.Module.StatementTexts()),
+        line_(line),
+        tail_(texts_.Tail),
         offset_(offset),
         level_(level),
-        cur_({}, offset, offset),
-        waitMessage_(env.Module.StatementTexts().WaitMessage),
-        segments_(env.Module.StatementTexts().Segments),
-        useIn_(env.Module.StatementTexts().UseIn),
-        useFlags_(env.Module.StatementTexts().UseFlags),
-        line_(line),
-        tail_(env.Module.StatementTexts().Tail) {
-    env.Module.StatementTexts().Clear();
+        cur_({}, offset, offset) {}
+  // Empties the set-aside texts for the next line, also when the line is
+  // left by an exception. A command with plain clauses (or none: c_ is 0
+  // until the clauses are reached) sets aside COLOR's tail alone.
+  ~VfpStatement() {
+    if (kCommandsWithPlainClauses[c_]) {
+      tail_.clear();
+    } else {
+      texts_.Clear();
+    }
   }
+  VfpStatement(const VfpStatement&) = delete;
+  VfpStatement& operator=(const VfpStatement&) = delete;
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
-  void Render(bool showCodeBytes, bool codeBytesOnly) {
-    line_.clear();
-    RenderLine(showCodeBytes, codeBytesOnly);
-  }
+  // Every path of RenderLine sets the line anew: it is not emptied first.
+  void Render(bool showCodeBytes, bool codeBytesOnly) { RenderLine(showCodeBytes, codeBytesOnly); }
 
  private:
   // vfp_statement.cpp
   void RenderLine(bool showCodeBytes, bool codeBytesOnly);
   [[gnu::noinline]] void RenderWithCodeBytes(bool codeBytesOnly);
   void RenderStatementText();
+  void StartWithBlanks(std::size_t n);
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
   // Valid until the next vocabulary call.
   std::string_view CommandText();
-  void RenderClauses();
+  // `notesOperands`: the command is one NoteOperand has rules for.
+  void RenderClauses(bool notesOperands);
+  // True when the token may have added to the tail (a clause keyword or
+  // COLOR); the other tokens write to the line only.
   bool ClauseToken(std::uint8_t token);
-  // The handlers ClauseToken jumps to (true); out of line so that the
-  // clause loop, into which ClauseToken is written, stays small.
-  [[gnu::noinline]] bool ColorToken();
-  [[gnu::noinline]] bool RgbToken();
-  [[gnu::noinline]] bool QuotedTextToken();
-  [[gnu::noinline]] bool SystemVariableMemberToken();
-  [[gnu::noinline]] bool DotToken();
-  [[gnu::noinline]] bool ClassScopeToken();
-  [[gnu::noinline]] bool NullToken();
-  [[gnu::noinline]] bool ArgListMemberToken();
-  [[gnu::noinline]] bool FractionToken();
-  [[gnu::noinline]] bool SubqueryToken();
-  [[gnu::noinline]] bool SystemOptionToken();
-  [[gnu::noinline]] bool SystemVariableToken();
-  [[gnu::noinline]] bool AliasToken();
-  [[gnu::noinline]] bool MemvarAreaToken();
-  [[gnu::noinline]] bool ArgListToken();
-  bool NameToken();  // inline in the clause loop: the most common operand
-  [[gnu::noinline]] bool ByteNumberToken();
-  [[gnu::noinline]] bool WordNumberToken();
-  [[gnu::noinline]] bool ExpressionToken();
-  [[gnu::noinline]] bool KeywordToken(std::uint8_t t);  // in vfp_clause_rules.cpp
+  // The handlers ClauseToken jumps to; out of line so that the clause loop,
+  // into which ClauseToken is written, stays small.
+  [[gnu::noinline]] void ColorToken();
+  [[gnu::noinline]] void RgbToken();
+  [[gnu::noinline]] void QuotedTextToken();
+  [[gnu::noinline]] void SystemVariableMemberToken();
+  [[gnu::noinline]] void DotToken();
+  [[gnu::noinline]] void ClassScopeToken();
+  [[gnu::noinline]] void NullToken();
+  [[gnu::noinline]] void ArgListMemberToken();
+  [[gnu::noinline]] void FractionToken();
+  [[gnu::noinline]] void SubqueryToken();
+  [[gnu::noinline]] void SystemOptionToken();
+  [[gnu::noinline]] void SystemVariableToken();
+  [[gnu::noinline]] void AliasToken();
+  [[gnu::noinline]] void MemvarAreaToken();
+  [[gnu::noinline]] void ArgListToken();
+  [[gnu::noinline]] void NameToken();  // the appends stay inline in it
+  [[gnu::noinline]] void ByteNumberToken();
+  [[gnu::noinline]] void WordNumberToken();
+  [[gnu::noinline]] void ExpressionToken();
+  [[gnu::noinline]] void WaitMessageToken();
+  [[gnu::noinline]] void KeywordToken(std::uint8_t t);  // in vfp_clause_rules.cpp
   void FinishLine();
   void JoinSplit();
   void Blank();  // a blank unless the text ends in ' ' or '.'
@@ -113,6 +124,11 @@ class VfpStatement {
   RuleOutcome OnBarMenuRule(std::uint8_t k);
   RuleOutcome SetToRule(std::uint8_t k);
   void Keyword(std::uint8_t k);
+  // The commands none of whose clause keywords a rule, an order or a note
+  // looks at (most statements): KeywordToken writes their words straight.
+  static std::array<bool, 256> PlainClauseCommands();
+  static const std::array<bool, 256> kCommandsWithPlainClauses;
+  void PlainKeyword(std::uint8_t k);
   // Valid until the next vocabulary call.
   std::string_view ClauseKeywordWord(std::uint8_t k);
   std::string_view SearchedClauseWord(std::uint8_t k);
@@ -146,47 +162,47 @@ class VfpStatement {
   // vfp_code_bytes.cpp
   std::string CodeBytesPrefix(bool only);
 
+  // The members are grouped by their start values (references, the
+  // cursor, positions that start unset, positions at 0, codes and flags at
+  // 0), so that a statement is set up with a few wide stores.
   VfpRenderEnv& env_;
+  // The set-aside texts live in the module: WAIT's message, USE's IN clause
+  // (written after the table) and its EXCLUSIVE, SHARED, NOUPDATE (written
+  // last), the clause segments of a statement whose clauses are put in
+  // order, and the tail.
+  VfpSetAsideTexts& texts_;
+  std::string& line_;
+  std::string& tail_;
   std::size_t offset_;
   int level_;
   RecordCursor cur_;
-  std::uint8_t command_ = 0;  // as stored
-  std::uint8_t c_ = 0;        // normalised for the clause tables
-  std::uint8_t f_ = 0;        // first clause code
-  std::uint8_t q_ = 0;        // previous clause code
-  int position_ = 0;          // clause position, 1 for the first token
-  bool colour_ = false;
-  std::uint8_t lastToken_ = 0;  // last token, commas not counted
-  std::uint8_t listCode_ = 0;   // the code the item before a comma used
-  bool afterComma_ = false;
-  bool sortLike_ = false;  // SORT/TOTAL: tail first
-  bool returnSplit_ = false;
-  std::size_t commandEnd_ = 0;  // end of the command word in line_
   std::size_t splitAt_ = std::string::npos;
-  bool endOfRecord_ = false;  // a rule used up the record
-  std::size_t waitAt_ = 0;    // where the WAIT message goes
-  // The set-aside texts live in the module (VfpSetAsideTexts).
-  std::string& waitMessage_;
-  bool useTableSeen_ = false;
-  bool tableOpen_ = false;
-  std::size_t tableEnd_ = std::string::npos;  // end of USE's table name
-  bool textTargetOpen_ = false;
+  std::size_t tableEnd_ = std::string::npos;       // end of USE's table name
   std::size_t textTargetEnd_ = std::string::npos;  // end of TEXT TO's variable
   // One clause moved to an earlier place: [moveFrom_, moveTo_) of the line
   // goes to moveDest_.
   std::size_t moveFrom_ = std::string::npos;
   std::size_t moveTo_ = std::string::npos;
   std::size_t moveDest_ = 0;
-  bool scopeAfterList_ = false;  // the moved clause is the scope of SUM
-  // Clause keywords of a statement whose clauses are put in order, with
-  // where each begins in line_.
-  using Segment = VfpClauseSegment;
-  std::vector<Segment>& segments_;
+  std::size_t commandEnd_ = 0;  // end of the command word in line_
+  std::size_t waitAt_ = 0;      // where the WAIT message goes
+  int position_ = 0;            // clause position, 1 for the first token
+  std::uint8_t command_ = 0;    // as stored
+  std::uint8_t c_ = 0;          // normalised for the clause tables
+  std::uint8_t f_ = 0;          // first clause code
+  std::uint8_t q_ = 0;          // previous clause code
+  std::uint8_t lastToken_ = 0;  // last token, commas not counted
+  std::uint8_t listCode_ = 0;   // the code the item before a comma used
   std::uint8_t firstKey_ = 0;
-  std::string& useIn_;     // USE's IN clause, written after the table
-  std::string& useFlags_;  // USE's EXCLUSIVE, SHARED, NOUPDATE, written last
-  std::string& line_;
-  std::string& tail_;
+  bool colour_ = false;
+  bool afterComma_ = false;
+  bool sortLike_ = false;  // SORT/TOTAL: tail first
+  bool returnSplit_ = false;
+  bool useTableSeen_ = false;
+  bool tableOpen_ = false;
+  bool textTargetOpen_ = false;
+  bool scopeAfterList_ = false;  // the moved clause is the scope of SUM
+  using Segment = VfpClauseSegment;
 };
 
 // Called around every operand token of a statement (vfp_clause_order.cpp
@@ -202,7 +218,7 @@ inline void VfpStatement::NoteOperand() {
 }
 
 inline void VfpStatement::NoteSegment(std::uint8_t k) {
-  if (f_ == 0 && segments_.empty()) firstKey_ = k;
+  if (f_ == 0 && texts_.Segments.empty()) firstKey_ = k;
   if (kCommandsWithClauseOrder[c_]) NoteOrderedSegment(k);
 }
 
@@ -210,15 +226,15 @@ inline void VfpStatement::NoteSegment(std::uint8_t k) {
 // places. Asked for every statement, most of which set nothing aside: the
 // checks are inline, the moves functions of their own.
 inline void VfpStatement::PlaceReorderedClauses() {
-  if (!segments_.empty()) ReorderSegments();
-  if (!waitMessage_.empty()) PlaceWaitMessage();
+  if (!texts_.Segments.empty()) ReorderSegments();
+  if (!texts_.WaitMessage.empty()) PlaceWaitMessage();
   if (scopeAfterList_) {
     PlaceSumScope();
   } else if (moveFrom_ != std::string::npos) {
     PlaceMovedClause();
   }
   if (c_ == 0x51) PlaceUseIn();
-  if (!useFlags_.empty()) PlaceUseFlags();
+  if (!texts_.UseFlags.empty()) PlaceUseFlags();
 }
 
 // WAIT's message is the expression not after TIMEOUT (0xCE) or AT (0x05),

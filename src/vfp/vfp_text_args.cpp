@@ -77,10 +77,7 @@ void VfpStatement::TextArgument(std::uint8_t code) {
       }
     }
   }
-  if (skipRest) {
-    cur_.Seek(cur_.Last());
-    endOfRecord_ = true;
-  }
+  if (skipRest) cur_.Seek(cur_.Last());  // the clause loop ends there
 }
 
 }  // namespace kavex

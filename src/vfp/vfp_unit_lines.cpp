@@ -37,11 +37,54 @@ struct StyledLiterals {
   bool valid = false;
   int trim = 0;
   int caseStyle = 0;
+  int indentWidth = 0;
   std::array<std::string, kLiteralCommandCount> text;
+  // The header line of a unit up to its name, by HeadOf, and the footer
+  // line, by FootOf: indentation and words put together once for every
+  // kind of unit, so that such a line is one copy (and the name).
+  std::array<std::string, 16> heads;
+  std::array<std::string, 4> feet;
 };
+
+std::size_t HeadOf(std::uint8_t kind) {
+  return (IsStandAloneKind(kind) ? 8u : 0u) | (IsProtectedKind(kind) ? 4u : 0u) |
+         (IsHiddenKind(kind) ? 2u : 0u) | (IsProcedureKind(kind) ? 1u : 0u);
+}
+
+std::size_t FootOf(std::uint8_t kind) {
+  return (IsStandAloneKind(kind) ? 2u : 0u) | (IsProcedureKind(kind) ? 1u : 0u);
+}
 
 void AppendIndent(std::string& line, const OutputStyle& style) {
   line.append(static_cast<std::size_t>(std::clamp<int>(style.IndentWidth, 0, 64)), ' ');
+}
+
+std::string_view Literal(const StyledLiterals& literals, LiteralCommand word) {
+  return literals.text[static_cast<std::size_t>(word)];
+}
+
+void PutHeadsTogether(StyledLiterals& literals, const OutputStyle& style) {
+  for (std::size_t i = 0; i < literals.heads.size(); ++i) {
+    std::string& head = literals.heads[i];
+    head.clear();
+    if (!(i & 8)) AppendIndent(head, style);
+    if (i & 4) {
+      head += Literal(literals, LiteralCommand::kProtected);
+      head += ' ';
+    }
+    if (i & 2) {
+      head += Literal(literals, LiteralCommand::kHidden);
+      head += ' ';
+    }
+    head += Literal(literals, (i & 1) ? LiteralCommand::kProcedure : LiteralCommand::kFunction);
+    head += ' ';
+  }
+  for (std::size_t i = 0; i < literals.feet.size(); ++i) {
+    std::string& foot = literals.feet[i];
+    foot.clear();
+    if (!(i & 2)) AppendIndent(foot, style);
+    foot += Literal(literals, (i & 1) ? LiteralCommand::kEndProc : LiteralCommand::kEndFunc);
+  }
 }
 
 // The styled words depend on the two options only, so the modules of a
@@ -57,9 +100,24 @@ thread_local StyledLiterals tStyledLiterals;
                                       : spelling.word);
     literals.text[i].assign(words.ApplyCase(style.CommandCase, trimmed));
   }
+  PutHeadsTogether(literals, style);
   literals.trim = style.CommandTrim;
   literals.caseStyle = style.CommandCase;
+  literals.indentWidth = style.IndentWidth;
   literals.valid = true;
+}
+
+// The styled words and lines for `style`, styled anew out of line when the
+// options they are made with change.
+[[gnu::always_inline]] inline const StyledLiterals& LiteralsFor(const OutputStyle& style,
+                                                                Vocabulary& words) {
+  StyledLiterals& literals = tStyledLiterals;
+  if (!literals.valid || literals.trim != style.CommandTrim ||
+      literals.caseStyle != style.CommandCase || literals.indentWidth != style.IndentWidth)
+      [[unlikely]] {
+    StyleLiterals(literals, style, words);
+  }
+  return literals;
 }
 
 }  // namespace
@@ -67,36 +125,20 @@ thread_local StyledLiterals tStyledLiterals;
 // Asked for every header and footer line: the words are looked up inline
 // here and styled anew out of line.
 [[gnu::always_inline]] inline std::string_view VfpModule::StyledLiteral(LiteralCommand word) {
-  const OutputStyle& style = Style();
-  StyledLiterals& literals = tStyledLiterals;
-  if (!literals.valid || literals.trim != style.CommandTrim ||
-      literals.caseStyle != style.CommandCase) [[unlikely]] {
-    StyleLiterals(literals, style, Words());
-  }
-  return literals.text[static_cast<std::size_t>(word)];
+  return Literal(LiteralsFor(Style(), Words()), word);
 }
 
 std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
   return StyledLiteral(word);
 }
 
-std::string_view VfpModule::Line(std::uint32_t n) {
-  SpillRecord entry;
-  if (n >= lines_->Count() || !lines_->Get(n, entry)) {
-    line_ = kEndOfLines;
-    return line_;
-  }
-  Vocabulary& words = Words();
-  words.SetVersion(context_.Version);
-  // Most entries are rendered into line_ itself; "*" and "corrupted" are not.
-  std::string_view text = RenderEntry(entry, words);
-  if (text.data() != line_.data()) line_.assign(text);
-  return line_;
-}
-
-std::string_view VfpModule::RenderEntry(const SpillRecord& entry, Vocabulary& words) {
+// Written into Line, its one caller: a line costs one call less.
+[[gnu::always_inline]] inline std::string_view VfpModule::RenderEntry(const SpillRecord& entry,
+                                                                 Vocabulary& words) {
   if (entry.Second == kSeparatorOffset) return "*";
   if (entry.Second == kOverlappingCode) return "corrupted";
+  // The style is looked up once for the line's name case and renderers.
+  const OutputStyle& style = Style();
   if (static_cast<std::int32_t>(entry.First) != loadedUnit_) {
     // A class's ENDDEFINE mostly follows its methods, which took Pr_Memo;
     // the line needs no names, only the record's command byte.
@@ -105,9 +147,9 @@ std::string_view VfpModule::RenderEntry(const SpillRecord& entry, Vocabulary& wo
       RenderEndRecord(entry.Third);
       return line_;
     }
-    LoadUnit(entry.First, Style().VariableCase);
+    LoadUnit(entry.First, style.VariableCase);
   }
-  ConvertNameCase();
+  if (style.VariableCase != namesCase_) CaseNames(style.VariableCase);  // ConvertNameCase
   if (entry.Second == kHeaderOffset) {
     if (entry.Third == kKindClass && IsClassUnit(entry.First)) {
       RenderClassHeader(entry.First);
@@ -122,9 +164,23 @@ std::string_view VfpModule::RenderEntry(const SpillRecord& entry, Vocabulary& wo
     RenderEndRecord(entry.Third);
     return line_;
   }
-  VfpRenderEnv env{*this, words, Style(), context_.Version, context_.List};
+  VfpRenderEnv env{*this, words, style, context_.Version, context_.List};
   VfpStatement statement(env, at, entry.Third, line_);
   statement.Render(context_.ShowCodeBytes, context_.CodeBytesOnly);
+  return line_;
+}
+
+std::string_view VfpModule::Line(std::uint32_t n) {
+  SpillRecord entry;
+  if (n >= lines_->Count() || !lines_->Get(n, entry)) {
+    line_ = kEndOfLines;
+    return line_;
+  }
+  Vocabulary& words = Words();
+  words.SetVersion(context_.Version);
+  // Most entries are rendered into line_ itself; "*" and "corrupted" are not.
+  std::string_view text = RenderEntry(entry, words);
+  if (text.data() != line_.data()) line_.assign(text);
   return line_;
 }
 
@@ -149,33 +205,20 @@ void VfpModule::RenderClassHeader(std::uint32_t unit) {
   KeepToLineBound(line_);
 }
 
+// [indentation] [PROTECTED|HIDDEN] PROCEDURE|FUNCTION name
 void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
-  line_.clear();
-  if (!IsStandAloneKind(kind)) AppendIndent(line_, Style());
-  if (IsProtectedKind(kind)) {
-    line_ += StyledLiteral(LiteralCommand::kProtected);
-    line_ += ' ';
-  }
-  if (IsHiddenKind(kind)) {
-    line_ += StyledLiteral(LiteralCommand::kHidden);
-    line_ += ' ';
-  }
-  line_ += StyledLiteral(IsProcedureKind(kind) ? LiteralCommand::kProcedure
-                                                : LiteralCommand::kFunction);
-  line_ += ' ';
+  line_.assign(LiteralsFor(Style(), Words()).heads[HeadOf(kind)]);
   line_ += UnitFacts(unit).Name;
   KeepToLineBound(line_);
 }
 
+// ENDDEFINE, or [indentation] ENDPROC|ENDFUNC
 void VfpModule::RenderEndRecord(std::uint8_t kind) {
-  line_.clear();
   if (kind == kKindClass) {
-    line_ += StyledLiteral(LiteralCommand::kEndDefine);
+    line_.assign(StyledLiteral(LiteralCommand::kEndDefine));
     return;
   }
-  if (!IsStandAloneKind(kind)) AppendIndent(line_, Style());
-  line_ +=
-      StyledLiteral(IsProcedureKind(kind) ? LiteralCommand::kEndProc : LiteralCommand::kEndFunc);
+  line_.assign(LiteralsFor(Style(), Words()).feet[FootOf(kind)]);
 }
 
 }  // namespace kavex

@@ -201,6 +201,31 @@ TEST(VfpLayout, HeaderWordsFollowTheCommandStyle) {
   }
 }
 
+// The indentation of a method's header and footer follows IndentWidth (cut
+// to 0 .. 64), also when it changes between two lines of the same module.
+TEST(VfpLayout, HeaderIndentationFollowsTheIndentWidth) {
+  VfpFixture f;
+  FixtureUnit& m = f.AddProcedure("M", 1);
+  m.Add(Record(kReturn));
+  f.AddClass("k", "custom", 1).Body.Add(MethodRecord(0x9E, 1));
+  struct Case {
+    int width;
+    std::size_t blanks;
+  } cases[] = {{3, 3}, {0, 0}, {-2, 0}, {1, 1}, {64, 64}, {90, 64}, {3, 3}};
+  VfpHarness h(0x50, Indented(3));
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    h.Style().IndentWidth = static_cast<std::int16_t>(c.width);
+    std::vector<std::string> lines = h.Lines();
+    ASSERT_EQ(lines.size(), 9u);
+    const std::string indent(c.blanks, ' ');
+    EXPECT_EQ(lines[3], indent + "HIDDEN PROCEDURE M");
+    EXPECT_EQ(lines[5], indent + "ENDPROC");
+    EXPECT_EQ(lines[7], "ENDDEFINE");
+  }
+}
+
 TEST(VfpLayout, DoCaseLevels) {
   VfpFixture f;
   FixtureUnit& m = f.Main();
@@ -222,6 +247,49 @@ TEST(VfpLayout, IfLevelsAndJumpDistanceHidden) {
       .Add(Assign(m, "X", 1))
       .Add(Record(kEndIf));
   EXPECT_EQ(Render(f, 0x50, 2), " IF A\n   X = 1\n ENDIF\nENDPROC\n*\n");
+}
+
+// A statement line starts with its blanks whatever line was rendered
+// before it: longer or shorter than the blanks, read in order or backwards,
+// with indentations below and above 16 columns.
+TEST(VfpLayout, IndentationWhateverLineCameBefore) {
+  VfpFixture f;
+  FixtureUnit& m = f.Main();
+  const ByteVec jump = Bytes8({0xF9, 0x05, 0x20, 0x00});
+  m.Add(Record(kIf, Cat({Expr({NameTok(m.Name_("A"))}), jump})))
+      .Add(Assign(m, "LONGNAME_ABCDEFGHIJ", 1))
+      .Add(Record(kIf, Cat({Expr({NameTok(m.Name_("B"))}), jump})))
+      .Add(Assign(m, "X", 2))
+      .Add(Record(kIf, Cat({Expr({NameTok(m.Name_("A"))}), jump})))
+      .Add(Assign(m, "Y", 3))
+      .Add(Record(kEndIf))
+      .Add(Record(kEndIf))
+      .Add(Record(kEndIf));
+  const struct {
+    int level;
+    const char* text;
+  } lines[] = {{0, "IF A"}, {1, "LONGNAME_ABCDEFGHIJ = 1"}, {1, "IF B"}, {2, "X = 2"},
+               {2, "IF A"}, {3, "Y = 3"},  {2, "ENDIF"}, {1, "ENDIF"}, {0, "ENDIF"}};
+  for (int width : {2, 6}) {
+    SCOPED_TRACE(width);
+    VfpHarness h(0x50, Indented(width));
+    ASSERT_EQ(h.Prepare(f.Build()), 1);
+    const std::uint32_t n = std::size(lines);
+    ASSERT_GE(h.Module().LineCount(), n);
+    for (std::uint32_t i = n; i-- > 0;) {
+      const std::string expected =
+          std::string(1 + static_cast<std::size_t>(width * lines[i].level), ' ') + lines[i].text;
+      EXPECT_EQ(h.Module().Line(i), expected) << i;
+    }
+    std::vector<std::string> forward = h.Lines();
+    ASSERT_GE(forward.size(), n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(forward[i],
+                std::string(1 + static_cast<std::size_t>(width * lines[i].level), ' ') +
+                    lines[i].text)
+          << i;
+    }
+  }
 }
 
 TEST(VfpLayout, LinesPastTheEndAreEof) {

@@ -70,6 +70,10 @@ TEST(VfpStatement, Forms) {
        RawRecord(0x01, Cat({ByteVec{'I', 'F', ' ', '&', 'x'}, Bytes8({0xF9, 5, 1, 0, 0xFE})})),
        " IF &x"},
       {"kept source text", RawRecord(0x01, ByteVec{'&', 'c', 'm', 'd', 0x0A}), " &cmd"},
+      {"kept source text of the other kind", RawRecord(0xB4, ByteVec{'&', 'c', 0x0A}), " &c"},
+      {"sort written from its tail",
+       Record(0x49, Cat({Bytes8({0x28}), NameTok(0), Bytes8({0x20}), NameTok(1)})),
+       " SORT TO A ON B"},
       {"damaged record", Bytes8({0x40, 0x00, 0x54, 0xF7}), "corrupted"},
   };
   for (const Case& c : cases) {
@@ -108,6 +112,29 @@ TEST(VfpStatement, UnknownClauseCodeIsMarkedAndListed) {
   char logged[64];
   std::snprintf(logged, sizeof logged, "VFP50-[21 00 00 %02X] EXIT ", unknown);
   EXPECT_NE(all.str().find(logged), std::string::npos) << all.str();
+}
+
+// An unknown clause after other clause keywords is marked with the codes
+// of the first and the previous one, whether or not the command has clause
+// rules or notes (EXIT has none, WAIT notes its message, BROWSE its FIELDS
+// list).
+TEST(VfpStatement, UnknownClauseAfterOthersCarriesTheirCodes) {
+  Vocabulary words;
+  const int unknown = FirstUnknownClauseCode(words);
+  ASSERT_GE(unknown, 0);
+  const std::uint8_t u = static_cast<std::uint8_t>(unknown);
+  struct Case {
+    std::uint8_t command;
+    const char* word;
+  } cases[] = {{0x21, "EXIT"}, {0x52, "WAIT"}, {0x09, "BROWSE"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::string line = RenderStatement(Record(c.command, Bytes8({0x03, 0x18, u})));
+    char marker[32];
+    std::snprintf(marker, sizeof marker, "-[%02X 03 18 %02X] ", c.command, unknown);
+    EXPECT_EQ(line.rfind(std::string(" ") + c.word + " ", 0), 0u) << line;
+    EXPECT_NE(line.find(marker), std::string::npos) << line;
+  }
 }
 
 // A name is written as stored (in VariableCase), cut to 255 characters; an
@@ -175,6 +202,9 @@ TEST(VfpStatement, SetAsideTextsStayWithTheirLine) {
        Record(0x47, Cat({Bytes8({0x28, 0x16}), NameTok(0), Bytes8({0x28}), TextTok("k"),
                          Bytes8({0x3C})})),
        " SET ORDER TO k DESCENDING IN A"},
+      {"colour tail of a command without clause rules",
+       Record(0x21, Cat({Bytes8({0x0D, 0x4E}), Expr({Num(3)}), Bytes8({0x03})})),
+       " EXIT ALL COLOR SCHEME 3"},
       {"plain use", Record(0x51, TextTok("u")), " USE u"},
       {"plain wait", Record(0x52, Bytes8({0x2C})), " WAIT WINDOW"},
       {"assignment", Record(0x54, Cat({NameTok(0), Bytes8({0x10}), Expr({Num(1)})})), " A = 1"},
