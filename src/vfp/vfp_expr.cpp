@@ -508,7 +508,7 @@ void VfpExprRenderer::AppendSpaced(std::string& out, std::string_view word) {
     out += word;
     return;
   }
-  if (env_.Style.AndOrOp == 1 || InsideSelect()) {
+  if (PlainLogicalWords()) {
     const std::size_t start = out.size();
     out += word;
     for (std::size_t i = start; i < out.size(); ++i) {
@@ -521,12 +521,61 @@ void VfpExprRenderer::AppendSpaced(std::string& out, std::string_view word) {
   out += ' ';
 }
 
+namespace {
+
+// The logical operator words (.AND., .OR. and the three NOT forms) as
+// expressions write them. Their texts are not in the word list, so the
+// vocabulary styles them anew at every call; they depend on nothing but the
+// word and the options that trim, case and space it, so each is made once
+// for the options in force and kept per thread.
+class LogicalWords {
+ public:
+  static constexpr std::size_t kAnd = 0, kOr = 1, kNot = 2;  // kNot + NotOp form
+  static constexpr std::size_t kCount = 5;
+
+  // The word `which` for (trim, caseStyle, plain); `make` writes it into an
+  // empty string when it is not at hand.
+  template <typename Make>
+  std::string_view Get(std::size_t which, int trim, int caseStyle, bool plain, Make make) {
+    Word& w = words_[which];
+    if (!w.made || w.trim != trim || w.caseStyle != caseStyle || w.plain != plain) {
+      w.text.clear();
+      make(w.text);
+      w.trim = trim;
+      w.caseStyle = caseStyle;
+      w.plain = plain;
+      w.made = true;
+    }
+    return w.text;
+  }
+
+ private:
+  struct Word {
+    bool made = false;
+    bool plain = false;
+    int trim = 0;
+    int caseStyle = 0;
+    std::string text;
+  };
+  std::array<Word, kCount> words_{};
+};
+
+LogicalWords& ThreadLogicalWords() {
+  thread_local LogicalWords words;
+  return words;
+}
+
+}  // namespace
+
 // A dotted word (.AND., .OR.) goes through the clause style; symbols have
 // no letters to style and no abbreviation point.
-std::string VfpExprRenderer::DottedWord(std::string_view text) {
-  std::string spaced;
-  AppendSpaced(spaced, env_.Words.ClauseWord(text));
-  return spaced;
+std::string_view VfpExprRenderer::DottedWord(std::uint8_t op, std::string_view text) {
+  const OutputStyle& style = env_.Words.Style();  // the style ClauseWord applies
+  const std::size_t which = op == kOpOr ? LogicalWords::kOr : LogicalWords::kAnd;
+  return ThreadLogicalWords().Get(which, style.ClauseTrim, style.ClauseCase, PlainLogicalWords(),
+                                  [&](std::string& out) {
+                                    AppendSpaced(out, env_.Words.ClauseWord(text));
+                                  });
 }
 
 std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
@@ -544,7 +593,7 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
   const std::string_view symbol = OperatorSymbol(op);
   const bool dotted = !symbol.empty() && symbol[0] == '.';
   if (depth_ < 2) {
-    const std::string word = dotted ? DottedWord(symbol) : std::string(symbol);
+    const std::string word(dotted ? DottedWord(op, symbol) : symbol);
     std::string right = Pop();
     std::string left = Pop();
     Push(left + word + right);
@@ -552,7 +601,7 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
   }
   DropMarksFrom(depth_ - 2);
   if (dotted) {
-    PrefixTop(DottedWord(symbol));
+    PrefixTop(DottedWord(op, symbol));
   } else {
     PrefixTop(symbol);
   }
@@ -568,9 +617,12 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
     return;
   }
   static constexpr std::string_view kNotWords[] = {".NOT.", "NOT ", "!"};
-  int form = env_.Style.NotOp >= 0 && env_.Style.NotOp <= 2 ? env_.Style.NotOp : 0;
-  std::string word;
-  AppendSpaced(word, env_.Words.ApplyCase(env_.Style.ClauseCase, kNotWords[form]));
+  const int form = env_.Style.NotOp >= 0 && env_.Style.NotOp <= 2 ? env_.Style.NotOp : 0;
+  const int caseStyle = env_.Style.ClauseCase;
+  const std::string_view word = ThreadLogicalWords().Get(
+      LogicalWords::kNot + static_cast<std::size_t>(form), /*trim: none*/ 0, caseStyle,
+      PlainLogicalWords(),
+      [&](std::string& out) { AppendSpaced(out, env_.Words.ApplyCase(caseStyle, kNotWords[form])); });
   EnsureTop();
   PrefixTop(word);
 }

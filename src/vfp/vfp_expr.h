@@ -159,7 +159,12 @@ class VfpExprRenderer {
   void Modulus();
   // The operator's text as the options give it, and a dotted one's word.
   std::string_view OperatorSymbol(std::uint8_t op) const;
-  std::string DottedWord(std::string_view text);
+  // The word as the clause style writes it; valid until the next logical
+  // word is made for other options.
+  std::string_view DottedWord(std::uint8_t op, std::string_view text);
+  // Dotted words are written with blanks for their dots (AndOrOp, or any
+  // SELECT) instead of between blanks.
+  bool PlainLogicalWords() const { return env_.Style.AndOrOp == 1 || InsideSelect(); }
   void AppendSpaced(std::string& out, std::string_view word);
   // Appends the texts pushed since the innermost open list's mark, joined,
   // to `out` (not out_); the mark and the arguments leave the stack and the

@@ -158,6 +158,36 @@ TEST(VfpExpr, OperatorStyles) {
   }
 }
 
+// The logical words are made once per set of options: rendered one after
+// the other, each line must still follow its own options, also after the
+// options of another line and back.
+TEST(VfpExpr, LogicalWordsFollowTheOptionsOfEachLine) {
+  const ByteVec tokens = Cat({N(1), N(2), Bytes8({0x09}), N(3), Bytes8({0x0A, 0x0B})});
+  struct OptionCase {
+    const char* what;
+    void (*set)(OutputStyle&);
+    const char* expected;
+  } cases[] = {
+      {"defaults", [](OutputStyle&) {}, "A .AND. B .OR.  .NOT. C"},
+      {"lower case", [](OutputStyle& s) { s.ClauseCase = 1; }, "A .and. B .or.  .not. C"},
+      {"defaults again", [](OutputStyle&) {}, "A .AND. B .OR.  .NOT. C"},
+      {"abbreviated", [](OutputStyle& s) { s.ClauseTrim = 1; }, "A .AND B .OR.  .NOT. C"},
+      {"words", [](OutputStyle& s) { s.AndOrOp = 1; }, "A AND B OR  NOT C"},
+      {"words, capitalised", [](OutputStyle& s) { s.AndOrOp = 1; s.ClauseCase = 3; },
+       "A And B Or  Not C"},
+      {"not as bang", [](OutputStyle& s) { s.NotOp = 2; }, "A .AND. B .OR. !C"},
+      {"not as word, lower", [](OutputStyle& s) { s.NotOp = 1; s.ClauseCase = 1; },
+       "A .and. B .or. not C"},
+      {"defaults at last", [](OutputStyle&) {}, "A .AND. B .OR.  .NOT. C"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OutputStyle style;
+    c.set(style);
+    EXPECT_EQ(RenderAssignment(tokens, style), c.expected);
+  }
+}
+
 TEST(VfpExpr, Strings) {
   struct StringCase {
     const char* what;
