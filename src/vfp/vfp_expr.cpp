@@ -77,14 +77,21 @@ void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, in
   } else {
     Step(cur_.Next(), true);
   }
-  if (!error_.empty()) {
-    out_.resize(base_);
-    out_ += error_;
+  if (error_ >= 0) {
+    WriteError();
     return;
   }
   if (depth_ > 1) JoinLeftovers();
   // The expression's text is cut to kMaxLineText characters.
   if (out_.size() - base_ > kMaxText) out_.resize(base_ + kMaxText);
+}
+
+// The expression's text is the error's code alone.
+void VfpExprRenderer::WriteError() {
+  char buf[24];
+  const int n = std::snprintf(buf, sizeof buf, "(%04X-ERROR)", static_cast<unsigned>(error_));
+  out_.resize(base_);
+  out_.append(buf, static_cast<std::size_t>(n));
 }
 
 // Texts that did not reduce to one are joined with "?" so the damage shows.

@@ -188,6 +188,7 @@ class VfpExprRenderer {
   // A number token's text, pushed without a formatting call.
   void PushInteger(std::int64_t v);
   [[gnu::noinline]] void JoinLeftovers();
+  [[gnu::noinline]] void WriteError();
   bool InsideSelect() const { return env_.Command == 0x6F; }
 
   VfpRenderEnv& env_;
@@ -203,7 +204,9 @@ class VfpExprRenderer {
   // end before this one goes on.
   std::vector<std::uint8_t>& marks_;
   const std::size_t markBase_;
-  std::string error_;             // set when a function has no list open
+  // The code of the first function found with no list open, or -1: the
+  // expression is then written as "(%04X-ERROR)" of it.
+  int error_ = -1;
   std::size_t valueListEnd_ = 0;  // end of an FF 00 value list (its commas are no tokens)
 };
 

@@ -333,11 +333,7 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
   if (!HasLists()) {
     // The expression is lost; its remaining tokens are still read (and
     // dropped) so that the statement does not take them for clauses.
-    if (error_.empty()) {
-      char buf[24];
-      std::snprintf(buf, sizeof buf, "(%04X-ERROR)", code);
-      error_ = buf;
-    }
+    if (error_ < 0) error_ = code;
     return true;
   }
   if (InsideSelect() && code == 0xCF) {
