@@ -373,27 +373,37 @@ namespace {
 [[gnu::always_inline]] inline void AppendQuoted(std::string& out, std::string_view text,
                                                 bool doubleQuoteToken, int quoteOrder,
                                                 std::uint8_t version) {
-  if (doubleQuoteToken && text.find('"') == std::string_view::npos) {
-    out += '"';
-    out += text;
-    out += '"';
+  char open = '"';
+  char close = '"';
+  if (!doubleQuoteToken || text.find('"') != std::string_view::npos) {
+    static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
+                                               "\"\"[]''", "[]''\"\"", "[]\"\"''"};
+    int order = version == 0x50 || version == 0x60 ? 1 : quoteOrder;
+    if (order < 0 || order > 5) order = 0;
+    const char* pairs = kOrders[order];
+    int pick = 2;
+    for (int k = 0; k < 2; ++k) {
+      if (text.find(pairs[2 * k + 1]) == std::string_view::npos) {
+        pick = k;
+        break;
+      }
+    }
+    open = pairs[2 * pick];
+    close = pairs[2 * pick + 1];
+  }
+  // Short texts go in with their delimiters in one append: one growth test
+  // and one copy instead of three.
+  char quoted[64];
+  if (text.size() <= sizeof quoted - 2) {
+    quoted[0] = open;
+    CopyShort(quoted + 1, text.data(), text.size());
+    quoted[text.size() + 1] = close;
+    out.append(quoted, text.size() + 2);
     return;
   }
-  static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
-                                             "\"\"[]''", "[]''\"\"", "[]\"\"''"};
-  int order = version == 0x50 || version == 0x60 ? 1 : quoteOrder;
-  if (order < 0 || order > 5) order = 0;
-  const char* pairs = kOrders[order];
-  int pick = 2;
-  for (int k = 0; k < 2; ++k) {
-    if (text.find(pairs[2 * k + 1]) == std::string_view::npos) {
-      pick = k;
-      break;
-    }
-  }
-  out += pairs[2 * pick];
+  out += open;
   out += text;
-  out += pairs[2 * pick + 1];
+  out += close;
 }
 
 }  // namespace

@@ -213,6 +213,29 @@ TEST(VfpExpr, Strings) {
   }
 }
 
+// Texts of up to 62 characters are written with their delimiters in one
+// piece, longer ones in three: the same text either way, with the pair
+// chosen by the whole text, its last character included.
+TEST(VfpExpr, StringsOfEveryLengthKeepTheirDelimiters) {
+  struct LengthCase {
+    std::size_t length;
+    char last;  // the text's last character
+    std::uint8_t token;
+    char open, close;
+  } cases[] = {
+      {0, 0, 0xD9, '"', '"'},      {1, 'x', 0xD9, '"', '"'},   {61, 'x', 0xD9, '"', '"'},
+      {62, 'x', 0xD9, '"', '"'},   {63, 'x', 0xD9, '"', '"'},  {300, 'x', 0xD9, '"', '"'},
+      {62, '"', 0xD9, '\'', '\''},  {63, '"', 0xD9, '\'', '\''}, {62, '\'', 0xFB, '[', ']'},
+      {63, '\'', 0xFB, '[', ']'},   {62, 'x', 0xFB, '\'', '\''},  {400, ']', 0xFB, '\'', '\''},
+  };
+  for (const LengthCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.length << " characters ending in '" << c.last << "'");
+    std::string text(c.length, 'a');
+    if (c.length > 0) text.back() = c.last;
+    EXPECT_EQ(RenderAssignment(Str(c.token, text)), c.open + text + c.close);
+  }
+}
+
 TEST(VfpExpr, FunctionsByCode) {
   Vocabulary words;
   words.SetVersion(0x50);
