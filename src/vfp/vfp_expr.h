@@ -147,6 +147,7 @@ class VfpExprRenderer {
   void Binary(std::uint8_t op);
   void Unary(std::uint8_t op);
   bool Chain(std::uint8_t token, bool single);
+  void ChainArguments();
   bool Function(std::uint16_t code);
   void Subquery();
   // Valid until the next vocabulary call.

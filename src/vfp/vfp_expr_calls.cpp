@@ -212,11 +212,39 @@ void VfpExprRenderer::Subquery() {
   Push(text);
 }
 
-// The chain is written as the new top operand. A member call's arguments
-// lie below it: before they are joined, the text moves to a string of its
-// own and is pushed from there at the end, as it is on a full stack (where
-// the chain takes the top's place only at its end). A chain given up
-// before the token after it is stepped leaves the stack as it was.
+// The arguments of a member call (the innermost open list, below the chain
+// on top) are joined behind the chain's text, which then takes the list's
+// place: [mark][arguments][chain] becomes [chain arguments], as popping
+// them all and pushing the chain would leave the stack. Nothing is joined
+// when no list is open below the chain.
+void VfpExprRenderer::ChainArguments() {
+  const std::size_t top = depth_ - 1;
+  if (!HasLists()) return;
+  const std::size_t mark = marks_.back();
+  marks_.pop_back();
+  if (mark >= top) return;
+  const std::size_t chain = Start(top);
+  // The arguments are copied from out_ into out_: no reallocation may move
+  // them meanwhile.
+  out_.reserve(out_.size() + (chain - Start(mark + 1)) + (top - mark));
+  bool joinNext = true;  // no separator before the first argument or after a prefix
+  for (std::size_t i = mark + 1; i < top; ++i) {
+    std::string_view a(out_.data() + Start(i), Start(i + 1) - Start(i));
+    const bool prefix = a.starts_with(kPrefixMark);
+    if (prefix) a.remove_prefix(kPrefixMark.size());
+    if (!joinNext) out_ += ',';
+    out_.append(a.data(), a.size());
+    joinNext = prefix;
+  }
+  out_.erase(Start(mark), chain - Start(mark));
+  depth_ = mark + 1;  // the chain starts where the mark did
+}
+
+// The chain is written as the new top operand, and a member call's
+// arguments are joined behind it (ChainArguments). On a full stack the
+// chain is built in a string of its own and takes the top's place only at
+// its end. A chain given up before the token after it is stepped leaves
+// the stack as it was, less the arguments its calls took.
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   bool inSlot = depth_ < kExprStackDepth;
   std::string apart;  // the chain when it is not the top operand
@@ -232,13 +260,12 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
       KeepToLineBound(apart);
     }
   };
-  auto beforeArguments = [&] {
-    if (!inSlot) return;
-    apart.assign(Text(depth_ - 1));
-    --depth_;
-    out_.resize(Start(depth_));
-    s = &apart;
-    inSlot = false;
+  auto arguments = [&] {
+    if (inSlot) {
+      ChainArguments();
+    } else {
+      AppendArguments(apart, ",", false);
+    }
   };
   auto pushed = [&] {
     if (inSlot) {
@@ -278,14 +305,12 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         *s += static_cast<char>(cur_.U8() + 64);
         AppendFew(*s, ReferenceMark(env_.Style.MemvarRef));
         break;
-      case 0xE5: {
-        beforeArguments();
-        apart += Name();
-        apart += '(';
-        AppendArguments(apart, ",", false);
-        AppendFew(apart, ").");
+      case 0xE5:
+        *s += Name();
+        *s += '(';
+        arguments();
+        AppendFew(*s, ").");
         break;
-      }
     }
     keep();
     t = cur_.Next();
@@ -302,10 +327,9 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         *s += SystemOption(cur_.U8());
         return pushed();
       case 0xF6:
-        if (!single) beforeArguments();
         *s += Name();
         *s += '(';
-        if (!single) AppendArguments(apart, ",", false);
+        if (!single) arguments();
         *s += ')';
         return pushed();
       default:

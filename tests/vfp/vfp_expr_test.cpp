@@ -317,6 +317,51 @@ std::string PrintfNumber(int decimals, double value) {
   return buf;
 }
 
+// A member call in a chain (E5 indexed member, F6 method at the chain's
+// end) takes the innermost open list with its arguments; the chain takes
+// the list's place on the stack, and a chain given up leaves the stack
+// without the arguments its calls took.
+TEST(VfpExpr, MemberCallsTakeTheirListFromBelowTheChain) {
+  const std::string text(40, 'q');
+  const std::string quoted = "\"" + text + "\"";
+  const std::string longer(300, 'h');
+  struct Case {
+    const char* what;
+    ByteVec tokens;
+    std::string expected;
+  } cases[] = {
+      {"two arguments", Cat({Bytes8({0x43}), N(2), N(3), Bytes8({0xE5, 1, 0}), N(2)}), "A(B,C).B"},
+      {"no list open", Cat({Bytes8({0xE5, 1, 0}), N(2)}), "A().B"},
+      {"an empty list", Cat({Bytes8({0x43, 0xE5, 1, 0}), N(2)}), "A().B"},
+      {"long arguments",
+       Cat({Bytes8({0x43}), Str(0xD9, text), Str(0xD9, text), Bytes8({0xE5, 1, 0}), N(2)}),
+       "A(" + quoted + "," + quoted + ").B"},
+      {"two calls, the inner list first",
+       Cat({Bytes8({0x43}), N(1), Bytes8({0x43}), N(2), Bytes8({0xF4, 1, 0, 0xE5, 2, 0, 0xE5, 3, 0}),
+            N(1)}),
+       "A.B(B).C(A).A"},
+      {"a method with arguments", Cat({Bytes8({0x43}), N(1), N(2), Bytes8({0xF4, 3, 0, 0xF6, 2, 0})}),
+       "C.B(A,B)"},
+      {"after an operand", Cat({N(3), Bytes8({0x43}), N(1), Bytes8({0xE5, 2, 0}), N(1), Bytes8({0x06})}),
+       "C+B(A).A"},
+      {"a call given up before an operator",
+       Cat({N(3), Bytes8({0x43}), N(1), Bytes8({0xE5, 2, 0, 0x06})}), "+C"},
+      {"a call given up with no list", Cat({N(3), Bytes8({0xE5, 2, 0, 0x06})}), "+C"},
+      {"a call in an argument list",
+       Cat({Bytes8({0x43}), N(3), Bytes8({0x43}), N(1), Bytes8({0xE5, 2, 0}), N(1),
+            Bytes8({0xF6, 1, 0})}),
+       "A(C,B(A).A)"},
+      {"arguments longer than the text before them",
+       Cat({N(1), Bytes8({0x43}), Str(0xD9, longer), N(2), Str(0xD9, longer), Bytes8({0xE5, 1, 0}),
+            N(2), Bytes8({0x06})}),
+       "A+A(\"" + longer + "\",B,\"" + longer + "\").B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderAssignment(c.tokens), c.expected);
+  }
+}
+
 TEST(VfpExpr, NumberTextsAreThoseOfPrintf) {
   const double values[] = {0.0,
                            -0.0,
