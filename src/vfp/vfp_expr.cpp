@@ -703,19 +703,53 @@ void PrintFixed(char* buf, std::size_t size, int decimals, double value) {
   std::snprintf(buf, size, "%.*f", decimals, value);
 }
 
+// Whole numbers below 2^32 (0 included, -0 not) have fewer than 15 digits:
+// rounding to 15 gives them back as they are.
+bool IsSmallWholeNumber(double value) {
+  return std::fabs(value) < 4294967296.0 && value == std::trunc(value) &&
+         !(value == 0 && std::signbit(value));
+}
+
+// "%.*f" of a small whole number whose lowest bit is set, as PrintFixed
+// writes it: that bit is 2^-21 or less, which leaves up to 5 decimals
+// zero. Its digits and the zeros, zero-terminated, without the library.
+void PrintSmallWholeNumber(char* buf, int decimals, double value) {
+  const bool negative = value < 0;
+  std::uint64_t u = static_cast<std::uint64_t>(negative ? -value : value);
+  char digits[12];
+  char* d = digits + sizeof digits;
+  do {
+    *--d = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  char* p = buf;
+  if (negative) *p++ = '-';
+  while (d < digits + sizeof digits) *p++ = *d++;
+  if (decimals > 0) {
+    *p++ = '.';
+    for (int i = 0; i < decimals; ++i) *p++ = '0';
+  }
+  *p = 0;
+}
+
 }  // namespace
 
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds) {
   char buf[400];
   if (!folded) {
-    double rounded = RoundedToFifteenDigits(value);
+    const bool small = IsSmallWholeNumber(value);
+    double rounded = small ? value : RoundedToFifteenDigits(value);
     std::uint64_t bits;
     std::memcpy(&bits, &rounded, sizeof bits);
     bits |= 1;
     std::memcpy(&rounded, &bits, sizeof bits);
     if (decimals < 0) decimals = 0;
     if (decimals > 30) decimals = 30;
-    PrintFixed(buf, sizeof buf, decimals, rounded);
+    if (small && decimals <= 5) {
+      PrintSmallWholeNumber(buf, decimals, value);
+    } else {
+      PrintFixed(buf, sizeof buf, decimals, rounded);
+    }
     // The width is that of the text the compiler read. The decimals are
     // capped at 18 (0.00000000000000000000 is FA 16 12: width 22), so a
     // wider text had more of them. A number with decimals and a wider text

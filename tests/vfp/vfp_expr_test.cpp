@@ -380,9 +380,20 @@ TEST(VfpExpr, NumberTextsAreThoseOfPrintf) {
                            -1.7976931348623157e308,
                            std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN()};
+                           std::numeric_limits<double>::quiet_NaN(),
+                           // Whole numbers, written without the library
+                           // below 2^32 with up to 5 decimals.
+                           1.0,
+                           -7.0,
+                           1000.0,
+                           -2147483648.0,
+                           4294967295.0,
+                           -4294967295.0,
+                           4294967296.0,
+                           999999999999999.0,
+                           1e15};
   for (double v : values) {
-    for (int decimals : {0, 2, 5, 18, 30}) {
+    for (int decimals : {0, 1, 2, 5, 6, 7, 18, 30}) {
       SCOPED_TRACE(testing::Message() << v << " with " << decimals << " decimals");
       EXPECT_EQ(FormatVfpNumber(0, decimals, v, false, false), PrintfNumber(decimals, v));
     }
