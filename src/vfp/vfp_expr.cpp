@@ -422,8 +422,9 @@ bool VfpExprRenderer::StringToken(std::uint8_t t) {
 // so only the two-character form of a digit, the one sources write
 // (SUBSTR(c, 01, 2)), keeps its zero.
 bool VfpExprRenderer::ByteNumberToken() {
-  const int width = cur_.U8();
-  const int v = cur_.U8();
+  const std::uint16_t operand = cur_.U16();  // the width, then the value
+  const int width = operand & 0xFF;
+  const int v = operand >> 8;
   // At most three digits, written straight into the text.
   NewOperand();
   if (v >= 100) out_.push_back(static_cast<char>('0' + v / 100));

@@ -48,6 +48,30 @@ std::string RenderAssignment(const ByteVec& exprBody, const OutputStyle& style =
   return line.compare(0, head.size(), head) == 0 ? line.substr(head.size()) : "<" + line + ">";
 }
 
+// Two-byte operands are read with one bound test where the record holds
+// both bytes; at its end they read as the bytes before the last one, then
+// zeros, and the cursor stops at the last byte.
+TEST(VfpExpr, TwoByteOperandsStopAtTheRecordsLastByte) {
+  const ByteVec bytes{0x34, 0x12, 0x78, 0x56, 0xFE};  // 0xFE: the last byte
+  struct CursorCase {
+    std::size_t pos;
+    std::uint16_t value;
+    std::size_t after;
+  } cases[] = {
+      {0, 0x1234, 2}, {1, 0x7812, 3}, {2, 0x5678, 4}, {3, 0x0056, 4}, {4, 0, 4}, {9, 0, 4},
+  };
+  for (const CursorCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.pos);
+    RecordCursor cur(Bytes(bytes), c.pos, bytes.size() - 1);
+    EXPECT_EQ(cur.U16(), c.value);
+    EXPECT_EQ(cur.Pos(), c.after);
+  }
+  RecordCursor cur(Bytes(bytes), 0, bytes.size() - 1);
+  EXPECT_EQ(cur.U32(), 0x56781234u);
+  EXPECT_EQ(cur.U16(), 0u);
+  EXPECT_EQ(cur.Next(), 0xFE);
+}
+
 struct ExprCase {
   const char* what;
   ByteVec tokens;
