@@ -109,9 +109,11 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
   const std::size_t open = head.size() + 1;
   bool inPlace = !dropAt && open >= markLength;
   for (std::size_t i = first; inPlace && i < depth_; ++i) {
-    // No argument may start with kPrefixMark, read in place.
+    // No argument may start with kPrefixMark, read in place. The first
+    // byte decides for nearly all (an empty last argument reads the
+    // string's terminator).
     const std::size_t at = Start(i);
-    inPlace = End(i) - at < 2 || static_cast<unsigned char>(out_[at]) != 0xEA ||
+    inPlace = static_cast<unsigned char>(out_[at]) != 0xEA || End(i) - at < 2 ||
               static_cast<unsigned char>(out_[at + 1]) != 0xFF;
   }
   if (!inPlace) {
