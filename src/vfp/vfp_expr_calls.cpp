@@ -37,7 +37,9 @@ bool WholeGroup(std::string_view s) {
 // every argument list.
 [[gnu::always_inline]] inline void VfpExprRenderer::OpenList() {
   NewOperand();
-  AppendFew(out_, "*()");
+  // One append: three pushes, each with its own growth test, cost more and
+  // leave the handler a larger frame.
+  out_.append("*()", 3);
   marks_.push_back(static_cast<std::uint8_t>(depth_ - 1));
 }
 
