@@ -425,11 +425,19 @@ bool VfpExprRenderer::ByteNumberToken() {
   const std::uint16_t operand = cur_.U16();  // the width, then the value
   const int width = operand & 0xFF;
   const int v = operand >> 8;
-  // At most three digits, written straight into the text.
+  // At most three digits, written straight into the text: one alone is
+  // pushed, more go in one append.
   NewOperand();
-  if (v >= 100) out_.push_back(static_cast<char>('0' + v / 100));
-  if (v >= 10 || width == 2) out_.push_back(static_cast<char>('0' + v / 10 % 10));
-  out_.push_back(static_cast<char>('0' + v % 10));
+  if (v < 10 && width != 2) {
+    out_.push_back(static_cast<char>('0' + v));
+    return true;
+  }
+  char digits[3];
+  std::size_t n = 0;
+  if (v >= 100) digits[n++] = static_cast<char>('0' + v / 100);
+  digits[n++] = static_cast<char>('0' + v / 10 % 10);
+  digits[n++] = static_cast<char>('0' + v % 10);
+  out_.append(digits, n);
   return true;
 }
 
