@@ -43,7 +43,7 @@ std::vector<std::uint8_t>& ThreadListMarks() {
 
 }  // namespace
 
-VfpExprRenderer::VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, std::string& out,
+VfpExprRenderer::VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, ExprText& out,
                                  int nesting)
     : env_(env),
       cur_(cursor),
@@ -59,9 +59,36 @@ std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) 
   return text;
 }
 
+void ExprText::Grow(std::size_t need) {
+  std::size_t room = cap_ < 256 ? 256 : cap_;
+  while (room < need) room *= 2;
+  std::unique_ptr<char[]> bigger(new char[room]);
+  if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+  data_ = std::move(bigger);
+  cap_ = room;
+}
+
+namespace {
+
+// The expressions open on this thread, one behind the other: an expression
+// rendered while another is (a sub-query's) starts behind it and leaves
+// the buffer as it found it.
+ExprText& ThreadExprText() {
+  thread_local ExprText text;
+  return text;
+}
+
+}  // namespace
+
 void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
-  VfpExprRenderer renderer(env, cursor, out, nesting);
-  renderer.Render();
+  ExprText& text = ThreadExprText();
+  const std::size_t base = text.size();
+  {
+    VfpExprRenderer renderer(env, cursor, text, nesting);
+    renderer.Render();
+  }
+  out.append(text.data() + base, text.size() - base);
+  text.resize(base);
 }
 
 // Inline in its two callers (an expression and an inner one).
@@ -96,7 +123,7 @@ void VfpExprRenderer::WriteError() {
 
 // Texts that did not reduce to one are joined with "?" so the damage shows.
 void VfpExprRenderer::JoinLeftovers() {
-  for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), 1, '?');
+  for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), '?');
 }
 
 void VfpExprRenderer::Push(std::string_view text) {
@@ -111,13 +138,13 @@ void VfpExprRenderer::Push(std::string_view text) {
   const std::size_t tail = out_.size() - at;
   const std::size_t n = text.size();
   if (n == 1) {  // most operators and signs
-    out_.push_back(text[0]);
+    out_.Extend(1);
     char* to = out_.data() + at;
     MoveFew(to + 1, to, tail);
     to[0] = text[0];
     return;
   }
-  out_.append(text.data(), n);  // grows out_; the bytes are overwritten below
+  out_.Extend(n);  // the new bytes are written below
   char* to = out_.data() + at;
   MoveFew(to + n, to, tail);
   MoveFew(to, text.data(), n);
@@ -146,7 +173,7 @@ std::string VfpExprRenderer::Pop() {
   if (depth_ == 0) return {};
   --depth_;
   const std::size_t start = Start(depth_);
-  std::string t = out_.substr(start);
+  std::string t(out_.View(start));
   out_.resize(start);
   DropMarksFrom(depth_);
   return t;
@@ -370,7 +397,8 @@ namespace {
 
 // AppendQuotedVfpString, inline in the string token handler: a string
 // constant is one of the most common operands.
-[[gnu::always_inline]] inline void AppendQuoted(std::string& out, std::string_view text,
+template <typename Text>
+[[gnu::always_inline]] inline void AppendQuoted(Text& out, std::string_view text,
                                                 bool doubleQuoteToken, int quoteOrder,
                                                 std::uint8_t version) {
   char open = '"';

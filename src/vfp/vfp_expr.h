@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,92 @@ inline std::string_view ReferenceMark(int option) {
   return option == 1 ? "->" : ".";
 }
 
+// The text of the expressions being rendered on this thread. An expression
+// is built behind what the buffer holds and handed on to the caller's line
+// in one append when it ends; the buffer only grows, so that appending is a
+// copy and a new length, without std::string's growth test on its small
+// buffer and its terminator. Once anything was written, the byte behind the
+// text can be read (it is not part of the text).
+class ExprText {
+ public:
+  std::size_t size() const { return size_; }
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  char& operator[](std::size_t i) { return data_[i]; }
+  char operator[](std::size_t i) const { return data_[i]; }
+  std::string_view View(std::size_t pos) const { return {data_.get() + pos, size_ - pos}; }
+
+  void reserve(std::size_t n) {
+    if (n >= cap_) Grow(n + 1);
+  }
+  void push_back(char c) {
+    if (cap_ - size_ <= 1) Grow(size_ + 2);
+    data_[size_++] = c;
+  }
+  // `from` may lie in the text when room for it was reserved.
+  void append(const char* from, std::size_t n) {
+    if (n >= cap_ - size_) Grow(size_ + n + 1);
+    char* to = data_.get() + size_;
+    if (n <= 64) {
+      CopyShort(to, from, n);
+    } else {
+      std::memcpy(to, from, n);
+    }
+    size_ += n;
+  }
+  // The text longer by n bytes that the caller writes; where they start.
+  char* Extend(std::size_t n) {
+    if (n >= cap_ - size_) Grow(size_ + n + 1);
+    char* at = data_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  void append(std::size_t n, char c) {
+    if (n >= cap_ - size_) Grow(size_ + n + 1);
+    std::memset(data_.get() + size_, c, n);
+    size_ += n;
+  }
+  ExprText& operator+=(std::string_view text) {
+    append(text.data(), text.size());
+    return *this;
+  }
+  ExprText& operator+=(char c) {
+    push_back(c);
+    return *this;
+  }
+  // Shorter, or longer by zeros.
+  void resize(std::size_t n) {
+    if (n <= size_) {
+      size_ = n;
+    } else {
+      append(n - size_, '\0');
+    }
+  }
+  void erase(std::size_t pos, std::size_t n) {
+    std::memmove(data_.get() + pos, data_.get() + pos + n, size_ - pos - n);
+    size_ -= n;
+  }
+  void insert(std::size_t pos, char c) {
+    if (cap_ - size_ <= 1) Grow(size_ + 2);
+    std::memmove(data_.get() + pos + 1, data_.get() + pos, size_ - pos);
+    data_[pos] = c;
+    ++size_;
+  }
+
+ private:
+  // Room for at least `need` bytes; the text stays as it is.
+  void Grow(std::size_t need);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t cap_ = 0;
+};
+
+// A few characters (a separator, an operator symbol) appended.
+inline void AppendFew(ExprText& out, std::string_view few) {
+  out.append(few.data(), few.size());
+}
+
 // The operands of one expression are written straight into the caller's
 // text, one behind the other: in postfix order the operands an operator
 // combines are the last ones, so a binary operator only puts its word
@@ -68,7 +155,7 @@ inline std::string_view ReferenceMark(int option) {
 class VfpExprRenderer {
  public:
   // The expression is written behind what `out` holds now.
-  VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, std::string& out, int nesting);
+  VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, ExprText& out, int nesting);
   // Lists left open (damaged code) are forgotten.
   ~VfpExprRenderer() {
     if (marks_.size() > markBase_) marks_.resize(markBase_);
@@ -170,9 +257,9 @@ class VfpExprRenderer {
   // Appends the texts pushed since the innermost open list's mark, joined,
   // to `out` (not out_); the mark and the arguments leave the stack and the
   // list is closed.
-  void AppendArguments(std::string& out, std::string_view separator, bool dropAt);
+  void AppendArguments(ExprText& out, std::string_view separator, bool dropAt);
   // The arguments above operand `mark`, joined onto out (not out_).
-  void JoinArguments(std::string& out, std::size_t mark, std::string_view separator, bool dropAt);
+  void JoinArguments(ExprText& out, std::size_t mark, std::string_view separator, bool dropAt);
   // Pushes head(arguments) of the innermost open list, which it closes, or
   // head() when there is no list on the stack or withArguments is false.
   void PushCall(std::string_view head, std::string_view separator, bool dropAt, bool withArguments);
@@ -194,7 +281,7 @@ class VfpExprRenderer {
 
   VfpRenderEnv& env_;
   RecordCursor& cur_;
-  std::string& out_;
+  ExprText& out_;
   const std::size_t base_;  // where this expression's text starts in out_
   int nesting_;
   // Per operand (the first depth_), its start relative to base_.

@@ -59,7 +59,7 @@ std::vector<std::string> VfpExprRenderer::TakeArguments() {
   return args;
 }
 
-void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark, std::string_view separator,
+void VfpExprRenderer::JoinArguments(ExprText& out, std::size_t mark, std::string_view separator,
                                     bool dropAt) {
   bool joinNext = true;  // no separator before the first argument or after a prefix
   for (std::size_t i = mark + 1; i < depth_; ++i) {
@@ -73,7 +73,7 @@ void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark, std::str
   }
 }
 
-void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separator, bool dropAt) {
+void VfpExprRenderer::AppendArguments(ExprText& out, std::string_view separator, bool dropAt) {
   std::size_t mark;
   if (!CloseList(mark)) return;
   JoinArguments(out, mark, separator, dropAt);
@@ -124,15 +124,9 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
   }
   const std::size_t count = depth_ - first;
   const std::size_t separators = count > 1 ? (count - 1) * separator.size() : 0;
-  // All but the last of the new bytes are overwritten below. One or two (a
-  // name of up to three letters with one argument) are pushed: append's
-  // fill costs more than they do.
+  // All but the last of the new bytes are written below.
   const std::size_t grow = open - markLength + separators + 1;
-  if (grow <= 2) {
-    for (std::size_t k = 0; k < grow; ++k) out_.push_back(')');
-  } else {
-    out_.append(grow, ')');
-  }
+  out_.Extend(grow)[grow - 1] = ')';
   char* text = out_.data();
   for (std::size_t i = depth_; i-- > first;) {
     const std::size_t from = Start(i);
@@ -251,8 +245,8 @@ void VfpExprRenderer::ChainArguments() {
 // the stack as it was, less the arguments its calls took.
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   bool inSlot = depth_ < kExprStackDepth;
-  std::string apart;  // the chain when it is not the top operand
-  std::string* s = &apart;
+  ExprText apart;  // the chain when it is not the top operand
+  ExprText* s = &apart;
   if (inSlot) {
     NewOperand();
     s = &out_;
@@ -261,7 +255,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
     if (inSlot) {
       KeepTop();
     } else {
-      KeepToLineBound(apart);
+      if (apart.size() > kMaxLineText) apart.resize(kMaxLineText);
     }
   };
   auto arguments = [&] {
@@ -275,7 +269,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
     if (inSlot) {
       KeepTop();
     } else {
-      Push(apart);
+      Push(apart.View(0));
     }
     return true;
   };
