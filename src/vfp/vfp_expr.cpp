@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "fp2/operators.h"
 #include "options/settings.h"
@@ -418,6 +419,18 @@ template <typename Text>
     }
     open = pairs[2 * pick];
     close = pairs[2 * pick + 1];
+  }
+  if constexpr (std::is_same_v<Text, ExprText>) {
+    // The text with its delimiters written straight into the expression.
+    char* to = out.Extend(text.size() + 2);
+    to[0] = open;
+    if (text.size() <= 64) {
+      CopyShort(to + 1, text.data(), text.size());
+    } else {
+      std::memcpy(to + 1, text.data(), text.size());
+    }
+    to[text.size() + 1] = close;
+    return;
   }
   // Short texts go in with their delimiters in one append: one growth test
   // and one copy instead of three.

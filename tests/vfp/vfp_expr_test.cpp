@@ -288,9 +288,10 @@ TEST(VfpExpr, Strings) {
   }
 }
 
-// Texts of up to 62 characters are written with their delimiters in one
-// piece, longer ones in three: the same text either way, with the pair
-// chosen by the whole text, its last character included.
+// A string is copied with its delimiters in pieces whose size depends on
+// its length (short copies up to 64 characters): the same text at every
+// length, with the pair chosen by the whole text, its last character
+// included.
 TEST(VfpExpr, StringsOfEveryLengthKeepTheirDelimiters) {
   struct LengthCase {
     std::size_t length;
@@ -299,7 +300,8 @@ TEST(VfpExpr, StringsOfEveryLengthKeepTheirDelimiters) {
     char open, close;
   } cases[] = {
       {0, 0, 0xD9, '"', '"'},      {1, 'x', 0xD9, '"', '"'},   {61, 'x', 0xD9, '"', '"'},
-      {62, 'x', 0xD9, '"', '"'},   {63, 'x', 0xD9, '"', '"'},  {300, 'x', 0xD9, '"', '"'},
+      {62, 'x', 0xD9, '"', '"'},   {63, 'x', 0xD9, '"', '"'},  {64, 'x', 0xD9, '"', '"'},
+      {65, 'x', 0xD9, '"', '"'},   {300, 'x', 0xD9, '"', '"'},
       {62, '"', 0xD9, '\'', '\''},  {63, '"', 0xD9, '\'', '\''}, {62, '\'', 0xFB, '[', ']'},
       {63, '\'', 0xFB, '[', ']'},   {62, 'x', 0xFB, '\'', '\''},  {400, ']', 0xFB, '\'', '\''},
   };
