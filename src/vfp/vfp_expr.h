@@ -146,6 +146,15 @@ inline void AppendFew(ExprText& out, std::string_view few) {
   out.append(few.data(), few.size());
 }
 
+// ReferenceMark appended: the mark of one character as a push.
+inline void AppendReferenceMark(ExprText& out, int option) {
+  if (option == 1) {
+    out.append("->", 2);
+  } else {
+    out.push_back('.');
+  }
+}
+
 // The operands of one expression are written straight into the caller's
 // text, one behind the other: in postfix order the operands an operator
 // combines are the last ones, so a binary operator only puts its word

@@ -292,7 +292,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       case 0xF4:
         *s += Name();
-        AppendFew(*s, ReferenceMark(env_.Style.AliasRef));
+        AppendReferenceMark(*s, env_.Style.AliasRef);
         if (cur_.Peek() == 0xC7) {
           cur_.Next();
           *s += '*';
@@ -301,7 +301,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       case 0xF5:
         *s += static_cast<char>(cur_.U8() + 64);
-        AppendFew(*s, ReferenceMark(env_.Style.MemvarRef));
+        AppendReferenceMark(*s, env_.Style.MemvarRef);
         break;
       case 0xE5:
         *s += Name();
