@@ -33,26 +33,13 @@ double DoubleFrom(std::uint64_t bits) {
 
 }  // namespace
 
-namespace {
-
-// The argument-list marks of every expression open on this thread, the
-// innermost expression's on top.
-std::vector<std::uint8_t>& ThreadListMarks() {
-  thread_local std::vector<std::uint8_t> marks;
-  return marks;
-}
-
-}  // namespace
-
 VfpExprRenderer::VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, ExprText& out,
                                  int nesting)
     : env_(env),
       cur_(cursor),
       out_(out),
       base_(out.size()),
-      nesting_(nesting),
-      marks_(ThreadListMarks()),
-      markBase_(marks_.size()) {}
+      nesting_(nesting) {}
 
 std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
   std::string text;

@@ -155,6 +155,33 @@ inline void AppendReferenceMark(ExprText& out, int option) {
   }
 }
 
+// The marks of an expression's open argument lists, innermost last: real
+// code opens a few at a time, which are kept in place; damaged code may
+// open any number, the ones beyond those in a vector.
+class ListMarks {
+ public:
+  bool empty() const { return count_ == 0; }
+  std::uint8_t back() const { return count_ <= kInPlace ? inPlace_[count_ - 1] : beyond_.back(); }
+  void push_back(std::uint8_t mark) {
+    if (count_ < kInPlace) {
+      inPlace_[count_] = mark;
+    } else {
+      beyond_.push_back(mark);
+    }
+    ++count_;
+  }
+  void pop_back() {
+    if (count_ > kInPlace) beyond_.pop_back();
+    --count_;
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 64;
+  std::size_t count_ = 0;
+  std::array<std::uint8_t, kInPlace> inPlace_;
+  std::vector<std::uint8_t> beyond_;
+};
+
 // The operands of one expression are written straight into the caller's
 // text, one behind the other: in postfix order the operands an operator
 // combines are the last ones, so a binary operator only puts its word
@@ -165,10 +192,6 @@ class VfpExprRenderer {
  public:
   // The expression is written behind what `out` holds now.
   VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, ExprText& out, int nesting);
-  // Lists left open (damaged code) are forgotten.
-  ~VfpExprRenderer() {
-    if (marks_.size() > markBase_) marks_.resize(markBase_);
-  }
   VfpExprRenderer(const VfpExprRenderer&) = delete;
   VfpExprRenderer& operator=(const VfpExprRenderer&) = delete;
   // Appends the expression's text to out.
@@ -231,7 +254,7 @@ class VfpExprRenderer {
   std::string Pop();
   // Keeps the first n operands (n not above the depth).
   void Resize(std::size_t n);
-  bool HasLists() const { return marks_.size() > markBase_; }
+  bool HasLists() const { return !marks_.empty(); }
   // Forgets the argument lists opened at or above operand n.
   void DropMarksFrom(std::size_t n);
   // The two top operands joined with a blank.
@@ -296,11 +319,9 @@ class VfpExprRenderer {
   // Per operand (the first depth_), its start relative to base_.
   std::array<std::uint32_t, kExprStackDepth> starts_;
   std::size_t depth_ = 0;
-  // Per open argument list (above markBase_), the operand that marks it:
-  // the thread's, shared with the expressions nested in this one, which
-  // end before this one goes on.
-  std::vector<std::uint8_t>& marks_;
-  const std::size_t markBase_;
+  // Per open argument list, the operand that marks it; lists left open
+  // (damaged code) end with the expression.
+  ListMarks marks_;
   // The code of the first function found with no list open, or -1: the
   // expression is then written as "(%04X-ERROR)" of it.
   int error_ = -1;

@@ -439,6 +439,28 @@ TEST(VfpExpr, MemberCallsTakeTheirListFromBelowTheChain) {
   }
 }
 
+// The open lists are kept in place up to 64 and beyond that apart: calls
+// nested past that bound still close their lists innermost first, and
+// lists left open show as marks.
+TEST(VfpExpr, DeeplyNestedListsCloseInnermostFirst) {
+  struct NestingCase {
+    int lists;
+    int calls;
+  } cases[] = {{63, 63}, {64, 64}, {65, 65}, {70, 70}, {70, 3}, {66, 1}};
+  for (const NestingCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lists << " lists, " << c.calls << " calls");
+    ByteVec tokens;
+    for (int i = 0; i < c.lists; ++i) tokens.push_back(0x43);
+    tokens = Cat({tokens, N(1)});
+    for (int i = 0; i < c.calls; ++i) tokens = Cat({tokens, Bytes8({0xF6, 3, 0})});
+    std::string expected;
+    for (int i = c.calls; i < c.lists; ++i) expected += "*()?";
+    for (int i = 0; i < c.calls; ++i) expected += "C(";
+    expected += "A" + std::string(static_cast<std::size_t>(c.calls), ')');
+    EXPECT_EQ(RenderAssignment(tokens), expected);
+  }
+}
+
 TEST(VfpExpr, NumberTextsAreThoseOfPrintf) {
   const double values[] = {0.0,
                            -0.0,
