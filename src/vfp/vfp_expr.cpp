@@ -411,11 +411,7 @@ template <typename Text>
     // The text with its delimiters written straight into the expression.
     char* to = out.Extend(text.size() + 2);
     to[0] = open;
-    if (text.size() <= 64) {
-      CopyShort(to + 1, text.data(), text.size());
-    } else {
-      std::memcpy(to + 1, text.data(), text.size());
-    }
+    CopyShort(to + 1, text.data(), text.size());
     to[text.size() + 1] = close;
     return;
   }

@@ -85,12 +85,7 @@ class ExprText {
   // `from` may lie in the text when room for it was reserved.
   void append(const char* from, std::size_t n) {
     if (n >= cap_ - size_) Grow(size_ + n + 1);
-    char* to = data_.get() + size_;
-    if (n <= 64) {
-      CopyShort(to, from, n);
-    } else {
-      std::memcpy(to, from, n);
-    }
+    CopyShort(data_.get() + size_, from, n);  // the library only past 64 bytes
     size_ += n;
   }
   // The text longer by n bytes that the caller writes; where they start.
