@@ -128,8 +128,10 @@ class ExprText {
   }
 
  private:
-  // Room for at least `need` bytes; the text stays as it is.
-  void Grow(std::size_t need);
+  // Room for at least `need` bytes; the text stays as it is. Rare once the
+  // buffer has grown to the longest expressions: cold, so that the appends
+  // around it stay short.
+  [[gnu::cold]] void Grow(std::size_t need);
 
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
@@ -161,7 +163,7 @@ class ListMarks {
     if (count_ < kInPlace) {
       inPlace_[count_] = mark;
     } else {
-      beyond_.push_back(mark);
+      PushBeyond(mark);
     }
     ++count_;
   }
@@ -171,6 +173,8 @@ class ListMarks {
   }
 
  private:
+  [[gnu::cold, gnu::noinline]] void PushBeyond(std::uint8_t mark) { beyond_.push_back(mark); }
+
   static constexpr std::size_t kInPlace = 64;
   std::size_t count_ = 0;
   std::array<std::uint8_t, kInPlace> inPlace_;
