@@ -76,7 +76,7 @@ void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, in
     renderer.Render();
   }
   out.append(text.data() + base, text.size() - base);
-  text.resize(base);
+  text.Cut(base);
 }
 
 // Inline in its two callers (an expression and an inner one).
@@ -98,14 +98,14 @@ void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, in
   }
   if (depth_ > 1) JoinLeftovers();
   // The expression's text is cut to kMaxLineText characters.
-  if (out_.size() - base_ > kMaxText) out_.resize(base_ + kMaxText);
+  if (out_.size() - base_ > kMaxText) out_.Cut(base_ + kMaxText);
 }
 
 // The expression's text is the error's code alone.
 void VfpExprRenderer::WriteError() {
   char buf[24];
   const int n = std::snprintf(buf, sizeof buf, "(%04X-ERROR)", static_cast<unsigned>(error_));
-  out_.resize(base_);
+  out_.Cut(base_);
   out_.append(buf, static_cast<std::size_t>(n));
 }
 
@@ -139,7 +139,7 @@ void VfpExprRenderer::Push(std::string_view text) {
 }
 
 void VfpExprRenderer::SetTop(std::string_view text) {
-  out_.resize(Start(depth_ - 1));
+  out_.Cut(Start(depth_ - 1));
   out_ += text;
 }
 
@@ -162,13 +162,13 @@ std::string VfpExprRenderer::Pop() {
   --depth_;
   const std::size_t start = Start(depth_);
   std::string t(out_.View(start));
-  out_.resize(start);
+  out_.Cut(start);
   DropMarksFrom(depth_);
   return t;
 }
 
 void VfpExprRenderer::Resize(std::size_t n) {
-  if (n < depth_) out_.resize(Start(n));
+  if (n < depth_) out_.Cut(Start(n));
   depth_ = n;
 }
 

@@ -108,14 +108,8 @@ class ExprText {
     push_back(c);
     return *this;
   }
-  // Shorter, or longer by zeros.
-  void resize(std::size_t n) {
-    if (n <= size_) {
-      size_ = n;
-    } else {
-      append(n - size_, '\0');
-    }
-  }
+  // Keeps the first n bytes (n not above the size).
+  void Cut(std::size_t n) { size_ = n; }
   void erase(std::size_t pos, std::size_t n) {
     std::memmove(data_.get() + pos, data_.get() + pos + n, size_ - pos - n);
     size_ -= n;
@@ -232,13 +226,13 @@ class VfpExprRenderer {
     if (depth_ < kExprStackDepth) {
       starts_[depth_++] = static_cast<std::uint32_t>(out_.size() - base_);
     } else {
-      out_.resize(Start(depth_ - 1));
+      out_.Cut(Start(depth_ - 1));
     }
   }
   // Cuts the top operand to kMaxLineText characters.
   void KeepTop() {
     const std::size_t limit = Start(depth_ - 1) + kMaxLineText;
-    if (out_.size() > limit) out_.resize(limit);
+    if (out_.size() > limit) out_.Cut(limit);
   }
   // A new operand of `text` (never in out_), at most kMaxLineText of it.
   void Push(std::string_view text);

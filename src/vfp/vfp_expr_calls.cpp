@@ -255,7 +255,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
     if (inSlot) {
       KeepTop();
     } else {
-      if (apart.size() > kMaxLineText) apart.resize(kMaxLineText);
+      if (apart.size() > kMaxLineText) apart.Cut(kMaxLineText);
     }
   };
   auto arguments = [&] {
@@ -333,7 +333,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
       default:
         if (inSlot) {
           --depth_;
-          out_.resize(Start(depth_));
+          out_.Cut(Start(depth_));
         }
         return StepAfterChain(t, single);
     }

@@ -113,14 +113,14 @@ TEST(VfpExpr, ExpressionTextEditsAsAStringWould) {
   text.append(text.data(), size);  // its own text, room reserved
   expected.append(expected, 0, size);
   same("own text appended");
-  text.resize(size + 3);
+  text.Cut(size + 3);
   expected.resize(size + 3);
-  text.resize(size + 10);
-  expected.resize(size + 10);
-  same("resized");
-  text.resize(4);
-  expected.resize(4);
   same("cut");
+  text.append("tail", 4);
+  expected += "tail";
+  same("appended after a cut");
+  text.Cut(0);
+  EXPECT_EQ(text.size(), 0u);
 }
 
 struct ExprCase {
