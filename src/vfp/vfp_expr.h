@@ -95,11 +95,6 @@ class ExprText {
     size_ += n;
     return at;
   }
-  void append(std::size_t n, char c) {
-    if (n >= cap_ - size_) Grow(size_ + n + 1);
-    std::memset(data_.get() + size_, c, n);
-    size_ += n;
-  }
   ExprText& operator+=(std::string_view text) {
     append(text.data(), text.size());
     return *this;

@@ -95,8 +95,6 @@ TEST(VfpExpr, ExpressionTextEditsAsAStringWould) {
   }
   text += std::string_view("xy");
   expected += "xy";
-  text.append(5, '=');
-  expected.append(5, '=');
   same("appends");
   text.insert(3, '?');
   expected.insert(3, 1, '?');
