@@ -60,12 +60,13 @@ inline std::string_view ReferenceMark(int option) {
   return option == 1 ? "->" : ".";
 }
 
-// The text of the expressions being rendered on this thread. An expression
-// is built behind what the buffer holds and handed on to the caller's line
-// in one append when it ends; the buffer only grows, so that appending is a
-// copy and a new length, without std::string's growth test on its small
-// buffer and its terminator. Once anything was written, the byte behind the
-// text can be read (it is not part of the text).
+// The text of expressions while they are rendered (AppendVfpExpr keeps one
+// per thread): an expression is built behind what the buffer holds and
+// handed on to the caller's line in one append when it ends. The buffer
+// only grows, so that appending is a copy and a new length, without
+// std::string's test for its small buffer and its terminator. Once
+// anything was written, the byte behind the text can be read (it is not
+// part of the text).
 class ExprText {
  public:
   std::size_t size() const { return size_; }
@@ -75,6 +76,7 @@ class ExprText {
   char operator[](std::size_t i) const { return data_[i]; }
   std::string_view View(std::size_t pos) const { return {data_.get() + pos, size_ - pos}; }
 
+  // Room for n bytes: appends up to that size move nothing.
   void reserve(std::size_t n) {
     if (n >= cap_) Grow(n + 1);
   }
@@ -170,7 +172,7 @@ class ListMarks {
   std::vector<std::uint8_t> beyond_;
 };
 
-// The operands of one expression are written straight into the caller's
+// The operands of one expression are written straight into the expression
 // text, one behind the other: in postfix order the operands an operator
 // combines are the last ones, so a binary operator only puts its word
 // between the top two, and a call only rewrites the tail from its list mark
