@@ -490,7 +490,9 @@ bool VfpExprRenderer::ConstantToken(std::uint8_t t) {
 }
 
 [[gnu::always_inline]] inline bool VfpExprRenderer::NameToken() {
-  Push(Name());
+  const std::string_view name = Name();
+  NewOperand();
+  out_.append(name.data(), std::min(name.size(), kMaxText));  // Push, written in
   return true;
 }
 
