@@ -377,7 +377,8 @@ bool VfpExprRenderer::UngroupToken() {
 }
 
 bool VfpExprRenderer::TextToken(std::string_view text) {
-  Push(text);
+  NewOperand();  // a constant word: far below the longest line
+  out_ += text;
   return true;
 }
 
