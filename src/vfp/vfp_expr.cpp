@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "fp2/operators.h"
 #include "options/settings.h"
@@ -32,26 +33,13 @@ double DoubleFrom(std::uint64_t bits) {
 
 }  // namespace
 
-namespace {
-
-// The argument-list marks of every expression open on this thread, the
-// innermost expression's on top.
-std::vector<std::uint8_t>& ThreadListMarks() {
-  thread_local std::vector<std::uint8_t> marks;
-  return marks;
-}
-
-}  // namespace
-
-VfpExprRenderer::VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, std::string& out,
+VfpExprRenderer::VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, ExprText& out,
                                  int nesting)
     : env_(env),
       cur_(cursor),
       out_(out),
       base_(out.size()),
-      nesting_(nesting),
-      marks_(ThreadListMarks()),
-      markBase_(marks_.size()) {}
+      nesting_(nesting) {}
 
 std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
   std::string text;
@@ -59,9 +47,36 @@ std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting) 
   return text;
 }
 
+void ExprText::Grow(std::size_t need) {
+  std::size_t room = cap_ < 256 ? 256 : cap_;
+  while (room < need) room *= 2;
+  std::unique_ptr<char[]> bigger(new char[room]);
+  if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+  data_ = std::move(bigger);
+  cap_ = room;
+}
+
+namespace {
+
+// The expressions open on this thread, one behind the other: an expression
+// rendered while another is (a sub-query's) starts behind it and leaves
+// the buffer as it found it.
+ExprText& ThreadExprText() {
+  thread_local ExprText text;
+  return text;
+}
+
+}  // namespace
+
 void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
-  VfpExprRenderer renderer(env, cursor, out, nesting);
-  renderer.Render();
+  ExprText& text = ThreadExprText();
+  const std::size_t base = text.size();
+  {
+    VfpExprRenderer renderer(env, cursor, text, nesting);
+    renderer.Render();
+  }
+  out.append(text.data() + base, text.size() - base);
+  text.Cut(base);
 }
 
 // Inline in its two callers (an expression and an inner one).
@@ -77,19 +92,26 @@ void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, in
   } else {
     Step(cur_.Next(), true);
   }
-  if (!error_.empty()) {
-    out_.resize(base_);
-    out_ += error_;
+  if (error_ >= 0) {
+    WriteError();
     return;
   }
   if (depth_ > 1) JoinLeftovers();
   // The expression's text is cut to kMaxLineText characters.
-  if (out_.size() - base_ > kMaxText) out_.resize(base_ + kMaxText);
+  if (out_.size() - base_ > kMaxText) out_.Cut(base_ + kMaxText);
+}
+
+// The expression's text is the error's code alone.
+void VfpExprRenderer::WriteError() {
+  char buf[24];
+  const int n = std::snprintf(buf, sizeof buf, "(%04X-ERROR)", static_cast<unsigned>(error_));
+  out_.Cut(base_);
+  out_.append(buf, static_cast<std::size_t>(n));
 }
 
 // Texts that did not reduce to one are joined with "?" so the damage shows.
 void VfpExprRenderer::JoinLeftovers() {
-  for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), 1, '?');
+  for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), '?');
 }
 
 void VfpExprRenderer::Push(std::string_view text) {
@@ -104,20 +126,20 @@ void VfpExprRenderer::Push(std::string_view text) {
   const std::size_t tail = out_.size() - at;
   const std::size_t n = text.size();
   if (n == 1) {  // most operators and signs
-    out_.push_back(text[0]);
+    out_.Extend(1);
     char* to = out_.data() + at;
     MoveFew(to + 1, to, tail);
     to[0] = text[0];
     return;
   }
-  out_.append(text.data(), n);  // grows out_; the bytes are overwritten below
+  out_.Extend(n);  // the new bytes are written below
   char* to = out_.data() + at;
   MoveFew(to + n, to, tail);
   MoveFew(to, text.data(), n);
 }
 
 void VfpExprRenderer::SetTop(std::string_view text) {
-  out_.resize(Start(depth_ - 1));
+  out_.Cut(Start(depth_ - 1));
   out_ += text;
 }
 
@@ -139,14 +161,14 @@ std::string VfpExprRenderer::Pop() {
   if (depth_ == 0) return {};
   --depth_;
   const std::size_t start = Start(depth_);
-  std::string t = out_.substr(start);
-  out_.resize(start);
+  std::string t(out_.View(start));
+  out_.Cut(start);
   DropMarksFrom(depth_);
   return t;
 }
 
 void VfpExprRenderer::Resize(std::size_t n) {
-  if (n < depth_) out_.resize(Start(n));
+  if (n < depth_) out_.Cut(Start(n));
   depth_ = n;
 }
 
@@ -355,7 +377,8 @@ bool VfpExprRenderer::UngroupToken() {
 }
 
 bool VfpExprRenderer::TextToken(std::string_view text) {
-  Push(text);
+  NewOperand();  // a constant word: far below the longest line
+  out_ += text;
   return true;
 }
 
@@ -363,30 +386,49 @@ namespace {
 
 // AppendQuotedVfpString, inline in the string token handler: a string
 // constant is one of the most common operands.
-[[gnu::always_inline]] inline void AppendQuoted(std::string& out, std::string_view text,
+template <typename Text>
+[[gnu::always_inline]] inline void AppendQuoted(Text& out, std::string_view text,
                                                 bool doubleQuoteToken, int quoteOrder,
                                                 std::uint8_t version) {
-  if (doubleQuoteToken && text.find('"') == std::string_view::npos) {
-    out += '"';
-    out += text;
-    out += '"';
+  char open = '"';
+  char close = '"';
+  if (!doubleQuoteToken || text.find('"') != std::string_view::npos) {
+    static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
+                                               "\"\"[]''", "[]''\"\"", "[]\"\"''"};
+    int order = version == 0x50 || version == 0x60 ? 1 : quoteOrder;
+    if (order < 0 || order > 5) order = 0;
+    const char* pairs = kOrders[order];
+    int pick = 2;
+    for (int k = 0; k < 2; ++k) {
+      if (text.find(pairs[2 * k + 1]) == std::string_view::npos) {
+        pick = k;
+        break;
+      }
+    }
+    open = pairs[2 * pick];
+    close = pairs[2 * pick + 1];
+  }
+  if constexpr (std::is_same_v<Text, ExprText>) {
+    // The text with its delimiters written straight into the expression.
+    char* to = out.Extend(text.size() + 2);
+    to[0] = open;
+    CopyShort(to + 1, text.data(), text.size());
+    to[text.size() + 1] = close;
     return;
   }
-  static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
-                                             "\"\"[]''", "[]''\"\"", "[]\"\"''"};
-  int order = version == 0x50 || version == 0x60 ? 1 : quoteOrder;
-  if (order < 0 || order > 5) order = 0;
-  const char* pairs = kOrders[order];
-  int pick = 2;
-  for (int k = 0; k < 2; ++k) {
-    if (text.find(pairs[2 * k + 1]) == std::string_view::npos) {
-      pick = k;
-      break;
-    }
+  // Short texts go in with their delimiters in one append: one growth test
+  // and one copy instead of three.
+  char quoted[64];
+  if (text.size() <= sizeof quoted - 2) {
+    quoted[0] = open;
+    CopyShort(quoted + 1, text.data(), text.size());
+    quoted[text.size() + 1] = close;
+    out.append(quoted, text.size() + 2);
+    return;
   }
-  out += pairs[2 * pick];
+  out += open;
   out += text;
-  out += pairs[2 * pick + 1];
+  out += close;
 }
 
 }  // namespace
@@ -405,13 +447,22 @@ bool VfpExprRenderer::StringToken(std::uint8_t t) {
 // so only the two-character form of a digit, the one sources write
 // (SUBSTR(c, 01, 2)), keeps its zero.
 bool VfpExprRenderer::ByteNumberToken() {
-  const int width = cur_.U8();
-  const int v = cur_.U8();
-  // At most three digits, written straight into the text.
+  const std::uint16_t operand = cur_.U16();  // the width, then the value
+  const int width = operand & 0xFF;
+  const int v = operand >> 8;
+  // At most three digits, written straight into the text: one alone is
+  // pushed, more go in one append.
   NewOperand();
-  if (v >= 100) out_.push_back(static_cast<char>('0' + v / 100));
-  if (v >= 10 || width == 2) out_.push_back(static_cast<char>('0' + v / 10 % 10));
-  out_.push_back(static_cast<char>('0' + v % 10));
+  if (v < 10 && width != 2) {
+    out_.push_back(static_cast<char>('0' + v));
+    return true;
+  }
+  char digits[3];
+  std::size_t n = 0;
+  if (v >= 100) digits[n++] = static_cast<char>('0' + v / 100);
+  digits[n++] = static_cast<char>('0' + v / 10 % 10);
+  digits[n++] = static_cast<char>('0' + v % 10);
+  out_.append(digits, n);
   return true;
 }
 
@@ -440,7 +491,9 @@ bool VfpExprRenderer::ConstantToken(std::uint8_t t) {
 }
 
 [[gnu::always_inline]] inline bool VfpExprRenderer::NameToken() {
-  Push(Name());
+  const std::string_view name = Name();
+  NewOperand();
+  out_.append(name.data(), std::min(name.size(), kMaxText));  // Push, written in
   return true;
 }
 
@@ -508,7 +561,7 @@ void VfpExprRenderer::AppendSpaced(std::string& out, std::string_view word) {
     out += word;
     return;
   }
-  if (env_.Style.AndOrOp == 1 || InsideSelect()) {
+  if (PlainLogicalWords()) {
     const std::size_t start = out.size();
     out += word;
     for (std::size_t i = start; i < out.size(); ++i) {
@@ -521,12 +574,61 @@ void VfpExprRenderer::AppendSpaced(std::string& out, std::string_view word) {
   out += ' ';
 }
 
+namespace {
+
+// The logical operator words (.AND., .OR. and the three NOT forms) as
+// expressions write them. Their texts are not in the word list, so the
+// vocabulary styles them anew at every call; they depend on nothing but the
+// word and the options that trim, case and space it, so each is made once
+// for the options in force and kept per thread.
+class LogicalWords {
+ public:
+  static constexpr std::size_t kAnd = 0, kOr = 1, kNot = 2;  // kNot + NotOp form
+  static constexpr std::size_t kCount = 5;
+
+  // The word `which` for (trim, caseStyle, plain); `make` writes it into an
+  // empty string when it is not at hand.
+  template <typename Make>
+  std::string_view Get(std::size_t which, int trim, int caseStyle, bool plain, Make make) {
+    Word& w = words_[which];
+    if (!w.made || w.trim != trim || w.caseStyle != caseStyle || w.plain != plain) {
+      w.text.clear();
+      make(w.text);
+      w.trim = trim;
+      w.caseStyle = caseStyle;
+      w.plain = plain;
+      w.made = true;
+    }
+    return w.text;
+  }
+
+ private:
+  struct Word {
+    bool made = false;
+    bool plain = false;
+    int trim = 0;
+    int caseStyle = 0;
+    std::string text;
+  };
+  std::array<Word, kCount> words_{};
+};
+
+LogicalWords& ThreadLogicalWords() {
+  thread_local LogicalWords words;
+  return words;
+}
+
+}  // namespace
+
 // A dotted word (.AND., .OR.) goes through the clause style; symbols have
 // no letters to style and no abbreviation point.
-std::string VfpExprRenderer::DottedWord(std::string_view text) {
-  std::string spaced;
-  AppendSpaced(spaced, env_.Words.ClauseWord(text));
-  return spaced;
+std::string_view VfpExprRenderer::DottedWord(std::uint8_t op, std::string_view text) {
+  const OutputStyle& style = env_.Words.Style();  // the style ClauseWord applies
+  const std::size_t which = op == kOpOr ? LogicalWords::kOr : LogicalWords::kAnd;
+  return ThreadLogicalWords().Get(which, style.ClauseTrim, style.ClauseCase, PlainLogicalWords(),
+                                  [&](std::string& out) {
+                                    AppendSpaced(out, env_.Words.ClauseWord(text));
+                                  });
 }
 
 std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
@@ -544,7 +646,7 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
   const std::string_view symbol = OperatorSymbol(op);
   const bool dotted = !symbol.empty() && symbol[0] == '.';
   if (depth_ < 2) {
-    const std::string word = dotted ? DottedWord(symbol) : std::string(symbol);
+    const std::string word(dotted ? DottedWord(op, symbol) : symbol);
     std::string right = Pop();
     std::string left = Pop();
     Push(left + word + right);
@@ -552,7 +654,7 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
   }
   DropMarksFrom(depth_ - 2);
   if (dotted) {
-    PrefixTop(DottedWord(symbol));
+    PrefixTop(DottedWord(op, symbol));
   } else {
     PrefixTop(symbol);
   }
@@ -568,9 +670,12 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
     return;
   }
   static constexpr std::string_view kNotWords[] = {".NOT.", "NOT ", "!"};
-  int form = env_.Style.NotOp >= 0 && env_.Style.NotOp <= 2 ? env_.Style.NotOp : 0;
-  std::string word;
-  AppendSpaced(word, env_.Words.ApplyCase(env_.Style.ClauseCase, kNotWords[form]));
+  const int form = env_.Style.NotOp >= 0 && env_.Style.NotOp <= 2 ? env_.Style.NotOp : 0;
+  const int caseStyle = env_.Style.ClauseCase;
+  const std::string_view word = ThreadLogicalWords().Get(
+      LogicalWords::kNot + static_cast<std::size_t>(form), /*trim: none*/ 0, caseStyle,
+      PlainLogicalWords(),
+      [&](std::string& out) { AppendSpaced(out, env_.Words.ApplyCase(caseStyle, kNotWords[form])); });
   EnsureTop();
   PrefixTop(word);
 }
@@ -634,19 +739,53 @@ void PrintFixed(char* buf, std::size_t size, int decimals, double value) {
   std::snprintf(buf, size, "%.*f", decimals, value);
 }
 
+// Whole numbers below 2^32 (0 included, -0 not) have fewer than 15 digits:
+// rounding to 15 gives them back as they are.
+bool IsSmallWholeNumber(double value) {
+  return std::fabs(value) < 4294967296.0 && value == std::trunc(value) &&
+         !(value == 0 && std::signbit(value));
+}
+
+// "%.*f" of a small whole number whose lowest bit is set, as PrintFixed
+// writes it: that bit is 2^-21 or less, which leaves up to 5 decimals
+// zero. Its digits and the zeros, zero-terminated, without the library.
+void PrintSmallWholeNumber(char* buf, int decimals, double value) {
+  const bool negative = value < 0;
+  std::uint64_t u = static_cast<std::uint64_t>(negative ? -value : value);
+  char digits[12];
+  char* d = digits + sizeof digits;
+  do {
+    *--d = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  char* p = buf;
+  if (negative) *p++ = '-';
+  while (d < digits + sizeof digits) *p++ = *d++;
+  if (decimals > 0) {
+    *p++ = '.';
+    for (int i = 0; i < decimals; ++i) *p++ = '0';
+  }
+  *p = 0;
+}
+
 }  // namespace
 
 std::string FormatVfpNumber(int width, int decimals, double value, bool folded, bool foldEnds) {
   char buf[400];
   if (!folded) {
-    double rounded = RoundedToFifteenDigits(value);
+    const bool small = IsSmallWholeNumber(value);
+    double rounded = small ? value : RoundedToFifteenDigits(value);
     std::uint64_t bits;
     std::memcpy(&bits, &rounded, sizeof bits);
     bits |= 1;
     std::memcpy(&rounded, &bits, sizeof bits);
     if (decimals < 0) decimals = 0;
     if (decimals > 30) decimals = 30;
-    PrintFixed(buf, sizeof buf, decimals, rounded);
+    if (small && decimals <= 5) {
+      PrintSmallWholeNumber(buf, decimals, value);
+    } else {
+      PrintFixed(buf, sizeof buf, decimals, rounded);
+    }
     // The width is that of the text the compiler read. The decimals are
     // capped at 18 (0.00000000000000000000 is FA 16 12: width 22), so a
     // wider text had more of them. A number with decimals and a wider text

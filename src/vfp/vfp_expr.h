@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +60,119 @@ inline std::string_view ReferenceMark(int option) {
   return option == 1 ? "->" : ".";
 }
 
-// The operands of one expression are written straight into the caller's
+// The text of expressions while they are rendered (AppendVfpExpr keeps one
+// per thread): an expression is built behind what the buffer holds and
+// handed on to the caller's line in one append when it ends. The buffer
+// only grows, so that appending is a copy and a new length, without
+// std::string's test for its small buffer and its terminator. Once
+// anything was written, the byte behind the text can be read (it is not
+// part of the text).
+class ExprText {
+ public:
+  std::size_t size() const { return size_; }
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  char& operator[](std::size_t i) { return data_[i]; }
+  char operator[](std::size_t i) const { return data_[i]; }
+  std::string_view View(std::size_t pos) const { return {data_.get() + pos, size_ - pos}; }
+
+  // Room for n bytes: appends up to that size move nothing.
+  void reserve(std::size_t n) {
+    if (n >= cap_) Grow(n + 1);
+  }
+  void push_back(char c) {
+    if (cap_ - size_ <= 1) Grow(size_ + 2);
+    data_[size_++] = c;
+  }
+  // `from` may lie in the text when room for it was reserved.
+  void append(const char* from, std::size_t n) {
+    if (n >= cap_ - size_) Grow(size_ + n + 1);
+    CopyShort(data_.get() + size_, from, n);  // the library only past 64 bytes
+    size_ += n;
+  }
+  // The text longer by n bytes that the caller writes; where they start.
+  char* Extend(std::size_t n) {
+    if (n >= cap_ - size_) Grow(size_ + n + 1);
+    char* at = data_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  ExprText& operator+=(std::string_view text) {
+    append(text.data(), text.size());
+    return *this;
+  }
+  ExprText& operator+=(char c) {
+    push_back(c);
+    return *this;
+  }
+  // Keeps the first n bytes (n not above the size).
+  void Cut(std::size_t n) { size_ = n; }
+  void erase(std::size_t pos, std::size_t n) {
+    std::memmove(data_.get() + pos, data_.get() + pos + n, size_ - pos - n);
+    size_ -= n;
+  }
+  void insert(std::size_t pos, char c) {
+    if (cap_ - size_ <= 1) Grow(size_ + 2);
+    std::memmove(data_.get() + pos + 1, data_.get() + pos, size_ - pos);
+    data_[pos] = c;
+    ++size_;
+  }
+
+ private:
+  // Room for at least `need` bytes; the text stays as it is. Rare once the
+  // buffer has grown to the longest expressions: cold, so that the appends
+  // around it stay short.
+  [[gnu::cold]] void Grow(std::size_t need);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t cap_ = 0;
+};
+
+// A few characters (a separator, an operator symbol) appended.
+inline void AppendFew(ExprText& out, std::string_view few) {
+  out.append(few.data(), few.size());
+}
+
+// ReferenceMark appended: the mark of one character as a push.
+inline void AppendReferenceMark(ExprText& out, int option) {
+  if (option == 1) {
+    out.append("->", 2);
+  } else {
+    out.push_back('.');
+  }
+}
+
+// The marks of an expression's open argument lists, innermost last: real
+// code opens a few at a time, which are kept in place; damaged code may
+// open any number, the ones beyond those in a vector.
+class ListMarks {
+ public:
+  bool empty() const { return count_ == 0; }
+  std::uint8_t back() const { return count_ <= kInPlace ? inPlace_[count_ - 1] : beyond_.back(); }
+  void push_back(std::uint8_t mark) {
+    if (count_ < kInPlace) {
+      inPlace_[count_] = mark;
+    } else {
+      PushBeyond(mark);
+    }
+    ++count_;
+  }
+  void pop_back() {
+    if (count_ > kInPlace) beyond_.pop_back();
+    --count_;
+  }
+
+ private:
+  [[gnu::cold, gnu::noinline]] void PushBeyond(std::uint8_t mark) { beyond_.push_back(mark); }
+
+  static constexpr std::size_t kInPlace = 64;
+  std::size_t count_ = 0;
+  std::array<std::uint8_t, kInPlace> inPlace_;
+  std::vector<std::uint8_t> beyond_;
+};
+
+// The operands of one expression are written straight into the expression
 // text, one behind the other: in postfix order the operands an operator
 // combines are the last ones, so a binary operator only puts its word
 // between the top two, and a call only rewrites the tail from its list mark
@@ -68,11 +181,7 @@ inline std::string_view ReferenceMark(int option) {
 class VfpExprRenderer {
  public:
   // The expression is written behind what `out` holds now.
-  VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, std::string& out, int nesting);
-  // Lists left open (damaged code) are forgotten.
-  ~VfpExprRenderer() {
-    if (marks_.size() > markBase_) marks_.resize(markBase_);
-  }
+  VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, ExprText& out, int nesting);
   VfpExprRenderer(const VfpExprRenderer&) = delete;
   VfpExprRenderer& operator=(const VfpExprRenderer&) = delete;
   // Appends the expression's text to out.
@@ -114,13 +223,13 @@ class VfpExprRenderer {
     if (depth_ < kExprStackDepth) {
       starts_[depth_++] = static_cast<std::uint32_t>(out_.size() - base_);
     } else {
-      out_.resize(Start(depth_ - 1));
+      out_.Cut(Start(depth_ - 1));
     }
   }
   // Cuts the top operand to kMaxLineText characters.
   void KeepTop() {
     const std::size_t limit = Start(depth_ - 1) + kMaxLineText;
-    if (out_.size() > limit) out_.resize(limit);
+    if (out_.size() > limit) out_.Cut(limit);
   }
   // A new operand of `text` (never in out_), at most kMaxLineText of it.
   void Push(std::string_view text);
@@ -135,7 +244,7 @@ class VfpExprRenderer {
   std::string Pop();
   // Keeps the first n operands (n not above the depth).
   void Resize(std::size_t n);
-  bool HasLists() const { return marks_.size() > markBase_; }
+  bool HasLists() const { return !marks_.empty(); }
   // Forgets the argument lists opened at or above operand n.
   void DropMarksFrom(std::size_t n);
   // The two top operands joined with a blank.
@@ -147,6 +256,7 @@ class VfpExprRenderer {
   void Binary(std::uint8_t op);
   void Unary(std::uint8_t op);
   bool Chain(std::uint8_t token, bool single);
+  void ChainArguments();
   bool Function(std::uint16_t code);
   void Subquery();
   // Valid until the next vocabulary call.
@@ -159,14 +269,19 @@ class VfpExprRenderer {
   void Modulus();
   // The operator's text as the options give it, and a dotted one's word.
   std::string_view OperatorSymbol(std::uint8_t op) const;
-  std::string DottedWord(std::string_view text);
+  // The word as the clause style writes it; valid until the next logical
+  // word is made for other options.
+  std::string_view DottedWord(std::uint8_t op, std::string_view text);
+  // Dotted words are written with blanks for their dots (AndOrOp, or any
+  // SELECT) instead of between blanks.
+  bool PlainLogicalWords() const { return env_.Style.AndOrOp == 1 || InsideSelect(); }
   void AppendSpaced(std::string& out, std::string_view word);
   // Appends the texts pushed since the innermost open list's mark, joined,
   // to `out` (not out_); the mark and the arguments leave the stack and the
   // list is closed.
-  void AppendArguments(std::string& out, std::string_view separator, bool dropAt);
+  void AppendArguments(ExprText& out, std::string_view separator, bool dropAt);
   // The arguments above operand `mark`, joined onto out (not out_).
-  void JoinArguments(std::string& out, std::size_t mark, std::string_view separator, bool dropAt);
+  void JoinArguments(ExprText& out, std::size_t mark, std::string_view separator, bool dropAt);
   // Pushes head(arguments) of the innermost open list, which it closes, or
   // head() when there is no list on the stack or withArguments is false.
   void PushCall(std::string_view head, std::string_view separator, bool dropAt, bool withArguments);
@@ -183,22 +298,23 @@ class VfpExprRenderer {
   // A number token's text, pushed without a formatting call.
   void PushInteger(std::int64_t v);
   [[gnu::noinline]] void JoinLeftovers();
+  [[gnu::noinline]] void WriteError();
   bool InsideSelect() const { return env_.Command == 0x6F; }
 
   VfpRenderEnv& env_;
   RecordCursor& cur_;
-  std::string& out_;
+  ExprText& out_;
   const std::size_t base_;  // where this expression's text starts in out_
   int nesting_;
   // Per operand (the first depth_), its start relative to base_.
   std::array<std::uint32_t, kExprStackDepth> starts_;
   std::size_t depth_ = 0;
-  // Per open argument list (above markBase_), the operand that marks it:
-  // the thread's, shared with the expressions nested in this one, which
-  // end before this one goes on.
-  std::vector<std::uint8_t>& marks_;
-  const std::size_t markBase_;
-  std::string error_;             // set when a function has no list open
+  // Per open argument list, the operand that marks it; lists left open
+  // (damaged code) end with the expression.
+  ListMarks marks_;
+  // The code of the first function found with no list open, or -1: the
+  // expression is then written as "(%04X-ERROR)" of it.
+  int error_ = -1;
   std::size_t valueListEnd_ = 0;  // end of an FF 00 value list (its commas are no tokens)
 };
 

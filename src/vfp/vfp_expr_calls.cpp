@@ -37,7 +37,9 @@ bool WholeGroup(std::string_view s) {
 // every argument list.
 [[gnu::always_inline]] inline void VfpExprRenderer::OpenList() {
   NewOperand();
-  AppendFew(out_, "*()");
+  // One append: three pushes, each with its own growth test, cost more and
+  // leave the handler a larger frame.
+  out_.append("*()", 3);
   marks_.push_back(static_cast<std::uint8_t>(depth_ - 1));
 }
 
@@ -57,7 +59,7 @@ std::vector<std::string> VfpExprRenderer::TakeArguments() {
   return args;
 }
 
-void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark, std::string_view separator,
+void VfpExprRenderer::JoinArguments(ExprText& out, std::size_t mark, std::string_view separator,
                                     bool dropAt) {
   bool joinNext = true;  // no separator before the first argument or after a prefix
   for (std::size_t i = mark + 1; i < depth_; ++i) {
@@ -71,7 +73,7 @@ void VfpExprRenderer::JoinArguments(std::string& out, std::size_t mark, std::str
   }
 }
 
-void VfpExprRenderer::AppendArguments(std::string& out, std::string_view separator, bool dropAt) {
+void VfpExprRenderer::AppendArguments(ExprText& out, std::string_view separator, bool dropAt) {
   std::size_t mark;
   if (!CloseList(mark)) return;
   JoinArguments(out, mark, separator, dropAt);
@@ -109,9 +111,11 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
   const std::size_t open = head.size() + 1;
   bool inPlace = !dropAt && open >= markLength;
   for (std::size_t i = first; inPlace && i < depth_; ++i) {
-    // No argument may start with kPrefixMark, read in place.
+    // No argument may start with kPrefixMark, read in place. The first
+    // byte decides for nearly all (an empty last argument reads the
+    // string's terminator).
     const std::size_t at = Start(i);
-    inPlace = End(i) - at < 2 || static_cast<unsigned char>(out_[at]) != 0xEA ||
+    inPlace = static_cast<unsigned char>(out_[at]) != 0xEA || End(i) - at < 2 ||
               static_cast<unsigned char>(out_[at + 1]) != 0xFF;
   }
   if (!inPlace) {
@@ -120,15 +124,9 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
   }
   const std::size_t count = depth_ - first;
   const std::size_t separators = count > 1 ? (count - 1) * separator.size() : 0;
-  // All but the last of the new bytes are overwritten below. One or two (a
-  // name of up to three letters with one argument) are pushed: append's
-  // fill costs more than they do.
+  // All but the last of the new bytes are written below.
   const std::size_t grow = open - markLength + separators + 1;
-  if (grow <= 2) {
-    for (std::size_t k = 0; k < grow; ++k) out_.push_back(')');
-  } else {
-    out_.append(grow, ')');
-  }
+  out_.Extend(grow)[grow - 1] = ')';
   char* text = out_.data();
   for (std::size_t i = depth_; i-- > first;) {
     const std::size_t from = Start(i);
@@ -212,15 +210,43 @@ void VfpExprRenderer::Subquery() {
   Push(text);
 }
 
-// The chain is written as the new top operand. A member call's arguments
-// lie below it: before they are joined, the text moves to a string of its
-// own and is pushed from there at the end, as it is on a full stack (where
-// the chain takes the top's place only at its end). A chain given up
-// before the token after it is stepped leaves the stack as it was.
+// The arguments of a member call (the innermost open list, below the chain
+// on top) are joined behind the chain's text, which then takes the list's
+// place: [mark][arguments][chain] becomes [chain arguments], as popping
+// them all and pushing the chain would leave the stack. Nothing is joined
+// when no list is open below the chain.
+void VfpExprRenderer::ChainArguments() {
+  const std::size_t top = depth_ - 1;
+  if (!HasLists()) return;
+  const std::size_t mark = marks_.back();
+  marks_.pop_back();
+  if (mark >= top) return;
+  const std::size_t chain = Start(top);
+  // The arguments are copied from out_ into out_: no reallocation may move
+  // them meanwhile.
+  out_.reserve(out_.size() + (chain - Start(mark + 1)) + (top - mark));
+  bool joinNext = true;  // no separator before the first argument or after a prefix
+  for (std::size_t i = mark + 1; i < top; ++i) {
+    std::string_view a(out_.data() + Start(i), Start(i + 1) - Start(i));
+    const bool prefix = a.starts_with(kPrefixMark);
+    if (prefix) a.remove_prefix(kPrefixMark.size());
+    if (!joinNext) out_ += ',';
+    out_.append(a.data(), a.size());
+    joinNext = prefix;
+  }
+  out_.erase(Start(mark), chain - Start(mark));
+  depth_ = mark + 1;  // the chain starts where the mark did
+}
+
+// The chain is written as the new top operand, and a member call's
+// arguments are joined behind it (ChainArguments). On a full stack the
+// chain is built in a string of its own and takes the top's place only at
+// its end. A chain given up before the token after it is stepped leaves
+// the stack as it was, less the arguments its calls took.
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   bool inSlot = depth_ < kExprStackDepth;
-  std::string apart;  // the chain when it is not the top operand
-  std::string* s = &apart;
+  ExprText apart;  // the chain when it is not the top operand
+  ExprText* s = &apart;
   if (inSlot) {
     NewOperand();
     s = &out_;
@@ -229,22 +255,21 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
     if (inSlot) {
       KeepTop();
     } else {
-      KeepToLineBound(apart);
+      if (apart.size() > kMaxLineText) apart.Cut(kMaxLineText);
     }
   };
-  auto beforeArguments = [&] {
-    if (!inSlot) return;
-    apart.assign(Text(depth_ - 1));
-    --depth_;
-    out_.resize(Start(depth_));
-    s = &apart;
-    inSlot = false;
+  auto arguments = [&] {
+    if (inSlot) {
+      ChainArguments();
+    } else {
+      AppendArguments(apart, ",", false);
+    }
   };
   auto pushed = [&] {
     if (inSlot) {
       KeepTop();
     } else {
-      Push(apart);
+      Push(apart.View(0));
     }
     return true;
   };
@@ -267,7 +292,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       case 0xF4:
         *s += Name();
-        AppendFew(*s, ReferenceMark(env_.Style.AliasRef));
+        AppendReferenceMark(*s, env_.Style.AliasRef);
         if (cur_.Peek() == 0xC7) {
           cur_.Next();
           *s += '*';
@@ -276,16 +301,14 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         break;
       case 0xF5:
         *s += static_cast<char>(cur_.U8() + 64);
-        AppendFew(*s, ReferenceMark(env_.Style.MemvarRef));
+        AppendReferenceMark(*s, env_.Style.MemvarRef);
         break;
-      case 0xE5: {
-        beforeArguments();
-        apart += Name();
-        apart += '(';
-        AppendArguments(apart, ",", false);
-        AppendFew(apart, ").");
+      case 0xE5:
+        *s += Name();
+        *s += '(';
+        arguments();
+        AppendFew(*s, ").");
         break;
-      }
     }
     keep();
     t = cur_.Next();
@@ -302,16 +325,15 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
         *s += SystemOption(cur_.U8());
         return pushed();
       case 0xF6:
-        if (!single) beforeArguments();
         *s += Name();
         *s += '(';
-        if (!single) AppendArguments(apart, ",", false);
+        if (!single) arguments();
         *s += ')';
         return pushed();
       default:
         if (inSlot) {
           --depth_;
-          out_.resize(Start(depth_));
+          out_.Cut(Start(depth_));
         }
         return StepAfterChain(t, single);
     }
@@ -333,11 +355,7 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
   if (!HasLists()) {
     // The expression is lost; its remaining tokens are still read (and
     // dropped) so that the statement does not take them for clauses.
-    if (error_.empty()) {
-      char buf[24];
-      std::snprintf(buf, sizeof buf, "(%04X-ERROR)", code);
-      error_ = buf;
-    }
+    if (error_ < 0) error_ = code;
     return true;
   }
   if (InsideSelect() && code == 0xCF) {

@@ -100,7 +100,14 @@ class RecordCursor {
   void Skip() { ++pos_; }
   // Byte at an absolute position of the unit (0 outside).
   std::uint8_t At(std::size_t pos) const { return pos < unit_.size() ? unit_[pos] : 0; }
+  // Name indexes, counts and most operands: one bound test for both bytes
+  // where the record holds them.
   std::uint16_t U16() {
+    if (pos_ + 2 <= last_) {
+      const std::uint16_t v = static_cast<std::uint16_t>(unit_[pos_] | (unit_[pos_ + 1] << 8));
+      pos_ += 2;
+      return v;
+    }
     std::uint16_t lo = NextRaw();
     return static_cast<std::uint16_t>(lo | (NextRaw() << 8));
   }

@@ -48,6 +48,79 @@ std::string RenderAssignment(const ByteVec& exprBody, const OutputStyle& style =
   return line.compare(0, head.size(), head) == 0 ? line.substr(head.size()) : "<" + line + ">";
 }
 
+// Two-byte operands are read with one bound test where the record holds
+// both bytes; at its end they read as the bytes before the last one, then
+// zeros, and the cursor stops at the last byte.
+TEST(VfpExpr, TwoByteOperandsStopAtTheRecordsLastByte) {
+  const ByteVec bytes{0x34, 0x12, 0x78, 0x56, 0xFE};  // 0xFE: the last byte
+  struct CursorCase {
+    std::size_t pos;
+    std::uint16_t value;
+    std::size_t after;
+  } cases[] = {
+      {0, 0x1234, 2}, {1, 0x7812, 3}, {2, 0x5678, 4}, {3, 0x0056, 4}, {4, 0, 4}, {9, 0, 4},
+  };
+  for (const CursorCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.pos);
+    RecordCursor cur(Bytes(bytes), c.pos, bytes.size() - 1);
+    EXPECT_EQ(cur.U16(), c.value);
+    EXPECT_EQ(cur.Pos(), c.after);
+  }
+  RecordCursor cur(Bytes(bytes), 0, bytes.size() - 1);
+  EXPECT_EQ(cur.U32(), 0x56781234u);
+  EXPECT_EQ(cur.U16(), 0u);
+  EXPECT_EQ(cur.Next(), 0xFE);
+}
+
+// The expression text buffer against std::string doing the same edits:
+// appends across its growth steps, edits in the middle, and copies from
+// its own text once room is reserved.
+TEST(VfpExpr, ExpressionTextEditsAsAStringWould) {
+  ExprText text;
+  std::string expected;
+  auto same = [&](const char* step) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(text.size(), expected.size());
+    EXPECT_EQ(text.View(0), expected);
+  };
+  for (int i = 0; i < 300; ++i) {  // past the first two growth steps
+    text.push_back(static_cast<char>('a' + i % 26));
+    expected.push_back(static_cast<char>('a' + i % 26));
+  }
+  same("pushes");
+  const std::string piece(70, 'p');  // longer than a short copy
+  for (std::size_t n : {0u, 1u, 7u, 16u, 33u, 64u, 65u, 70u}) {
+    text.append(piece.data(), n);
+    expected.append(piece.data(), n);
+  }
+  text += std::string_view("xy");
+  expected += "xy";
+  same("appends");
+  text.insert(3, '?');
+  expected.insert(3, 1, '?');
+  text.insert(text.size(), '!');
+  expected.insert(expected.size(), 1, '!');
+  text.erase(10, 20);
+  expected.erase(10, 20);
+  same("inserts and erases");
+  std::memcpy(text.Extend(4), "abcd", 4);
+  expected += "abcd";
+  same("extended");
+  const std::size_t size = text.size();
+  text.reserve(2 * size);
+  text.append(text.data(), size);  // its own text, room reserved
+  expected.append(expected, 0, size);
+  same("own text appended");
+  text.Cut(size + 3);
+  expected.resize(size + 3);
+  same("cut");
+  text.append("tail", 4);
+  expected += "tail";
+  same("appended after a cut");
+  text.Cut(0);
+  EXPECT_EQ(text.size(), 0u);
+}
+
 struct ExprCase {
   const char* what;
   ByteVec tokens;
@@ -158,6 +231,36 @@ TEST(VfpExpr, OperatorStyles) {
   }
 }
 
+// The logical words are made once per set of options: rendered one after
+// the other, each line must still follow its own options, also after the
+// options of another line and back.
+TEST(VfpExpr, LogicalWordsFollowTheOptionsOfEachLine) {
+  const ByteVec tokens = Cat({N(1), N(2), Bytes8({0x09}), N(3), Bytes8({0x0A, 0x0B})});
+  struct OptionCase {
+    const char* what;
+    void (*set)(OutputStyle&);
+    const char* expected;
+  } cases[] = {
+      {"defaults", [](OutputStyle&) {}, "A .AND. B .OR.  .NOT. C"},
+      {"lower case", [](OutputStyle& s) { s.ClauseCase = 1; }, "A .and. B .or.  .not. C"},
+      {"defaults again", [](OutputStyle&) {}, "A .AND. B .OR.  .NOT. C"},
+      {"abbreviated", [](OutputStyle& s) { s.ClauseTrim = 1; }, "A .AND B .OR.  .NOT. C"},
+      {"words", [](OutputStyle& s) { s.AndOrOp = 1; }, "A AND B OR  NOT C"},
+      {"words, capitalised", [](OutputStyle& s) { s.AndOrOp = 1; s.ClauseCase = 3; },
+       "A And B Or  Not C"},
+      {"not as bang", [](OutputStyle& s) { s.NotOp = 2; }, "A .AND. B .OR. !C"},
+      {"not as word, lower", [](OutputStyle& s) { s.NotOp = 1; s.ClauseCase = 1; },
+       "A .and. B .or. not C"},
+      {"defaults at last", [](OutputStyle&) {}, "A .AND. B .OR.  .NOT. C"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OutputStyle style;
+    c.set(style);
+    EXPECT_EQ(RenderAssignment(tokens, style), c.expected);
+  }
+}
+
 TEST(VfpExpr, Strings) {
   struct StringCase {
     const char* what;
@@ -180,6 +283,31 @@ TEST(VfpExpr, Strings) {
     OutputStyle style;
     style.QuoteOrder = static_cast<std::int16_t>(c.quoteOrder);
     EXPECT_EQ(RenderAssignment(Str(c.token, c.text), style, c.version), c.expected);
+  }
+}
+
+// A string is copied with its delimiters in pieces whose size depends on
+// its length (short copies up to 64 characters): the same text at every
+// length, with the pair chosen by the whole text, its last character
+// included.
+TEST(VfpExpr, StringsOfEveryLengthKeepTheirDelimiters) {
+  struct LengthCase {
+    std::size_t length;
+    char last;  // the text's last character
+    std::uint8_t token;
+    char open, close;
+  } cases[] = {
+      {0, 0, 0xD9, '"', '"'},      {1, 'x', 0xD9, '"', '"'},   {61, 'x', 0xD9, '"', '"'},
+      {62, 'x', 0xD9, '"', '"'},   {63, 'x', 0xD9, '"', '"'},  {64, 'x', 0xD9, '"', '"'},
+      {65, 'x', 0xD9, '"', '"'},   {300, 'x', 0xD9, '"', '"'},
+      {62, '"', 0xD9, '\'', '\''},  {63, '"', 0xD9, '\'', '\''}, {62, '\'', 0xFB, '[', ']'},
+      {63, '\'', 0xFB, '[', ']'},   {62, 'x', 0xFB, '\'', '\''},  {400, ']', 0xFB, '\'', '\''},
+  };
+  for (const LengthCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.length << " characters ending in '" << c.last << "'");
+    std::string text(c.length, 'a');
+    if (c.length > 0) text.back() = c.last;
+    EXPECT_EQ(RenderAssignment(Str(c.token, text)), c.open + text + c.close);
   }
 }
 
@@ -264,6 +392,73 @@ std::string PrintfNumber(int decimals, double value) {
   return buf;
 }
 
+// A member call in a chain (E5 indexed member, F6 method at the chain's
+// end) takes the innermost open list with its arguments; the chain takes
+// the list's place on the stack, and a chain given up leaves the stack
+// without the arguments its calls took.
+TEST(VfpExpr, MemberCallsTakeTheirListFromBelowTheChain) {
+  const std::string text(40, 'q');
+  const std::string quoted = "\"" + text + "\"";
+  const std::string longer(300, 'h');
+  struct Case {
+    const char* what;
+    ByteVec tokens;
+    std::string expected;
+  } cases[] = {
+      {"two arguments", Cat({Bytes8({0x43}), N(2), N(3), Bytes8({0xE5, 1, 0}), N(2)}), "A(B,C).B"},
+      {"no list open", Cat({Bytes8({0xE5, 1, 0}), N(2)}), "A().B"},
+      {"an empty list", Cat({Bytes8({0x43, 0xE5, 1, 0}), N(2)}), "A().B"},
+      {"long arguments",
+       Cat({Bytes8({0x43}), Str(0xD9, text), Str(0xD9, text), Bytes8({0xE5, 1, 0}), N(2)}),
+       "A(" + quoted + "," + quoted + ").B"},
+      {"two calls, the inner list first",
+       Cat({Bytes8({0x43}), N(1), Bytes8({0x43}), N(2), Bytes8({0xF4, 1, 0, 0xE5, 2, 0, 0xE5, 3, 0}),
+            N(1)}),
+       "A.B(B).C(A).A"},
+      {"a method with arguments", Cat({Bytes8({0x43}), N(1), N(2), Bytes8({0xF4, 3, 0, 0xF6, 2, 0})}),
+       "C.B(A,B)"},
+      {"after an operand", Cat({N(3), Bytes8({0x43}), N(1), Bytes8({0xE5, 2, 0}), N(1), Bytes8({0x06})}),
+       "C+B(A).A"},
+      {"a call given up before an operator",
+       Cat({N(3), Bytes8({0x43}), N(1), Bytes8({0xE5, 2, 0, 0x06})}), "+C"},
+      {"a call given up with no list", Cat({N(3), Bytes8({0xE5, 2, 0, 0x06})}), "+C"},
+      {"a call in an argument list",
+       Cat({Bytes8({0x43}), N(3), Bytes8({0x43}), N(1), Bytes8({0xE5, 2, 0}), N(1),
+            Bytes8({0xF6, 1, 0})}),
+       "A(C,B(A).A)"},
+      {"arguments longer than the text before them",
+       Cat({N(1), Bytes8({0x43}), Str(0xD9, longer), N(2), Str(0xD9, longer), Bytes8({0xE5, 1, 0}),
+            N(2), Bytes8({0x06})}),
+       "A+A(\"" + longer + "\",B,\"" + longer + "\").B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderAssignment(c.tokens), c.expected);
+  }
+}
+
+// The open lists are kept in place up to 64 and beyond that apart: calls
+// nested past that bound still close their lists innermost first, and
+// lists left open show as marks.
+TEST(VfpExpr, DeeplyNestedListsCloseInnermostFirst) {
+  struct NestingCase {
+    int lists;
+    int calls;
+  } cases[] = {{63, 63}, {64, 64}, {65, 65}, {70, 70}, {70, 3}, {66, 1}};
+  for (const NestingCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lists << " lists, " << c.calls << " calls");
+    ByteVec tokens;
+    for (int i = 0; i < c.lists; ++i) tokens.push_back(0x43);
+    tokens = Cat({tokens, N(1)});
+    for (int i = 0; i < c.calls; ++i) tokens = Cat({tokens, Bytes8({0xF6, 3, 0})});
+    std::string expected;
+    for (int i = c.calls; i < c.lists; ++i) expected += "*()?";
+    for (int i = 0; i < c.calls; ++i) expected += "C(";
+    expected += "A" + std::string(static_cast<std::size_t>(c.calls), ')');
+    EXPECT_EQ(RenderAssignment(tokens), expected);
+  }
+}
+
 TEST(VfpExpr, NumberTextsAreThoseOfPrintf) {
   const double values[] = {0.0,
                            -0.0,
@@ -282,9 +477,20 @@ TEST(VfpExpr, NumberTextsAreThoseOfPrintf) {
                            -1.7976931348623157e308,
                            std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN()};
+                           std::numeric_limits<double>::quiet_NaN(),
+                           // Whole numbers, written without the library
+                           // below 2^32 with up to 5 decimals.
+                           1.0,
+                           -7.0,
+                           1000.0,
+                           -2147483648.0,
+                           4294967295.0,
+                           -4294967295.0,
+                           4294967296.0,
+                           999999999999999.0,
+                           1e15};
   for (double v : values) {
-    for (int decimals : {0, 2, 5, 18, 30}) {
+    for (int decimals : {0, 1, 2, 5, 6, 7, 18, 30}) {
       SCOPED_TRACE(testing::Message() << v << " with " << decimals << " decimals");
       EXPECT_EQ(FormatVfpNumber(0, decimals, v, false, false), PrintfNumber(decimals, v));
     }
