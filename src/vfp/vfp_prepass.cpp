@@ -81,7 +81,7 @@ Bytes ReadEntryBytes(ModuleWindow& module, std::uint64_t pos, bool isClass, bool
   return module.At(pos, static_cast<std::size_t>(size));
 }
 
-bool OpensLevelAfter(std::uint8_t command) {
+constexpr bool OpensLevelAfter(std::uint8_t command) {
   switch (command) {
     case 0x0C:
     case 0x1B:
@@ -100,7 +100,7 @@ bool OpensLevelAfter(std::uint8_t command) {
   }
 }
 
-int LevelDropBefore(std::uint8_t command) {
+constexpr int LevelDropBefore(std::uint8_t command) {
   switch (command) {
     case 0x0C:
     case 0x1B:
@@ -140,6 +140,27 @@ bool TextStartsWithCase(Bytes record) {
 
 constexpr int kMaxLevel = 200;
 
+// What a command does to the indentation, looked up once per record: the
+// levels dropped before its line and opened after it. Special marks the
+// commands whose step depends on the record's bytes (source text, 0x18) or
+// that may close the unit's code (ENDPROC).
+struct LevelStep {
+  std::uint8_t Drop = 0;
+  std::uint8_t Open = 0;
+  bool Special = false;
+};
+
+constexpr std::array<LevelStep, 256> kLevelSteps = [] {
+  std::array<LevelStep, 256> steps{};
+  for (int c = 0; c < 256; ++c) {
+    const auto command = static_cast<std::uint8_t>(c);
+    steps[c].Drop = static_cast<std::uint8_t>(LevelDropBefore(command));
+    steps[c].Open = OpensLevelAfter(command) ? 1 : 0;
+    steps[c].Special = command == kVfpCmdText || command == 0x18 || command == kVfpCmdEndProc;
+  }
+  return steps;
+}();
+
 // The records of a unit's code from offset 2 up to `end`, each handed to
 // append(offset, stored byte) with the level its line is indented to (the
 // unit's kind byte for its ENDPROC); the walk ends when append returns
@@ -147,23 +168,32 @@ constexpr int kMaxLevel = 200;
 template <typename AppendFn>
 [[gnu::always_inline]] inline void WalkRecords(Bytes b, std::uint64_t end, std::uint8_t kindByte,
                                                int level, AppendFn&& append) {
+  const std::uint8_t* p = b.data();
   std::uint64_t at = 2;
   while (at + 3 <= end) {
-    std::uint16_t length = Le16(b, at);
-    std::uint8_t command = b[at + 2];
+    const std::uint16_t length = LoadLe16(p + at);
+    const std::uint8_t command = p[at + 2];
     if (length < 3 || at + length > end) {
       // A damaged record: one line that renders as "corrupted", then stop,
       // since the records after it cannot be found.
       append(at, static_cast<std::uint8_t>(level));
       return;
     }
+    const LevelStep step = kLevelSteps[command];
+    if (!step.Special) [[likely]] {
+      level = std::max(0, level - step.Drop);
+      if (!append(at, static_cast<std::uint8_t>(level))) return;
+      level = std::min(level + step.Open, kMaxLevel);
+      at += length;
+      continue;
+    }
     Bytes record = b.subspan(at, length);
     bool textOpens = command == kVfpCmdText && record[length - 1] == kVfpRecordEnd;
-    level = std::max(0, level - LevelDropBefore(command));
+    level = std::max(0, level - step.Drop);
     if (textOpens && TextStartsWithCase(record)) level = std::max(0, level - 1);
     std::uint8_t stored = command == kVfpCmdEndProc ? kindByte : static_cast<std::uint8_t>(level);
     if (!append(at, stored)) return;
-    if (OpensLevelAfter(command) || textOpens) ++level;
+    if (step.Open || textOpens) ++level;
     if (command == 0x18 && length > 3) {
       if (record[3] == 0x2B) level += 1;
       if (record[3] == 0x48) level += 2;
