@@ -93,6 +93,44 @@ inline std::uint16_t LoadLe16(const std::uint8_t* p) {
   return Le16(Bytes(p, 2), 0);
 }
 
+// The code ranges a module's units have taken, by CodeSpans' rule: a range
+// is taken only when it overlaps none taken before, an empty one overlaps
+// nothing. Most modules have a few dozen units, so their ranges are kept
+// sorted in place in a small array, where a take is a short search (and,
+// for a range below others, a short move); only ranges past the array's
+// room go to a CodeSpans tree.
+class UnitCodeSpans {
+ public:
+  void Clear() {
+    held_ = 0;
+    more_.Clear();
+  }
+  bool Take(std::uint64_t from, std::uint64_t to) {
+    if (to <= from) return true;
+    Span* const begin = flat_.data();
+    Span* const end = begin + held_;
+    // Sorted and disjoint, so the ends are sorted too: the first range that
+    // ends past `from` is the only one that can overlap.
+    Span* const next = std::partition_point(begin, end, [from](const Span& s) { return s.To <= from; });
+    if (next != end && next->From < to) return false;
+    if (held_ == kFlatSpans) return more_.Take(from, to);
+    std::move_backward(next, end, end + 1);
+    *next = Span{from, to};
+    ++held_;
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t kFlatSpans = 64;
+  struct Span {
+    std::uint64_t From;
+    std::uint64_t To;
+  };
+  std::array<Span, kFlatSpans> flat_;  // NOLINT: only the first held_ are looked at
+  std::uint32_t held_ = 0;
+  CodeSpans more_;  // the ranges taken once the array is full
+};
+
 class VfpModule final : public LineProvider {
  public:
   // Progress of a large module: units done of P + K. Returning false stops
@@ -241,7 +279,7 @@ class VfpModule final : public LineProvider {
   std::uint32_t procsRead_ = 0;  // procedure entries read (11 at most in a preview)
   std::uint32_t classesRead_ = 0;
   std::vector<bool> laidOut_;
-  CodeSpans laidOutCode_;  // module bytes whose records are laid out
+  UnitCodeSpans laidOutCode_;  // module bytes whose records are laid out
   BlockHandle proList_;
   std::uint32_t proListHeld_ = 0;
   BlockHandle claList_;
