@@ -302,29 +302,37 @@ void ApplyNameCase(int style, std::span<char> name, const char* end) {
 void VfpModule::IndexNames(int caseStyle) {
   const bool convert = ChangesCase(caseStyle);
   if (caseStyle != kKeepNameCase) namesCase_ = caseStyle;
-  Bytes bytes = UnitBytes();
-  char* memo = reinterpret_cast<char*>(prMemo_.Data());
-  const char* memoEnd = memo + prMemoSize_;
-  if (nameViews_.size() < unitNames_) nameViews_.resize(unitNames_);
+  const std::uint32_t count = unitNames_;
+  if (nameViews_.size() < count) nameViews_.resize(count);
+  char* const memo = reinterpret_cast<char*>(prMemo_.Data());
+  const char* const memoEnd = memo + prMemoSize_;
+  std::uint8_t* const offsets = namTabl_.Data();
+  std::string_view* const views = nameViews_.data();
+  const std::uint64_t read = unitRead_;
   std::uint64_t offset = 0;
-  for (std::uint32_t i = 0; i < unitNames_; ++i) {
-    PutLe32(namTabl_.Data() + 4 * i, static_cast<std::uint32_t>(offset));
+  std::uint32_t i = 0;
+  // The names whose length word was read. Pr_Memo is far smaller than 4 GB,
+  // so their offsets need no bound.
+  for (; i < count; ++i) {
     const std::uint64_t at = nameArea_ + offset;
-    const bool inside = at + 2 <= unitRead_;
-    const std::uint16_t length = inside ? Le16(bytes, at) : 0;
+    if (at + 2 > read) break;
+    StoreLe32(offsets + 4 * i, static_cast<std::uint32_t>(offset));
+    const std::uint16_t length = LoadLe16(prMemo_.Data() + at);
     offset += 2ull + length;
-    if (offset > 0xFFFFFFFFull) offset = 0xFFFFFFFFull;
-    if (!inside) {
-      nameViews_[i] = {};
-      continue;
-    }
-    const std::uint64_t size =
-        std::min<std::uint64_t>(std::min<std::uint64_t>(length, kNameLimit), unitRead_ - at - 2);
-    nameViews_[i] = {memo + at + 2, static_cast<std::size_t>(size)};
-    if (convert && size != 0 && memo[at + 2] != 0)
-      CaseName(caseStyle, memo + at + 2, size, memoEnd);
+    const std::size_t size = static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::min<std::uint64_t>(length, kNameLimit), read - at - 2));
+    char* const name = memo + at + 2;
+    views[i] = {name, size};
+    if (convert && size != 0 && name[0] != 0) CaseName(caseStyle, name, size, memoEnd);
   }
-  indexedNames_ = unitNames_;
+  // The names past the bytes read are empty; each still counts its length
+  // word, up to the largest offset NamTabl holds.
+  for (; i < count; ++i) {
+    StoreLe32(offsets + 4 * i, static_cast<std::uint32_t>(offset));
+    offset = std::min<std::uint64_t>(offset + 2, 0xFFFFFFFFull);
+    views[i] = {};
+  }
+  indexedNames_ = count;
 }
 
 void VfpModule::CaseNames(int style) {

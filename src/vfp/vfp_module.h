@@ -131,6 +131,14 @@ class UnitCodeSpans {
   CodeSpans more_;  // the ranges taken once the array is full
 };
 
+inline void StoreLe32(std::uint8_t* p, std::uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    PutLe32(p, v);
+  }
+}
+
 class VfpModule final : public LineProvider {
  public:
   // Progress of a large module: units done of P + K. Returning false stops
