@@ -26,19 +26,6 @@ bool VfpHeaderValid(const VfpHeader& header, std::uint64_t moduleSize) {
          header.ClassDir <= moduleSize;
 }
 
-bool ParseWholeProcEntry(Bytes entry, bool longEntries, VfpProcEntry& e) {
-  if (entry.size() < 2) return false;
-  const std::size_t n = Le16(entry, 0);
-  const std::size_t size = n + 8 + (longEntries ? 2 : 0);
-  if (entry.size() < size) return false;
-  e.Name = AsText(entry.subspan(2, n));
-  e.Code = Le32(entry, 2 + n);
-  e.Flags = Le16(entry, 6 + n);
-  e.Size = static_cast<std::uint32_t>(size);
-  e.Complete = true;
-  return true;
-}
-
 VfpProcEntry ParseProcEntry(ByteReader& reader, bool longEntries) {
   VfpProcEntry e;
   std::size_t start = reader.Pos();

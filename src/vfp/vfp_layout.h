@@ -93,7 +93,18 @@ VfpProcEntry ParseProcEntry(ByteReader& reader, bool longEntries);
 // filled and true; false and `e` untouched otherwise. The pre-pass reads
 // every entry of the directory and the layout one per unit, so a whole
 // entry is read straight off its bytes.
-bool ParseWholeProcEntry(Bytes entry, bool longEntries, VfpProcEntry& e);
+inline bool ParseWholeProcEntry(Bytes entry, bool longEntries, VfpProcEntry& e) {
+  if (entry.size() < 2) return false;
+  const std::size_t n = Le16(entry, 0);
+  const std::size_t size = n + 8 + (longEntries ? 2 : 0);
+  if (entry.size() < size) return false;
+  e.Name = AsText(entry.subspan(2, n));
+  e.Code = Le32(entry, 2 + n);
+  e.Flags = Le16(entry, 6 + n);
+  e.Size = static_cast<std::uint32_t>(size);
+  e.Complete = true;
+  return true;
+}
 
 // One class directory entry: u16 a, class name, u16 b, parent name, u32
 // code position, and for 0x50/0x60 the u16 OLE flag.

@@ -106,30 +106,6 @@ std::uint32_t VfpModule::LineCount() const {
   return lines_->Count();
 }
 
-std::uint32_t VfpModule::PcDirOffset(std::uint32_t unit) const {
-  if (unit >= pcCount_) return 0xFFFFFFFFu;
-  return Le32(Bytes(pcTabl_.Data(), pcTabl_.Size()), unit * kPcEntrySize);
-}
-
-std::uint32_t VfpModule::PcCodePosition(std::uint32_t unit) const {
-  if (unit >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
-  return Le32(Bytes(pcTabl_.Data(), pcTabl_.Size()), unit * kPcEntrySize + 4);
-}
-
-std::uint8_t VfpModule::PcFlags(std::uint32_t unit) const {
-  if (unit >= pcCount_) return 0;
-  return pcTabl_.Data()[unit * kPcEntrySize + 8];
-}
-
-void VfpModule::SetPc(std::uint32_t unit, std::uint32_t dirOffset, std::uint32_t code,
-                      std::uint8_t flags) {
-  if (unit >= pcCount_) return;
-  std::uint8_t* p = pcTabl_.Data() + unit * kPcEntrySize;
-  PutLe32(p, dirOffset);
-  PutLe32(p + 4, code);
-  p[8] = flags;
-}
-
 // Bit 7 of the PC_Tabl flags shows the unit has been laid out; the laid-out
 // state itself is kept apart, so that a directory flags byte with bit 7 set
 // cannot pass for it.
@@ -137,20 +113,6 @@ void VfpModule::MarkLaidOut(std::uint32_t unit) {
   if (unit >= pcCount_) return;
   laidOut_[unit] = true;
   pcTabl_.Data()[unit * kPcEntrySize + 8] |= 0x80;
-}
-
-bool VfpModule::LaidOut(std::uint32_t unit) const {
-  return unit < pcCount_ && laidOut_[unit];
-}
-
-bool VfpModule::IsClassUnit(std::uint32_t unit) const {
-  std::uint32_t p = header_.ProcedureCount;
-  return unit >= p + 2 && unit < p + 2 + header_.ClassCount;
-}
-
-std::uint32_t VfpModule::NextCodePosition(std::uint32_t unit) const {
-  if (unit + 1 >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
-  return PcCodePosition(unit + 1);
 }
 
 VfpUnitFacts VfpModule::UnitFacts(std::uint32_t unit) {
@@ -198,6 +160,21 @@ VfpUnitFacts VfpModule::UnitFacts(std::uint32_t unit) {
   facts.Name = e.Name;
   facts.Flags = e.Flags;
   return facts;
+}
+
+// The layout asks for the flags of every procedure it lays out: an entry
+// lying whole in ProList is read straight off its bytes, any other as
+// UnitFacts reads it.
+std::uint8_t VfpModule::ProcedureFlagsByte(std::uint32_t unit) {
+  if (unit != 0 && unit <= procsRead_ && !IsClassUnit(unit)) {
+    const std::uint64_t offset = PcDirOffset(unit);
+    if (offset <= kProListWindowFrom && offset + 2 <= proListHeld_) {
+      const std::uint8_t* entry = proList_.Data() + offset;
+      const std::uint64_t n = LoadLe16(entry);
+      if (offset + n + 8 + (longEntries_ ? 2 : 0) <= proListHeld_) return entry[6 + n];
+    }
+  }
+  return static_cast<std::uint8_t>(UnitFacts(unit).Flags);
 }
 
 void VfpModule::ResetLoaded() {

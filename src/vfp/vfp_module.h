@@ -168,10 +168,23 @@ class VfpModule final : public LineProvider {
   std::uint32_t ProListSize() const { return static_cast<std::uint32_t>(proList_.Size()); }
   // Index of PC_Tabl: 0 main, 1..P procedures, P+1 end, P+2..P+K+1 classes.
   std::uint32_t UnitCount() const { return pcCount_; }
-  std::uint32_t PcCodePosition(std::uint32_t unit) const;
-  std::uint32_t PcDirOffset(std::uint32_t unit) const;
-  std::uint8_t PcFlags(std::uint32_t unit) const;
-  bool IsClassUnit(std::uint32_t unit) const;
+  // Asked for every unit laid out and every header line: inline.
+  std::uint32_t PcCodePosition(std::uint32_t unit) const {
+    if (unit >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
+    return LoadLe32(pcTabl_.Data() + unit * kPcEntrySize + 4);
+  }
+  std::uint32_t PcDirOffset(std::uint32_t unit) const {
+    if (unit >= pcCount_) return 0xFFFFFFFFu;
+    return LoadLe32(pcTabl_.Data() + unit * kPcEntrySize);
+  }
+  std::uint8_t PcFlags(std::uint32_t unit) const {
+    if (unit >= pcCount_) return 0;
+    return pcTabl_.Data()[unit * kPcEntrySize + 8];
+  }
+  bool IsClassUnit(std::uint32_t unit) const {
+    const std::uint32_t p = header_.ProcedureCount;
+    return unit >= p + 2 && unit < p + 2 + header_.ClassCount;
+  }
   // The directory entry of a unit (names point into ProList/ClaList or the
   // window and stay valid until the next call).
   VfpUnitFacts UnitFacts(std::uint32_t unit);
@@ -240,10 +253,21 @@ class VfpModule final : public LineProvider {
   Vocabulary& OwnWords();
 
   // Blocks (vfp_module.cpp).
-  void SetPc(std::uint32_t unit, std::uint32_t dirOffset, std::uint32_t code, std::uint8_t flags);
+  void SetPc(std::uint32_t unit, std::uint32_t dirOffset, std::uint32_t code, std::uint8_t flags) {
+    if (unit >= pcCount_) return;
+    std::uint8_t* p = pcTabl_.Data() + unit * kPcEntrySize;
+    StoreLe32(p, dirOffset);
+    StoreLe32(p + 4, code);
+    p[8] = flags;
+  }
   void MarkLaidOut(std::uint32_t unit);
-  bool LaidOut(std::uint32_t unit) const;
-  std::uint32_t NextCodePosition(std::uint32_t unit) const;
+  bool LaidOut(std::uint32_t unit) const { return unit < pcCount_ && laidOut_[unit]; }
+  std::uint32_t NextCodePosition(std::uint32_t unit) const {
+    if (unit + 1 >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
+    return PcCodePosition(unit + 1);
+  }
+  // The low byte of a procedure's directory flags, as UnitFacts reads them.
+  std::uint8_t ProcedureFlagsByte(std::uint32_t unit);
   // The names of a unit are put in VariableCase in place, once per load and
   // whenever the option changes (asked for every line: inline).
   void ConvertNameCase() {

@@ -379,12 +379,12 @@ void VfpModule::WalkOutput() {
 
 void VfpModule::LayoutUnit(std::uint32_t unit, std::uint8_t methodCode) {
   MarkLaidOut(unit);
-  std::uint16_t flags = UnitFacts(unit).Flags;
+  const std::uint8_t flags = ProcedureFlagsByte(unit);
   LoadUnitCode(unit);
   std::uint32_t usable = unitRead_ >= 2 ? std::min<std::uint32_t>(unitCode_, unitRead_ - 2) : 0;
   int kind = ScanUnitKind(UnitBytes(), usable);
   AppendSummary(unit, static_cast<std::uint16_t>(unitCode_), unitNames_,
-                static_cast<std::int8_t>(kind), static_cast<std::uint8_t>(flags));
+                static_cast<std::int8_t>(kind), flags);
   std::uint8_t kindByte =
       methodCode ? MethodKindByte(methodCode, kind) : (kind == 1 ? kKindProcedure : kKindFunction);
   if (unit != 0) {

@@ -361,6 +361,34 @@ TEST(VfpLayout, UnitSummaryRecords) {
   EXPECT_EQ(units[3].FirstLine, h.Module().LineCount());
 }
 
+// A method's summary carries the low byte of its directory flags, read
+// where the renderer reads its name: off ProList, through the window past
+// 30,000 bytes, and none from an entry that the ProList cap cuts.
+TEST(VfpLayout, SummaryFlagsOfMethodsWhereverTheirEntriesLie) {
+  VfpFixture f;
+  f.AddProcedure("M1", 0x0134).Add(Assign(f.Main(), "A", 1));
+  f.AddProcedure(std::string(28900, 'F')).Add(Record(kReturn));  // entry ends at 28,938
+  f.AddProcedure(std::string(5000, 'N'), 0x0178).Add(Record(kReturn));  // over the 32,000 cap
+  f.AddProcedure("M2", 0x0156).Add(Record(kReturn));  // starts past 30,000
+  FixtureClass& c = f.AddClass("k", "custom");
+  c.Body.Add(MethodRecord(0xA2, 1)).Add(MethodRecord(0xA2, 3)).Add(MethodRecord(0xA2, 4));
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  const std::vector<UnitSummary> units = h.Units();
+  struct Expected {
+    std::uint32_t NamePosition;
+    std::uint8_t Flags;
+  };
+  const Expected methods[] = {{16, 0x34}, {28938, 0}, {28938 + 5010, 0x56}};
+  ASSERT_EQ(units.size(), 7u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(units[2 + i].NamePosition, methods[i].NamePosition);
+    EXPECT_EQ(units[2 + i].Flags, methods[i].Flags);
+  }
+  EXPECT_EQ(units[5].Flags, 0);  // the stand-alone procedure
+}
+
 TEST(VfpLayout, PreviewStopsAtTheLineLimit) {
   VfpFixture f;
   for (int i = 0; i < 10; ++i) f.Main().Add(Assign(f.Main(), "X", 1));
