@@ -121,7 +121,7 @@ class UnitCodeSpans {
   }
 
  private:
-  static constexpr std::uint32_t kFlatSpans = 64;
+  static constexpr std::uint32_t kFlatSpans = 1024;
   struct Span {
     std::uint64_t From;
     std::uint64_t To;
