@@ -74,25 +74,6 @@ enum class LiteralCommand : std::uint8_t {
 inline constexpr std::size_t kLiteralCommandCount =
     static_cast<std::size_t>(LiteralCommand::kLParameters) + 1;
 
-// Little-endian words of the unit's blocks, read whole where the machine
-// is little-endian.
-inline std::uint32_t LoadLe32(const std::uint8_t* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
-  return Le32(Bytes(p, 4), 0);
-}
-inline std::uint16_t LoadLe16(const std::uint8_t* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
-  return Le16(Bytes(p, 2), 0);
-}
-
 // The code ranges a module's units have taken, by CodeSpans' rule: a range
 // is taken only when it overlaps none taken before, an empty one overlaps
 // nothing. Most modules have a few dozen units, so their ranges are kept
@@ -130,14 +111,6 @@ class UnitCodeSpans {
   std::uint32_t held_ = 0;
   CodeSpans more_;  // the ranges taken once the array is full
 };
-
-inline void StoreLe32(std::uint8_t* p, std::uint32_t v) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(p, &v, sizeof v);
-  } else {
-    PutLe32(p, v);
-  }
-}
 
 class VfpModule final : public LineProvider {
  public:

@@ -140,23 +140,23 @@ bool TextStartsWithCase(Bytes record) {
 
 constexpr int kMaxLevel = 200;
 
-// What a command does to the indentation, looked up once per record: the
-// levels dropped before its line and opened after it. Special marks the
-// commands whose step depends on the record's bytes (source text, 0x18) or
-// that may close the unit's code (ENDPROC).
-struct LevelStep {
-  std::uint8_t Drop = 0;
-  std::uint8_t Open = 0;
-  bool Special = false;
-};
+// What a command does to the indentation, looked up once per record as one
+// byte: the levels dropped before its line (bits 0-1) and opened after it
+// (bit 2). kSpecialStep marks the commands whose step depends on the
+// record's bytes (source text, 0x18) or that may close the unit's code
+// (ENDPROC).
+constexpr std::uint8_t kDropMask = 0x03;
+constexpr int kOpenShift = 2;
+constexpr std::uint8_t kSpecialStep = 0x08;
 
-constexpr std::array<LevelStep, 256> kLevelSteps = [] {
-  std::array<LevelStep, 256> steps{};
+constexpr std::array<std::uint8_t, 256> kLevelSteps = [] {
+  std::array<std::uint8_t, 256> steps{};
   for (int c = 0; c < 256; ++c) {
     const auto command = static_cast<std::uint8_t>(c);
-    steps[c].Drop = static_cast<std::uint8_t>(LevelDropBefore(command));
-    steps[c].Open = OpensLevelAfter(command) ? 1 : 0;
-    steps[c].Special = command == kVfpCmdText || command == 0x18 || command == kVfpCmdEndProc;
+    const bool special = command == kVfpCmdText || command == 0x18 || command == kVfpCmdEndProc;
+    steps[c] = static_cast<std::uint8_t>(LevelDropBefore(command) |
+                                         (OpensLevelAfter(command) ? 1 << kOpenShift : 0) |
+                                         (special ? kSpecialStep : 0));
   }
   return steps;
 }();
@@ -179,21 +179,22 @@ template <typename AppendFn>
       append(at, static_cast<std::uint8_t>(level));
       return;
     }
-    const LevelStep step = kLevelSteps[command];
-    if (!step.Special) [[likely]] {
-      level = std::max(0, level - step.Drop);
+    const std::uint8_t step = kLevelSteps[command];
+    const int drop = step & kDropMask;
+    if ((step & kSpecialStep) == 0) [[likely]] {
+      level = std::max(0, level - drop);
       if (!append(at, static_cast<std::uint8_t>(level))) return;
-      level = std::min(level + step.Open, kMaxLevel);
+      level = std::min(level + (step >> kOpenShift), kMaxLevel);
       at += length;
       continue;
     }
     Bytes record = b.subspan(at, length);
     bool textOpens = command == kVfpCmdText && record[length - 1] == kVfpRecordEnd;
-    level = std::max(0, level - step.Drop);
+    level = std::max(0, level - drop);
     if (textOpens && TextStartsWithCase(record)) level = std::max(0, level - 1);
     std::uint8_t stored = command == kVfpCmdEndProc ? kindByte : static_cast<std::uint8_t>(level);
     if (!append(at, stored)) return;
-    if (step.Open || textOpens) ++level;
+    if ((step >> kOpenShift & 1) != 0 || textOpens) ++level;
     if (command == 0x18 && length > 3) {
       if (record[3] == 0x2B) level += 1;
       if (record[3] == 0x48) level += 2;
