@@ -124,12 +124,12 @@ VfpProcEntry ParseProcEntry(ByteReader& reader, bool longEntries);
 // entry is read straight off its bytes.
 inline bool ParseWholeProcEntry(Bytes entry, bool longEntries, VfpProcEntry& e) {
   if (entry.size() < 2) return false;
-  const std::size_t n = Le16(entry, 0);
+  const std::size_t n = LoadLe16(entry.data());
   const std::size_t size = n + 8 + (longEntries ? 2 : 0);
   if (entry.size() < size) return false;
   e.Name = AsText(entry.subspan(2, n));
-  e.Code = Le32(entry, 2 + n);
-  e.Flags = Le16(entry, 6 + n);
+  e.Code = LoadLe32(entry.data() + 2 + n);
+  e.Flags = LoadLe16(entry.data() + 6 + n);
   e.Size = static_cast<std::uint32_t>(size);
   e.Complete = true;
   return true;

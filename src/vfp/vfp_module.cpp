@@ -225,9 +225,9 @@ bool VfpModule::ReadUnit(std::uint32_t unit) {
   loadedUnit_ = static_cast<std::int32_t>(unit);
   if (unitRead_ < 2) return false;
   Bytes bytes = UnitBytes();
-  unitCode_ = Le16(bytes, 0);
+  unitCode_ = LoadLe16(bytes.data());
   std::uint64_t countAt = 2ull + unitCode_;
-  unitNames_ = countAt + 2 <= unitRead_ ? Le16(bytes, countAt) : 0;
+  unitNames_ = countAt + 2 <= unitRead_ ? LoadLe16(bytes.data() + countAt) : 0;
   nameArea_ = static_cast<std::uint32_t>(countAt + 2);
   if (unitNames_ + 1u > namTablEntries_) {
     namTablEntries_ = unitNames_ + 1u;

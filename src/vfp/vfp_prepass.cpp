@@ -70,10 +70,10 @@ class ModuleWindow {
 Bytes ReadEntryBytes(ModuleWindow& module, std::uint64_t pos, bool isClass, bool longEntries) {
   Bytes head = module.At(pos, 2);
   if (head.size() < 2) return head;
-  std::uint64_t size = 2ull + Le16(head, 0);
+  std::uint64_t size = 2ull + LoadLe16(head.data());
   if (isClass) {
     Bytes parent = module.At(pos + size, 2);
-    std::uint64_t b = parent.size() == 2 ? Le16(parent, 0) : 0;
+    std::uint64_t b = parent.size() == 2 ? LoadLe16(parent.data()) : 0;
     size += 2 + b + 4 + (longEntries ? 2 : 0);
   } else {
     size += 4 + 2 + (longEntries ? 2 : 0);
@@ -457,7 +457,7 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
     Bytes head =
         block.subspan(static_cast<std::size_t>(at),
                       std::min<std::size_t>(7, block.size() - static_cast<std::size_t>(at)));
-    std::uint16_t recordLength = Le16(head, 0);
+    std::uint16_t recordLength = LoadLe16(head.data());
     std::uint8_t command = head[2];
     if (recordLength < 3 || at + recordLength > end) {
       Append(unit, static_cast<std::uint32_t>(at), 0);
@@ -465,7 +465,7 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
     }
     if (IsMethodCode(command)) {
       if (!previousMethod) Append(unit, kSeparatorOffset, 0);
-      std::uint32_t procedure = head.size() == 7 && recordLength >= 7 ? Le16(head, 5) : 0;
+      std::uint32_t procedure = head.size() == 7 && recordLength >= 7 ? LoadLe16(head.data() + 5) : 0;
       if (procedure >= 1 && procedure <= procsRead_ && !LaidOut(procedure)) {
         LayoutUnit(procedure, command);
       }
