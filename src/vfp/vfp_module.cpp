@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fp2/decompile_context.h"
 #include "options/settings.h"
 #include "vocab/keywords.h"
@@ -16,10 +20,11 @@ char UpperLetter(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+#if !defined(__SSE2__)
+// Without vectors, eight name bytes at a time.
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-// Eight name bytes at a time: most names are longer than a few characters.
 bool HasZeroByte(std::uint64_t v) {
   return ((v - kEveryByte) & ~v & kHighBits) != 0;
 }
@@ -41,15 +46,36 @@ std::size_t BytesBeforeZero(std::uint64_t v) {
   return zeros == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
 }
 
+#endif
+
 // Switches the letters first..last of p[0, limit) up to the first zero
 // byte to the other case; the number of bytes before the zero (or limit).
-// Where eight bytes up to `end` can be read at the last part block, that
-// block is switched as one word too, the bytes past the name or its zero
-// written back as they were: most names are shorter than eight characters
-// or end in a part block.
+// Where 16 bytes up to `end` can be read, sixteen are looked at as one
+// vector, the bytes past the name or its zero written back as they were:
+// most names fit in one. Bytes from 0x80 up are below every letter as
+// signed bytes, so they are never switched.
 [[gnu::always_inline]] inline std::size_t SwitchCaseUpToZero(char* p, std::size_t limit, char first,
                                                              char last, const char* end) {
   std::size_t length = 0;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(static_cast<char>(first - 1));
+  const __m128i above = _mm_set1_epi8(static_cast<char>(last + 1));
+  const __m128i other = _mm_set1_epi8(static_cast<char>('a' - 'A'));
+  const __m128i place = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  while (end - (p + length) >= 16) {
+    auto* at = reinterpret_cast<__m128i*>(p + length);
+    const __m128i v = _mm_loadu_si128(at);
+    const auto zeros =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    std::size_t n = zeros != 0 ? static_cast<std::size_t>(__builtin_ctz(zeros)) : 16;
+    n = std::min(n, limit - length);
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+    const __m128i name = _mm_cmplt_epi8(place, _mm_set1_epi8(static_cast<char>(n)));
+    _mm_storeu_si128(at, _mm_xor_si128(v, _mm_and_si128(_mm_and_si128(letters, name), other)));
+    length += n;
+    if (n < 16 || length == limit) return length;
+  }
+#else
   for (; length + 8 <= limit; length += 8) {
     std::uint64_t v;
     std::memcpy(&v, p + length, 8);
@@ -67,6 +93,7 @@ std::size_t BytesBeforeZero(std::uint64_t v) {
     std::memcpy(p + length, &v, 8);
     return length + n;
   }
+#endif
   const auto delta = static_cast<char>('a' - 'A');
   for (; length < limit && p[length] != 0; ++length) {
     if (p[length] >= first && p[length] <= last) p[length] = static_cast<char>(p[length] ^ delta);
