@@ -40,7 +40,8 @@ class ModuleWindow {
  public:
   explicit ModuleWindow(const RandomInput& in) : in_(in) {}
 
-  Bytes At(std::uint64_t pos, std::size_t n) {
+  // Asked twice for every directory entry: inline.
+  [[gnu::always_inline]] Bytes At(std::uint64_t pos, std::size_t n) {
     if (pos < start_ || pos - start_ + n > held_) {
       start_ = pos;
       std::span<std::uint8_t> room(window_);
@@ -67,7 +68,8 @@ class ModuleWindow {
 
 // Bytes of one directory entry at `pos` (the length words are read first,
 // so a long name is never guessed at).
-Bytes ReadEntryBytes(ModuleWindow& module, std::uint64_t pos, bool isClass, bool longEntries) {
+[[gnu::always_inline]] inline Bytes ReadEntryBytes(ModuleWindow& module, std::uint64_t pos,
+                                                   bool isClass, bool longEntries) {
   Bytes head = module.At(pos, 2);
   if (head.size() < 2) return head;
   std::uint64_t size = 2ull + LoadLe16(head.data());
