@@ -182,8 +182,14 @@ template <typename AppendFn>
       return;
     }
     const std::uint8_t step = kLevelSteps[command];
+    if (step == 0) [[likely]] {
+      // Most records neither open nor close a level.
+      if (!append(at, static_cast<std::uint8_t>(level))) return;
+      at += length;
+      continue;
+    }
     const int drop = step & kDropMask;
-    if ((step & kSpecialStep) == 0) [[likely]] {
+    if ((step & kSpecialStep) == 0) {
       level = std::max(0, level - drop);
       if (!append(at, static_cast<std::uint8_t>(level))) return;
       level = std::min(level + (step >> kOpenShift), kMaxLevel);
