@@ -48,6 +48,18 @@ std::size_t BytesBeforeZero(std::uint64_t v) {
 
 #endif
 
+#if defined(__SSE2__)
+// kFirstBytes[n]: 0xFF in the first n of sixteen bytes.
+struct alignas(16) SixteenBytes : std::array<std::uint8_t, 16> {};
+constexpr std::array<SixteenBytes, 17> kFirstBytes = [] {
+  std::array<SixteenBytes, 17> masks{};
+  for (std::size_t n = 0; n <= 16; ++n) {
+    for (std::size_t i = 0; i < n; ++i) masks[n][i] = 0xFF;
+  }
+  return masks;
+}();
+#endif
+
 // Switches the letters first..last of p[0, limit) up to the first zero
 // byte to the other case; the number of bytes before the zero (or limit).
 // Where 16 bytes up to `end` can be read, sixteen are looked at as one
@@ -58,10 +70,11 @@ std::size_t BytesBeforeZero(std::uint64_t v) {
                                                              char last, const char* end) {
   std::size_t length = 0;
 #if defined(__SSE2__)
-  const __m128i below = _mm_set1_epi8(static_cast<char>(first - 1));
-  const __m128i above = _mm_set1_epi8(static_cast<char>(last + 1));
+  // Shifted so that first..last become the lowest signed bytes: one
+  // compare finds the letters.
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - first));
+  const __m128i pastLetters = _mm_set1_epi8(static_cast<char>(-0x80 + (last - first) + 1));
   const __m128i other = _mm_set1_epi8(static_cast<char>('a' - 'A'));
-  const __m128i place = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   while (end - (p + length) >= 16) {
     auto* at = reinterpret_cast<__m128i*>(p + length);
     const __m128i v = _mm_loadu_si128(at);
@@ -69,8 +82,8 @@ std::size_t BytesBeforeZero(std::uint64_t v) {
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
     std::size_t n = zeros != 0 ? static_cast<std::size_t>(__builtin_ctz(zeros)) : 16;
     n = std::min(n, limit - length);
-    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
-    const __m128i name = _mm_cmplt_epi8(place, _mm_set1_epi8(static_cast<char>(n)));
+    const __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(v, shift), pastLetters);
+    const __m128i name = _mm_load_si128(reinterpret_cast<const __m128i*>(kFirstBytes[n].data()));
     _mm_storeu_si128(at, _mm_xor_si128(v, _mm_and_si128(_mm_and_si128(letters, name), other)));
     length += n;
     if (n < 16 || length == limit) return length;
