@@ -146,15 +146,6 @@ std::uint32_t VfpModule::LineCount() const {
   return lines_->Count();
 }
 
-// Bit 7 of the PC_Tabl flags shows the unit has been laid out; the laid-out
-// state itself is kept apart, so that a directory flags byte with bit 7 set
-// cannot pass for it.
-void VfpModule::MarkLaidOut(std::uint32_t unit) {
-  if (unit >= pcCount_) return;
-  laidOut_[unit] = true;
-  pcTabl_.Data()[unit * kPcEntrySize + 8] |= 0x80;
-}
-
 VfpUnitFacts VfpModule::UnitFacts(std::uint32_t unit) {
   VfpUnitFacts facts;
   facts.Code = PcCodePosition(unit);
@@ -240,10 +231,11 @@ bool VfpModule::LoadUnitCode(std::uint32_t unit) {
 }
 
 std::uint64_t VfpModule::UnitSpan(std::uint32_t unit, std::uint64_t pos) const {
-  std::uint64_t next = NextCodePosition(unit);
-  std::uint64_t span = 0;
-  if (pos < moduleSize_) span = next > pos ? next - pos : moduleSize_ - pos;
-  return std::min<std::uint64_t>({span, moduleSize_ - std::min(pos, moduleSize_), prMemoSize_});
+  if (pos >= moduleSize_) return 0;
+  const std::uint64_t next = NextCodePosition(unit);
+  const std::uint64_t rest = moduleSize_ - pos;
+  const std::uint64_t span = next > pos ? std::min(next - pos, rest) : rest;
+  return std::min<std::uint64_t>(span, prMemoSize_);
 }
 
 bool VfpModule::IsEndRecordAt(std::uint32_t unit, std::uint32_t at) const {

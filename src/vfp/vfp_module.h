@@ -233,7 +233,14 @@ class VfpModule final : public LineProvider {
     StoreLe32(p + 4, code);
     p[8] = flags;
   }
-  void MarkLaidOut(std::uint32_t unit);
+  // Bit 7 of the PC_Tabl flags shows the unit has been laid out; the
+  // laid-out state itself is kept apart, so that a directory flags byte
+  // with bit 7 set cannot pass for it.
+  void MarkLaidOut(std::uint32_t unit) {
+    if (unit >= pcCount_) return;
+    laidOut_[unit] = true;
+    pcTabl_.Data()[unit * kPcEntrySize + 8] |= 0x80;
+  }
   bool LaidOut(std::uint32_t unit) const { return unit < pcCount_ && laidOut_[unit]; }
   std::uint32_t NextCodePosition(std::uint32_t unit) const {
     if (unit + 1 >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
