@@ -318,21 +318,32 @@ void VfpModule::IndexNames(int caseStyle) {
   std::uint8_t* const offsets = namTabl_.Data();
   std::string_view* const views = nameViews_.data();
   const std::uint64_t read = unitRead_;
+  const std::uint64_t area = nameArea_;
   std::uint64_t offset = 0;
   std::uint32_t i = 0;
   // The names whose length word was read. Pr_Memo is far smaller than 4 GB,
-  // so their offsets need no bound.
-  for (; i < count; ++i) {
-    const std::uint64_t at = nameArea_ + offset;
-    if (at + 2 > read) break;
-    StoreLe32(offsets + 4 * i, static_cast<std::uint32_t>(offset));
-    const std::uint16_t length = LoadLe16(prMemo_.Data() + at);
-    offset += 2ull + length;
-    const std::size_t size = static_cast<std::size_t>(
-        std::min<std::uint64_t>(std::min<std::uint64_t>(length, kNameLimit), read - at - 2));
-    char* const name = memo + at + 2;
-    views[i] = {name, size};
-    if (convert && size != 0 && name[0] != 0) CaseName(caseStyle, name, size, memoEnd);
+  // so their offsets need no bound. The loop is made once for each kind of
+  // style (none, upper, the others), so that no name asks which.
+  auto indexNames = [&](int style) {
+    for (; i < count; ++i) {
+      const std::uint64_t at = area + offset;
+      if (at + 2 > read) break;
+      StoreLe32(offsets + 4 * i, static_cast<std::uint32_t>(offset));
+      const std::uint16_t length = LoadLe16(prMemo_.Data() + at);
+      offset += 2ull + length;
+      const std::size_t size = static_cast<std::size_t>(
+          std::min<std::uint64_t>(std::min<std::uint64_t>(length, kNameLimit), read - at - 2));
+      char* const name = memo + at + 2;
+      views[i] = {name, size};
+      if (style != kKeepNameCase && size != 0 && name[0] != 0) CaseName(style, name, size, memoEnd);
+    }
+  };
+  if (!convert) {
+    indexNames(kKeepNameCase);
+  } else if (caseStyle == 0) {
+    indexNames(0);
+  } else {
+    indexNames(caseStyle);
   }
   // The names past the bytes read are empty; each still counts its length
   // word, up to the largest offset NamTabl holds.
