@@ -324,19 +324,25 @@ void VfpModule::IndexNames(int caseStyle) {
   // The names whose length word was read. Pr_Memo is far smaller than 4 GB,
   // so their offsets need no bound. The loop is made once for each kind of
   // style (none, upper, the others), so that no name asks which.
+  // The counters are the loop's own, kept in registers, and handed back.
   auto indexNames = [&](int style) {
-    for (; i < count; ++i) {
-      const std::uint64_t at = area + offset;
+    std::uint32_t k = i;
+    std::uint64_t next = offset;
+    const std::uint8_t* const bytes = prMemo_.Data();
+    for (; k < count; ++k) {
+      const std::uint64_t at = area + next;
       if (at + 2 > read) break;
-      StoreLe32(offsets + 4 * i, static_cast<std::uint32_t>(offset));
-      const std::uint16_t length = LoadLe16(prMemo_.Data() + at);
-      offset += 2ull + length;
+      StoreLe32(offsets + 4 * k, static_cast<std::uint32_t>(next));
+      const std::uint16_t length = LoadLe16(bytes + at);
+      next += 2ull + length;
       const std::size_t size = static_cast<std::size_t>(
           std::min<std::uint64_t>(std::min<std::uint64_t>(length, kNameLimit), read - at - 2));
       char* const name = memo + at + 2;
-      views[i] = {name, size};
+      views[k] = {name, size};
       if (style != kKeepNameCase && size != 0 && name[0] != 0) CaseName(style, name, size, memoEnd);
     }
+    i = k;
+    offset = next;
   };
   if (!convert) {
     indexNames(kKeepNameCase);
