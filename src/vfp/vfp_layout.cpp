@@ -26,19 +26,6 @@ bool VfpHeaderValid(const VfpHeader& header, std::uint64_t moduleSize) {
          header.ClassDir <= moduleSize;
 }
 
-bool ParseWholeProcEntry(Bytes entry, bool longEntries, VfpProcEntry& e) {
-  if (entry.size() < 2) return false;
-  const std::size_t n = Le16(entry, 0);
-  const std::size_t size = n + 8 + (longEntries ? 2 : 0);
-  if (entry.size() < size) return false;
-  e.Name = AsText(entry.subspan(2, n));
-  e.Code = Le32(entry, 2 + n);
-  e.Flags = Le16(entry, 6 + n);
-  e.Size = static_cast<std::uint32_t>(size);
-  e.Complete = true;
-  return true;
-}
-
 VfpProcEntry ParseProcEntry(ByteReader& reader, bool longEntries) {
   VfpProcEntry e;
   std::size_t start = reader.Pos();
@@ -75,14 +62,18 @@ VfpClassEntry ParseClassEntry(ByteReader& reader, bool longEntries) {
 }
 
 int ScanUnitKind(Bytes codeBlock, std::uint32_t codeLength) {
-  std::uint64_t end = std::min<std::uint64_t>(2ull + codeLength, codeBlock.size());
+  // RETURN and the expression mark as one little-endian word.
+  constexpr std::uint16_t kReturnWithValue = kVfpCmdReturn | (kVfpExprFollows << 8);
+  const std::uint64_t end = std::min<std::uint64_t>(2ull + codeLength, codeBlock.size());
+  const std::uint8_t* const p = codeBlock.data();
   std::uint64_t at = 2;
-  while (at + 2 <= end) {
-    std::uint16_t length = Le16(codeBlock, at);
-    if (length < 4 || at + 4 > end) break;
-    if (codeBlock[at + 2] == kVfpCmdReturn && codeBlock[at + 3] == kVfpExprFollows) return -1;
+  // A record is looked at only when its first four bytes are there.
+  while (at + 4 <= end) {
+    const std::uint16_t length = LoadLe16(p + at);
+    if (length < 4) break;
+    if (LoadLe16(p + at + 2) == kReturnWithValue) return -1;
     if (length >= 2048 || at + length > end) break;
-    std::uint8_t last = codeBlock[at + length - 1];
+    const std::uint8_t last = p[at + length - 1];
     if (last != kVfpRecordEnd && last != 0x0A) break;
     at += length;
   }

@@ -5,12 +5,41 @@
 // vfp_module.h.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "startup/byte_reader.h"
 
 namespace kavex {
+
+// Little-endian words of the unit's blocks, read whole where the machine
+// is little-endian.
+inline std::uint32_t LoadLe32(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  return Le32(Bytes(p, 4), 0);
+}
+inline std::uint16_t LoadLe16(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  return Le16(Bytes(p, 2), 0);
+}
+
+inline void StoreLe32(std::uint8_t* p, std::uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    PutLe32(p, v);
+  }
+}
 
 inline constexpr std::uint32_t kVfpHeaderSize = 37;
 inline constexpr std::uint32_t kVfpMainCodePosition = 37;
@@ -93,7 +122,18 @@ VfpProcEntry ParseProcEntry(ByteReader& reader, bool longEntries);
 // filled and true; false and `e` untouched otherwise. The pre-pass reads
 // every entry of the directory and the layout one per unit, so a whole
 // entry is read straight off its bytes.
-bool ParseWholeProcEntry(Bytes entry, bool longEntries, VfpProcEntry& e);
+inline bool ParseWholeProcEntry(Bytes entry, bool longEntries, VfpProcEntry& e) {
+  if (entry.size() < 2) return false;
+  const std::size_t n = LoadLe16(entry.data());
+  const std::size_t size = n + 8 + (longEntries ? 2 : 0);
+  if (entry.size() < size) return false;
+  e.Name = AsText(entry.subspan(2, n));
+  e.Code = LoadLe32(entry.data() + 2 + n);
+  e.Flags = LoadLe16(entry.data() + 6 + n);
+  e.Size = static_cast<std::uint32_t>(size);
+  e.Complete = true;
+  return true;
+}
 
 // One class directory entry: u16 a, class name, u16 b, parent name, u32
 // code position, and for 0x50/0x60 the u16 OLE flag.

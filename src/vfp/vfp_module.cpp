@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fp2/decompile_context.h"
 #include "options/settings.h"
 #include "vocab/keywords.h"
@@ -16,10 +20,11 @@ char UpperLetter(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+#if !defined(__SSE2__)
+// Without vectors, eight name bytes at a time.
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-// Eight name bytes at a time: most names are longer than a few characters.
 bool HasZeroByte(std::uint64_t v) {
   return ((v - kEveryByte) & ~v & kHighBits) != 0;
 }
@@ -41,15 +46,49 @@ std::size_t BytesBeforeZero(std::uint64_t v) {
   return zeros == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
 }
 
+#endif
+
+#if defined(__SSE2__)
+// kFirstBytes[n]: 0xFF in the first n of sixteen bytes.
+struct alignas(16) SixteenBytes : std::array<std::uint8_t, 16> {};
+constexpr std::array<SixteenBytes, 17> kFirstBytes = [] {
+  std::array<SixteenBytes, 17> masks{};
+  for (std::size_t n = 0; n <= 16; ++n) {
+    for (std::size_t i = 0; i < n; ++i) masks[n][i] = 0xFF;
+  }
+  return masks;
+}();
+#endif
+
 // Switches the letters first..last of p[0, limit) up to the first zero
 // byte to the other case; the number of bytes before the zero (or limit).
-// Where eight bytes up to `end` can be read at the last part block, that
-// block is switched as one word too, the bytes past the name or its zero
-// written back as they were: most names are shorter than eight characters
-// or end in a part block.
+// Where 16 bytes up to `end` can be read, sixteen are looked at as one
+// vector, the bytes past the name or its zero written back as they were:
+// most names fit in one. Bytes from 0x80 up are below every letter as
+// signed bytes, so they are never switched.
 [[gnu::always_inline]] inline std::size_t SwitchCaseUpToZero(char* p, std::size_t limit, char first,
                                                              char last, const char* end) {
   std::size_t length = 0;
+#if defined(__SSE2__)
+  // Shifted so that first..last become the lowest signed bytes: one
+  // compare finds the letters.
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - first));
+  const __m128i pastLetters = _mm_set1_epi8(static_cast<char>(-0x80 + (last - first) + 1));
+  const __m128i other = _mm_set1_epi8(static_cast<char>('a' - 'A'));
+  while (end - (p + length) >= 16) {
+    auto* at = reinterpret_cast<__m128i*>(p + length);
+    const __m128i v = _mm_loadu_si128(at);
+    const auto zeros =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    std::size_t n = zeros != 0 ? static_cast<std::size_t>(__builtin_ctz(zeros)) : 16;
+    n = std::min(n, limit - length);
+    const __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(v, shift), pastLetters);
+    const __m128i name = _mm_load_si128(reinterpret_cast<const __m128i*>(kFirstBytes[n].data()));
+    _mm_storeu_si128(at, _mm_xor_si128(v, _mm_and_si128(_mm_and_si128(letters, name), other)));
+    length += n;
+    if (n < 16 || length == limit) return length;
+  }
+#else
   for (; length + 8 <= limit; length += 8) {
     std::uint64_t v;
     std::memcpy(&v, p + length, 8);
@@ -67,6 +106,7 @@ std::size_t BytesBeforeZero(std::uint64_t v) {
     std::memcpy(p + length, &v, 8);
     return length + n;
   }
+#endif
   const auto delta = static_cast<char>('a' - 'A');
   for (; length < limit && p[length] != 0; ++length) {
     if (p[length] >= first && p[length] <= last) p[length] = static_cast<char>(p[length] ^ delta);
@@ -104,53 +144,6 @@ Vocabulary& VfpModule::OwnWords() {
 
 std::uint32_t VfpModule::LineCount() const {
   return lines_->Count();
-}
-
-std::uint32_t VfpModule::PcDirOffset(std::uint32_t unit) const {
-  if (unit >= pcCount_) return 0xFFFFFFFFu;
-  return Le32(Bytes(pcTabl_.Data(), pcTabl_.Size()), unit * kPcEntrySize);
-}
-
-std::uint32_t VfpModule::PcCodePosition(std::uint32_t unit) const {
-  if (unit >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
-  return Le32(Bytes(pcTabl_.Data(), pcTabl_.Size()), unit * kPcEntrySize + 4);
-}
-
-std::uint8_t VfpModule::PcFlags(std::uint32_t unit) const {
-  if (unit >= pcCount_) return 0;
-  return pcTabl_.Data()[unit * kPcEntrySize + 8];
-}
-
-void VfpModule::SetPc(std::uint32_t unit, std::uint32_t dirOffset, std::uint32_t code,
-                      std::uint8_t flags) {
-  if (unit >= pcCount_) return;
-  std::uint8_t* p = pcTabl_.Data() + unit * kPcEntrySize;
-  PutLe32(p, dirOffset);
-  PutLe32(p + 4, code);
-  p[8] = flags;
-}
-
-// Bit 7 of the PC_Tabl flags shows the unit has been laid out; the laid-out
-// state itself is kept apart, so that a directory flags byte with bit 7 set
-// cannot pass for it.
-void VfpModule::MarkLaidOut(std::uint32_t unit) {
-  if (unit >= pcCount_) return;
-  laidOut_[unit] = true;
-  pcTabl_.Data()[unit * kPcEntrySize + 8] |= 0x80;
-}
-
-bool VfpModule::LaidOut(std::uint32_t unit) const {
-  return unit < pcCount_ && laidOut_[unit];
-}
-
-bool VfpModule::IsClassUnit(std::uint32_t unit) const {
-  std::uint32_t p = header_.ProcedureCount;
-  return unit >= p + 2 && unit < p + 2 + header_.ClassCount;
-}
-
-std::uint32_t VfpModule::NextCodePosition(std::uint32_t unit) const {
-  if (unit + 1 >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
-  return PcCodePosition(unit + 1);
 }
 
 VfpUnitFacts VfpModule::UnitFacts(std::uint32_t unit) {
@@ -200,6 +193,21 @@ VfpUnitFacts VfpModule::UnitFacts(std::uint32_t unit) {
   return facts;
 }
 
+// The layout asks for the flags of every procedure it lays out: an entry
+// lying whole in ProList is read straight off its bytes, any other as
+// UnitFacts reads it.
+std::uint8_t VfpModule::ProcedureFlagsByte(std::uint32_t unit) {
+  if (unit != 0 && unit <= procsRead_ && !IsClassUnit(unit)) {
+    const std::uint64_t offset = PcDirOffset(unit);
+    if (offset <= kProListWindowFrom && offset + 2 <= proListHeld_) {
+      const std::uint8_t* entry = proList_.Data() + offset;
+      const std::uint64_t n = LoadLe16(entry);
+      if (offset + n + 8 + (longEntries_ ? 2 : 0) <= proListHeld_) return entry[6 + n];
+    }
+  }
+  return static_cast<std::uint8_t>(UnitFacts(unit).Flags);
+}
+
 void VfpModule::ResetLoaded() {
   loadedUnit_ = -1;
   namesCase_ = -1;
@@ -223,10 +231,11 @@ bool VfpModule::LoadUnitCode(std::uint32_t unit) {
 }
 
 std::uint64_t VfpModule::UnitSpan(std::uint32_t unit, std::uint64_t pos) const {
-  std::uint64_t next = NextCodePosition(unit);
-  std::uint64_t span = 0;
-  if (pos < moduleSize_) span = next > pos ? next - pos : moduleSize_ - pos;
-  return std::min<std::uint64_t>({span, moduleSize_ - std::min(pos, moduleSize_), prMemoSize_});
+  if (pos >= moduleSize_) return 0;
+  const std::uint64_t next = NextCodePosition(unit);
+  const std::uint64_t rest = moduleSize_ - pos;
+  const std::uint64_t span = next > pos ? std::min(next - pos, rest) : rest;
+  return std::min<std::uint64_t>(span, prMemoSize_);
 }
 
 bool VfpModule::IsEndRecordAt(std::uint32_t unit, std::uint32_t at) const {
@@ -248,9 +257,9 @@ bool VfpModule::ReadUnit(std::uint32_t unit) {
   loadedUnit_ = static_cast<std::int32_t>(unit);
   if (unitRead_ < 2) return false;
   Bytes bytes = UnitBytes();
-  unitCode_ = Le16(bytes, 0);
+  unitCode_ = LoadLe16(bytes.data());
   std::uint64_t countAt = 2ull + unitCode_;
-  unitNames_ = countAt + 2 <= unitRead_ ? Le16(bytes, countAt) : 0;
+  unitNames_ = countAt + 2 <= unitRead_ ? LoadLe16(bytes.data() + countAt) : 0;
   nameArea_ = static_cast<std::uint32_t>(countAt + 2);
   if (unitNames_ + 1u > namTablEntries_) {
     namTablEntries_ = unitNames_ + 1u;
@@ -302,29 +311,54 @@ void ApplyNameCase(int style, std::span<char> name, const char* end) {
 void VfpModule::IndexNames(int caseStyle) {
   const bool convert = ChangesCase(caseStyle);
   if (caseStyle != kKeepNameCase) namesCase_ = caseStyle;
-  Bytes bytes = UnitBytes();
-  char* memo = reinterpret_cast<char*>(prMemo_.Data());
-  const char* memoEnd = memo + prMemoSize_;
-  if (nameViews_.size() < unitNames_) nameViews_.resize(unitNames_);
+  const std::uint32_t count = unitNames_;
+  if (nameViews_.size() < count) nameViews_.resize(count);
+  char* const memo = reinterpret_cast<char*>(prMemo_.Data());
+  const char* const memoEnd = memo + prMemoSize_;
+  std::uint8_t* const offsets = namTabl_.Data();
+  std::string_view* const views = nameViews_.data();
+  const std::uint64_t read = unitRead_;
+  const std::uint64_t area = nameArea_;
   std::uint64_t offset = 0;
-  for (std::uint32_t i = 0; i < unitNames_; ++i) {
-    PutLe32(namTabl_.Data() + 4 * i, static_cast<std::uint32_t>(offset));
-    const std::uint64_t at = nameArea_ + offset;
-    const bool inside = at + 2 <= unitRead_;
-    const std::uint16_t length = inside ? Le16(bytes, at) : 0;
-    offset += 2ull + length;
-    if (offset > 0xFFFFFFFFull) offset = 0xFFFFFFFFull;
-    if (!inside) {
-      nameViews_[i] = {};
-      continue;
+  std::uint32_t i = 0;
+  // The names whose length word was read. Pr_Memo is far smaller than 4 GB,
+  // so their offsets need no bound. The loop is made once for each kind of
+  // style (none, upper, the others), so that no name asks which.
+  // The counters are the loop's own, kept in registers, and handed back.
+  auto indexNames = [&](int style) {
+    std::uint32_t k = i;
+    std::uint64_t next = offset;
+    const std::uint8_t* const bytes = prMemo_.Data();
+    for (; k < count; ++k) {
+      const std::uint64_t at = area + next;
+      if (at + 2 > read) break;
+      StoreLe32(offsets + 4 * k, static_cast<std::uint32_t>(next));
+      const std::uint16_t length = LoadLe16(bytes + at);
+      next += 2ull + length;
+      const std::size_t size = static_cast<std::size_t>(
+          std::min<std::uint64_t>(std::min<std::uint64_t>(length, kNameLimit), read - at - 2));
+      char* const name = memo + at + 2;
+      views[k] = {name, size};
+      if (style != kKeepNameCase && size != 0 && name[0] != 0) CaseName(style, name, size, memoEnd);
     }
-    const std::uint64_t size =
-        std::min<std::uint64_t>(std::min<std::uint64_t>(length, kNameLimit), unitRead_ - at - 2);
-    nameViews_[i] = {memo + at + 2, static_cast<std::size_t>(size)};
-    if (convert && size != 0 && memo[at + 2] != 0)
-      CaseName(caseStyle, memo + at + 2, size, memoEnd);
+    i = k;
+    offset = next;
+  };
+  if (!convert) {
+    indexNames(kKeepNameCase);
+  } else if (caseStyle == 0) {
+    indexNames(0);
+  } else {
+    indexNames(caseStyle);
   }
-  indexedNames_ = unitNames_;
+  // The names past the bytes read are empty; each still counts its length
+  // word, up to the largest offset NamTabl holds.
+  for (; i < count; ++i) {
+    StoreLe32(offsets + 4 * i, static_cast<std::uint32_t>(offset));
+    offset = std::min<std::uint64_t>(offset + 2, 0xFFFFFFFFull);
+    views[i] = {};
+  }
+  indexedNames_ = count;
 }
 
 void VfpModule::CaseNames(int style) {

@@ -74,24 +74,43 @@ enum class LiteralCommand : std::uint8_t {
 inline constexpr std::size_t kLiteralCommandCount =
     static_cast<std::size_t>(LiteralCommand::kLParameters) + 1;
 
-// Little-endian words of the unit's blocks, read whole where the machine
-// is little-endian.
-inline std::uint32_t LoadLe32(const std::uint8_t* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+// The code ranges a module's units have taken, by CodeSpans' rule: a range
+// is taken only when it overlaps none taken before, an empty one overlaps
+// nothing. Most modules have a few dozen units, so their ranges are kept
+// sorted in place in a small array, where a take is a short search (and,
+// for a range below others, a short move); only ranges past the array's
+// room go to a CodeSpans tree.
+class UnitCodeSpans {
+ public:
+  void Clear() {
+    held_ = 0;
+    more_.Clear();
   }
-  return Le32(Bytes(p, 4), 0);
-}
-inline std::uint16_t LoadLe16(const std::uint8_t* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+  bool Take(std::uint64_t from, std::uint64_t to) {
+    if (to <= from) return true;
+    Span* const begin = flat_.data();
+    Span* const end = begin + held_;
+    // Sorted and disjoint, so the ends are sorted too: the first range that
+    // ends past `from` is the only one that can overlap.
+    Span* const next = std::partition_point(begin, end, [from](const Span& s) { return s.To <= from; });
+    if (next != end && next->From < to) return false;
+    if (held_ == kFlatSpans) return more_.Take(from, to);
+    std::move_backward(next, end, end + 1);
+    *next = Span{from, to};
+    ++held_;
+    return true;
   }
-  return Le16(Bytes(p, 2), 0);
-}
+
+ private:
+  static constexpr std::uint32_t kFlatSpans = 1024;
+  struct Span {
+    std::uint64_t From;
+    std::uint64_t To;
+  };
+  std::array<Span, kFlatSpans> flat_;  // NOLINT: only the first held_ are looked at
+  std::uint32_t held_ = 0;
+  CodeSpans more_;  // the ranges taken once the array is full
+};
 
 class VfpModule final : public LineProvider {
  public:
@@ -122,10 +141,23 @@ class VfpModule final : public LineProvider {
   std::uint32_t ProListSize() const { return static_cast<std::uint32_t>(proList_.Size()); }
   // Index of PC_Tabl: 0 main, 1..P procedures, P+1 end, P+2..P+K+1 classes.
   std::uint32_t UnitCount() const { return pcCount_; }
-  std::uint32_t PcCodePosition(std::uint32_t unit) const;
-  std::uint32_t PcDirOffset(std::uint32_t unit) const;
-  std::uint8_t PcFlags(std::uint32_t unit) const;
-  bool IsClassUnit(std::uint32_t unit) const;
+  // Asked for every unit laid out and every header line: inline.
+  std::uint32_t PcCodePosition(std::uint32_t unit) const {
+    if (unit >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
+    return LoadLe32(pcTabl_.Data() + unit * kPcEntrySize + 4);
+  }
+  std::uint32_t PcDirOffset(std::uint32_t unit) const {
+    if (unit >= pcCount_) return 0xFFFFFFFFu;
+    return LoadLe32(pcTabl_.Data() + unit * kPcEntrySize);
+  }
+  std::uint8_t PcFlags(std::uint32_t unit) const {
+    if (unit >= pcCount_) return 0;
+    return pcTabl_.Data()[unit * kPcEntrySize + 8];
+  }
+  bool IsClassUnit(std::uint32_t unit) const {
+    const std::uint32_t p = header_.ProcedureCount;
+    return unit >= p + 2 && unit < p + 2 + header_.ClassCount;
+  }
   // The directory entry of a unit (names point into ProList/ClaList or the
   // window and stay valid until the next call).
   VfpUnitFacts UnitFacts(std::uint32_t unit);
@@ -194,10 +226,28 @@ class VfpModule final : public LineProvider {
   Vocabulary& OwnWords();
 
   // Blocks (vfp_module.cpp).
-  void SetPc(std::uint32_t unit, std::uint32_t dirOffset, std::uint32_t code, std::uint8_t flags);
-  void MarkLaidOut(std::uint32_t unit);
-  bool LaidOut(std::uint32_t unit) const;
-  std::uint32_t NextCodePosition(std::uint32_t unit) const;
+  void SetPc(std::uint32_t unit, std::uint32_t dirOffset, std::uint32_t code, std::uint8_t flags) {
+    if (unit >= pcCount_) return;
+    std::uint8_t* p = pcTabl_.Data() + unit * kPcEntrySize;
+    StoreLe32(p, dirOffset);
+    StoreLe32(p + 4, code);
+    p[8] = flags;
+  }
+  // Bit 7 of the PC_Tabl flags shows the unit has been laid out; the
+  // laid-out state itself is kept apart, so that a directory flags byte
+  // with bit 7 set cannot pass for it.
+  void MarkLaidOut(std::uint32_t unit) {
+    if (unit >= pcCount_) return;
+    laidOut_[unit] = true;
+    pcTabl_.Data()[unit * kPcEntrySize + 8] |= 0x80;
+  }
+  bool LaidOut(std::uint32_t unit) const { return unit < pcCount_ && laidOut_[unit]; }
+  std::uint32_t NextCodePosition(std::uint32_t unit) const {
+    if (unit + 1 >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
+    return PcCodePosition(unit + 1);
+  }
+  // The low byte of a procedure's directory flags, as UnitFacts reads them.
+  std::uint8_t ProcedureFlagsByte(std::uint32_t unit);
   // The names of a unit are put in VariableCase in place, once per load and
   // whenever the option changes (asked for every line: inline).
   void ConvertNameCase() {
@@ -241,7 +291,7 @@ class VfpModule final : public LineProvider {
   std::uint32_t procsRead_ = 0;  // procedure entries read (11 at most in a preview)
   std::uint32_t classesRead_ = 0;
   std::vector<bool> laidOut_;
-  CodeSpans laidOutCode_;  // module bytes whose records are laid out
+  UnitCodeSpans laidOutCode_;  // module bytes whose records are laid out
   BlockHandle proList_;
   std::uint32_t proListHeld_ = 0;
   BlockHandle claList_;

@@ -40,7 +40,8 @@ class ModuleWindow {
  public:
   explicit ModuleWindow(const RandomInput& in) : in_(in) {}
 
-  Bytes At(std::uint64_t pos, std::size_t n) {
+  // Asked twice for every directory entry: inline.
+  [[gnu::always_inline]] Bytes At(std::uint64_t pos, std::size_t n) {
     if (pos < start_ || pos - start_ + n > held_) {
       start_ = pos;
       std::span<std::uint8_t> room(window_);
@@ -67,13 +68,14 @@ class ModuleWindow {
 
 // Bytes of one directory entry at `pos` (the length words are read first,
 // so a long name is never guessed at).
-Bytes ReadEntryBytes(ModuleWindow& module, std::uint64_t pos, bool isClass, bool longEntries) {
+[[gnu::always_inline]] inline Bytes ReadEntryBytes(ModuleWindow& module, std::uint64_t pos,
+                                                   bool isClass, bool longEntries) {
   Bytes head = module.At(pos, 2);
   if (head.size() < 2) return head;
-  std::uint64_t size = 2ull + Le16(head, 0);
+  std::uint64_t size = 2ull + LoadLe16(head.data());
   if (isClass) {
     Bytes parent = module.At(pos + size, 2);
-    std::uint64_t b = parent.size() == 2 ? Le16(parent, 0) : 0;
+    std::uint64_t b = parent.size() == 2 ? LoadLe16(parent.data()) : 0;
     size += 2 + b + 4 + (longEntries ? 2 : 0);
   } else {
     size += 4 + 2 + (longEntries ? 2 : 0);
@@ -81,7 +83,7 @@ Bytes ReadEntryBytes(ModuleWindow& module, std::uint64_t pos, bool isClass, bool
   return module.At(pos, static_cast<std::size_t>(size));
 }
 
-bool OpensLevelAfter(std::uint8_t command) {
+constexpr bool OpensLevelAfter(std::uint8_t command) {
   switch (command) {
     case 0x0C:
     case 0x1B:
@@ -100,7 +102,7 @@ bool OpensLevelAfter(std::uint8_t command) {
   }
 }
 
-int LevelDropBefore(std::uint8_t command) {
+constexpr int LevelDropBefore(std::uint8_t command) {
   switch (command) {
     case 0x0C:
     case 0x1B:
@@ -140,6 +142,27 @@ bool TextStartsWithCase(Bytes record) {
 
 constexpr int kMaxLevel = 200;
 
+// What a command does to the indentation, looked up once per record as one
+// byte: the levels dropped before its line (bits 0-1) and opened after it
+// (bit 2). kSpecialStep marks the commands whose step depends on the
+// record's bytes (source text, 0x18) or that may close the unit's code
+// (ENDPROC).
+constexpr std::uint8_t kDropMask = 0x03;
+constexpr int kOpenShift = 2;
+constexpr std::uint8_t kSpecialStep = 0x08;
+
+constexpr std::array<std::uint8_t, 256> kLevelSteps = [] {
+  std::array<std::uint8_t, 256> steps{};
+  for (int c = 0; c < 256; ++c) {
+    const auto command = static_cast<std::uint8_t>(c);
+    const bool special = command == kVfpCmdText || command == 0x18 || command == kVfpCmdEndProc;
+    steps[c] = static_cast<std::uint8_t>(LevelDropBefore(command) |
+                                         (OpensLevelAfter(command) ? 1 << kOpenShift : 0) |
+                                         (special ? kSpecialStep : 0));
+  }
+  return steps;
+}();
+
 // The records of a unit's code from offset 2 up to `end`, each handed to
 // append(offset, stored byte) with the level its line is indented to (the
 // unit's kind byte for its ENDPROC); the walk ends when append returns
@@ -147,23 +170,39 @@ constexpr int kMaxLevel = 200;
 template <typename AppendFn>
 [[gnu::always_inline]] inline void WalkRecords(Bytes b, std::uint64_t end, std::uint8_t kindByte,
                                                int level, AppendFn&& append) {
+  const std::uint8_t* p = b.data();
   std::uint64_t at = 2;
   while (at + 3 <= end) {
-    std::uint16_t length = Le16(b, at);
-    std::uint8_t command = b[at + 2];
+    const std::uint16_t length = LoadLe16(p + at);
+    const std::uint8_t command = p[at + 2];
     if (length < 3 || at + length > end) {
       // A damaged record: one line that renders as "corrupted", then stop,
       // since the records after it cannot be found.
       append(at, static_cast<std::uint8_t>(level));
       return;
     }
+    const std::uint8_t step = kLevelSteps[command];
+    if (step == 0) [[likely]] {
+      // Most records neither open nor close a level.
+      if (!append(at, static_cast<std::uint8_t>(level))) return;
+      at += length;
+      continue;
+    }
+    const int drop = step & kDropMask;
+    if ((step & kSpecialStep) == 0) {
+      level = std::max(0, level - drop);
+      if (!append(at, static_cast<std::uint8_t>(level))) return;
+      level = std::min(level + (step >> kOpenShift), kMaxLevel);
+      at += length;
+      continue;
+    }
     Bytes record = b.subspan(at, length);
     bool textOpens = command == kVfpCmdText && record[length - 1] == kVfpRecordEnd;
-    level = std::max(0, level - LevelDropBefore(command));
+    level = std::max(0, level - drop);
     if (textOpens && TextStartsWithCase(record)) level = std::max(0, level - 1);
     std::uint8_t stored = command == kVfpCmdEndProc ? kindByte : static_cast<std::uint8_t>(level);
     if (!append(at, stored)) return;
-    if (OpensLevelAfter(command) || textOpens) ++level;
+    if ((step >> kOpenShift & 1) != 0 || textOpens) ++level;
     if (command == 0x18 && length > 3) {
       if (record[3] == 0x2B) level += 1;
       if (record[3] == 0x48) level += 2;
@@ -349,12 +388,12 @@ void VfpModule::WalkOutput() {
 
 void VfpModule::LayoutUnit(std::uint32_t unit, std::uint8_t methodCode) {
   MarkLaidOut(unit);
-  std::uint16_t flags = UnitFacts(unit).Flags;
+  const std::uint8_t flags = ProcedureFlagsByte(unit);
   LoadUnitCode(unit);
   std::uint32_t usable = unitRead_ >= 2 ? std::min<std::uint32_t>(unitCode_, unitRead_ - 2) : 0;
   int kind = ScanUnitKind(UnitBytes(), usable);
   AppendSummary(unit, static_cast<std::uint16_t>(unitCode_), unitNames_,
-                static_cast<std::int8_t>(kind), static_cast<std::uint8_t>(flags));
+                static_cast<std::int8_t>(kind), flags);
   std::uint8_t kindByte =
       methodCode ? MethodKindByte(methodCode, kind) : (kind == 1 ? kKindProcedure : kKindFunction);
   if (unit != 0) {
@@ -426,7 +465,7 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
     Bytes head =
         block.subspan(static_cast<std::size_t>(at),
                       std::min<std::size_t>(7, block.size() - static_cast<std::size_t>(at)));
-    std::uint16_t recordLength = Le16(head, 0);
+    std::uint16_t recordLength = LoadLe16(head.data());
     std::uint8_t command = head[2];
     if (recordLength < 3 || at + recordLength > end) {
       Append(unit, static_cast<std::uint32_t>(at), 0);
@@ -434,7 +473,7 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
     }
     if (IsMethodCode(command)) {
       if (!previousMethod) Append(unit, kSeparatorOffset, 0);
-      std::uint32_t procedure = head.size() == 7 && recordLength >= 7 ? Le16(head, 5) : 0;
+      std::uint32_t procedure = head.size() == 7 && recordLength >= 7 ? LoadLe16(head.data() + 5) : 0;
       if (procedure >= 1 && procedure <= procsRead_ && !LaidOut(procedure)) {
         LayoutUnit(procedure, command);
       }

@@ -429,6 +429,68 @@ TEST(VfpLayout, UnitSummaryRecords) {
   EXPECT_EQ(units[3].FirstLine, h.Module().LineCount());
 }
 
+// A method's summary carries the low byte of its directory flags, read
+// where the renderer reads its name: off ProList, through the window past
+// 30,000 bytes, and none from an entry that the ProList cap cuts.
+TEST(VfpLayout, SummaryFlagsOfMethodsWhereverTheirEntriesLie) {
+  VfpFixture f;
+  f.AddProcedure("M1", 0x0134).Add(Assign(f.Main(), "A", 1));
+  f.AddProcedure(std::string(28900, 'F')).Add(Record(kReturn));  // entry ends at 28,938
+  f.AddProcedure(std::string(5000, 'N'), 0x0178).Add(Record(kReturn));  // over the 32,000 cap
+  f.AddProcedure("M2", 0x0156).Add(Record(kReturn));  // starts past 30,000
+  FixtureClass& c = f.AddClass("k", "custom");
+  c.Body.Add(MethodRecord(0xA2, 1)).Add(MethodRecord(0xA2, 3)).Add(MethodRecord(0xA2, 4));
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  const std::vector<UnitSummary> units = h.Units();
+  struct Expected {
+    std::uint32_t NamePosition;
+    std::uint8_t Flags;
+  };
+  const Expected methods[] = {{16, 0x34}, {28938, 0}, {28938 + 5010, 0x56}};
+  ASSERT_EQ(units.size(), 7u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(units[2 + i].NamePosition, methods[i].NamePosition);
+    EXPECT_EQ(units[2 + i].Flags, methods[i].Flags);
+  }
+  EXPECT_EQ(units[5].Flags, 0);  // the stand-alone procedure
+}
+
+// The kind scan looks at records from offset 2 while four bytes of one are
+// there: a RETURN with an expression makes a function even in a record too
+// long to step over; a record shorter than four bytes, one of 2,048 bytes
+// or more, one running past the code or one that ends in neither 0xFE nor
+// 0x0A ends the scan.
+TEST(VfpLayout, UnitKindScan) {
+  const ByteVec plain = Bytes8({0x05, 0x00, 0x54, 0x00, 0xFE});
+  const ByteVec returnValue = Bytes8({0x05, 0x00, kReturn, 0xFC, 0xFE});
+  struct Case {
+    const char* Label;
+    std::vector<ByteVec> Records;
+    int CodeCut;  // bytes taken off the code length
+    int Kind;
+  } cases[] = {
+      {"no return", {plain, plain}, 0, 1},
+      {"return with a value after others", {plain, Bytes8({0x04, 0x00, 0x55, 0x0A}), returnValue}, 0, -1},
+      {"return without a value", {Bytes8({0x04, 0x00, kReturn, 0xFE})}, 0, 1},
+      {"return behind a record of three bytes", {Bytes8({0x03, 0x00, 0x55}), returnValue}, 0, 1},
+      {"return behind a record without its end byte", {Bytes8({0x05, 0x00, 0x54, 0x00, 0x00}), returnValue}, 0, 1},
+      {"return in a record of 2,048 bytes", {Cat({Bytes8({0x00, 0x08, kReturn, 0xFC}), ByteVec(2044, 0xFE)})}, 0, -1},
+      {"return behind a record of 2,048 bytes", {Cat({Bytes8({0x00, 0x08, 0x54, 0x00}), ByteVec(2044, 0xFE)}), returnValue}, 0, 1},
+      {"return whose record runs past the code", {plain, returnValue}, 1, -1},
+      {"return with three of its bytes in the code", {plain, returnValue}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    ByteVec block = Bytes8({0, 0});
+    for (const ByteVec& r : c.Records) block = Cat({block, r});
+    const auto codeLength = static_cast<std::uint32_t>(block.size() - 2 - c.CodeCut);
+    block = Cat({block, ByteVec(8, 0)});  // the name area after the code
+    EXPECT_EQ(ScanUnitKind(Bytes(block.data(), block.size()), codeLength), c.Kind);
+  }
+}
+
 TEST(VfpLayout, PreviewStopsAtTheLineLimit) {
   VfpFixture f;
   for (int i = 0; i < 10; ++i) f.Main().Add(Assign(f.Main(), "X", 1));

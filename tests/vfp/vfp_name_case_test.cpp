@@ -35,6 +35,17 @@ TEST(VfpNameCase, MatchesTheVocabularyCaseLayer) {
       "\xC1\xE1zZ@[`{a\x9A\xBAqQ\xDBmMy",
       std::string(300, 'z'),
       std::string(260, 'Q') + "ab",
+      // Sixteen bytes are cased as one vector: names that end at, just
+      // before and just after a block of sixteen, zero bytes on either side
+      // of a block's end.
+      std::string(15, 'k'),
+      std::string(16, 'k'),
+      "abcdefghijklmnopQ",
+      std::string(31, 'K'),
+      std::string(32, 'k') + "Z",
+      std::string("abcdefghijklmno\0pq", 18),
+      std::string("abcdefghijklmnop\0q", 18),
+      std::string("ABCDEFGHIJKLMNOPQ\0r", 19),
   };
   Vocabulary words;
   for (int style = -1; style <= 5; ++style) {
@@ -46,13 +57,17 @@ TEST(VfpNameCase, MatchesTheVocabularyCaseLayer) {
       expected.replace(0, layer.size(), layer);
       EXPECT_EQ(cased, expected) << "style " << style << " name " << name;
       // Inside Pr_Memo the bytes after a name may be read: its last part
-      // block is cased as a whole word, and what follows the name (letters
-      // of the next length word or name) must come back unchanged.
-      const std::string after("aZ\0q\xE1xyzWv", 11);
-      std::string inMemo = name + after;
-      ApplyNameCase(style, std::span<char>(inMemo.data(), name.size()),
-                    inMemo.data() + inMemo.size());
-      EXPECT_EQ(inMemo, expected + after) << "style " << style << " name " << name;
+      // block is cased as a whole, and what follows the name (letters of
+      // the next length word or name) must come back unchanged, with room
+      // for a whole block after the name or not.
+      for (const std::string after :
+           {std::string("aZ\0q\xE1xyzWv", 11), std::string("aZ\0q\xE1xyzWvbcdefghijkLM", 25)}) {
+        std::string inMemo = name + after;
+        ApplyNameCase(style, std::span<char>(inMemo.data(), name.size()),
+                      inMemo.data() + inMemo.size());
+        EXPECT_EQ(inMemo, expected + after)
+            << "style " << style << " name " << name << " after " << after.size();
+      }
     }
   }
 }

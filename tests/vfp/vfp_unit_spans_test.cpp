@@ -1,0 +1,83 @@
+// The code ranges a module's units take: the rule of CodeSpans, kept in a
+// small sorted array first and in the tree once the array is full.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "startup/code_spans.h"
+#include "vfp/vfp_module.h"
+
+namespace kavex {
+namespace {
+
+TEST(UnitCodeSpans, TakesOnlyRangesThatOverlapNone) {
+  struct Case {
+    std::uint64_t From, To;
+    bool Taken;
+  };
+  // Taken in this order, after [100, 200).
+  const Case cases[] = {
+      {100, 200, false},  // the same range
+      {150, 160, false},  // inside
+      {50, 101, false},   // over the start
+      {199, 250, false},  // over the end
+      {0, 1000, false},   // around it
+      {200, 300, true},   // right behind it
+      {50, 100, true},    // right before it: moved in before the others
+      {120, 120, true},   // empty: overlaps nothing, takes nothing
+      {300, 300, true},
+      {10, 5, true},      // reversed: empty
+      {40, 60, false},    // over [50, 100)
+      {0, 40, true},
+      {0, 1, false},
+      {299, 301, false},  // over the last range's end
+      {300, 301, true},
+  };
+  UnitCodeSpans spans;
+  ASSERT_TRUE(spans.Take(100, 200));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.From << "-" << c.To);
+    EXPECT_EQ(spans.Take(c.From, c.To), c.Taken);
+  }
+}
+
+// Ranges in every order, many more than the array holds, give what CodeSpans
+// gives range by range; after a Clear every range is free again.
+TEST(UnitCodeSpans, AgreesWithCodeSpansPastTheArray) {
+  struct Order {
+    const char* Name;
+    std::uint64_t (*Start)(std::uint64_t i, std::uint64_t& seed);
+  };
+  const Order orders[] = {
+      {"ascending", [](std::uint64_t i, std::uint64_t&) { return i * 10; }},
+      {"descending", [](std::uint64_t i, std::uint64_t&) { return 100000 - i * 10; }},
+      {"scattered",
+       [](std::uint64_t, std::uint64_t& seed) {
+         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+         return (seed >> 33) % 20000;
+       }},
+  };
+  UnitCodeSpans spans;
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.Name);
+    CodeSpans reference;
+    std::uint64_t seed = 7;
+    int taken = 0;
+    for (std::uint64_t i = 0; i < 3000; ++i) {
+      const std::uint64_t from = order.Start(i, seed);
+      const std::uint64_t to = from + 1 + i % 13;
+      const bool expected = reference.Take(from, to);
+      ASSERT_EQ(spans.Take(from, to), expected) << i << ": " << from << "-" << to;
+      taken += expected ? 1 : 0;
+    }
+    EXPECT_GT(taken, 200);
+    EXPECT_FALSE(spans.Take(0, 200000));
+    spans.Clear();
+    EXPECT_TRUE(spans.Take(0, 200000));
+    spans.Clear();
+  }
+}
+
+}  // namespace
+}  // namespace kavex
