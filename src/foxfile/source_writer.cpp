@@ -161,11 +161,10 @@ class LineWriter {
 
   // Most lines are short and no TEXT line: written whole without a look at
   // their indent or their words.
-  bool Line(std::string_view text) {
-    if (!breaking_ || (!inText_ && text.size() < kBreakColumn && !EndsWithText(text)))
-      return Put(text, "\r\n");
-    return CheckedLine(text);
+  bool Plain(std::string_view text) const {
+    return !breaking_ || (!inText_ && text.size() < kBreakColumn && !EndsWithText(text));
   }
+  bool Line(std::string_view text) { return Plain(text) ? Put(text, "\r\n") : CheckedLine(text); }
 
  private:
   // The last four characters spell TEXT in any case (the line may be the
@@ -322,18 +321,33 @@ LineSpan ParseLineRange(std::string_view range, std::uint32_t count) {
 
 namespace {
 
-bool WriteLines(LineWriter& writer, LineProvider& lines, LineSpan span, std::uint32_t count,
-                const SourceWriterOptions& options) {
-  // The progress check, decided once: batch runs show none.
-  if (!options.ProgressUpdate) {
-    for (std::uint32_t i = span.First; i < span.Last; ++i)
-      if (!writer.Line(lines.Line(i))) return false;
-    return true;
-  }
+// The lines written whole are copied straight into the block's free part,
+// with the block's position kept here rather than in the sink, so that a
+// line costs its copy and one comparison for room; any other line, and one
+// that does not fit, goes through the writer with the block brought up to
+// date.
+template <bool kProgress>
+bool WriteLines(LineWriter& writer, BufferedSink& block, LineProvider& lines, LineSpan span,
+                std::uint32_t count, const SourceWriterOptions& options) {
+  char* start = block.Tail();
+  char* at = start;
+  char* limit = at + block.Room();
   for (std::uint32_t i = span.First; i < span.Last; ++i) {
-    options.ProgressUpdate(i, count);
-    if (!writer.Line(lines.Line(i))) return false;
+    if constexpr (kProgress) options.ProgressUpdate(i, count);
+    const std::string_view text = lines.Line(i);
+    const std::size_t n = text.size();
+    if (writer.Plain(text) && n + 2 <= static_cast<std::size_t>(limit - at)) {
+      CopyShort(at, text.data(), n);
+      std::memcpy(at + n, "\r\n", 2);
+      at += n + 2;
+      continue;
+    }
+    block.Commit(static_cast<std::size_t>(at - start));
+    if (!writer.Line(text)) return false;
+    start = at = block.Tail();
+    limit = at + block.Room();
   }
+  block.Commit(static_cast<std::size_t>(at - start));
   return true;
 }
 
@@ -345,14 +359,17 @@ bool WriteSource(SourceSink& out, LineProvider& lines, std::string_view title, s
   if (options.ProgressOpen) options.ProgressOpen(title);
   // A sink that buffers takes the lines into its own block: copying them
   // into one of ours first would only copy every byte twice.
-  auto* buffered = dynamic_cast<BufferedSink*>(&out);
+  BufferedSink* buffered = out.AsBuffered();
   std::unique_ptr<BufferedSink> own;
   if (!buffered) {
     own = std::make_unique<BufferedSink>(out, kWriteBlock);
     buffered = own.get();
   }
   LineWriter writer(*buffered, options);
-  if (!WriteLines(writer, lines, span, count, options)) return false;
+  const bool written = options.ProgressUpdate
+                           ? WriteLines<true>(writer, *buffered, lines, span, count, options)
+                           : WriteLines<false>(writer, *buffered, lines, span, count, options);
+  if (!written) return false;
   if (own && !own->Flush()) return writer.Failed();
   if (options.ProgressUpdate) options.ProgressUpdate(count, count);
   return true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,31 @@ TEST(WriteSource, IntoABufferedSinkUsesItsBlock) {
   EXPECT_EQ(file.text, "");
   EXPECT_TRUE(sink.Flush());
   EXPECT_EQ(file.text, "**\r\none\r\ntwo\r\n");
+}
+
+}  // namespace
+}  // namespace kavex
+
+namespace kavex {
+namespace {
+
+// A writer that fills the block itself sees the room behind what is held;
+// what it commits is handed on in order with the rest, and after a short
+// write there is no room left.
+TEST(BufferedSink, RoomBehindTheHeldBytesTakesCommittedLines) {
+  StringSink file(9);
+  BufferedSink sink(file, 8);
+  EXPECT_EQ(sink.Write("ab"), 2u);
+  ASSERT_EQ(sink.Room(), 6u);
+  std::memcpy(sink.Tail(), "cdefgh", 6);
+  sink.Commit(4);  // "cd" and "ef" held, "gh" not
+  EXPECT_EQ(sink.Room(), 2u);
+  EXPECT_TRUE(sink.WriteLine("xyz", "\r\n"));  // does not fit: the block goes first
+  EXPECT_EQ(file.text, "abcdef");
+  EXPECT_EQ(sink.Room(), 3u);
+  EXPECT_FALSE(sink.Flush());  // room below for 3 of the 5 bytes
+  EXPECT_EQ(file.text, "abcdefxyz");
+  EXPECT_EQ(sink.Room(), 0u);
 }
 
 }  // namespace
