@@ -8,6 +8,7 @@ namespace kavex {
 
 void SpillList::Reset() {
   count_ = 0;
+  held_ = 0;
   // A list that stayed in memory never moved the file from the start: a
   // rewind would only cost a seek per component.
   if (file_ && fileUsed_) std::rewind(file_);
@@ -48,6 +49,7 @@ bool SpillList::AppendRun(const std::uint8_t* records, std::uint32_t n) {
     const std::uint32_t now = n < room ? n : room;
     std::memcpy(memory_ + at, records, std::size_t{now} * kSpillRecordSize);
     count_ += now;
+    held_ = count_;
     records += std::size_t{now} * kSpillRecordSize;
     n -= now;
   }

@@ -34,6 +34,7 @@ class SpillList {
     if (at + kSpillRecordSize > capacity_) return AppendToFile(first, second, third);
     Encode(memory_ + at, first, second, third);
     ++count_;
+    held_ = count_;
     return true;
   }
   // Appends n records already in their 5-byte form: the part that fits in
@@ -52,9 +53,8 @@ class SpillList {
   // False (and a zero record) when i is not below Count() or the read fails.
   // The records in memory are read here, once per rendered line.
   bool Get(std::uint32_t i, SpillRecord& out) const {
-    const std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
-    if (i >= count_ || at + kSpillRecordSize > capacity_) return GetFromFile(i, out);
-    Decode(memory_ + at, out);
+    if (i >= held_) return GetFromFile(i, out);
+    Decode(memory_ + std::size_t{i} * kSpillRecordSize, out);
     return true;
   }
   SpillRecord Get(std::uint32_t i) const {
@@ -86,8 +86,15 @@ class SpillList {
     rec[4] = third;
   }
   static void Decode(const std::uint8_t* rec, SpillRecord& out) {
-    out.First = static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
-    out.Second = static_cast<std::uint16_t>(rec[2] | (rec[3] << 8));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint32_t words;
+      std::memcpy(&words, rec, sizeof words);
+      out.First = static_cast<std::uint16_t>(words);
+      out.Second = static_cast<std::uint16_t>(words >> 16);
+    } else {
+      out.First = static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
+      out.Second = static_cast<std::uint16_t>(rec[2] | (rec[3] << 8));
+    }
     out.Third = rec[4];
   }
   bool AppendToFile(std::uint16_t first, std::uint16_t second, std::uint8_t third);
@@ -102,6 +109,9 @@ class SpillList {
   std::uint32_t capacity_;
   std::FILE* file_;
   std::uint32_t count_ = 0;
+  // The records 0 .. held_ - 1 lie in memory: one comparison finds a record
+  // there, as the renderers look up every line.
+  std::uint32_t held_ = 0;
   // The file was written or read since the last rewind.
   mutable bool fileUsed_ = true;
   mutable bool fileAtEnd_ = true;  // the file position is where the next record goes

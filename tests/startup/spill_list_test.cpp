@@ -81,6 +81,22 @@ TEST_F(SpillListTest, ResetAfterAListInMemoryStillWritesFromTheStart) {
   EXPECT_EQ(list_.Get(150).First, 150 + 900);
 }
 
+// After a Reset no record of the earlier list is read, neither one that
+// lay in memory nor one in the file; records appended again are.
+TEST_F(SpillListTest, ResetForgetsTheRecordsInMemoryToo) {
+  Fill(2100, 0);
+  list_.Reset();
+  for (std::uint32_t i : {0u, 1999u, 2050u}) {
+    SpillRecord r;
+    EXPECT_FALSE(list_.Get(i, r)) << i;
+    EXPECT_EQ(r.First, 0) << i;
+  }
+  Fill(1, 42);
+  EXPECT_EQ(list_.Get(0).First, 42);
+  SpillRecord r;
+  EXPECT_FALSE(list_.Get(1, r));
+}
+
 TEST_F(SpillListTest, IndexBeyondCountFails) {
   SpillRecord r;
   EXPECT_FALSE(list_.Get(0, r));
