@@ -180,6 +180,7 @@ class LineWriter {
     return (tail & 0xDFDFDFDFu) == word;
   }
   bool CheckedLine(std::string_view text);
+  bool PutIndented(std::size_t indent, std::string_view text);
   std::size_t Cut(std::string_view line, std::size_t p) const;
 
   BufferedSink& block_;
@@ -192,9 +193,10 @@ class LineWriter {
   std::string line_;
 };
 
+// p: the line's first character that is not a space (its size when there
+// is none), so also the width of its indent.
 std::size_t LineWriter::Cut(std::string_view line, std::size_t p) const {
-  std::size_t ind = 0;
-  while (ind < line.size() && line[ind] == ' ') ++ind;
+  const std::size_t ind = p;
   if (options_.ComponentKind == 0) {
     while (p < line.size() && IsNameChar(line[p])) ++p;
     while (p < line.size() && IsBreakChar(line[p])) ++p;
@@ -206,10 +208,13 @@ std::size_t LineWriter::Cut(std::string_view line, std::size_t p) const {
 }
 
 // Lines written whole (most of them) go straight from the renderer's text
-// into the block. A line that is broken is copied once, into line_; each
-// continuation line is the rest after a break point with the `cut` spaces of
-// its indent written over the end of the piece just written (a break point
-// lies right of the indent), so no piece copies the rest of the line.
+// into the block. A line that is broken is written piece by piece: the
+// first piece from the text itself; a continuation line is the rest after
+// the break point under an indent of `cut` spaces. One that is short (most
+// are) goes into the block as spaces and rest; one that is to be broken
+// again is built once in line_, and each later continuation is the rest
+// with the spaces written over the end of the piece just written (a break
+// point lies right of the indent), so no piece copies the rest of the line.
 bool LineWriter::CheckedLine(std::string_view text) {
   std::size_t p = text.find_first_not_of(' ');
   if (p == std::string_view::npos) p = text.size();
@@ -222,8 +227,13 @@ bool LineWriter::CheckedLine(std::string_view text) {
                rest.find('&') != std::string_view::npos || StartsWithNoCase(rest, "ON ") ||
                StartsWithNoCase(rest, "SET ");
   if (whole) return Put(text, "\r\n");
-  std::size_t cut = Cut(text, p);
-  line_.assign(text);
+  const std::size_t cut = Cut(text, p);
+  const std::size_t first = FindBreak(text, cut);
+  if (first == std::string_view::npos) return Put(text, "\r\n");
+  if (!Put(text.substr(0, first), " ;\r\n")) return false;
+  const std::string_view tail = text.substr(first);
+  if (cut + tail.size() < kBreakColumn) return PutIndented(cut, tail);
+  line_.assign(cut, ' ').append(tail);
   std::string_view line = line_;
   while (line.size() >= kBreakColumn) {
     std::size_t brk = FindBreak(line, cut);
@@ -233,6 +243,24 @@ bool LineWriter::CheckedLine(std::string_view text) {
     std::memset(line_.data() + (line.data() - line_.data()), ' ', cut);
   }
   return Put(line, "\r\n");
+}
+
+// A line of fewer than kBreakColumn characters: `indent` spaces and text.
+bool LineWriter::PutIndented(std::size_t indent, std::string_view text) {
+  static constexpr std::string_view kSpaces =
+      "                                                                                ";
+  static_assert(kSpaces.size() >= kBreakColumn);
+  const std::size_t n = indent + text.size() + 2;
+  if (n > block_.Room()) {
+    line_.assign(indent, ' ').append(text);
+    return Put(line_, "\r\n");
+  }
+  char* to = block_.Tail();
+  CopyShort(to, kSpaces.data(), indent);
+  CopyShort(to + indent, text.data(), text.size());
+  std::memcpy(to + indent + text.size(), "\r\n", 2);
+  block_.Commit(n);
+  return true;
 }
 
 }  // namespace

@@ -453,3 +453,40 @@ TEST(BufferedSink, RoomBehindTheHeldBytesTakesCommittedLines) {
 
 }  // namespace
 }  // namespace kavex
+
+namespace kavex {
+namespace {
+
+// The block the lines are copied into may end anywhere in a line or its
+// continuation: through a BufferedSink of any capacity the bytes are those
+// written through the writer's own large block.
+TEST(WriteSource, BlockEndsInsideBrokenLinesChangeNoByte) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i) {
+    const std::string pad(static_cast<std::size_t>(i % 9), 'p');
+    lines.push_back("x" + pad + " = a + " + std::string(72, 'b'));             // broken once
+    lines.push_back("y = " + std::string(70, 'c') + " + " + std::string(70, 'd'));  // twice
+    lines.push_back("  z" + pad + " = 1");
+  }
+  lines.push_back("TEXT");
+  lines.push_back(std::string(90, 't'));
+  lines.push_back("ENDTEXT");
+  OutputStyle style;
+  style.ContinuationLines = 1;
+  SourceWriterOptions options;
+  options.Style = &style;
+  const std::string expected = Write(lines, true);
+  for (std::size_t capacity : {8u, 64u, 97u, 150u, 1000u}) {
+    SCOPED_TRACE(capacity);
+    VectorLines provider(lines);
+    StringSink file;
+    {
+      BufferedSink sink(file, capacity);
+      EXPECT_TRUE(WriteSource(sink, provider, "out.prg", provider.LineCount(), options));
+    }
+    EXPECT_EQ(file.text, expected);
+  }
+}
+
+}  // namespace
+}  // namespace kavex
