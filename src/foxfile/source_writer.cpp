@@ -63,8 +63,12 @@ bool EqualsNoCase(std::string_view text, std::string_view word) {
 constexpr std::string_view kKeyLabels[] = {"ALT", "CTRL", "SHIFT"};
 
 // A '+' that joins a key label (ALT+, CTRL+, SHIFT+) is no break point.
+// Every label ends in T or L: any other letter before the '+' (most plus
+// signs join operands) needs no look at the labels.
 bool IsKeyLabelPlus(std::string_view line, std::size_t at) {
-  if (line[at] != '+') return false;
+  if (line[at] != '+' || at == 0) return false;
+  const char before = UpperAscii(line[at - 1]);
+  if (before != 'T' && before != 'L') return false;
   for (std::string_view label : kKeyLabels) {
     if (at >= label.size() && StartsWithNoCase(line.substr(at - label.size()), label)) return true;
   }

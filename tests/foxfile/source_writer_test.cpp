@@ -215,6 +215,27 @@ TEST(WriteSource, KeyLabelIsNotSplit) {
   EXPECT_NE(out.find("CTRL+F10"), std::string::npos) << out;
 }
 
+// A '+' in column 73 after each key label, in any case, is no break point;
+// after a word that only ends in T or L it is.
+TEST(WriteSource, EveryKeyLabelKeepsItsPlus) {
+  struct Case {
+    std::string Word;
+    bool Split;
+  };
+  const Case cases[] = {{"ALT", false}, {"ctrl", false}, {"Shift", false},
+                        {"TOTAL", true}, {"LAST", true},  {"F", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Word);
+    const std::string line =
+        "KEYBOARD " + std::string(62 - c.Word.size(), 'k') + " " + c.Word + "+F10 " +
+        std::string(20, 'q');
+    ASSERT_EQ(line[72], '+');
+    const std::string out = Write({line}, true);
+    EXPECT_EQ(out.find(c.Word + "+ ;\r\n") != std::string::npos, c.Split) << out;
+    EXPECT_EQ(out.find(c.Word + "+F10") != std::string::npos, !c.Split) << out;
+  }
+}
+
 TEST(WriteSource, QuotedTextGoesWholeToTheNextLine) {
   std::string line = "WAIT WINDOW " + std::string(50, 'w') + " + 'a quoted string across col 73'";
   std::string out = Write({line}, true);
