@@ -102,8 +102,16 @@ class SpillList {
   // Ends a read, if one came last, where the next record goes.
   bool SeekToEnd();
   bool GetFromFile(std::uint32_t i, SpillRecord& out) const;
+  // Reads records i, i + 1, ... (kReadRun at most, none past the count) into
+  // readRun_; false when none could be read.
+  bool FillReadRun(std::uint32_t i) const;
   // Moves the stream to `offset` for reading; false when the seek fails.
   bool SeekToRead(std::int64_t offset) const;
+
+  // Records read from the file at a time: the renderers ask for the lines
+  // in order, and one read from the stdio buffer per run costs less than
+  // five getc per record.
+  static constexpr std::uint32_t kReadRun = 64;
 
   std::uint8_t* memory_;
   std::uint32_t capacity_;
@@ -119,6 +127,11 @@ class SpillList {
   // write: a Get of the next record reads on without a seek, from the stdio
   // buffer.
   mutable std::int64_t readNext_ = -1;
+  // Records runFirst_ .. runFirst_ + runCount_ - 1, read from the file. The
+  // file's records never change until Reset, which empties the run.
+  mutable std::uint8_t readRun_[kReadRun * kSpillRecordSize];
+  mutable std::uint32_t runFirst_ = 0;
+  mutable std::uint32_t runCount_ = 0;
 };
 
 // Collects the records a pre-pass appends one by one and hands them to the
