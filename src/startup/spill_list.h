@@ -53,9 +53,17 @@ class SpillList {
   // False (and a zero record) when i is not below Count() or the read fails.
   // The records in memory are read here, once per rendered line.
   bool Get(std::uint32_t i, SpillRecord& out) const {
-    if (i >= held_) return GetFromFile(i, out);
-    Decode(memory_ + std::size_t{i} * kSpillRecordSize, out);
-    return true;
+    if (i < held_) {
+      Decode(memory_ + std::size_t{i} * kSpillRecordSize, out);
+      return true;
+    }
+    // A record of the file read with the ones before it (the run holds
+    // records of this list only).
+    if (i - runFirst_ < runCount_) {
+      Decode(readRun_ + std::size_t{i - runFirst_} * kSpillRecordSize, out);
+      return true;
+    }
+    return GetFromFile(i, out);
   }
   SpillRecord Get(std::uint32_t i) const {
     SpillRecord r;
