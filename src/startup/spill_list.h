@@ -1,6 +1,7 @@
 // A list of 5-byte records (16-bit word, 16-bit word, byte, little-endian)
 // whose first 2,000 records live in TmpBuf and the rest in a temporary file,
-// so that a list of any length keeps at most 10,000 bytes in memory.
+// so that a list of any length keeps at most 10,000 bytes in memory (and a
+// run of 64 records read back from the file).
 #pragma once
 
 #include <bit>
