@@ -257,8 +257,8 @@ void FillFromContainer(const RandomInput& container, const Identification& id,
                              ? stored.Name
                              : NameAreaText(container, id, stored.NameOffset, kShortNameField);
       if (name.size() > kShortNameField - 1) name.resize(kShortNameField - 1);
-      e.ShortName = name;
       e.LongName = name;
+      e.ShortName = std::move(name);
     }
     if (vfp) earlier.Add(e.ShortName);
   }

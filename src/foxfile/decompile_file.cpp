@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "fp2/decompile_context.h"
 #include "fp2/fp2_listing.h"
 #include "fp2/fp2_module.h"
@@ -38,6 +40,14 @@ void TellDescription(const FoxFileContext& fox) {
 // short name. Assigned into `block`, whose storage serves every component.
 void AssignHeaderBlock(std::string& block, std::string_view longName) {
   block.assign("**\r\n** ").append(longName).append("\r\n**\r\n");
+}
+
+// The entry SelectComponent(fox, i) makes current: i clamped to the
+// directory, which an abandoned analysis replaces by a single unknown
+// component. Null without a directory.
+const ComponentEntry* EntryToSelect(const FoxFileInfo& info, int i) {
+  if (info.ComponentCount == 0 || info.Directory.empty()) return nullptr;
+  return &info.Directory[static_cast<std::size_t>(std::clamp(i, 0, info.ComponentCount - 1))];
 }
 
 }  // namespace
@@ -77,12 +87,18 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
   std::string block;  // the header block, its storage kept from one component to the next
   for (int i = 0; i < count; ++i) {
     if (fox.Hooks.EscapePressed && fox.Hooks.EscapePressed()) break;
-    SelectComponent(fox, i);
-    if (container && fox.Current.Kind != kKindProgram) continue;
-    const ComponentEntry& entry = fox.Current.Directory[i];
-    bool header = container || fox.Current.ComponentLongName != fox.Current.ComponentShortName;
+    // The entry tells what selecting it would; the analysis selects the
+    // component itself, so only one analysed already is selected here.
+    const ComponentEntry* selected = EntryToSelect(fox.Current, i);
+    if (!selected) break;
+    const ComponentEntry& entry = *selected;
+    if (container && entry.Kind != kKindProgram) continue;
+    bool header = container || entry.LongName != entry.ShortName;
     AnalyseOutcome outcome = AnalyseOutcome::kProgram;
-    if (fox.Current.AnalysedIndex != i) outcome = AnalyseComponent(fox, *record, i, kNoLineLimit);
+    if (fox.Current.AnalysedIndex != i)
+      outcome = AnalyseComponent(fox, *record, i, kNoLineLimit);
+    else
+      SelectComponent(fox, i);
     TellDescription(fox);
     if (outcome == AnalyseOutcome::kProgram && fox.Lines) {
       ++programs;

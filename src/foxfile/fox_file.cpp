@@ -317,20 +317,27 @@ std::int32_t WriteInput(FoxFileContext& fox, std::span<const std::uint8_t> buffe
 
 namespace {
 
-// A sub-range of the input that keeps the file open while it lives.
+// A sub-range of the input file, clipped to it as a SubInput is, that
+// keeps the file open while it lives. It reads from the file itself, not
+// through a view: a module's procedures are read in many pieces.
 class SharedSubInput final : public RandomInput {
  public:
-  SharedSubInput(std::shared_ptr<const RandomInput> parent, std::uint64_t base,
+  SharedSubInput(std::shared_ptr<const FoxInputFile> file, std::uint64_t base,
                  std::uint64_t length)
-      : parent_(std::move(parent)), view_(*parent_, base, length) {}
-  std::uint64_t Size() const override { return view_.Size(); }
+      : file_(std::move(file)), base_(std::min(base, file_->Size())) {
+    length_ = std::min(length, file_->Size() - base_);
+  }
+  std::uint64_t Size() const override { return length_; }
   std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
-    return view_.ReadAt(pos, dst);
+    if (pos >= length_) return 0;
+    const std::uint64_t n = std::min<std::uint64_t>(dst.size(), length_ - pos);
+    return file_->ReadAt(base_ + pos, dst.first(static_cast<std::size_t>(n)));
   }
 
  private:
-  std::shared_ptr<const RandomInput> parent_;
-  SubInput view_;
+  std::shared_ptr<const FoxInputFile> file_;
+  std::uint64_t base_;
+  std::uint64_t length_;
 };
 
 }  // namespace

@@ -63,8 +63,12 @@ bool EqualsNoCase(std::string_view text, std::string_view word) {
 constexpr std::string_view kKeyLabels[] = {"ALT", "CTRL", "SHIFT"};
 
 // A '+' that joins a key label (ALT+, CTRL+, SHIFT+) is no break point.
+// Every label ends in T or L: any other letter before the '+' (most plus
+// signs join operands) needs no look at the labels.
 bool IsKeyLabelPlus(std::string_view line, std::size_t at) {
-  if (line[at] != '+') return false;
+  if (line[at] != '+' || at == 0) return false;
+  const char before = UpperAscii(line[at - 1]);
+  if (before != 'T' && before != 'L') return false;
   for (std::string_view label : kKeyLabels) {
     if (at >= label.size() && StartsWithNoCase(line.substr(at - label.size()), label)) return true;
   }
@@ -161,11 +165,10 @@ class LineWriter {
 
   // Most lines are short and no TEXT line: written whole without a look at
   // their indent or their words.
-  bool Line(std::string_view text) {
-    if (!breaking_ || (!inText_ && text.size() < kBreakColumn && !EndsWithText(text)))
-      return Put(text, "\r\n");
-    return CheckedLine(text);
+  bool Plain(std::string_view text) const {
+    return !breaking_ || (!inText_ && text.size() < kBreakColumn && !EndsWithText(text));
   }
+  bool Line(std::string_view text) { return Plain(text) ? Put(text, "\r\n") : CheckedLine(text); }
 
  private:
   // The last four characters spell TEXT in any case (the line may be the
@@ -181,6 +184,7 @@ class LineWriter {
     return (tail & 0xDFDFDFDFu) == word;
   }
   bool CheckedLine(std::string_view text);
+  bool PutIndented(std::size_t indent, std::string_view text);
   std::size_t Cut(std::string_view line, std::size_t p) const;
 
   BufferedSink& block_;
@@ -193,9 +197,10 @@ class LineWriter {
   std::string line_;
 };
 
+// p: the line's first character that is not a space (its size when there
+// is none), so also the width of its indent.
 std::size_t LineWriter::Cut(std::string_view line, std::size_t p) const {
-  std::size_t ind = 0;
-  while (ind < line.size() && line[ind] == ' ') ++ind;
+  const std::size_t ind = p;
   if (options_.ComponentKind == 0) {
     while (p < line.size() && IsNameChar(line[p])) ++p;
     while (p < line.size() && IsBreakChar(line[p])) ++p;
@@ -207,10 +212,13 @@ std::size_t LineWriter::Cut(std::string_view line, std::size_t p) const {
 }
 
 // Lines written whole (most of them) go straight from the renderer's text
-// into the block. A line that is broken is copied once, into line_; each
-// continuation line is the rest after a break point with the `cut` spaces of
-// its indent written over the end of the piece just written (a break point
-// lies right of the indent), so no piece copies the rest of the line.
+// into the block. A line that is broken is written piece by piece: the
+// first piece from the text itself; a continuation line is the rest after
+// the break point under an indent of `cut` spaces. One that is short (most
+// are) goes into the block as spaces and rest; one that is to be broken
+// again is built once in line_, and each later continuation is the rest
+// with the spaces written over the end of the piece just written (a break
+// point lies right of the indent), so no piece copies the rest of the line.
 bool LineWriter::CheckedLine(std::string_view text) {
   std::size_t p = text.find_first_not_of(' ');
   if (p == std::string_view::npos) p = text.size();
@@ -223,8 +231,13 @@ bool LineWriter::CheckedLine(std::string_view text) {
                rest.find('&') != std::string_view::npos || StartsWithNoCase(rest, "ON ") ||
                StartsWithNoCase(rest, "SET ");
   if (whole) return Put(text, "\r\n");
-  std::size_t cut = Cut(text, p);
-  line_.assign(text);
+  const std::size_t cut = Cut(text, p);
+  const std::size_t first = FindBreak(text, cut);
+  if (first == std::string_view::npos) return Put(text, "\r\n");
+  if (!Put(text.substr(0, first), " ;\r\n")) return false;
+  const std::string_view tail = text.substr(first);
+  if (cut + tail.size() < kBreakColumn) return PutIndented(cut, tail);
+  line_.assign(cut, ' ').append(tail);
   std::string_view line = line_;
   while (line.size() >= kBreakColumn) {
     std::size_t brk = FindBreak(line, cut);
@@ -234,6 +247,24 @@ bool LineWriter::CheckedLine(std::string_view text) {
     std::memset(line_.data() + (line.data() - line_.data()), ' ', cut);
   }
   return Put(line, "\r\n");
+}
+
+// A line of fewer than kBreakColumn characters: `indent` spaces and text.
+bool LineWriter::PutIndented(std::size_t indent, std::string_view text) {
+  static constexpr std::string_view kSpaces =
+      "                                                                                ";
+  static_assert(kSpaces.size() >= kBreakColumn);
+  const std::size_t n = indent + text.size() + 2;
+  if (n > block_.Room()) {
+    line_.assign(indent, ' ').append(text);
+    return Put(line_, "\r\n");
+  }
+  char* to = block_.Tail();
+  CopyShort(to, kSpaces.data(), indent);
+  CopyShort(to + indent, text.data(), text.size());
+  std::memcpy(to + indent + text.size(), "\r\n", 2);
+  block_.Commit(n);
+  return true;
 }
 
 }  // namespace
@@ -322,18 +353,33 @@ LineSpan ParseLineRange(std::string_view range, std::uint32_t count) {
 
 namespace {
 
-bool WriteLines(LineWriter& writer, LineProvider& lines, LineSpan span, std::uint32_t count,
-                const SourceWriterOptions& options) {
-  // The progress check, decided once: batch runs show none.
-  if (!options.ProgressUpdate) {
-    for (std::uint32_t i = span.First; i < span.Last; ++i)
-      if (!writer.Line(lines.Line(i))) return false;
-    return true;
-  }
+// The lines written whole are copied straight into the block's free part,
+// with the block's position kept here rather than in the sink, so that a
+// line costs its copy and one comparison for room; any other line, and one
+// that does not fit, goes through the writer with the block brought up to
+// date.
+template <bool kProgress>
+bool WriteLines(LineWriter& writer, BufferedSink& block, LineProvider& lines, LineSpan span,
+                std::uint32_t count, const SourceWriterOptions& options) {
+  char* start = block.Tail();
+  char* at = start;
+  char* limit = at + block.Room();
   for (std::uint32_t i = span.First; i < span.Last; ++i) {
-    options.ProgressUpdate(i, count);
-    if (!writer.Line(lines.Line(i))) return false;
+    if constexpr (kProgress) options.ProgressUpdate(i, count);
+    const std::string_view text = lines.Line(i);
+    const std::size_t n = text.size();
+    if (writer.Plain(text) && n + 2 <= static_cast<std::size_t>(limit - at)) {
+      CopyShort(at, text.data(), n);
+      std::memcpy(at + n, "\r\n", 2);
+      at += n + 2;
+      continue;
+    }
+    block.Commit(static_cast<std::size_t>(at - start));
+    if (!writer.Line(text)) return false;
+    start = at = block.Tail();
+    limit = at + block.Room();
   }
+  block.Commit(static_cast<std::size_t>(at - start));
   return true;
 }
 
@@ -345,14 +391,17 @@ bool WriteSource(SourceSink& out, LineProvider& lines, std::string_view title, s
   if (options.ProgressOpen) options.ProgressOpen(title);
   // A sink that buffers takes the lines into its own block: copying them
   // into one of ours first would only copy every byte twice.
-  auto* buffered = dynamic_cast<BufferedSink*>(&out);
+  BufferedSink* buffered = out.AsBuffered();
   std::unique_ptr<BufferedSink> own;
   if (!buffered) {
     own = std::make_unique<BufferedSink>(out, kWriteBlock);
     buffered = own.get();
   }
   LineWriter writer(*buffered, options);
-  if (!WriteLines(writer, lines, span, count, options)) return false;
+  const bool written = options.ProgressUpdate
+                           ? WriteLines<true>(writer, *buffered, lines, span, count, options)
+                           : WriteLines<false>(writer, *buffered, lines, span, count, options);
+  if (!written) return false;
   if (own && !own->Flush()) return writer.Failed();
   if (options.ProgressUpdate) options.ProgressUpdate(count, count);
   return true;

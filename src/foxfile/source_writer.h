@@ -32,10 +32,15 @@ std::string_view OutputExtension(std::string_view extension);
 std::string OutputNameFor(std::string_view fileName);
 
 // Where WriteSource writes. Write returns how many bytes were written.
+class BufferedSink;
+
 class SourceSink {
  public:
   virtual ~SourceSink() = default;
   virtual std::size_t Write(std::string_view bytes) = 0;
+  // The sink as a BufferedSink, whose block a writer may fill itself; null
+  // for any other sink.
+  virtual BufferedSink* AsBuffered() { return nullptr; }
 };
 
 // A sink over an open file descriptor (write(2), retried on EINTR).
@@ -59,6 +64,7 @@ class BufferedSink final : public SourceSink {
         buffer_(std::make_unique_for_overwrite<char[]>(capacity)) {}
   ~BufferedSink() override { Flush(); }
   std::size_t Write(std::string_view bytes) override;
+  BufferedSink* AsBuffered() override { return this; }
   // A line and its end, kept together: when both do not fit behind what is
   // held, that goes first and the pair then into the empty block (or, when
   // longer than a block, through Write one after the other). False after a
@@ -74,6 +80,13 @@ class BufferedSink final : public SourceSink {
   }
   // Hands on what is held; false after a short write.
   bool Flush();
+
+  // The free part of the block, for a writer that copies lines into it
+  // itself: up to Room() bytes go to Tail() and onwards, and Commit(n) then
+  // holds the first n of them. No room after a short write.
+  char* Tail() const { return buffer_.get() + used_; }
+  std::size_t Room() const { return failed_ ? 0 : capacity_ - used_; }
+  void Commit(std::size_t n) { used_ += n; }
 
  private:
   bool WriteLineAfterFlush(std::string_view text, std::string_view end);

@@ -2,6 +2,7 @@
 // that gives every statement its LineIndex entry and indent level.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstring>
 
@@ -38,6 +39,23 @@ constexpr std::array<bool, 256> kWalkCommand = [] {
     special[c] = true;
   return special;
 }();
+
+// The same with RETURN, which the kind scan looks at: a record whose
+// command is in neither table, and whose length and end the scan accepts,
+// leaves the scan as it is.
+constexpr std::array<bool, 256> kWalkOrScanCommand = [] {
+  std::array<bool, 256> special = kWalkCommand;
+  special[fp2cmd::kReturn] = true;
+  return special;
+}();
+
+// A record's little-endian length word, in one load.
+std::uint32_t RecordLength(const std::uint8_t* at) {
+  if constexpr (std::endian::native != std::endian::little) return at[0] | (at[1] << 8);
+  std::uint16_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
 
 struct Fp2Header {
   std::uint16_t ProcCount = 0;
@@ -142,7 +160,7 @@ template <bool kScanKind>
   KindScan scan;
   std::uint32_t p = 2;
   while (p + 3 <= codeEnd) {
-    std::uint32_t len = memo[p] | (memo[p + 1] << 8);
+    std::uint32_t len = RecordLength(memo + p);
     std::uint8_t cmd = memo[p + 2];
     // 3 <= len <= codeEnd - p in one unsigned comparison (p + 3 <= codeEnd).
     bool fits = len - 3 <= codeEnd - p - 3;
@@ -154,8 +172,16 @@ template <bool kScanKind>
       p = q + 1;
       continue;
     }
+    // Most statements: no change of level, nothing for the kind scan (its
+    // length rule is 4 to kMaxKindScanRecord bytes, in one comparison).
+    if (!kScanKind ? !kWalkCommand[cmd]
+                   : !kWalkOrScanCommand[cmd] && len - 4 <= kMaxKindScanRecord - 4 && last != 0x55) {
+      append(p);
+      p += len;
+      continue;
+    }
     if (kScanKind && scan.Open) scan.StepTaken(memo + p, len, last);
-    if (!kWalkCommand[cmd]) {  // most statements
+    if (!kWalkCommand[cmd]) {  // a plain statement the scan looked at
       append(p);
       p += len;
       continue;

@@ -63,13 +63,18 @@ std::uint8_t* NamedMemory::Take(std::int32_t size, std::string_view name) {
   std::int64_t need = static_cast<std::int64_t>(size) + kBlockOverhead;
   std::int64_t free = FreeForTake(need);
   if (size < 0 || need > free) Fail(size);
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[need]);
-  if (!bytes) Fail(size);
+  std::int64_t capacity = need;
+  std::unique_ptr<std::uint8_t[]> bytes = TakeSpare(need, capacity);
+  if (!bytes) {
+    bytes.reset(new (std::nothrow) std::uint8_t[need]);
+    if (!bytes) Fail(size);
+    capacity = need;
+  }
   std::memset(bytes.get(), 0, kBlockOverhead);
   if (!name.empty())
     std::memcpy(bytes.get(), name.data(), std::min(name.size(), kBlockNameField - 1));
   std::uint8_t* caller = bytes.get() + kBlockNameField;
-  blocks_.push_back(Block{caller, std::move(bytes), size});
+  blocks_.push_back(Block{caller, std::move(bytes), size, capacity});
   used_ += need;
   takenSinceAsk_ += need;
   std::int64_t left = free - need;
@@ -91,8 +96,36 @@ void NamedMemory::Free(void* block) {
   used_ -= static_cast<std::int64_t>(found->Size) + kBlockOverhead;
   // The order is free: the last block fills the gap.
   Block& gap = blocks_[static_cast<std::size_t>(found - blocks_.data())];
+  KeepSpare(std::move(gap.Bytes), gap.Capacity);
   if (&gap != &blocks_.back()) gap = std::move(blocks_.back());
   blocks_.pop_back();
+}
+
+std::unique_ptr<std::uint8_t[]> NamedMemory::TakeSpare(std::int64_t need, std::int64_t& capacity) {
+  Spare* best = nullptr;
+  for (Spare& spare : spare_) {
+    if (spare.Bytes && spare.Capacity >= need && (!best || spare.Capacity < best->Capacity))
+      best = &spare;
+  }
+  if (!best) return nullptr;
+  capacity = best->Capacity;
+  best->Capacity = 0;
+  return std::move(best->Bytes);
+}
+
+void NamedMemory::KeepSpare(std::unique_ptr<std::uint8_t[]> bytes, std::int64_t capacity) {
+  if (capacity > kSpareBlockLimit) return;
+  Spare* place = nullptr;  // an empty place, or the smallest kept
+  for (Spare& spare : spare_) {
+    if (!spare.Bytes) {
+      place = &spare;
+      break;
+    }
+    if (!place || spare.Capacity < place->Capacity) place = &spare;
+  }
+  if (place->Bytes && place->Capacity >= capacity) return;
+  place->Bytes = std::move(bytes);
+  place->Capacity = capacity;
 }
 
 std::uint8_t* NamedMemory::Renew(void* old, std::int32_t size, std::string_view name) {

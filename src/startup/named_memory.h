@@ -14,6 +14,7 @@
 // asks about ten times a second rather than once per component.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,10 @@ inline constexpr std::size_t kBlockSlack = 12;
 inline constexpr std::int32_t kLowWaterStart = 0x7FFFFFFF;
 // How long a new component trusts the system's figure counted down.
 inline constexpr std::int64_t kFigureFreshMs = 100;
+// Freed blocks kept for later Takes, and the largest block kept (with its
+// overhead).
+inline constexpr std::size_t kSpareBlocks = 4;
+inline constexpr std::int64_t kSpareBlockLimit = 65536 + kBlockOverhead;
 
 // Thrown to abandon the running analysis (Esc in the memory dialog); caught
 // at the analysis boundary, nowhere else.
@@ -119,6 +124,12 @@ class NamedMemory {
     const std::uint8_t* Caller;  // the address Take returned
     std::unique_ptr<std::uint8_t[]> Bytes;
     std::int32_t Size;
+    std::int64_t Capacity;  // bytes allocated: Size + kBlockOverhead or more
+  };
+  // Storage of a freed block, kept for a later Take.
+  struct Spare {
+    std::unique_ptr<std::uint8_t[]> Bytes;
+    std::int64_t Capacity = 0;
   };
 
   [[noreturn]] void Fail(std::int64_t size);
@@ -128,6 +139,12 @@ class NamedMemory {
   std::int64_t FreeForTake(std::int64_t need);
   std::int64_t AskSystem() const;
   std::int64_t Now() const;
+  // The smallest spare storage of at least `need` bytes (its capacity in
+  // `capacity`), or null.
+  std::unique_ptr<std::uint8_t[]> TakeSpare(std::int64_t need, std::int64_t& capacity);
+  // Keeps a freed block's storage when it is small enough and there is a
+  // place for it, pushing out a smaller one; otherwise lets it go.
+  void KeepSpare(std::unique_ptr<std::uint8_t[]> bytes, std::int64_t capacity);
 
   std::int64_t budget_;
   std::int64_t used_ = 0;
@@ -136,6 +153,10 @@ class NamedMemory {
   // and the handful of the component analysed), so a search from the end,
   // where the blocks taken last lie, beats a tree's node per block.
   std::vector<Block> blocks_;
+  // A component takes and frees the same few blocks: storage kept from a
+  // freed block spares the heap a release and an allocation for each.
+  // Bounded: kSpareBlocks of at most kSpareBlockLimit bytes.
+  std::array<Spare, kSpareBlocks> spare_;
   FailureDialog dialog_;
   std::string subject_;
   int analysisDepth_ = 0;

@@ -2,18 +2,21 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kavex {
 
 void SpillList::Reset() {
   count_ = 0;
+  held_ = 0;
   // A list that stayed in memory never moved the file from the start: a
   // rewind would only cost a seek per component.
   if (file_ && fileUsed_) std::rewind(file_);
   fileUsed_ = false;
   fileAtEnd_ = true;
   readNext_ = -1;
+  runCount_ = 0;
 }
 
 bool SpillList::SeekToEnd() {
@@ -48,6 +51,7 @@ bool SpillList::AppendRun(const std::uint8_t* records, std::uint32_t n) {
     const std::uint32_t now = n < room ? n : room;
     std::memcpy(memory_ + at, records, std::size_t{now} * kSpillRecordSize);
     count_ += now;
+    held_ = count_;
     records += std::size_t{now} * kSpillRecordSize;
     n -= now;
   }
@@ -62,33 +66,29 @@ bool SpillList::AppendRunToFile(const std::uint8_t* records, std::uint32_t n) {
 }
 
 bool SpillList::GetFromFile(std::uint32_t i, SpillRecord& out) const {
-  if (i >= count_ || !file_) {
+  if (i >= count_ || !file_ || (i - runFirst_ >= runCount_ && !FillReadRun(i))) {
     out = {};
     return false;
   }
+  Decode(readRun_ + std::size_t{i - runFirst_} * kSpillRecordSize, out);
+  return true;
+}
+
+bool SpillList::FillReadRun(std::uint32_t i) const {
+  runCount_ = 0;
   // The seek also ends a pending write (a stream may not read straight
-  // after writing). Reading the record that follows the last one read
-  // needs none: it comes from the stdio buffer, one read(2) per buffer.
+  // after writing). Reading on from the last record read needs none: it
+  // comes from the stdio buffer, one read(2) per buffer.
   const std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
   const auto offset = static_cast<std::int64_t>(at - capacity_);
-  if (readNext_ != offset && !SeekToRead(offset)) {
-    out = {};
-    return false;
-  }
-  // getc_unlocked reads from the stdio buffer without a library call.
-  std::uint8_t rec[kSpillRecordSize];
-  for (std::uint8_t& b : rec) {
-    const int c = ::getc_unlocked(file_);
-    if (c == EOF) {
-      readNext_ = -1;
-      out = {};
-      return false;
-    }
-    b = static_cast<std::uint8_t>(c);
-  }
-  readNext_ = offset + kSpillRecordSize;
-  Decode(rec, out);
-  return true;
+  if (readNext_ != offset && !SeekToRead(offset)) return false;
+  const std::uint32_t want = std::min(kReadRun, count_ - i);
+  const std::size_t got = ::fread_unlocked(readRun_, kSpillRecordSize, want, file_);
+  // A short read leaves the stream somewhere within a record: seek next time.
+  readNext_ = got == want ? offset + static_cast<std::int64_t>(got * kSpillRecordSize) : -1;
+  runFirst_ = i;
+  runCount_ = static_cast<std::uint32_t>(got);
+  return got > 0;
 }
 
 bool SpillList::SeekToRead(std::int64_t offset) const {

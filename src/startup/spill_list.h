@@ -1,6 +1,7 @@
 // A list of 5-byte records (16-bit word, 16-bit word, byte, little-endian)
 // whose first 2,000 records live in TmpBuf and the rest in a temporary file,
-// so that a list of any length keeps at most 10,000 bytes in memory.
+// so that a list of any length keeps at most 10,000 bytes in memory (and a
+// run of 64 records read back from the file).
 #pragma once
 
 #include <bit>
@@ -34,6 +35,7 @@ class SpillList {
     if (at + kSpillRecordSize > capacity_) return AppendToFile(first, second, third);
     Encode(memory_ + at, first, second, third);
     ++count_;
+    held_ = count_;
     return true;
   }
   // Appends n records already in their 5-byte form: the part that fits in
@@ -52,10 +54,17 @@ class SpillList {
   // False (and a zero record) when i is not below Count() or the read fails.
   // The records in memory are read here, once per rendered line.
   bool Get(std::uint32_t i, SpillRecord& out) const {
-    const std::uint64_t at = static_cast<std::uint64_t>(i) * kSpillRecordSize;
-    if (i >= count_ || at + kSpillRecordSize > capacity_) return GetFromFile(i, out);
-    Decode(memory_ + at, out);
-    return true;
+    if (i < held_) {
+      Decode(memory_ + std::size_t{i} * kSpillRecordSize, out);
+      return true;
+    }
+    // A record of the file read with the ones before it (the run holds
+    // records of this list only).
+    if (i - runFirst_ < runCount_) {
+      Decode(readRun_ + std::size_t{i - runFirst_} * kSpillRecordSize, out);
+      return true;
+    }
+    return GetFromFile(i, out);
   }
   SpillRecord Get(std::uint32_t i) const {
     SpillRecord r;
@@ -86,8 +95,15 @@ class SpillList {
     rec[4] = third;
   }
   static void Decode(const std::uint8_t* rec, SpillRecord& out) {
-    out.First = static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
-    out.Second = static_cast<std::uint16_t>(rec[2] | (rec[3] << 8));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint32_t words;
+      std::memcpy(&words, rec, sizeof words);
+      out.First = static_cast<std::uint16_t>(words);
+      out.Second = static_cast<std::uint16_t>(words >> 16);
+    } else {
+      out.First = static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
+      out.Second = static_cast<std::uint16_t>(rec[2] | (rec[3] << 8));
+    }
     out.Third = rec[4];
   }
   bool AppendToFile(std::uint16_t first, std::uint16_t second, std::uint8_t third);
@@ -95,13 +111,24 @@ class SpillList {
   // Ends a read, if one came last, where the next record goes.
   bool SeekToEnd();
   bool GetFromFile(std::uint32_t i, SpillRecord& out) const;
+  // Reads records i, i + 1, ... (kReadRun at most, none past the count) into
+  // readRun_; false when none could be read.
+  bool FillReadRun(std::uint32_t i) const;
   // Moves the stream to `offset` for reading; false when the seek fails.
   bool SeekToRead(std::int64_t offset) const;
+
+  // Records read from the file at a time: the renderers ask for the lines
+  // in order, and one read from the stdio buffer per run costs less than
+  // five getc per record.
+  static constexpr std::uint32_t kReadRun = 64;
 
   std::uint8_t* memory_;
   std::uint32_t capacity_;
   std::FILE* file_;
   std::uint32_t count_ = 0;
+  // The records 0 .. held_ - 1 lie in memory: one comparison finds a record
+  // there, as the renderers look up every line.
+  std::uint32_t held_ = 0;
   // The file was written or read since the last rewind.
   mutable bool fileUsed_ = true;
   mutable bool fileAtEnd_ = true;  // the file position is where the next record goes
@@ -109,6 +136,11 @@ class SpillList {
   // write: a Get of the next record reads on without a seek, from the stdio
   // buffer.
   mutable std::int64_t readNext_ = -1;
+  // Records runFirst_ .. runFirst_ + runCount_ - 1, read from the file. The
+  // file's records never change until Reset, which empties the run.
+  mutable std::uint8_t readRun_[kReadRun * kSpillRecordSize];
+  mutable std::uint32_t runFirst_ = 0;
+  mutable std::uint32_t runCount_ = 0;
 };
 
 // Collects the records a pre-pass appends one by one and hands them to the

@@ -1,5 +1,7 @@
 #include "startup/unit_summary_file.h"
 
+#include <stdio.h>
+
 #include "startup/byte_reader.h"
 
 namespace kavex {
@@ -33,10 +35,15 @@ bool UnitSummaryFile::AppendToFile(const UnitSummary& unit) {
   PutLe16(bytes.data() + 10, unit.NameCount);
   bytes[12] = unit.Kind;
   bytes[13] = unit.Flags;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    // Part of the record may be buffered; the next append seeks back over it.
-    atEnd_ = false;
-    return false;
+  // The file belongs to this thread: putc_unlocked, a store into the stdio
+  // buffer while it has room, spares the lock and the library call fwrite
+  // makes for every 14-byte record.
+  for (std::uint8_t b : bytes) {
+    if (::putc_unlocked(b, file_) == EOF) {
+      // Part of the record may be buffered; the next append seeks back over it.
+      atEnd_ = false;
+      return false;
+    }
   }
   ++count_;
   return true;

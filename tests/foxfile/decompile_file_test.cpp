@@ -71,6 +71,27 @@ TEST(DecompileFile, ContainerWritesEveryProgramComponentWithHeaders) {
                                        "**\r\n** SECOND.FXP\r\n**\r\n" + second);
 }
 
+// An analysis abandoned in a container turns the file into one unknown
+// component: what was written before stays, and no later component of the
+// old directory is analysed or written.
+TEST(DecompileFile, AbandonedComponentEndsTheContainersRun) {
+  test::ScratchDir dir;
+  std::string in = dir / "APP.APP";
+  test::WriteWholeFile(in, BuildContainer({{"FIRST.FXP", 0, Module("A")},
+                                           {"SECOND.FXP", 0, Module("B")},
+                                           {"THIRD.FXP", 0, Module("C")}}));
+  DecompileRun run;
+  std::vector<std::string> analysed;
+  run.Fox.Analysers.FoxPro2 = [&analysed, real = run.Fox.Analysers.FoxPro2](FoxFileContext& fox) {
+    analysed.push_back(fox.Current.ComponentShortName);
+    if (fox.Current.ComponentShortName == "SECOND.FXP") throw AnalysisAbandoned();
+    return real(fox);
+  };
+  EXPECT_EQ(run.Decompile(in, dir / "APP.ref"), DecompileResult::kWritten);
+  EXPECT_EQ(analysed, (std::vector<std::string>{"FIRST.FXP", "SECOND.FXP"}));
+  EXPECT_EQ(Read(dir / "APP.ref"), "**\r\n** FIRST.FXP\r\n**\r\n" + std::string(kModuleText));
+}
+
 // The unit summaries are those of the component analysed last, however many
 // the one before left in the file.
 TEST(DecompileFile, UnitSummariesBelongToTheLastComponent) {

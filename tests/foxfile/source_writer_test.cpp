@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,27 @@ TEST(WriteSource, KeyLabelIsNotSplit) {
   std::string line = "KEYBOARD " + std::string(58, 'k') + " CTRL+F10 " + std::string(20, 'q');
   std::string out = Write({line}, true);
   EXPECT_NE(out.find("CTRL+F10"), std::string::npos) << out;
+}
+
+// A '+' in column 73 after each key label, in any case, is no break point;
+// after a word that only ends in T or L it is.
+TEST(WriteSource, EveryKeyLabelKeepsItsPlus) {
+  struct Case {
+    std::string Word;
+    bool Split;
+  };
+  const Case cases[] = {{"ALT", false}, {"ctrl", false}, {"Shift", false},
+                        {"TOTAL", true}, {"LAST", true},  {"F", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Word);
+    const std::string line =
+        "KEYBOARD " + std::string(62 - c.Word.size(), 'k') + " " + c.Word + "+F10 " +
+        std::string(20, 'q');
+    ASSERT_EQ(line[72], '+');
+    const std::string out = Write({line}, true);
+    EXPECT_EQ(out.find(c.Word + "+ ;\r\n") != std::string::npos, c.Split) << out;
+    EXPECT_EQ(out.find(c.Word + "+F10") != std::string::npos, !c.Split) << out;
+  }
 }
 
 TEST(WriteSource, QuotedTextGoesWholeToTheNextLine) {
@@ -423,6 +445,68 @@ TEST(WriteSource, IntoABufferedSinkUsesItsBlock) {
   EXPECT_EQ(file.text, "");
   EXPECT_TRUE(sink.Flush());
   EXPECT_EQ(file.text, "**\r\none\r\ntwo\r\n");
+}
+
+}  // namespace
+}  // namespace kavex
+
+namespace kavex {
+namespace {
+
+// A writer that fills the block itself sees the room behind what is held;
+// what it commits is handed on in order with the rest, and after a short
+// write there is no room left.
+TEST(BufferedSink, RoomBehindTheHeldBytesTakesCommittedLines) {
+  StringSink file(9);
+  BufferedSink sink(file, 8);
+  EXPECT_EQ(sink.Write("ab"), 2u);
+  ASSERT_EQ(sink.Room(), 6u);
+  std::memcpy(sink.Tail(), "cdefgh", 6);
+  sink.Commit(4);  // "cd" and "ef" held, "gh" not
+  EXPECT_EQ(sink.Room(), 2u);
+  EXPECT_TRUE(sink.WriteLine("xyz", "\r\n"));  // does not fit: the block goes first
+  EXPECT_EQ(file.text, "abcdef");
+  EXPECT_EQ(sink.Room(), 3u);
+  EXPECT_FALSE(sink.Flush());  // room below for 3 of the 5 bytes
+  EXPECT_EQ(file.text, "abcdefxyz");
+  EXPECT_EQ(sink.Room(), 0u);
+}
+
+}  // namespace
+}  // namespace kavex
+
+namespace kavex {
+namespace {
+
+// The block the lines are copied into may end anywhere in a line or its
+// continuation: through a BufferedSink of any capacity the bytes are those
+// written through the writer's own large block.
+TEST(WriteSource, BlockEndsInsideBrokenLinesChangeNoByte) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i) {
+    const std::string pad(static_cast<std::size_t>(i % 9), 'p');
+    lines.push_back("x" + pad + " = a + " + std::string(72, 'b'));             // broken once
+    lines.push_back("y = " + std::string(70, 'c') + " + " + std::string(70, 'd'));  // twice
+    lines.push_back("  z" + pad + " = 1");
+  }
+  lines.push_back("TEXT");
+  lines.push_back(std::string(90, 't'));
+  lines.push_back("ENDTEXT");
+  OutputStyle style;
+  style.ContinuationLines = 1;
+  SourceWriterOptions options;
+  options.Style = &style;
+  const std::string expected = Write(lines, true);
+  for (std::size_t capacity : {8u, 64u, 97u, 150u, 1000u}) {
+    SCOPED_TRACE(capacity);
+    VectorLines provider(lines);
+    StringSink file;
+    {
+      BufferedSink sink(file, capacity);
+      EXPECT_TRUE(WriteSource(sink, provider, "out.prg", provider.LineCount(), options));
+    }
+    EXPECT_EQ(file.text, expected);
+  }
 }
 
 }  // namespace

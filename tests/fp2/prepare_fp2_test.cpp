@@ -154,6 +154,7 @@ TEST(PrepareFp2, KindIsTheSameWithTheHeaderInMemoryOrSpilled) {
       {"after a record ending in 0x55", {S(kStore, Expr(Int(1)), 0x55), function}, kKindProcedure},
       {"after a record of 2,100 bytes", {S(kStore, Code(2100, 0x01)), function}, kKindProcedure},
       {"after a record of 2,047 bytes", {S(kStore, Code(2043, 0x01)), function}, kKindFunction},
+      {"after a record of 2,048 bytes", {S(kStore, Code(2044, 0x01)), function}, kKindProcedure},
       {"after a damaged record", {S(kStore, Expr(Int(1)), 0x33), function}, kKindProcedure},
   };
   for (const Case& c : cases) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace kavex {
 namespace {
@@ -49,6 +52,34 @@ TEST(CodeSpans, ManyRangesAndClear) {
     EXPECT_TRUE(spans.Take(5, 10));
     spans.Clear();
     EXPECT_TRUE(spans.Take(0, 100000));
+    spans.Clear();
+  }
+}
+
+// Ranges mostly in order with some before, inside or across those taken,
+// as damaged directories give them: every answer is the one a plain check
+// against all ranges taken so far gives, before and after a Clear.
+TEST(CodeSpans, AnswersAsACheckAgainstEveryTakenRange) {
+  std::uint64_t seed = 12345;
+  auto next = [&seed](std::uint64_t below) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return (seed >> 33) % below;
+  };
+  CodeSpans spans;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> taken;
+    std::uint64_t at = 0;
+    for (int i = 0; i < 3000; ++i) {
+      std::uint64_t from = at + next(60);
+      if (next(4) == 0) from = next(at + 1);  // back among what was taken
+      const std::uint64_t to = from + next(40);
+      bool free = true;
+      for (const auto& [f, t] : taken) free = free && (to <= from || t <= from || to <= f);
+      SCOPED_TRACE(testing::Message() << round << ": " << from << "-" << to);
+      ASSERT_EQ(spans.Take(from, to), free);
+      if (free && from < to) taken.emplace_back(from, to);
+      at = std::max(at, to);
+    }
     spans.Clear();
   }
 }

@@ -223,6 +223,33 @@ TEST(NamedMemory, BlocksFreedInAnyOrderLeaveTheOthersLive) {
   }
 }
 
+// A freed block's storage serves a later Take that fits it, the smallest
+// that fits first, cleared and named like a new block; a Take larger than
+// every kept block gets storage of its own. Of five freed blocks the four
+// largest are kept.
+TEST(NamedMemory, FreedStorageServesLaterTakesThatFit) {
+  NamedMemory memory(100000);
+  std::vector<std::uint8_t*> freed;
+  for (std::int32_t size : {10, 20, 30, 40, 50}) freed.push_back(memory.Take(size, "Old"));
+  for (std::uint8_t* block : freed) {
+    std::memset(block, 0xEE, 12);
+    memory.Free(block);
+  }
+  EXPECT_EQ(memory.LiveBlocks(), 0u);
+  EXPECT_EQ(memory.Available(), 100000);
+  std::uint8_t* large = memory.Take(60, "Large");
+  for (std::uint8_t* block : freed) EXPECT_NE(large, block);
+  std::uint8_t* small = memory.Take(5, "New");
+  EXPECT_EQ(small, freed[1]);  // the 10-byte block was not kept
+  EXPECT_EQ(memory.SizeOf(small), 5);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(small[i], 0) << i;
+  EXPECT_EQ(memory.Take(35, "Next"), freed[3]);
+  const std::string report = memory.HeapReport();
+  EXPECT_NE(report.find("New "), std::string::npos);
+  EXPECT_EQ(report.find("Old"), std::string::npos);
+  EXPECT_EQ(memory.Available(), 100000 - (60 + 5 + 35 + 3 * kBlockOverhead));
+}
+
 TEST(NamedMemory, RenewTakesANewBlockUnderTheNewName) {
   NamedMemory memory(100000);
   std::uint8_t* a = memory.Take(10, "Old");

@@ -81,6 +81,50 @@ TEST_F(SpillListTest, ResetAfterAListInMemoryStillWritesFromTheStart) {
   EXPECT_EQ(list_.Get(150).First, 150 + 900);
 }
 
+// After a Reset no record of the earlier list is read, neither one that
+// lay in memory nor one in the file; records appended again are.
+TEST_F(SpillListTest, ResetForgetsTheRecordsInMemoryToo) {
+  Fill(2100, 0);
+  list_.Reset();
+  for (std::uint32_t i : {0u, 1999u, 2050u}) {
+    SpillRecord r;
+    EXPECT_FALSE(list_.Get(i, r)) << i;
+    EXPECT_EQ(r.First, 0) << i;
+  }
+  Fill(1, 42);
+  EXPECT_EQ(list_.Get(0).First, 42);
+  SpillRecord r;
+  EXPECT_FALSE(list_.Get(1, r));
+}
+
+// Records in the file read in any order, runs of them at a time: forward,
+// backward, in long strides, and again after a Reset filled the list with
+// other records (nothing of the earlier list is served).
+TEST_F(SpillListTest, FileRecordsReadInAnyOrderAndAfterAReset) {
+  const std::vector<std::vector<std::uint32_t>> orders = {
+      {2100, 2000, 2001, 2063, 2064, 2065, 2999},
+      {2999, 2998, 2936, 2000},
+      {2500, 2037, 2963, 2001, 2500, 2064}};
+  for (std::uint16_t salt : {0, 7}) {
+    if (salt != 0) list_.Reset();
+    Fill(3000, salt);
+    for (const std::vector<std::uint32_t>& order : orders) {
+      for (std::uint32_t i : order) {
+        SpillRecord r;
+        ASSERT_TRUE(list_.Get(i, r)) << i;
+        EXPECT_EQ(r.First, static_cast<std::uint16_t>(i + salt)) << i;
+        EXPECT_EQ(r.Second, static_cast<std::uint16_t>(i * 3)) << i;
+        EXPECT_EQ(r.Third, static_cast<std::uint8_t>(i)) << i;
+      }
+    }
+  }
+  // Records appended after a read are read too.
+  EXPECT_EQ(list_.Get(2999).First, 2999 + 7);
+  ASSERT_TRUE(list_.Append(9, 9, 9));
+  EXPECT_EQ(list_.Get(3000).First, 9);
+  EXPECT_EQ(list_.Get(2998).First, 2998 + 7);
+}
+
 TEST_F(SpillListTest, IndexBeyondCountFails) {
   SpillRecord r;
   EXPECT_FALSE(list_.Get(0, r));
