@@ -8,6 +8,9 @@
 #include "vocab/keywords.h"
 
 namespace kavex::test {
+
+using namespace std::string_literals;
+
 namespace {
 
 TEST(VfpNameCase, MatchesTheVocabularyCaseLayer) {
@@ -61,7 +64,7 @@ TEST(VfpNameCase, MatchesTheVocabularyCaseLayer) {
       // the next length word or name) must come back unchanged, with room
       // for a whole block after the name or not.
       for (const std::string after :
-           {std::string("aZ\0q\xE1xyzWv", 11), std::string("aZ\0q\xE1xyzWvbcdefghijkLM", 25)}) {
+           {"aZ\0q\xE1xyzWv"s, "aZ\0q\xE1xyzWvbcdefghijkLM"s}) {
         std::string inMemo = name + after;
         ApplyNameCase(style, std::span<char>(inMemo.data(), name.size()),
                       inMemo.data() + inMemo.size());
