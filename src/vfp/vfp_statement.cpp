@@ -273,9 +273,9 @@ std::string_view VfpStatement::Name(std::uint16_t i) const {
   return UnitNameOf(env_, i);
 }
 
+// The cursor stands past the expression's 0xFC.
 void VfpStatement::AppendExpression(std::string& out) {
-  cur_.StepBack();
-  AppendVfpExpr(out, env_, cur_);
+  AppendVfpExprAfterMark(out, env_, cur_);
 }
 
 // The opening bracket is known only at the end of the list: ']' closes an

@@ -91,7 +91,7 @@ class VfpStatement {
   void Blank();  // a blank unless the text ends in ' ' or '.'
   void BlankUnlessAfter(std::string_view chars);
   void AppendArgList(std::string& out, std::uint16_t name);  // RenderArgList
-  void AppendExpression(std::string& out);                   // RenderVfpExpr at the cursor
+  void AppendExpression(std::string& out);                   // the expression after its 0xFC
   std::string_view Name(std::uint16_t i) const;
   void AppendRgbList(std::string& out);
   void ColorClause();
