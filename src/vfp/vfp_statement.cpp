@@ -136,7 +136,8 @@ void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
     line_.assign(kCorrupted);
     return;
   }
-  cur_ = RecordCursor(unit, offset_ + 3, offset_ + length - 1);
+  // The record lies inside the unit: its last byte needs no bound.
+  cur_ = RecordCursor::InsideUnit(unit, offset_ + 3, offset_ + length - 1);
   command_ = unit[offset_ + 2];
   env_.Command = command_;
   if (showCodeBytes) {

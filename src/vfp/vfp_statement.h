@@ -29,8 +29,7 @@ class VfpStatement {
         line_(line),
         tail_(texts_.Tail),
         offset_(offset),
-        level_(level),
-        cur_({}, offset, offset) {}
+        level_(level) {}
   // Empties the set-aside texts for the next line, also when the line is
   // left by an exception. A command with plain clauses (or none: c_ is 0
   // until the clauses are reached) sets aside COLOR's tail alone.
