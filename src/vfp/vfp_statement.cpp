@@ -233,8 +233,11 @@ void VfpStatement::RenderVerbatim() {
 [[gnu::always_inline]] inline void VfpStatement::RenderClauses(bool notesOperands) {
   bool tailRoom = tail_.size() < kMaxLineText;
   // A rule that uses up the record moves the cursor to its end.
-  while (line_.size() < kMaxLineText && tailRoom && cur_.Peek() != kVfpRecordEnd) {
-    std::uint8_t t = cur_.Next();
+  while (line_.size() < kMaxLineText && tailRoom) {
+    // The byte Peek gave is stepped over without a second bound test.
+    const std::uint8_t t = cur_.Peek();
+    if (t == kVfpRecordEnd) break;
+    cur_.Skip();
     ++position_;
     std::uint8_t itemCode = afterComma_ ? listCode_ : lastToken_;
     if (t == 0x07) {
@@ -289,7 +292,7 @@ void VfpStatement::AppendArgList(std::string& out, std::uint16_t name) {
   for (;;) {
     std::uint8_t t = cur_.Peek();
     if (t == kVfpRecordEnd) break;
-    cur_.Next();
+    cur_.Skip();
     if (t == 0x03) break;
     if (t == 0x16) {
       close = ']';
@@ -309,7 +312,7 @@ void VfpStatement::AppendRgbList(std::string& out) {
   out += env_.Words.ClauseWord("RGB");
   out += '(';
   for (int i = 0; i < 6 && cur_.Peek() == 0xFC; ++i) {
-    cur_.Next();
+    cur_.Skip();
     AppendExpression(out);
     if (cur_.Peek() != 0x07) break;
     cur_.Next();
@@ -525,7 +528,7 @@ void VfpStatement::AliasToken() {
   line_ += Name(cur_.U16());
   AppendFew(line_, alias);
   while (cur_.Peek() == 0xF4) {
-    cur_.Next();
+    cur_.Skip();
     line_ += Name(cur_.U16());
     AppendFew(line_, alias);
   }
