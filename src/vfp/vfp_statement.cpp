@@ -129,9 +129,8 @@ constexpr std::array<CommandTraits, 256> kCommandTraits = MakeCommandTraits();
 
 }  // namespace
 
-void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
-  Bytes unit = env_.Module.UnitBytes();
-  std::size_t length = offset_ + 2 <= unit.size() ? Le16(unit, offset_) : 0;
+void VfpStatement::RenderLine(Bytes unit, std::size_t length, bool showCodeBytes,
+                              bool codeBytesOnly) {
   if (length < 3 || offset_ + length > unit.size()) {
     line_.assign(kCorrupted);
     return;

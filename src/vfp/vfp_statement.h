@@ -45,11 +45,15 @@ class VfpStatement {
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
   // Every path of RenderLine sets the line anew: it is not emptied first.
-  void Render(bool showCodeBytes, bool codeBytesOnly) { RenderLine(showCodeBytes, codeBytesOnly); }
+  // `unit` is the loaded unit and `length` the record's stored length (0
+  // when the unit ends before it), which the caller has read.
+  void Render(Bytes unit, std::size_t length, bool showCodeBytes, bool codeBytesOnly) {
+    RenderLine(unit, length, showCodeBytes, codeBytesOnly);
+  }
 
  private:
   // vfp_statement.cpp
-  void RenderLine(bool showCodeBytes, bool codeBytesOnly);
+  void RenderLine(Bytes unit, std::size_t length, bool showCodeBytes, bool codeBytesOnly);
   [[gnu::noinline]] void RenderWithCodeBytes(bool codeBytesOnly);
   void RenderStatementText();
   void StartWithBlanks(std::size_t n);
