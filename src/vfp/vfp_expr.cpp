@@ -66,32 +66,59 @@ ExprText& ThreadExprText() {
   return text;
 }
 
-}  // namespace
-
-void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
+// The expression's text goes into the thread's buffer behind what it holds
+// and on to `out` in one append. Inline in the two entries.
+template <bool kAfterMark>
+[[gnu::always_inline]] inline void AppendRendered(std::string& out, VfpRenderEnv& env,
+                                                  RecordCursor& cursor, int nesting) {
   ExprText& text = ThreadExprText();
   const std::size_t base = text.size();
   {
     VfpExprRenderer renderer(env, cursor, text, nesting);
-    renderer.Render();
+    if constexpr (kAfterMark) {
+      renderer.RenderAfterMark();
+    } else {
+      renderer.RenderOperand();
+    }
   }
   out.append(text.data() + base, text.size() - base);
   text.Cut(base);
 }
 
-// Inline in its two callers (an expression and an inner one).
-[[gnu::always_inline]] inline void VfpExprRenderer::Render() {
-  if (cur_.Peek() == 0xFC) {
-    cur_.Next();
-    for (;;) {
-      const std::uint8_t t = cur_.Peek();
-      if (t == 0xFE) break;  // the record's end is left for the caller
-      cur_.Skip();
-      if (!Step(t, false)) break;
-    }
-  } else {
-    Step(cur_.Next(), true);
+}  // namespace
+
+void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
+  if (cursor.Peek() == 0xFC) {
+    cursor.Skip();
+    AppendVfpExprAfterMark(out, env, cursor, nesting);
+    return;
   }
+  AppendRendered<false>(out, env, cursor, nesting);
+}
+
+void AppendVfpExprAfterMark(std::string& out, VfpRenderEnv& env, RecordCursor& cursor,
+                            int nesting) {
+  AppendRendered<true>(out, env, cursor, nesting);
+}
+
+// The tokens up to 0xFD (or the record's 0xFE, left unread). Inline in the
+// expression entry and the inner expression.
+[[gnu::always_inline]] inline void VfpExprRenderer::RenderAfterMark() {
+  for (;;) {
+    const std::uint8_t t = cur_.Peek();
+    if (t == 0xFE) break;  // the record's end is left for the caller
+    cur_.Skip();
+    if (!Step(t, false)) break;
+  }
+  Finish();
+}
+
+void VfpExprRenderer::RenderOperand() {
+  Step(cur_.Next(), true);
+  Finish();
+}
+
+[[gnu::always_inline]] inline void VfpExprRenderer::Finish() {
   if (error_ >= 0) {
     WriteError();
     return;
@@ -518,11 +545,10 @@ bool VfpExprRenderer::SubqueryToken() {
 }
 
 bool VfpExprRenderer::InnerExpressionToken() {
-  cur_.StepBack();
   // The inner expression's text is the new operand.
   NewOperand();
   VfpExprRenderer inner(env_, cur_, out_, nesting_ + 1);
-  inner.Render();
+  inner.RenderAfterMark();
   return true;
 }
 

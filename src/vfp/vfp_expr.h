@@ -34,6 +34,10 @@ std::string RenderVfpExpr(VfpRenderEnv& env, RecordCursor& cursor, int nesting =
 // The same text appended to `out` (at most kMaxLineText characters of it),
 // so that a caller building a line needs no string of its own.
 void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting = 0);
+// AppendVfpExpr for a caller that has just read the expression's 0xFC: the
+// cursor stands on the first token after it.
+void AppendVfpExprAfterMark(std::string& out, VfpRenderEnv& env, RecordCursor& cursor,
+                            int nesting = 0);
 
 // A string constant in delimiters: 0xD9 strings in double quotes when they
 // hold none; otherwise the QuoteOrder order (always order 1 for 5.0/6.0).
@@ -184,14 +188,18 @@ class VfpExprRenderer {
   VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, ExprText& out, int nesting);
   VfpExprRenderer(const VfpExprRenderer&) = delete;
   VfpExprRenderer& operator=(const VfpExprRenderer&) = delete;
-  // Appends the expression's text to out.
-  void Render();
+  // Appends the expression's text to out: the tokens after a 0xFC the
+  // caller read, or a single operand.
+  void RenderAfterMark();
+  [[gnu::noinline]] void RenderOperand();
 
  private:
   // false: the expression is over. Step is written into Render's loop;
   // a chain ending in a token of its own steps it through StepAfterChain.
   bool Step(std::uint8_t token, bool single);
   bool StepAfterChain(std::uint8_t token, bool single);
+  // The leftovers and the length limit once the tokens are read.
+  void Finish();
   // The handlers Step jumps to, true as the expression goes on; out of line
   // so that the loop Step is written into stays small.
   [[gnu::noinline]] bool ConcatenationToken(std::uint8_t t);

@@ -75,6 +75,16 @@ class RecordCursor {
       : unit_(unit),
         pos_(pos),
         last_(last < unit.size() ? last : (unit.empty() ? 0 : unit.size() - 1)) {}
+  // A cursor over nothing, at 0, until one is set on a record.
+  RecordCursor() : pos_(0), last_(0) {}
+  // A record whose last byte the caller knows to lie inside the unit.
+  static RecordCursor InsideUnit(Bytes unit, std::size_t pos, std::size_t last) {
+    RecordCursor cursor;
+    cursor.unit_ = unit;
+    cursor.pos_ = pos;
+    cursor.last_ = last;
+    return cursor;
+  }
 
   std::size_t Pos() const { return pos_; }
   std::size_t Last() const { return last_; }

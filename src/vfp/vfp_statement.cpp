@@ -129,14 +129,14 @@ constexpr std::array<CommandTraits, 256> kCommandTraits = MakeCommandTraits();
 
 }  // namespace
 
-void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
-  Bytes unit = env_.Module.UnitBytes();
-  std::size_t length = offset_ + 2 <= unit.size() ? Le16(unit, offset_) : 0;
+void VfpStatement::RenderLine(Bytes unit, std::size_t length, bool showCodeBytes,
+                              bool codeBytesOnly) {
   if (length < 3 || offset_ + length > unit.size()) {
     line_.assign(kCorrupted);
     return;
   }
-  cur_ = RecordCursor(unit, offset_ + 3, offset_ + length - 1);
+  // The record lies inside the unit: its last byte needs no bound.
+  cur_ = RecordCursor::InsideUnit(unit, offset_ + 3, offset_ + length - 1);
   command_ = unit[offset_ + 2];
   env_.Command = command_;
   if (showCodeBytes) {
@@ -232,8 +232,11 @@ void VfpStatement::RenderVerbatim() {
 [[gnu::always_inline]] inline void VfpStatement::RenderClauses(bool notesOperands) {
   bool tailRoom = tail_.size() < kMaxLineText;
   // A rule that uses up the record moves the cursor to its end.
-  while (line_.size() < kMaxLineText && tailRoom && cur_.Peek() != kVfpRecordEnd) {
-    std::uint8_t t = cur_.Next();
+  while (line_.size() < kMaxLineText && tailRoom) {
+    // The byte Peek gave is stepped over without a second bound test.
+    const std::uint8_t t = cur_.Peek();
+    if (t == kVfpRecordEnd) break;
+    cur_.Skip();
     ++position_;
     std::uint8_t itemCode = afterComma_ ? listCode_ : lastToken_;
     if (t == 0x07) {
@@ -273,9 +276,9 @@ std::string_view VfpStatement::Name(std::uint16_t i) const {
   return UnitNameOf(env_, i);
 }
 
+// The cursor stands past the expression's 0xFC.
 void VfpStatement::AppendExpression(std::string& out) {
-  cur_.StepBack();
-  AppendVfpExpr(out, env_, cur_);
+  AppendVfpExprAfterMark(out, env_, cur_);
 }
 
 // The opening bracket is known only at the end of the list: ']' closes an
@@ -288,7 +291,7 @@ void VfpStatement::AppendArgList(std::string& out, std::uint16_t name) {
   for (;;) {
     std::uint8_t t = cur_.Peek();
     if (t == kVfpRecordEnd) break;
-    cur_.Next();
+    cur_.Skip();
     if (t == 0x03) break;
     if (t == 0x16) {
       close = ']';
@@ -308,7 +311,7 @@ void VfpStatement::AppendRgbList(std::string& out) {
   out += env_.Words.ClauseWord("RGB");
   out += '(';
   for (int i = 0; i < 6 && cur_.Peek() == 0xFC; ++i) {
-    cur_.Next();
+    cur_.Skip();
     AppendExpression(out);
     if (cur_.Peek() != 0x07) break;
     cur_.Next();
@@ -524,7 +527,7 @@ void VfpStatement::AliasToken() {
   line_ += Name(cur_.U16());
   AppendFew(line_, alias);
   while (cur_.Peek() == 0xF4) {
-    cur_.Next();
+    cur_.Skip();
     line_ += Name(cur_.U16());
     AppendFew(line_, alias);
   }

@@ -29,8 +29,7 @@ class VfpStatement {
         line_(line),
         tail_(texts_.Tail),
         offset_(offset),
-        level_(level),
-        cur_({}, offset, offset) {}
+        level_(level) {}
   // Empties the set-aside texts for the next line, also when the line is
   // left by an exception. A command with plain clauses (or none: c_ is 0
   // until the clauses are reached) sets aside COLOR's tail alone.
@@ -46,11 +45,15 @@ class VfpStatement {
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
   // Every path of RenderLine sets the line anew: it is not emptied first.
-  void Render(bool showCodeBytes, bool codeBytesOnly) { RenderLine(showCodeBytes, codeBytesOnly); }
+  // `unit` is the loaded unit and `length` the record's stored length (0
+  // when the unit ends before it), which the caller has read.
+  void Render(Bytes unit, std::size_t length, bool showCodeBytes, bool codeBytesOnly) {
+    RenderLine(unit, length, showCodeBytes, codeBytesOnly);
+  }
 
  private:
   // vfp_statement.cpp
-  void RenderLine(bool showCodeBytes, bool codeBytesOnly);
+  void RenderLine(Bytes unit, std::size_t length, bool showCodeBytes, bool codeBytesOnly);
   [[gnu::noinline]] void RenderWithCodeBytes(bool codeBytesOnly);
   void RenderStatementText();
   void StartWithBlanks(std::size_t n);
@@ -91,7 +94,7 @@ class VfpStatement {
   void Blank();  // a blank unless the text ends in ' ' or '.'
   void BlankUnlessAfter(std::string_view chars);
   void AppendArgList(std::string& out, std::uint16_t name);  // RenderArgList
-  void AppendExpression(std::string& out);                   // RenderVfpExpr at the cursor
+  void AppendExpression(std::string& out);                   // the expression after its 0xFC
   std::string_view Name(std::uint16_t i) const;
   void AppendRgbList(std::string& out);
   void ColorClause();

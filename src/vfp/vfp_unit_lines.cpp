@@ -160,13 +160,15 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
   }
   Bytes unit = UnitBytes();
   std::size_t at = entry.Second;
-  if (at + 3 <= unit.size() && Le16(unit, at) >= 3 && unit[at + 2] == kVfpCmdEndProc) {
+  // The record's length is read once, here, for the statement too.
+  const std::size_t length = at + 2 <= unit.size() ? Le16(unit, at) : 0;
+  if (length >= 3 && at + 3 <= unit.size() && unit[at + 2] == kVfpCmdEndProc) {
     RenderEndRecord(entry.Third);
     return line_;
   }
   VfpRenderEnv env{*this, words, style, context_.Version, context_.List};
   VfpStatement statement(env, at, entry.Third, line_);
-  statement.Render(context_.ShowCodeBytes, context_.CodeBytesOnly);
+  statement.Render(unit, length, context_.ShowCodeBytes, context_.CodeBytesOnly);
   return line_;
 }
 

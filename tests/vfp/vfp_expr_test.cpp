@@ -72,6 +72,37 @@ TEST(VfpExpr, TwoByteOperandsStopAtTheRecordsLastByte) {
   EXPECT_EQ(cur.Next(), 0xFE);
 }
 
+// A cursor set on a record known to lie inside the unit reads every kind
+// of operand as the bounded cursor does, up to and past the last byte; an
+// unset cursor is at its end.
+TEST(VfpExpr, CursorInsideTheUnitReadsAsTheBoundedOne) {
+  const ByteVec bytes{0xFC, 0xF7, 0x01, 0x00, 0xF8, 0x02, 0x07, 0xFD, 0xFE, 0x00};
+  struct RecordCase {
+    std::size_t pos;
+    std::size_t last;
+  } cases[] = {{0, 8}, {1, 8}, {3, 4}, {6, 7}, {8, 8}, {0, 0}, {2, 9}};
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "record " << c.pos << ".." << c.last);
+    RecordCursor bounded(Bytes(bytes), c.pos, c.last);
+    RecordCursor inside = RecordCursor::InsideUnit(Bytes(bytes), c.pos, c.last);
+    EXPECT_EQ(inside.Last(), bounded.Last());
+    for (int step = 0; step < 5; ++step) {
+      EXPECT_EQ(inside.Peek(1), bounded.Peek(1));
+      EXPECT_EQ(inside.Next(), bounded.Next());
+      EXPECT_EQ(inside.U16(), bounded.U16());
+      EXPECT_EQ(inside.Text(2), bounded.Text(2));
+      EXPECT_EQ(inside.Pos(), bounded.Pos());
+      EXPECT_EQ(inside.AtEnd(), bounded.AtEnd());
+    }
+  }
+  RecordCursor unset;
+  EXPECT_TRUE(unset.AtEnd());
+  EXPECT_EQ(unset.Peek(), 0xFE);
+  EXPECT_EQ(unset.Next(), 0xFE);
+  EXPECT_EQ(unset.U16(), 0u);
+  EXPECT_TRUE(unset.Text(4).empty());
+}
+
 // The expression text buffer against std::string doing the same edits:
 // appends across its growth steps, edits in the middle, and copies from
 // its own text once room is reserved.
