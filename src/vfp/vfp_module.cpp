@@ -197,14 +197,7 @@ VfpUnitFacts VfpModule::UnitFacts(std::uint32_t unit) {
 // lying whole in ProList is read straight off its bytes, any other as
 // UnitFacts reads it.
 std::uint8_t VfpModule::ProcedureFlagsByte(std::uint32_t unit) {
-  if (unit != 0 && unit <= procsRead_ && !IsClassUnit(unit)) {
-    const std::uint64_t offset = PcDirOffset(unit);
-    if (offset <= kProListWindowFrom && offset + 2 <= proListHeld_) {
-      const std::uint8_t* entry = proList_.Data() + offset;
-      const std::uint64_t n = LoadLe16(entry);
-      if (offset + n + 8 + (longEntries_ ? 2 : 0) <= proListHeld_) return entry[6 + n];
-    }
-  }
+  if (const std::uint8_t* entry = WholeProcEntry(unit)) return entry[6 + LoadLe16(entry)];
   return static_cast<std::uint8_t>(UnitFacts(unit).Flags);
 }
 

@@ -92,10 +92,12 @@ class UnitCodeSpans {
     Span* const end = begin + held_;
     // Sorted and disjoint, so the ends are sorted too: the first range that
     // ends past `from` is the only one that can overlap.
-    Span* const next = std::partition_point(begin, end, [from](const Span& s) { return s.To <= from; });
+    Span* const next = FirstEndingPast(from);
     if (next != end && next->From < to) return false;
     if (held_ == kFlatSpans) return more_.Take(from, to);
-    std::move_backward(next, end, end + 1);
+    // The ranges past the new one move up a place, one by one: there are
+    // only a few (FirstEndingPast looks that far only).
+    for (Span* s = end; s != next; --s) *s = s[-1];
     *next = Span{from, to};
     ++held_;
     return true;
@@ -103,10 +105,25 @@ class UnitCodeSpans {
 
  private:
   static constexpr std::uint32_t kFlatSpans = 1024;
+  // Ranges looked at from the top before a binary search takes over.
+  static constexpr std::uint32_t kNearTop = 8;
   struct Span {
     std::uint64_t From;
     std::uint64_t To;
   };
+  // The first range that ends past `from` (the array's end when none does).
+  // Units are mostly laid out in the order of their code, a class's
+  // methods just below the class block: the place is found by looking
+  // back from the top, and only past a few ranges by a binary search.
+  Span* FirstEndingPast(std::uint64_t from) {
+    Span* const begin = flat_.data();
+    Span* s = begin + held_;
+    for (std::uint32_t k = 0; k < kNearTop; ++k) {
+      if (s == begin || s[-1].To <= from) return s;
+      --s;
+    }
+    return std::partition_point(begin, s, [from](const Span& r) { return r.To <= from; });
+  }
   std::array<Span, kFlatSpans> flat_;  // NOLINT: only the first held_ are looked at
   std::uint32_t held_ = 0;
   CodeSpans more_;  // the ranges taken once the array is full
@@ -161,6 +178,15 @@ class VfpModule final : public LineProvider {
   // The directory entry of a unit (names point into ProList/ClaList or the
   // window and stay valid until the next call).
   VfpUnitFacts UnitFacts(std::uint32_t unit);
+  // UnitFacts(unit).Name alone, for the unit header lines: the name of an
+  // entry lying whole in ProList is read straight off its bytes, with no
+  // other field parsed.
+  std::string_view UnitHeaderName(std::uint32_t unit) {
+    if (const std::uint8_t* entry = WholeProcEntry(unit)) {
+      return {reinterpret_cast<const char*>(entry + 2), LoadLe16(entry)};
+    }
+    return UnitFacts(unit).Name;
+  }
 
   // The loaded unit (for the renderers): Pr_Memo bytes read, its code
   // length and names.
@@ -248,6 +274,17 @@ class VfpModule final : public LineProvider {
   }
   // The low byte of a procedure's directory flags, as UnitFacts reads them.
   std::uint8_t ProcedureFlagsByte(std::uint32_t unit);
+  // The directory entry of procedure `unit` when it lies whole in ProList
+  // before the window's reach (where UnitFacts reads it in place); null for
+  // any other unit or entry.
+  const std::uint8_t* WholeProcEntry(std::uint32_t unit) const {
+    if (unit == 0 || unit > procsRead_ || IsClassUnit(unit)) return nullptr;
+    const std::uint64_t offset = PcDirOffset(unit);
+    if (offset > kProListWindowFrom || offset + 2 > proListHeld_) return nullptr;
+    const std::uint8_t* entry = proList_.Data() + offset;
+    const std::uint64_t n = LoadLe16(entry);
+    return offset + n + 8 + (longEntries_ ? 2 : 0) <= proListHeld_ ? entry : nullptr;
+  }
   // The names of a unit are put in VariableCase in place, once per load and
   // whenever the option changes (asked for every line: inline).
   void ConvertNameCase() {

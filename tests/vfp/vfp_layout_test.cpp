@@ -2,6 +2,8 @@
 // kinds, levels, separators, unit records.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "vfp_fixture.h"
 #include "vfp_harness.h"
 
@@ -455,6 +457,35 @@ TEST(VfpLayout, SummaryFlagsOfMethodsWhereverTheirEntriesLie) {
     EXPECT_EQ(units[2 + i].Flags, methods[i].Flags);
   }
   EXPECT_EQ(units[5].Flags, 0);  // the stand-alone procedure
+}
+
+// The header lines' names, read on their own, are the names UnitFacts
+// gives, wherever the entries lie: whole in ProList, past 30,000 (read
+// again through the window), over the ProList cap, a class's.
+TEST(VfpLayout, UnitHeaderNamesAreTheDirectoryNames) {
+  for (std::uint8_t version : {std::uint8_t{0x30}, std::uint8_t{0x60}}) {
+    SCOPED_TRACE(version);
+    VfpFixture f(version);
+    f.AddProcedure("FIRST").Add(Record(kReturn));
+    f.AddProcedure(std::string(29000, 'F')).Add(Record(kReturn));
+    f.AddProcedure(std::string(5000, 'N')).Add(Record(kReturn));  // over the 32,000 cap
+    f.AddProcedure("PAST").Add(Record(kReturn));                  // starts past 30,000
+    f.AddClass("k", "custom").Body.Add(MethodRecord(0xA2, 1));
+    VfpHarness h(version);
+    ASSERT_EQ(h.Prepare(f.Build()), 1);
+    VfpModule& m = h.Module();
+    // The entry over the cap is read through the window, cut at its end
+    // (its name is whatever those bytes give: only UnitFacts says what).
+    const std::optional<std::string> expected[] = {
+        "*main", "FIRST", std::string(29000, 'F'), std::nullopt, "PAST", "", "k", ""};
+    ASSERT_EQ(m.UnitCount(), 8u);
+    for (std::uint32_t unit = 0; unit < 8; ++unit) {
+      SCOPED_TRACE(unit);
+      const std::string name(m.UnitHeaderName(unit));
+      EXPECT_TRUE(name == m.UnitFacts(unit).Name) << name.size();
+      if (expected[unit]) EXPECT_TRUE(name == *expected[unit]) << name.size();
+    }
+  }
 }
 
 // The kind scan looks at records from offset 2 while four bytes of one are

@@ -79,5 +79,44 @@ TEST(UnitCodeSpans, AgreesWithCodeSpansPastTheArray) {
   }
 }
 
+// A class's methods are taken just below the class blocks taken before
+// them: the place is looked for from the top, past a few ranges or many.
+// Each range goes in below the `above` highest ones and must find the one
+// below it and the one above it, whether it overlaps them or not.
+TEST(UnitCodeSpans, TakesRangesBelowTheTopOnes) {
+  struct Case {
+    int Above;           // ranges already taken above the new one
+    std::uint64_t From;  // the new range, by its distance below them
+    std::uint64_t To;
+    bool Taken;
+  };
+  // The ranges taken first: [1000 + 100 i, 1000 + 100 i + 50) for i < 20,
+  // and the gaps between them are free.
+  const Case cases[] = {
+      {0, 2950, 3000, true},   // the top gap
+      {1, 2850, 2900, true},   // below one range
+      {1, 2849, 2901, false},  // over the ranges either side
+      {7, 2250, 2300, true},
+      {8, 2150, 2200, true},   // as far as the search from the top goes
+      {8, 2199, 2201, false},
+      {9, 2050, 2100, true},   // past it
+      {10, 2040, 2060, false},  // over the range below
+      {12, 1799, 1850, false},  // over the range above its place
+      {19, 1050, 1100, true},
+      {20, 10, 1000, true},    // below all
+      {20, 999, 1001, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Above << ": " << c.From << "-" << c.To);
+    UnitCodeSpans spans;
+    for (std::uint64_t i = 0; i < 20; ++i) ASSERT_TRUE(spans.Take(1000 + 100 * i, 1050 + 100 * i));
+    EXPECT_EQ(spans.Take(c.From, c.To), c.Taken);
+    // Taken or not, the ranges around it are where they were.
+    EXPECT_FALSE(spans.Take(1000, 1001));
+    EXPECT_FALSE(spans.Take(2949, 2950));
+    EXPECT_FALSE(spans.Take(c.From, c.To));
+  }
+}
+
 }  // namespace
 }  // namespace kavex
