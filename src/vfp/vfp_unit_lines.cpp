@@ -210,7 +210,7 @@ void VfpModule::RenderClassHeader(std::uint32_t unit) {
 // [indentation] [PROTECTED|HIDDEN] PROCEDURE|FUNCTION name
 void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
   line_.assign(LiteralsFor(Style(), Words()).heads[HeadOf(kind)]);
-  line_ += UnitFacts(unit).Name;
+  line_ += UnitHeaderName(unit);
   KeepToLineBound(line_);
 }
 
