@@ -312,7 +312,7 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
     UnitSummary unit;
     unit.FirstLine = lines.Count();
     unit.NamePosition = static_cast<std::uint32_t>(module.NamePosition(k));
-    bool usable = module.LoadProcedure(k);
+    bool usable = module.LoadProcedure(k, false);
     std::uint32_t codeEnd = 2 + module.CodeLength();
     usable = usable && module.CodeLength() >= 3 && codeEnd <= module.MemoSize() &&
              std::memcmp(module.Memo() + codeEnd - 3, kEndRecord, 3) == 0;
@@ -339,6 +339,9 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
     AppendUnitSummary(ctx.Units, unit);
   }
   module.lineCount_ = lines.Count();
+  // The block keeps the procedure loaded last, for a load of it to reuse:
+  // its name lengths then have to be those of its table.
+  module.MeasureNames();
   module.ForgetLoadedProcedure();
   UnitSummary last;
   last.FirstLine = module.lineCount_;

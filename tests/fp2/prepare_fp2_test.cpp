@@ -327,6 +327,7 @@ TEST(Fp2Module, NamesComeFromTheLoadedTableInTheAppliedCase) {
     std::vector<std::string> Names;  // NameAt(0 ..), then one index beyond the table
   };
   const Case cases[] = {
+      {"the table the pre-pass left loaded, taken again without a read", 1, 0, {"LONGERNAME", "Q"}},
       {"main: ten letters, a NUL inside, an empty entry", 0, 0, {"X", "TENLETTERS", "AB", ""}},
       {"another procedure's table", 1, 0, {"LONGERNAME", "Q"}},
       {"lower case applied", 1, 1, {"longername", "q"}},
