@@ -159,18 +159,28 @@ namespace {
 // its destruction would, and waits for the next component instead of being
 // freed with its renderer and tables. PrepareFp2 starts every component
 // from a reset module.
+// The module comes with its code listing, which the component's CodeList
+// shares with the module's ownership: no listing object is made per
+// component.
+struct PooledFp2Module {
+  explicit PooledFp2Module(DecompileContext& context) : Module(context), Listing(Module) {}
+  Fp2Module Module;
+  Fp2CodeList Listing;
+};
+
 struct Fp2ModulePool {
-  std::unique_ptr<Fp2Module> Spare;
+  std::unique_ptr<PooledFp2Module> Spare;
 };
 
 struct ReturnToPool {
   std::shared_ptr<Fp2ModulePool> Pool;
+  PooledFp2Module* Pooled;
   void operator()(Fp2Module* module) const {
     module->Release();
     if (!Pool->Spare)
-      Pool->Spare.reset(module);
+      Pool->Spare.reset(Pooled);
     else
-      delete module;
+      delete Pooled;
   }
 };
 
@@ -181,12 +191,16 @@ bool LendsEverything(const DecompileContext& context) {
   return context.Style && context.Words && context.Lines && context.Memory;
 }
 
+// The module for the next component, and its listing (null: made on demand).
 std::shared_ptr<Fp2Module> ModuleFor(const std::shared_ptr<Fp2ModulePool>& pool,
-                                     DecompileContext& context) {
+                                     DecompileContext& context, Fp2CodeList*& listing) {
+  listing = nullptr;
   if (!LendsEverything(context)) return std::make_shared<Fp2Module>(context);
-  std::unique_ptr<Fp2Module> module = std::move(pool->Spare);
-  if (!module) module = std::make_unique<Fp2Module>(context);
-  return std::shared_ptr<Fp2Module>(module.release(), ReturnToPool{pool});
+  std::unique_ptr<PooledFp2Module> pooled = std::move(pool->Spare);
+  if (!pooled) pooled = std::make_unique<PooledFp2Module>(context);
+  listing = &pooled->Listing;
+  PooledFp2Module* held = pooled.release();
+  return std::shared_ptr<Fp2Module>(&held->Module, ReturnToPool{pool, held});
 }
 
 }  // namespace
@@ -197,14 +211,16 @@ ComponentAnalyser MakeFp2Analyser(DecompileContext& context) {
     std::shared_ptr<const RandomInput> input = SharedComponentInput(fox);
     if (!input) throw AnalysisAbandoned();
     LendComponentContext(fox, context, fox.Current.Version, fox.Current.VersionByte);
-    std::shared_ptr<Fp2Module> module = ModuleFor(pool, context);
+    Fp2CodeList* listing = nullptr;
+    std::shared_ptr<Fp2Module> module = ModuleFor(pool, context, listing);
     fox.Lines.reset();
     int status = PrepareFp2(*module, input);
     fox.Current.Debug = context.ModuleDebug;
     if (context.StampValid) fox.Current.FileDateTime = context.SourceStamp;
     fox.Current.LineLimit = context.LineLimit;
     fox.Lines = module;
-    fox.CodeList = MakeFp2CodeList(module);
+    fox.CodeList = listing ? std::shared_ptr<CodeListProvider>(module, listing)
+                           : MakeFp2CodeList(module);
     return status;
   };
 }

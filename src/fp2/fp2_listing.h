@@ -38,14 +38,19 @@ std::string ListFp2Line(Fp2Module& module, std::uint32_t n);
 std::size_t ListFp2Expr(const Fp2Module& module, TokenCursor& cursor, std::string& out);
 
 // The CodeListProvider over a prepared module; the module stays alive as
-// long as the provider.
+// long as the provider. A provider made over a module reference lists that
+// module and leaves its lifetime to whoever shares the provider (a pooled
+// module hands out its own, with the module's ownership).
 class Fp2CodeList final : public CodeListProvider {
  public:
-  explicit Fp2CodeList(std::shared_ptr<Fp2Module> module) : module_(std::move(module)) {}
+  explicit Fp2CodeList(std::shared_ptr<Fp2Module> module)
+      : owner_(std::move(module)), module_(owner_.get()) {}
+  explicit Fp2CodeList(Fp2Module& module) : module_(&module) {}
   std::string_view Listing(std::uint32_t n) override;
 
  private:
-  std::shared_ptr<Fp2Module> module_;
+  std::shared_ptr<Fp2Module> owner_;
+  Fp2Module* module_;
   std::string text_;
 };
 

@@ -82,7 +82,7 @@ std::uint32_t Fp2Module::FillMemo(std::int32_t pos, std::uint32_t from, std::uin
   return from + static_cast<std::uint32_t>(got);
 }
 
-bool Fp2Module::LoadProcedure(std::uint32_t k) {
+bool Fp2Module::LoadProcedure(std::uint32_t k, bool measureNames) {
   loaded_ = static_cast<std::int32_t>(k);
   nameCase_ = -1;
   // The block, its lengths and the name lengths are what this load would
@@ -131,7 +131,7 @@ bool Fp2Module::LoadProcedure(std::uint32_t k) {
     std::uint32_t room = (got - namesAt - 2) / kFp2NameSize;
     nameCount_ = std::min(count, room);
   }
-  MeasureNames();
+  if (measureNames) MeasureNames();
   memoHolds_ = loaded_;
   return true;
 }
@@ -177,6 +177,7 @@ std::uint8_t EntryLength(const std::uint8_t* entry) {
 
 void Fp2Module::MeasureNames() {
   nameLengths_.resize(nameCount_);
+  if (nameCount_ == 0) return;  // the block may not be there
   const std::uint8_t* table = memo_.Data() + 4 + codeLength_;
   for (std::uint32_t i = 0; i < nameCount_; ++i)
     nameLengths_[i] = EntryLength(table + i * kFp2NameSize);

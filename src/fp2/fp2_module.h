@@ -111,7 +111,7 @@ class Fp2Module final : public LineProvider {
   // Pr_Memo: the loaded procedure's u16 code length, code, u16 name count
   // and name table. LoadProcedure returns false when the procedure's code
   // position is the module size (its lines render as "corrupted").
-  bool LoadProcedure(std::uint32_t k);
+  bool LoadProcedure(std::uint32_t k) { return LoadProcedure(k, true); }
   std::int32_t LoadedProcedure() const { return loaded_; }
   void ForgetLoadedProcedure() {
     loaded_ = -1;
@@ -148,6 +148,10 @@ class Fp2Module final : public LineProvider {
   void RejectHeader();
   std::uint32_t FillMemo(std::int32_t pos, std::uint32_t from, std::uint32_t to);
   void ApplyNameCase(std::int16_t wanted);
+  // The load; without measureNames the name lengths are left for a later
+  // MeasureNames (the pre-pass reads no names: it measures only the table
+  // it leaves loaded).
+  bool LoadProcedure(std::uint32_t k, bool measureNames);
   // The lengths NameAt gives, measured once per load and case change.
   void MeasureNames();
 

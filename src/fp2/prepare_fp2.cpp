@@ -140,10 +140,14 @@ static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
 // the kind scan rides along: the records it accepts are records the line
 // walk steps through in the same way (its length and terminator rules are
 // the stricter ones), so it sees what a separate ScanKind would see.
+// The records go through the run buffer the caller's loop shares between
+// the procedures: `held` of them are there on entry and on return.
+using LineRun = std::uint8_t[SpillAppender::kRunBytes];
+
 template <bool kScanKind>
-[[gnu::noinline]] static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k) {
-  std::uint8_t run[SpillAppender::kRunBytes];
-  SpillAppender lines(*module.Context().Lines, run);
+[[gnu::noinline]] static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k, LineRun& run,
+                                                std::uint32_t& held) {
+  SpillAppender lines(*module.Context().Lines, run, held);
   const std::uint8_t* memo = module.Memo();
   const std::uint32_t codeEnd = 2 + module.CodeLength();
   int level = 0;
@@ -235,7 +239,22 @@ template <bool kScanKind>
     if (cmd == fp2cmd::kEndProc && p + len == codeEnd) break;
     p += len;
   }
+  held = lines.Hold();
   return scan.Kind;
+}
+
+// The header line at `at` (in memory once handed on) takes the kind the
+// walk found: in the run when it still waits there, in the list otherwise.
+static void RewriteHeader(SpillList& lines, LineRun& run, std::uint32_t held, std::uint32_t at,
+                          std::uint16_t k, std::uint8_t kind) {
+  const std::uint32_t handedOn = lines.Count();
+  if (at < handedOn) {
+    lines.RewriteInMemory(at, k, 0, kind);
+    return;
+  }
+  SpillAppender appender(lines, run, held);
+  appender.Rewrite(at - handedOn, k, 0, kind);
+  appender.Hold();
 }
 
 int PrepareFp2(Fp2Module& module, const RandomInput& input) {
@@ -304,15 +323,25 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
   module.memo_ = BlockHandle(memory, static_cast<std::int32_t>(module.memoSize_), "Pr_Memo");
 
   SpillList& lines = *ctx.Lines;
+  // One run of records across the procedures: `held` of them wait in `run`
+  // behind the list's Count(), and lineCount() counts them too.
+  LineRun run;
+  std::uint32_t held = 0;
+  const auto lineCount = [&] { return lines.Count() + held; };
+  const auto append = [&](std::uint16_t first, std::uint16_t second, std::uint8_t third) {
+    SpillAppender appender(lines, run, held);
+    appender.Append(first, second, third);
+    held = appender.Hold();
+  };
   CodeSpans laidOut;
   for (std::uint32_t k = 0; k <= n; ++k) {
-    if (ctx.LineLimit >= 2 && lines.Count() > static_cast<std::uint32_t>(ctx.LineLimit)) break;
+    if (ctx.LineLimit >= 2 && lineCount() > static_cast<std::uint32_t>(ctx.LineLimit)) break;
     std::int32_t pos = module.CodePosition(k);
     if (pos < 0 || pos > sizeS) continue;
     UnitSummary unit;
-    unit.FirstLine = lines.Count();
+    unit.FirstLine = lineCount();
     unit.NamePosition = static_cast<std::uint32_t>(module.NamePosition(k));
-    bool usable = module.LoadProcedure(k);
+    bool usable = module.LoadProcedure(k, false);
     std::uint32_t codeEnd = 2 + module.CodeLength();
     usable = usable && module.CodeLength() >= 3 && codeEnd <= module.MemoSize() &&
              std::memcmp(module.Memo() + codeEnd - 3, kEndRecord, 3) == 0;
@@ -321,24 +350,28 @@ int PrepareFp2(Fp2Module& module, const RandomInput& input) {
     // kind is read from. When it stays in memory it is rewritten after the
     // walk that found the kind; a header bound for the spill file needs the
     // kind before, from a scan of its own.
-    const std::uint32_t headerAt = lines.Count();
+    const std::uint32_t headerAt = lineCount();
     const bool kindFromWalk = walk && (k == 0 || lines.InMemory(headerAt));
     std::uint8_t kind = usable && !kindFromWalk ? ScanKind(module.Memo(), codeEnd) : kKindProcedure;
-    if (k > 0) lines.Append(static_cast<std::uint16_t>(k), 0, kind);
+    if (k > 0) append(static_cast<std::uint16_t>(k), 0, kind);
     if (walk && kindFromWalk) {
-      kind = WalkLines<true>(module, k);
-      if (k > 0) lines.RewriteInMemory(headerAt, static_cast<std::uint16_t>(k), 0, kind);
+      kind = WalkLines<true>(module, k, run, held);
+      if (k > 0) RewriteHeader(lines, run, held, headerAt, static_cast<std::uint16_t>(k), kind);
     } else if (walk) {
-      WalkLines<false>(module, k);
+      WalkLines<false>(module, k, run, held);
     } else if (usable) {
-      lines.Append(static_cast<std::uint16_t>(k), kOverlappingCode, 0);
+      append(static_cast<std::uint16_t>(k), kOverlappingCode, 0);
     }
     unit.CodeLength = static_cast<std::uint16_t>(module.CodeLength());
     unit.NameCount = static_cast<std::uint16_t>(module.NameCount());
     unit.Kind = kind;
     AppendUnitSummary(ctx.Units, unit);
   }
+  SpillAppender(lines, run, held).Flush();
   module.lineCount_ = lines.Count();
+  // The block keeps the procedure loaded last, for a load of it to reuse:
+  // its name lengths then have to be those of its table.
+  module.MeasureNames();
   module.ForgetLoadedProcedure();
   UnitSummary last;
   last.FirstLine = module.lineCount_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,10 +16,23 @@ namespace kavex {
 
 using Bytes = std::span<const std::uint8_t>;
 
+// Little-endian words in one load where the machine is little-endian (the
+// compiler does not merge the byte loads); subspan keeps the library's
+// range check of checked builds.
 inline std::uint16_t Le16(Bytes b, std::size_t at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t v;
+    std::memcpy(&v, b.subspan(at, 2).data(), sizeof v);
+    return v;
+  }
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
 inline std::uint32_t Le32(Bytes b, std::size_t at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t v;
+    std::memcpy(&v, b.subspan(at, 4).data(), sizeof v);
+    return v;
+  }
   return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
          (static_cast<std::uint32_t>(b[at + 2]) << 16) |
          (static_cast<std::uint32_t>(b[at + 3]) << 24);

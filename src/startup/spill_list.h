@@ -155,6 +155,10 @@ class SpillAppender {
   static constexpr std::size_t kRunBytes = kRun * kSpillRecordSize;
 
   SpillAppender(SpillList& list, std::uint8_t (&run)[kRunBytes]) : list_(list), run_(run) {}
+  // Goes on with the `held` records an appender over the same run buffer
+  // left there (see Hold).
+  SpillAppender(SpillList& list, std::uint8_t (&run)[kRunBytes], std::uint32_t held)
+      : list_(list), run_(run), held_(held) {}
   ~SpillAppender() { Flush(); }
   SpillAppender(const SpillAppender&) = delete;
   SpillAppender& operator=(const SpillAppender&) = delete;
@@ -169,6 +173,18 @@ class SpillAppender {
     const std::uint32_t n = held_;
     held_ = 0;
     return n == 0 || list_.AppendRun(run_, n);
+  }
+  // Leaves the records held in the run buffer, for the next appender over
+  // it, and returns their number: a walk per procedure then fills one run
+  // across the procedures instead of a short one each.
+  std::uint32_t Hold() {
+    const std::uint32_t n = held_;
+    held_ = 0;
+    return n;
+  }
+  // Record i of those held (i below the number held), rewritten.
+  void Rewrite(std::uint32_t i, std::uint16_t first, std::uint16_t second, std::uint8_t third) {
+    SpillList::Encode(run_ + i * kSpillRecordSize, first, second, third);
   }
 
  private:

@@ -182,6 +182,24 @@ TEST(Fp2Listing, ProviderKeepsItsModule) {
   EXPECT_EQ(MakeFp2CodeList(nullptr), nullptr);
 }
 
+// A provider over a module reference lists whatever the module was
+// prepared for last: a pooled module's provider serves component after
+// component.
+TEST(Fp2Listing, ProviderOverAReferenceListsTheModulePreparedLast) {
+  Fp2Harness h;
+  Fp2CodeList list(h.Module());
+  ModuleSpec first;
+  first.Procs.push_back(Proc{"", {S(kIf, Expr(Name(0)))}, {"X"}, true});
+  ASSERT_TRUE(h.Prepare(first));
+  EXPECT_EQ(list.Listing(0), "25FCF7XFD");
+  ModuleSpec second;
+  second.Procs.push_back(Proc{"", {S(kIf, Expr(Name(0))), S(kIf, Expr(Name(1)))}, {"A", "B"}, true});
+  ASSERT_TRUE(h.Prepare(second));
+  EXPECT_EQ(list.Listing(0), "25FCF7AFD");
+  EXPECT_EQ(list.Listing(1), "25FCF7BFD");
+  EXPECT_EQ(list.Listing(2), "55EOP");
+}
+
 TEST(Fp2Listing, ExpressionListerReturnsItsLength) {
   Code bytes = B({0xF7, 0, 0, 0xFD, 0x28, 0xFE});
   Fp2Harness h;

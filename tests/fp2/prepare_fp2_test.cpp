@@ -158,8 +158,12 @@ TEST(PrepareFp2, KindIsTheSameWithTheHeaderInMemoryOrSpilled) {
       {"after a damaged record", {S(kStore, Expr(Int(1)), 0x33), function}, kKindProcedure},
   };
   for (const Case& c : cases) {
-    for (std::size_t mainLines : {1u, 2100u}) {
-      SCOPED_TRACE(std::string(c.Label) + (mainLines > 2000 ? ", header spilled" : ""));
+    // The index records go to the list 64 at a time: headers at 63 and 64
+    // lie on either side of a run's end as the walk of their procedure
+    // begins.
+    for (std::size_t mainLines : {1u, 62u, 63u, 2100u}) {
+      SCOPED_TRACE(std::string(c.Label) + (mainLines > 2000 ? ", header spilled" : "") +
+                   ", header line " + std::to_string(mainLines + 1));
       Fp2Harness h;
       ModuleSpec blueprint;
       blueprint.Procs.push_back(Proc{"", std::vector<Stmt>(mainLines, Plain()), {"X"}, true});
@@ -327,6 +331,7 @@ TEST(Fp2Module, NamesComeFromTheLoadedTableInTheAppliedCase) {
     std::vector<std::string> Names;  // NameAt(0 ..), then one index beyond the table
   };
   const Case cases[] = {
+      {"the table the pre-pass left loaded, taken again without a read", 1, 0, {"LONGERNAME", "Q"}},
       {"main: ten letters, a NUL inside, an empty entry", 0, 0, {"X", "TENLETTERS", "AB", ""}},
       {"another procedure's table", 1, 0, {"LONGERNAME", "Q"}},
       {"lower case applied", 1, 1, {"longername", "q"}},

@@ -20,6 +20,29 @@ TEST(ByteReader, LittleAndBigEndianReads) {
   EXPECT_EQ(Be32(bytes, 4), 0x3412ABCDu);
 }
 
+// Words at odd offsets, with the top bits set, read the same whichever way
+// the bytes are loaded.
+TEST(ByteReader, WordsAtAnyOffset) {
+  const std::vector<std::uint8_t> bytes = {0x00, 0xFF, 0x80, 0x01, 0xFE, 0x7F, 0x81};
+  struct Case {
+    std::size_t At;
+    std::uint16_t Le16Value;
+    std::uint32_t Le32Value;
+  };
+  const Case cases[] = {
+      {0, 0xFF00, 0x0180FF00u},
+      {1, 0x80FF, 0xFE0180FFu},
+      {2, 0x0180, 0x7FFE0180u},
+      {3, 0xFE01, 0x817FFE01u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.At);
+    EXPECT_EQ(Le16(bytes, c.At), c.Le16Value);
+    EXPECT_EQ(Le32(bytes, c.At), c.Le32Value);
+  }
+  EXPECT_EQ(Le16(bytes, 5), 0x817F);  // the last two bytes
+}
+
 TEST(ByteReader, ReadsPastTheEndGiveZeroAndFlag) {
   const std::vector<std::uint8_t> bytes = {1, 2, 3};
   ByteReader r(bytes);
