@@ -126,17 +126,25 @@ constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
   // Only a family that notes operands needs to hear of them (the comma
   // flag NoteOperand clears is set anew after every token).
   const bool notesOperands = st.Order && fp2order::NotesOperands(*st.Order);
+  // What is noted per token around it is read by three kinds of statement
+  // only: USE (the token count), ACTIVATE (an operand seen) and the
+  // families that note operands (after a comma). Most statements skip it.
+  const bool notes = notesOperands || st.State == fp2cmd::kUse || st.State == fp2cmd::kActivate;
   while (NextClauseToken(cur, t)) {
     const std::uint8_t info = kTokenInfo[t];
-    if (info & kOperandBit) st.NamesSeen = true;
-    if (notesOperands && (info & kItemBit)) NoteOperand(st);
-    ClauseToken(env, cur, st, t, static_cast<TokenWay>(info & kWayBits));
-    st.AfterComma = t == fp2tok::kComma;
-    if (st.State == fp2cmd::kUse) {
-      if (st.Last == 208) st.First = 208;
-      if (st.Last == 22 && st.Counter == 2) st.Counter = 0;
+    if (notes) [[unlikely]] {
+      if (info & kOperandBit) st.NamesSeen = true;
+      if (notesOperands && (info & kItemBit)) NoteOperand(st);
     }
-    ++st.Counter;
+    ClauseToken(env, cur, st, t, static_cast<TokenWay>(info & kWayBits));
+    if (notes) [[unlikely]] {
+      st.AfterComma = t == fp2tok::kComma;
+      if (st.State == fp2cmd::kUse) {
+        if (st.Last == 208) st.First = 208;
+        if (st.Last == 22 && st.Counter == 2) st.Counter = 0;
+      }
+      ++st.Counter;
+    }
   }
 }
 
