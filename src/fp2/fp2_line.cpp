@@ -119,6 +119,14 @@ constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
   }
 }
 
+// The states whose statements read the token count (USE) or whether an
+// operand was seen (ACTIVATE).
+constexpr std::array<bool, 256> kNotingStates = [] {
+  std::array<bool, 256> noting{};
+  noting[fp2cmd::kUse] = noting[fp2cmd::kActivate] = true;
+  return noting;
+}();
+
 // The statement's clause loop: tokens from the cursor up to the record end.
 // Compiled into StatementLine, which calls it for every statement.
 [[gnu::always_inline]] inline void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
@@ -129,7 +137,7 @@ constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
   // What is noted per token around it is read by three kinds of statement
   // only: USE (the token count), ACTIVATE (an operand seen) and the
   // families that note operands (after a comma). Most statements skip it.
-  const bool notes = notesOperands || st.State == fp2cmd::kUse || st.State == fp2cmd::kActivate;
+  const bool notes = notesOperands || kNotingStates[static_cast<std::uint8_t>(st.State)];
   while (NextClauseToken(cur, t)) {
     const std::uint8_t info = kTokenInfo[t];
     if (notes) [[unlikely]] {
