@@ -2,7 +2,9 @@
 // loop of a statement. The procedure is reloaded into Pr_Memo only when the
 // line belongs to another one.
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "fp2/fp2_clause_orders.h"
 #include "fp2/fp2_module.h"
@@ -35,6 +37,16 @@ constexpr std::array<std::uint8_t, 256> kNormalisedState = [] {
 int NormalisedState(std::uint8_t command) {
   return kNormalisedState[command];
 }
+
+// What comes before a statement's clause loop, by command code: for most
+// commands nothing, so one load and test per statement.
+enum class BeforeClauses : std::uint8_t { kNothing, kPrintBytes, kSetArgument };
+constexpr std::array<BeforeClauses, 256> kBeforeClauses = [] {
+  std::array<BeforeClauses, 256> before{};
+  before[fp2cmd::kPrint] = before[fp2cmd::kPrint2] = BeforeClauses::kPrintBytes;
+  before[fp2cmd::kSet] = BeforeClauses::kSetArgument;
+  return before;
+}();
 
 constexpr int kSayGetSum = 415;  // 206 SAY + 209 GET
 
@@ -230,7 +242,13 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
     st.Line = kCorrupted;
     return;
   }
-  std::uint32_t length = memo[r] | (memo[r + 1] << 8);
+  // The little-endian record length, its two bytes read at once (r + 3
+  // lies within the code).
+  std::uint16_t stored;
+  std::memcpy(&stored, memo + r, sizeof stored);
+  if constexpr (std::endian::native == std::endian::big)
+    stored = static_cast<std::uint16_t>(stored >> 8 | stored << 8);
+  std::uint32_t length = stored;
   std::uint32_t terminator = r + (length < 3 ? 3 : length) - 1;
   if (terminator >= codeEnd) terminator = codeEnd - 1;
   std::uint8_t command = memo[r + 2];
@@ -278,8 +296,14 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   st.CommandEnd = st.Line.size();
   st.State = !word.empty() && word[0] == '*' ? 1 : NormalisedState(command);
   st.Order = ClauseOrderOf(st.State);
-  if (command == fp2cmd::kPrint || command == fp2cmd::kPrint2) cur.Skip(3);
-  if (command == fp2cmd::kSet) RenderSetArgument(env, cur, st);
+  const BeforeClauses before = kBeforeClauses[command];
+  if (before != BeforeClauses::kNothing) [[unlikely]] {
+    // The print commands' three bytes before the clauses are no tokens.
+    if (before == BeforeClauses::kPrintBytes)
+      cur.Skip(3);
+    else
+      RenderSetArgument(env, cur, st);
+  }
   RenderClauses(env, cur, st);
   if (st.Order) ReorderClauses(st);
   if (st.Trailing.size() >= kTrailingBufferSize) st.Trailing.resize(kTrailingBufferSize - 1);
