@@ -95,13 +95,14 @@ constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
                                                std::uint8_t t, TokenWay way) {
   // Nearly half the tokens: tested before the table of ways.
   if (way == TokenWay::kExpr) {
-    // NextClauseToken read it before the terminator.
+    // NextClauseToken read it (0xFC, the one token of this way) before
+    // the terminator.
     if (st.State == fp2cmd::kReturn) {
       st.Trailing += ' ';
-      AppendFp2ExprToken(env, cur, t, st.Trailing);
+      AppendFp2ExprBody(env, cur, st.Trailing);
     } else {
       AppendSpaceOrParen(st.Line);
-      AppendFp2ExprToken(env, cur, t, st.Line);
+      AppendFp2ExprBody(env, cur, st.Line);
     }
     return;
   }
