@@ -927,6 +927,11 @@ void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out) {
   AppendFp2ExprToken(env, cursor, cursor.U8(), out);
 }
 
+void AppendFp2ExprBody(Fp2Env& env, TokenCursor& cursor, std::string& out) {
+  ExprMachine machine(env, cursor, out);
+  machine.Run();
+}
+
 void AppendFp2ExprToken(Fp2Env& env, TokenCursor& cursor, std::uint8_t token,
                         std::string& out) {
   if (token == kTokEndRecord) {

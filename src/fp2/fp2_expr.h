@@ -74,6 +74,10 @@ void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out);
 void AppendFp2ExprToken(Fp2Env& env, TokenCursor& cursor, std::uint8_t token,
                         std::string& out);
 
+// The same for the 0xFC the caller has just read: the tokens up to its
+// 0xFD, as AppendFp2ExprToken renders them.
+void AppendFp2ExprBody(Fp2Env& env, TokenCursor& cursor, std::string& out);
+
 // The name whose 16-bit index follows at the cursor, appended to `out`.
 void AppendTokenName(Fp2Env& env, TokenCursor& cursor, std::string& out);
 // System variable / system menu name for the byte at the cursor

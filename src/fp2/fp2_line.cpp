@@ -2,7 +2,9 @@
 // loop of a statement. The procedure is reloaded into Pr_Memo only when the
 // line belongs to another one.
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "fp2/fp2_clause_orders.h"
 #include "fp2/fp2_module.h"
@@ -35,6 +37,16 @@ constexpr std::array<std::uint8_t, 256> kNormalisedState = [] {
 int NormalisedState(std::uint8_t command) {
   return kNormalisedState[command];
 }
+
+// What comes before a statement's clause loop, by command code: for most
+// commands nothing, so one load and test per statement.
+enum class BeforeClauses : std::uint8_t { kNothing, kPrintBytes, kSetArgument };
+constexpr std::array<BeforeClauses, 256> kBeforeClauses = [] {
+  std::array<BeforeClauses, 256> before{};
+  before[fp2cmd::kPrint] = before[fp2cmd::kPrint2] = BeforeClauses::kPrintBytes;
+  before[fp2cmd::kSet] = BeforeClauses::kSetArgument;
+  return before;
+}();
 
 constexpr int kSayGetSum = 415;  // 206 SAY + 209 GET
 
@@ -83,13 +95,14 @@ constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
                                                std::uint8_t t, TokenWay way) {
   // Nearly half the tokens: tested before the table of ways.
   if (way == TokenWay::kExpr) {
-    // NextClauseToken read it before the terminator.
+    // NextClauseToken read it (0xFC, the one token of this way) before
+    // the terminator.
     if (st.State == fp2cmd::kReturn) {
       st.Trailing += ' ';
-      AppendFp2ExprToken(env, cur, t, st.Trailing);
+      AppendFp2ExprBody(env, cur, st.Trailing);
     } else {
       AppendSpaceOrParen(st.Line);
-      AppendFp2ExprToken(env, cur, t, st.Line);
+      AppendFp2ExprBody(env, cur, st.Line);
     }
     return;
   }
@@ -119,6 +132,14 @@ constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
   }
 }
 
+// The states whose statements read the token count (USE) or whether an
+// operand was seen (ACTIVATE).
+constexpr std::array<bool, 256> kNotingStates = [] {
+  std::array<bool, 256> noting{};
+  noting[fp2cmd::kUse] = noting[fp2cmd::kActivate] = true;
+  return noting;
+}();
+
 // The statement's clause loop: tokens from the cursor up to the record end.
 // Compiled into StatementLine, which calls it for every statement.
 [[gnu::always_inline]] inline void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
@@ -126,17 +147,25 @@ constexpr std::array<std::uint8_t, 256> kTokenInfo = [] {
   // Only a family that notes operands needs to hear of them (the comma
   // flag NoteOperand clears is set anew after every token).
   const bool notesOperands = st.Order && fp2order::NotesOperands(*st.Order);
+  // What is noted per token around it is read by three kinds of statement
+  // only: USE (the token count), ACTIVATE (an operand seen) and the
+  // families that note operands (after a comma). Most statements skip it.
+  const bool notes = notesOperands || kNotingStates[static_cast<std::uint8_t>(st.State)];
   while (NextClauseToken(cur, t)) {
     const std::uint8_t info = kTokenInfo[t];
-    if (info & kOperandBit) st.NamesSeen = true;
-    if (notesOperands && (info & kItemBit)) NoteOperand(st);
-    ClauseToken(env, cur, st, t, static_cast<TokenWay>(info & kWayBits));
-    st.AfterComma = t == fp2tok::kComma;
-    if (st.State == fp2cmd::kUse) {
-      if (st.Last == 208) st.First = 208;
-      if (st.Last == 22 && st.Counter == 2) st.Counter = 0;
+    if (notes) [[unlikely]] {
+      if (info & kOperandBit) st.NamesSeen = true;
+      if (notesOperands && (info & kItemBit)) NoteOperand(st);
     }
-    ++st.Counter;
+    ClauseToken(env, cur, st, t, static_cast<TokenWay>(info & kWayBits));
+    if (notes) [[unlikely]] {
+      st.AfterComma = t == fp2tok::kComma;
+      if (st.State == fp2cmd::kUse) {
+        if (st.Last == 208) st.First = 208;
+        if (st.Last == 22 && st.Counter == 2) st.Counter = 0;
+      }
+      ++st.Counter;
+    }
   }
 }
 
@@ -214,7 +243,13 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
     st.Line = kCorrupted;
     return;
   }
-  std::uint32_t length = memo[r] | (memo[r + 1] << 8);
+  // The little-endian record length, its two bytes read at once (r + 3
+  // lies within the code).
+  std::uint16_t stored;
+  std::memcpy(&stored, memo + r, sizeof stored);
+  if constexpr (std::endian::native == std::endian::big)
+    stored = static_cast<std::uint16_t>(stored >> 8 | stored << 8);
+  std::uint32_t length = stored;
   std::uint32_t terminator = r + (length < 3 ? 3 : length) - 1;
   if (terminator >= codeEnd) terminator = codeEnd - 1;
   std::uint8_t command = memo[r + 2];
@@ -262,8 +297,14 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   st.CommandEnd = st.Line.size();
   st.State = !word.empty() && word[0] == '*' ? 1 : NormalisedState(command);
   st.Order = ClauseOrderOf(st.State);
-  if (command == fp2cmd::kPrint || command == fp2cmd::kPrint2) cur.Skip(3);
-  if (command == fp2cmd::kSet) RenderSetArgument(env, cur, st);
+  const BeforeClauses before = kBeforeClauses[command];
+  if (before != BeforeClauses::kNothing) [[unlikely]] {
+    // The print commands' three bytes before the clauses are no tokens.
+    if (before == BeforeClauses::kPrintBytes)
+      cur.Skip(3);
+    else
+      RenderSetArgument(env, cur, st);
+  }
   RenderClauses(env, cur, st);
   if (st.Order) ReorderClauses(st);
   if (st.Trailing.size() >= kTrailingBufferSize) st.Trailing.resize(kTrailingBufferSize - 1);

@@ -230,5 +230,36 @@ TEST(RenderFp2ExprEdges, SingleTokens) {
   }
 }
 
+// The clause loop's entry for the 0xFC it read renders what the general
+// entry does and leaves the cursor at the same place: behind the 0xFD, on
+// a record end that cuts the expression short, behind the 0xFD that ends
+// an expression in error.
+TEST(RenderFp2ExprEdges, ExpressionBodies) {
+  ExprRig rig(kNames, kEquals);
+  ASSERT_TRUE(rig.Ready());
+  struct Case {
+    const char* Label;
+    Code Tokens;  // starting with the 0xFC
+    std::string Expected;
+    std::uint32_t Consumed;  // bytes behind the command byte
+  };
+  const Case cases[] = {
+      {"a whole expression, then a name", Expr(Name(0)) + Name(1), "A", 5},
+      {"nested expressions", Expr(Expr(Name(0)) + Name(1) + B({kAdd})), "A+B", 11},
+      {"cut short by the record end", B({kTokExpr}) + Name(0), "A", 4},
+      {"a function code without a list", Expr(B({kUpper}) + Name(0)), "(006A-ERROR)", 6},
+      {"empty", Expr({}), "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    std::string body = "X = ";
+    EXPECT_EQ(rig.AppendBody(c.Tokens, body), 3 + c.Consumed);
+    EXPECT_EQ(body, "X = " + c.Expected);
+    std::string given = "X = ";
+    EXPECT_EQ(rig.AppendToken(c.Tokens, given), 3 + c.Consumed);
+    EXPECT_EQ(given, body);
+  }
+}
+
 }  // namespace
 }  // namespace kavex::test::fp2

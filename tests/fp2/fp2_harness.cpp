@@ -62,6 +62,14 @@ std::uint32_t ExprRig::AppendToken(const Code& tokens, std::string& out) {
   return cur.Pos();
 }
 
+std::uint32_t ExprRig::AppendBody(const Code& tokens, std::string& out) {
+  std::vector<std::uint8_t> rec = BuildRecord(S(command_, tokens));
+  TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
+  cur.U8();
+  AppendFp2ExprBody(*env_, cur, out);
+  return cur.Pos();
+}
+
 std::string RenderOne(const Stmt& s, const std::vector<std::string>& names,
                       const OutputStyle& style) {
   std::vector<std::string> lines = RenderMain({s}, names, style);

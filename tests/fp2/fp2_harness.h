@@ -60,6 +60,8 @@ class ExprRig {
   std::uint32_t Append(const Code& tokens, std::string& out);
   // The same through AppendFp2ExprToken, given the token just read.
   std::uint32_t AppendToken(const Code& tokens, std::string& out);
+  // The same through AppendFp2ExprBody, after the 0xFC the tokens start with.
+  std::uint32_t AppendBody(const Code& tokens, std::string& out);
 
  private:
   std::uint8_t command_;
