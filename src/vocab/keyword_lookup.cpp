@@ -147,7 +147,7 @@ std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
   slot.key = key;
   slot.stamp = stamp_;
   slot.word = word;
-  slot.styledTrim = ClauseContextWord::kNotStyled;
+  slot.styledOptions = ClauseContextWord::kNotStyled;
   if (std::optional<std::size_t> offset = WordListOffset(word)) {
     slot.kind = ClauseContextWord::kInWordList;
     slot.offset = static_cast<std::uint32_t>(*offset);
@@ -175,8 +175,7 @@ Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord&
   std::memcpy(slot.styled.data(), styled.data(), styled.size());
   slot.styled[styled.size()] = 0;
   slot.styledLength = static_cast<std::uint8_t>(styled.size());
-  slot.styledTrim = style_->ClauseTrim;
-  slot.styledCase = style_->ClauseCase;
+  slot.styledOptions = ClauseOptions(*style_);
   return {word, {slot.styled.data(), slot.styledLength}};
 }
 

@@ -169,12 +169,10 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   return {entry.text.data(), entry.length};
 }
 
-void Vocabulary::CodeWordCache::Validate(const WordOptions& now, std::uint64_t nowStamp) {
-  if (MadeFor(now, nowStamp)) return;
-  at.fill(0);
-  text.clear();
+void Vocabulary::CodeWordCache::Validate(const WordOptions& now) {
+  if (MadeFor(now)) return;
+  Clear();
   options = now;
-  stamp = nowStamp;
 }
 
 // The options CommandOptions packs are the synonyms' options.
@@ -189,7 +187,7 @@ static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::
 // word is at most 255 characters (the case buffer).
 std::string_view Vocabulary::MakeCommandWord(std::uint16_t code) {
   if (code > 0xFF) return CommandWordUncached(code);
-  commandWords_.Validate(CommandOptions(*style_), stamp_);
+  commandWords_.Validate(CommandOptions(*style_));
   return commandWords_.Word(code, [&] { return CommandWordUncached(code); });
 }
 
@@ -209,7 +207,7 @@ std::string_view Vocabulary::CommandWordUncached(std::uint16_t code) {
 
 std::string_view Vocabulary::MakeSetArgWord(std::uint16_t code) {
   if (code > 0xFF) return SetArgWordUncached(code);
-  setArgWords_.Validate(SetArgOptions(*style_), stamp_);
+  setArgWords_.Validate(SetArgOptions(*style_));
   return setArgWords_.Word(code, [&] { return SetArgWordUncached(code); });
 }
 
@@ -266,7 +264,7 @@ bool FunctionTable(std::uint16_t code, std::uint8_t version, KeywordTable& table
 std::string_view Vocabulary::MakeFunctionWord(std::uint16_t code) {
   const std::size_t slot = FunctionSlot(code);
   if (slot >= CodeWordCache::kSlots) return FunctionWordUncached(code);
-  functionWords_.Validate(FunctionOptions(*style_), stamp_);
+  functionWords_.Validate(FunctionOptions(*style_));
   return functionWords_.Word(slot, [&] { return FunctionWordUncached(code); });
 }
 
