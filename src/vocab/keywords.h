@@ -213,8 +213,8 @@ class Vocabulary {
                                          std::uint8_t last, std::uint8_t token) {
     const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
     ClauseContextWord& slot = ClauseSlot(key);
-    if (slot.Holds(key, stamp_) && slot.kind == ClauseContextWord::kInWordList &&
-        slot.styledOptions == ClauseOptions(*style_))
+    // Only a word of the word list is ever styled in its slot.
+    if (slot.Holds(key, stamp_) && slot.styledOptions == ClauseOptions(*style_))
       return {{reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()},
               {slot.styled.data(), slot.styledLength}};
     return MakeStyledClauseWord(slot, key);
@@ -462,31 +462,31 @@ class Vocabulary {
     std::string_view word;     // length, and the word when not in the word list
   };
   static constexpr std::size_t kFoundKeySlots = 1024;
-  // A clause word's context: command, first, last, token (first lowest,
-  // the bytes a narrower key leaves out zero), the one-byte table's index
-  // plus one, and 1 when the four-byte key is tried, 2 the three-byte key.
-  // Eight bytes without padding, so that two keys compare as one number.
+  // A clause word's context in one number: command, first, last, token
+  // (first lowest, the bytes a narrower key leaves out zero), then the
+  // one-byte table's index plus one, then 1 when the four-byte key is tried,
+  // 2 the three-byte key. Kept in a register from the statement's bytes to
+  // the slot's compare.
   struct ClauseContextKey {
-    std::uint32_t context = 0;
-    std::uint8_t tables = 0;
-    std::uint8_t keys = 0;
-    std::uint16_t zero = 0;
-    std::uint64_t Bits() const { return std::bit_cast<std::uint64_t>(*this); }
+    std::uint64_t bits = 0;  // 0: no context (an empty slot)
+    std::uint8_t Byte(int i) const { return static_cast<std::uint8_t>(bits >> (8 * i)); }
+    std::size_t OneByteTable() const { return Byte(4) - 1u; }
+    std::uint8_t Keys() const { return Byte(5); }
   };
   static ClauseContextKey ClauseKey(KeywordTable oneByteTable, bool four, bool three,
                                     std::uint8_t command, std::uint8_t first, std::uint8_t last,
                                     std::uint8_t token) {
     if (!four) last = 0;
     if (!four && !three) first = 0;
-    return {std::uint32_t{command} | std::uint32_t{first} << 8 | std::uint32_t{last} << 16 |
-                std::uint32_t{token} << 24,
-            static_cast<std::uint8_t>(Index(oneByteTable) + 1),
-            static_cast<std::uint8_t>((four ? 1 : 0) | (three ? 2 : 0)), 0};
+    const std::uint64_t keys = (four ? 1 : 0) | (three ? 2 : 0);
+    return {std::uint64_t{command} | std::uint64_t{first} << 8 | std::uint64_t{last} << 16 |
+            std::uint64_t{token} << 24 | std::uint64_t{Index(oneByteTable) + 1} << 32 |
+            keys << 40};
   }
   // Results of ClauseTableWordStyled by context, one per slot; a slot made with
   // another block or generation (stamp) is not used.
   struct ClauseContextWord {
-    ClauseContextKey key;  // tables 0: empty
+    ClauseContextKey key;
     std::uint64_t stamp = 0;
     std::uint8_t kind = 0;     // kInWordList, kMissText or kElsewhere
     std::uint32_t offset = 0;  // in the word list
@@ -499,25 +499,25 @@ class Vocabulary {
     std::array<char, 30> styled{};
     static constexpr std::uint8_t kInWordList = 0, kMissText = 1, kElsewhere = 2;
 
-    bool Holds(const ClauseContextKey& k, std::uint64_t nowStamp) const {
-      return key.Bits() == k.Bits() && stamp == nowStamp;
+    bool Holds(ClauseContextKey k, std::uint64_t nowStamp) const {
+      return key.bits == k.bits && stamp == nowStamp;
     }
   };
   static constexpr std::size_t kClauseContextSlots = 1024;
-  ClauseContextWord& ClauseSlot(const ClauseContextKey& key) {
-    const std::uint32_t hash =
-        (key.context ^ (std::uint32_t{key.tables} << 3) ^ key.keys) * 2654435761u;
-    return clauseContextWords_[(hash >> 16) % kClauseContextSlots];
+  // The top bits of a multiplicative hash of the whole key.
+  static_assert(kClauseContextSlots == 1024);
+  ClauseContextWord& ClauseSlot(ClauseContextKey key) {
+    return clauseContextWords_[(key.bits * 0x9E3779B97F4A7C15u) >> 54];
   }
   // The word of a slot that does not hold a word for the key (or holds the
   // miss text): searched in the tables and remembered.
   [[gnu::noinline]] std::string_view MakeClauseTableWord(ClauseContextWord& slot,
-                                                         const ClauseContextKey& key);
+                                                         ClauseContextKey key);
   // The same with the styled word, remembered when the slot holds a word
   // of the word list.
   [[gnu::noinline]] StyledClauseWord MakeStyledClauseWord(ClauseContextWord& slot,
-                                                          const ClauseContextKey& key);
-  std::string_view SearchClauseTables(const ClauseContextKey& key);
+                                                          ClauseContextKey key);
+  std::string_view SearchClauseTables(ClauseContextKey key);
   // The offset of a word lying in the word list, or nothing.
   std::optional<std::size_t> WordListOffset(std::string_view word) const;
 
