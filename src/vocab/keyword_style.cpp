@@ -153,7 +153,7 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   if (const StyledWord* made = StyledEntry(trim, caseStyle, word))
     return {made->text.data(), made->length};
   const std::optional<std::size_t> offset = WordListOffset(word);
-  if (!offset) return ApplyCase(caseStyle, ApplyTrim(trim, word));
+  if (!offset) return StyledElsewhere(trim, caseStyle, word);
   StyledWord& entry = styledWords_[*offset % kStyledWordSlots];
   const std::string_view styled = ApplyCase(caseStyle, ApplyTrim(trim, word));
   // Kept zero-terminated, as every text of the vocabulary is.
@@ -164,6 +164,33 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   entry.caseStyle = caseStyle;
   entry.version = version_;
   entry.length = static_cast<std::uint8_t>(styled.size());
+  std::memcpy(entry.text.data(), styled.data(), styled.size());
+  entry.text[styled.size()] = 0;
+  return {entry.text.data(), entry.length};
+}
+
+std::string_view Vocabulary::StyledElsewhere(int trim, int caseStyle, std::string_view word) {
+  if (word.empty() || word.size() > StyledText::kSourceSize)
+    return ApplyCase(caseStyle, ApplyTrim(trim, word));
+  std::array<char, StyledText::kSourceSize> source{};
+  std::memcpy(source.data(), word.data(), word.size());
+  std::uint64_t halves[2];
+  std::memcpy(halves, source.data(), sizeof halves);
+  const std::uint64_t hash = (halves[0] ^ halves[1] * 31 ^ word.size()) * 0x9E3779B97F4A7C15u;
+  static_assert(kStyledTextSlots == 64);
+  StyledText& entry = styledTexts_[hash >> 58];
+  if (entry.sourceLength == word.size() && entry.source == source && entry.trim == trim &&
+      entry.caseStyle == caseStyle && entry.version == version_)
+    return {entry.text.data(), entry.length};
+  const std::string_view styled = ApplyCase(caseStyle, ApplyTrim(trim, word));
+  // Kept zero-terminated, as every text of the vocabulary is.
+  if (styled.size() >= entry.text.size()) return styled;
+  entry.source = source;
+  entry.sourceLength = static_cast<std::uint8_t>(word.size());
+  entry.version = version_;
+  entry.length = static_cast<std::uint8_t>(styled.size());
+  entry.trim = trim;
+  entry.caseStyle = caseStyle;
   std::memcpy(entry.text.data(), styled.data(), styled.size());
   entry.text[styled.size()] = 0;
   return {entry.text.data(), entry.length};

@@ -431,6 +431,24 @@ class Vocabulary {
     std::array<char, 30> text{};
   };
   static constexpr std::size_t kStyledWordSlots = 256;
+
+  // Styled texts from elsewhere than the word list (the words the renderers
+  // spell themselves, "IN", "AS", "INTO", the later compilers' words), kept
+  // by their bytes: such a text may lie in a buffer that holds another
+  // text next time. The result depends on nothing else than the bytes, the
+  // trim and case values and the generation. Longer texts are styled anew.
+  struct StyledText {
+    static constexpr std::size_t kSourceSize = 16;
+    std::array<char, kSourceSize> source{};  // the text, zero-padded
+    std::uint8_t sourceLength = 0;           // 0: empty (an empty text is never kept)
+    std::uint8_t version = 0;
+    std::uint8_t length = 0;
+    int trim = 0;
+    int caseStyle = 0;
+    std::array<char, 30> text{};
+  };
+  static constexpr std::size_t kStyledTextSlots = 64;
+  std::string_view StyledElsewhere(int trim, int caseStyle, std::string_view word);
   // The entry styledWords_ holds for a word of the word list styled so, or
   // nullptr.
   const StyledWord* StyledEntry(int trim, int caseStyle, std::string_view word) const {
@@ -529,6 +547,7 @@ class Vocabulary {
   CodeWordCache functionWords_;  // one-byte function codes, then 0xEA00 .. 0xEAFF
   CodeWordCache setArgWords_;    // one-byte SET argument codes
   std::array<StyledWord, kStyledWordSlots> styledWords_{};
+  std::array<StyledText, kStyledTextSlots> styledTexts_{};
   // Filled by the const lookups: a cache, not a change of the vocabulary.
   mutable std::array<FoundKey, kFoundKeySlots> foundKeys_{};
   std::array<ClauseContextWord, kClauseContextSlots> clauseContextWords_{};
