@@ -31,26 +31,34 @@ struct OutputStyle {
   std::int16_t AliasRef = 0;    // 0 ".", 1 "->"
   std::int16_t MemvarRef = 0;   // 0 "m.", 1 "m->"
   std::int16_t QuoteOrder = 0;  // 0..5, preferred order of string delimiters
-  // SY=
+  // The synonym options (SY= 1-5), CommandCase and CommandTrim lie side by
+  // side, and so do the case and trim of each other word class: the
+  // vocabulary checks the options a cached word depends on with one or two
+  // loads (keywords.h). The settings file names each field, so the order
+  // here is not the file's order.
+  // SY= 1-5
   std::int16_t ArrayWord = 0;   // 0 DIMENSION, 1 DECLARE
   std::int16_t DirWord = 0;     // 0 DIRECTORY, 1 DIR
   std::int16_t EndForWord = 0;  // 0 ENDFOR, 1 NEXT
   std::int16_t GotoWord = 0;    // 0 GOTO, 1 GO
   std::int16_t RunWord = 0;     // 0 RUN, 1 "!"
+  // CA= 1, TR= 1
+  std::int16_t CommandCase = 0;
+  std::int16_t CommandTrim = 0;
+  // CA= 2-4, TR= 2-4
+  std::int16_t ClauseCase = 0;
+  std::int16_t ClauseTrim = 0;
+  std::int16_t SetArgCase = 0;
+  std::int16_t SetArgTrim = 0;
+  std::int16_t FunctionCase = 0;
+  std::int16_t FunctionTrim = 0;
+  // CA= 5
+  std::int16_t VariableCase = 0;
+  // SY= 6-8
   std::int16_t LineNoForm = 0;  // 0 LINENO(), 1 a plain number
   std::int16_t CdxForm = 0;     // 0 CDX, 1 MDX
   std::int16_t DateStyle = 0;   // 0..10 (AMERICAN .. YMD); -1 compact, set per call
-  // CA=
-  std::int16_t CommandCase = 0;
-  std::int16_t ClauseCase = 0;
-  std::int16_t SetArgCase = 0;
-  std::int16_t FunctionCase = 0;
-  std::int16_t VariableCase = 0;
-  // TR=
-  std::int16_t CommandTrim = 0;
-  std::int16_t ClauseTrim = 0;
-  std::int16_t SetArgTrim = 0;
-  std::int16_t FunctionTrim = 0;
+  // TR= 5-6
   std::int16_t IndentWidth = 0;
   std::int16_t ContinuationLines = 0;
 };

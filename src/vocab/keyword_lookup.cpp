@@ -124,15 +124,15 @@ std::optional<std::string_view> Vocabulary::LookupWord4(KeywordTable table, std:
   return LookupWithLater(table, key);
 }
 
-std::string_view Vocabulary::SearchClauseTables(const ClauseContextKey& key) {
-  const auto command = static_cast<std::uint8_t>(key.context);
-  const auto first = static_cast<std::uint8_t>(key.context >> 8);
-  const auto last = static_cast<std::uint8_t>(key.context >> 16);
-  const auto token = static_cast<std::uint8_t>(key.context >> 24);
-  const std::size_t oneByte = key.tables - 1u;
+std::string_view Vocabulary::SearchClauseTables(ClauseContextKey key) {
+  const std::uint8_t command = key.Byte(0);
+  const std::uint8_t first = key.Byte(1);
+  const std::uint8_t last = key.Byte(2);
+  const std::uint8_t token = key.Byte(3);
+  const std::size_t oneByte = key.OneByteTable();
   std::optional<std::string_view> word;
-  if (key.keys & 1) word = LookupWord4(KeywordTableAt(oneByte + 3), command, first, last, token);
-  if (!word && (key.keys & 2))
+  if (key.Keys() & 1) word = LookupWord4(KeywordTableAt(oneByte + 3), command, first, last, token);
+  if (!word && (key.Keys() & 2))
     word = LookupWord3(KeywordTableAt(oneByte + 2), command, first, token);
   if (!word) word = LookupWord2(KeywordTableAt(oneByte + 1), command, token);
   if (word) return *word;
@@ -140,14 +140,14 @@ std::string_view Vocabulary::SearchClauseTables(const ClauseContextKey& key) {
 }
 
 std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
-                                                 const ClauseContextKey& key) {
+                                                 ClauseContextKey key) {
   if (slot.Holds(key, stamp_) && slot.kind == ClauseContextWord::kMissText)
-    return MissText(static_cast<std::uint8_t>(key.context >> 24));
+    return MissText(key.Byte(3));
   const std::string_view word = SearchClauseTables(key);
   slot.key = key;
   slot.stamp = stamp_;
   slot.word = word;
-  slot.styledTrim = ClauseContextWord::kNotStyled;
+  slot.styledOptions = ClauseContextWord::kNotStyled;
   if (std::optional<std::size_t> offset = WordListOffset(word)) {
     slot.kind = ClauseContextWord::kInWordList;
     slot.offset = static_cast<std::uint32_t>(*offset);
@@ -159,7 +159,7 @@ std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
 }
 
 Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord& slot,
-                                                               const ClauseContextKey& key) {
+                                                               ClauseContextKey key) {
   const bool held = slot.Holds(key, stamp_);
   std::string_view word;
   if (held && slot.kind == ClauseContextWord::kInWordList)
@@ -175,8 +175,7 @@ Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord&
   std::memcpy(slot.styled.data(), styled.data(), styled.size());
   slot.styled[styled.size()] = 0;
   slot.styledLength = static_cast<std::uint8_t>(styled.size());
-  slot.styledTrim = style_->ClauseTrim;
-  slot.styledCase = style_->ClauseCase;
+  slot.styledOptions = ClauseOptions(*style_);
   return {word, {slot.styled.data(), slot.styledLength}};
 }
 

@@ -153,7 +153,7 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   if (const StyledWord* made = StyledEntry(trim, caseStyle, word))
     return {made->text.data(), made->length};
   const std::optional<std::size_t> offset = WordListOffset(word);
-  if (!offset) return ApplyCase(caseStyle, ApplyTrim(trim, word));
+  if (!offset) return StyledElsewhere(trim, caseStyle, word);
   StyledWord& entry = styledWords_[*offset % kStyledWordSlots];
   const std::string_view styled = ApplyCase(caseStyle, ApplyTrim(trim, word));
   // Kept zero-terminated, as every text of the vocabulary is.
@@ -169,12 +169,37 @@ std::string_view Vocabulary::Styled(int trim, int caseStyle, std::string_view wo
   return {entry.text.data(), entry.length};
 }
 
-void Vocabulary::CodeWordCache::Validate(const WordOptions& now, std::uint64_t nowStamp) {
-  if (MadeFor(now, nowStamp)) return;
-  at.fill(0);
-  text.clear();
+std::string_view Vocabulary::StyledElsewhere(int trim, int caseStyle, std::string_view word) {
+  if (word.empty() || word.size() > StyledText::kSourceSize)
+    return ApplyCase(caseStyle, ApplyTrim(trim, word));
+  std::array<char, StyledText::kSourceSize> source{};
+  std::memcpy(source.data(), word.data(), word.size());
+  std::uint64_t halves[2];
+  std::memcpy(halves, source.data(), sizeof halves);
+  const std::uint64_t hash = (halves[0] ^ halves[1] * 31 ^ word.size()) * 0x9E3779B97F4A7C15u;
+  static_assert(kStyledTextSlots == 64);
+  StyledText& entry = styledTexts_[hash >> 58];
+  if (entry.sourceLength == word.size() && entry.source == source && entry.trim == trim &&
+      entry.caseStyle == caseStyle && entry.version == version_)
+    return {entry.text.data(), entry.length};
+  const std::string_view styled = ApplyCase(caseStyle, ApplyTrim(trim, word));
+  // Kept zero-terminated, as every text of the vocabulary is.
+  if (styled.size() >= entry.text.size()) return styled;
+  entry.source = source;
+  entry.sourceLength = static_cast<std::uint8_t>(word.size());
+  entry.version = version_;
+  entry.length = static_cast<std::uint8_t>(styled.size());
+  entry.trim = trim;
+  entry.caseStyle = caseStyle;
+  std::memcpy(entry.text.data(), styled.data(), styled.size());
+  entry.text[styled.size()] = 0;
+  return {entry.text.data(), entry.length};
+}
+
+void Vocabulary::CodeWordCache::Validate(const WordOptions& now) {
+  if (MadeFor(now)) return;
+  Clear();
   options = now;
-  stamp = nowStamp;
 }
 
 // The options CommandOptions packs are the synonyms' options.
@@ -189,7 +214,7 @@ static_assert(std::size(kSynonyms) == 5 && kSynonyms[0].option == &OutputStyle::
 // word is at most 255 characters (the case buffer).
 std::string_view Vocabulary::MakeCommandWord(std::uint16_t code) {
   if (code > 0xFF) return CommandWordUncached(code);
-  commandWords_.Validate(CommandOptions(*style_), stamp_);
+  commandWords_.Validate(CommandOptions(*style_));
   return commandWords_.Word(code, [&] { return CommandWordUncached(code); });
 }
 
@@ -209,7 +234,7 @@ std::string_view Vocabulary::CommandWordUncached(std::uint16_t code) {
 
 std::string_view Vocabulary::MakeSetArgWord(std::uint16_t code) {
   if (code > 0xFF) return SetArgWordUncached(code);
-  setArgWords_.Validate(SetArgOptions(*style_), stamp_);
+  setArgWords_.Validate(SetArgOptions(*style_));
   return setArgWords_.Word(code, [&] { return SetArgWordUncached(code); });
 }
 
@@ -266,7 +291,7 @@ bool FunctionTable(std::uint16_t code, std::uint8_t version, KeywordTable& table
 std::string_view Vocabulary::MakeFunctionWord(std::uint16_t code) {
   const std::size_t slot = FunctionSlot(code);
   if (slot >= CodeWordCache::kSlots) return FunctionWordUncached(code);
-  functionWords_.Validate(FunctionOptions(*style_), stamp_);
+  functionWords_.Validate(FunctionOptions(*style_));
   return functionWords_.Word(slot, [&] { return FunctionWordUncached(code); });
 }
 

@@ -213,9 +213,8 @@ class Vocabulary {
                                          std::uint8_t last, std::uint8_t token) {
     const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
     ClauseContextWord& slot = ClauseSlot(key);
-    if (slot.Holds(key, stamp_) &&
-        slot.kind == ClauseContextWord::kInWordList && slot.styledTrim == style_->ClauseTrim &&
-        slot.styledCase == style_->ClauseCase)
+    // Only a word of the word list is ever styled in its slot.
+    if (slot.Holds(key, stamp_) && slot.styledOptions == ClauseOptions(*style_))
       return {{reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()},
               {slot.styled.data(), slot.styledLength}};
     return MakeStyledClauseWord(slot, key);
@@ -236,7 +235,7 @@ class Vocabulary {
   // CommandTrim, cased by CommandCase.
   // A word already made for the current options is taken inline.
   std::string_view CommandWord(std::uint16_t code) {
-    if (code <= 0xFF && commandWords_.Holds(CommandOptions(*style_), stamp_, code))
+    if (code <= 0xFF && commandWords_.Holds(CommandOptions(*style_), code))
       return commandWords_.View(code);
     return MakeCommandWord(code);
   }
@@ -250,7 +249,7 @@ class Vocabulary {
   // an unknown generation. A word already made for the current options is
   // taken inline, as a command word is.
   std::string_view SetArgWord(std::uint16_t code) {
-    if (code <= 0xFF && setArgWords_.Holds(SetArgOptions(*style_), stamp_, code))
+    if (code <= 0xFF && setArgWords_.Holds(SetArgOptions(*style_), code))
       return setArgWords_.View(code);
     return MakeSetArgWord(code);
   }
@@ -261,7 +260,7 @@ class Vocabulary {
   // two-byte page (later_keywords.h), not one-byte codes.
   std::string_view FunctionWord(std::uint16_t code) {
     const std::size_t slot = FunctionSlot(code);
-    if (slot < CodeWordCache::kSlots && functionWords_.Holds(FunctionOptions(*style_), stamp_, slot))
+    if (slot < CodeWordCache::kSlots && functionWords_.Holds(FunctionOptions(*style_), slot))
       return functionWords_.View(slot);
     return MakeFunctionWord(code);
   }
@@ -306,34 +305,64 @@ class Vocabulary {
 
   // The generation and the block the words are made for, in one number
   // (block changes above the generation's byte), so that a cache of words
-  // checks both with one compare. Set whenever either changes.
-  void Restamp() { stamp_ = std::uint64_t{embedded_.Changes()} << 8 | version_; }
+  // checks both with one compare. Set whenever either changes; the words
+  // cached by code are made anew then, so that their lookups need not
+  // compare the stamp.
+  void Restamp() {
+    stamp_ = std::uint64_t{embedded_.Changes()} << 8 | version_;
+    commandWords_.Clear();
+    functionWords_.Clear();
+    setArgWords_.Clear();
+  }
+
+  // Bytes of the style from `offset` (the options of a word class lie side
+  // by side, settings.h), read as one number.
+  template <typename Bits>
+  static Bits StyleBits(const OutputStyle& style, std::size_t offset) {
+    Bits bits;
+    std::memcpy(&bits, reinterpret_cast<const unsigned char*>(&style) + offset, sizeof bits);
+    return bits;
+  }
+  // The case and trim option of a word class, as one number.
+  static std::uint32_t CaseAndTrim(const OutputStyle& style, std::size_t caseOffset) {
+    return StyleBits<std::uint32_t>(style, caseOffset);
+  }
+  static_assert(offsetof(OutputStyle, ClauseTrim) == offsetof(OutputStyle, ClauseCase) + 2 &&
+                offsetof(OutputStyle, SetArgTrim) == offsetof(OutputStyle, SetArgCase) + 2 &&
+                offsetof(OutputStyle, FunctionTrim) == offsetof(OutputStyle, FunctionCase) + 2);
+  static std::uint32_t ClauseOptions(const OutputStyle& style) {
+    return CaseAndTrim(style, offsetof(OutputStyle, ClauseCase));
+  }
 
   // The options a cache of styled words depends on, 16 bits each, four to
   // a word.
   using WordOptions = std::array<std::uint64_t, 2>;
   // Styled words by code, back to back in `text`, valid while the options
-  // they depend on and the stamp (generation and block) are the ones they
-  // were made with. The words depend on the style through those options
-  // alone, so that which style object holds them does not matter.
+  // they depend on are the ones they were made with; emptied by Restamp
+  // when the generation or the block changes. The words depend on the style
+  // through those options alone, so that which style object holds them
+  // does not matter.
   struct CodeWordCache {
     static constexpr std::size_t kSlots = 512;
     WordOptions options{};
-    std::uint64_t stamp = 0;
     std::array<std::uint32_t, kSlots> at{};  // start in text plus one; 0 not made yet
     std::array<std::uint8_t, kSlots> length{};
     std::string text;
 
-    // Empties the cache unless it was made for these options and stamp.
-    // (An empty cache is made for anything.)
-    void Validate(const WordOptions& now, std::uint64_t nowStamp);
-    // True when the cache was made for these options and stamp.
-    bool MadeFor(const WordOptions& now, std::uint64_t nowStamp) const {
-      return options[0] == now[0] && options[1] == now[1] && stamp == nowStamp;
+    // Empties the cache unless it was made for these options. (An empty
+    // cache is made for anything.)
+    void Validate(const WordOptions& now);
+    void Clear() {
+      at.fill(0);
+      text.clear();
+    }
+    // True when the cache was made for these options.
+    bool MadeFor(const WordOptions& now) const {
+      return options[0] == now[0] && options[1] == now[1];
     }
     // True when the word of `slot` is made and was made with these.
-    bool Holds(const WordOptions& now, std::uint64_t nowStamp, std::size_t slot) const {
-      return at[slot] != 0 && MadeFor(now, nowStamp);
+    bool Holds(const WordOptions& now, std::size_t slot) const {
+      return at[slot] != 0 && MadeFor(now);
     }
     // The word of a slot Holds.
     std::string_view View(std::size_t slot) const {
@@ -351,22 +380,19 @@ class Vocabulary {
       return View(slot);
     }
   };
-  // CommandTrim, CommandCase and the five synonym options.
-  // Read as the bytes of the style: ArrayWord .. GotoWord lie side by side,
-  // so one load takes four of the seven options.
+  // The five synonym options, CommandCase and CommandTrim. They lie side by
+  // side in the style, ArrayWord .. CommandTrim, so two loads (the second
+  // from GotoWord on, overlapping the first) take all seven.
   static WordOptions CommandOptions(const OutputStyle& style) {
-    static_assert(offsetof(OutputStyle, DirWord) == offsetof(OutputStyle, ArrayWord) + 2 &&
-                  offsetof(OutputStyle, EndForWord) == offsetof(OutputStyle, ArrayWord) + 4 &&
-                  offsetof(OutputStyle, GotoWord) == offsetof(OutputStyle, ArrayWord) + 6);
-    auto bits = [](std::int16_t v) {
-      return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v));
-    };
-    std::uint64_t synonyms;
-    std::memcpy(&synonyms,
-                reinterpret_cast<const unsigned char*>(&style) + offsetof(OutputStyle, ArrayWord),
-                sizeof synonyms);
-    return {synonyms,
-            bits(style.RunWord) | bits(style.CommandCase) << 16 | bits(style.CommandTrim) << 32};
+    constexpr std::size_t kFirst = offsetof(OutputStyle, ArrayWord);
+    static_assert(offsetof(OutputStyle, DirWord) == kFirst + 2 &&
+                  offsetof(OutputStyle, EndForWord) == kFirst + 4 &&
+                  offsetof(OutputStyle, GotoWord) == kFirst + 6 &&
+                  offsetof(OutputStyle, RunWord) == kFirst + 8 &&
+                  offsetof(OutputStyle, CommandCase) == kFirst + 10 &&
+                  offsetof(OutputStyle, CommandTrim) == kFirst + 12);
+    return {StyleBits<std::uint64_t>(style, kFirst),
+            StyleBits<std::uint64_t>(style, offsetof(OutputStyle, GotoWord))};
   }
   std::string_view CommandWordUncached(std::uint16_t code);
   [[gnu::noinline]] std::string_view MakeCommandWord(std::uint16_t code);
@@ -374,16 +400,12 @@ class Vocabulary {
   [[gnu::noinline]] std::string_view MakeSetArgWord(std::uint16_t code);
   // SetArgTrim and SetArgCase.
   static WordOptions SetArgOptions(const OutputStyle& style) {
-    return {static_cast<std::uint16_t>(style.SetArgTrim) |
-                std::uint64_t{static_cast<std::uint16_t>(style.SetArgCase)} << 16,
-            0};
+    return {CaseAndTrim(style, offsetof(OutputStyle, SetArgCase)), 0};
   }
   std::string_view FunctionWordUncached(std::uint16_t code);
   [[gnu::noinline]] std::string_view MakeFunctionWord(std::uint16_t code);
   static WordOptions FunctionOptions(const OutputStyle& style) {
-    return {static_cast<std::uint16_t>(style.FunctionTrim) |
-                std::uint64_t{static_cast<std::uint16_t>(style.FunctionCase)} << 16,
-            0};
+    return {CaseAndTrim(style, offsetof(OutputStyle, FunctionCase)), 0};
   }
   // The function cache's slot of a code: one-byte codes, then 0xEA00 ..
   // 0xEAFF; CodeWordCache::kSlots for the others, which are not kept.
@@ -409,6 +431,24 @@ class Vocabulary {
     std::array<char, 30> text{};
   };
   static constexpr std::size_t kStyledWordSlots = 256;
+
+  // Styled texts from elsewhere than the word list (the words the renderers
+  // spell themselves, "IN", "AS", "INTO", the later compilers' words), kept
+  // by their bytes: such a text may lie in a buffer that holds another
+  // text next time. The result depends on nothing else than the bytes, the
+  // trim and case values and the generation. Longer texts are styled anew.
+  struct StyledText {
+    static constexpr std::size_t kSourceSize = 16;
+    std::array<char, kSourceSize> source{};  // the text, zero-padded
+    std::uint8_t sourceLength = 0;           // 0: empty (an empty text is never kept)
+    std::uint8_t version = 0;
+    std::uint8_t length = 0;
+    int trim = 0;
+    int caseStyle = 0;
+    std::array<char, 30> text{};
+  };
+  static constexpr std::size_t kStyledTextSlots = 64;
+  std::string_view StyledElsewhere(int trim, int caseStyle, std::string_view word);
   // The entry styledWords_ holds for a word of the word list styled so, or
   // nullptr.
   const StyledWord* StyledEntry(int trim, int caseStyle, std::string_view word) const {
@@ -440,63 +480,62 @@ class Vocabulary {
     std::string_view word;     // length, and the word when not in the word list
   };
   static constexpr std::size_t kFoundKeySlots = 1024;
-  // A clause word's context: command, first, last, token (first lowest,
-  // the bytes a narrower key leaves out zero), the one-byte table's index
-  // plus one, and 1 when the four-byte key is tried, 2 the three-byte key.
-  // Eight bytes without padding, so that two keys compare as one number.
+  // A clause word's context in one number: command, first, last, token
+  // (first lowest, the bytes a narrower key leaves out zero), then the
+  // one-byte table's index plus one, then 1 when the four-byte key is tried,
+  // 2 the three-byte key. Kept in a register from the statement's bytes to
+  // the slot's compare.
   struct ClauseContextKey {
-    std::uint32_t context = 0;
-    std::uint8_t tables = 0;
-    std::uint8_t keys = 0;
-    std::uint16_t zero = 0;
-    std::uint64_t Bits() const { return std::bit_cast<std::uint64_t>(*this); }
+    std::uint64_t bits = 0;  // 0: no context (an empty slot)
+    std::uint8_t Byte(int i) const { return static_cast<std::uint8_t>(bits >> (8 * i)); }
+    std::size_t OneByteTable() const { return Byte(4) - 1u; }
+    std::uint8_t Keys() const { return Byte(5); }
   };
   static ClauseContextKey ClauseKey(KeywordTable oneByteTable, bool four, bool three,
                                     std::uint8_t command, std::uint8_t first, std::uint8_t last,
                                     std::uint8_t token) {
     if (!four) last = 0;
     if (!four && !three) first = 0;
-    return {std::uint32_t{command} | std::uint32_t{first} << 8 | std::uint32_t{last} << 16 |
-                std::uint32_t{token} << 24,
-            static_cast<std::uint8_t>(Index(oneByteTable) + 1),
-            static_cast<std::uint8_t>((four ? 1 : 0) | (three ? 2 : 0)), 0};
+    const std::uint64_t keys = (four ? 1 : 0) | (three ? 2 : 0);
+    return {std::uint64_t{command} | std::uint64_t{first} << 8 | std::uint64_t{last} << 16 |
+            std::uint64_t{token} << 24 | std::uint64_t{Index(oneByteTable) + 1} << 32 |
+            keys << 40};
   }
   // Results of ClauseTableWordStyled by context, one per slot; a slot made with
   // another block or generation (stamp) is not used.
   struct ClauseContextWord {
-    ClauseContextKey key;  // tables 0: empty
+    ClauseContextKey key;
     std::uint64_t stamp = 0;
     std::uint8_t kind = 0;     // kInWordList, kMissText or kElsewhere
     std::uint32_t offset = 0;  // in the word list
     std::string_view word;     // length, and the word when elsewhere
-    // A word of the word list as ClauseWord styles it with these trim and
-    // case values (kNotStyled, which no option value equals: not made).
-    static constexpr std::int32_t kNotStyled = INT32_MIN;
-    std::int32_t styledTrim = kNotStyled;
-    std::int32_t styledCase = 0;
+    // A word of the word list as ClauseWord styles it with these
+    // ClauseOptions (kNotStyled, which no options value equals: not made).
+    static constexpr std::uint64_t kNotStyled = std::uint64_t{1} << 32;
+    std::uint64_t styledOptions = kNotStyled;
     std::uint8_t styledLength = 0;
     std::array<char, 30> styled{};
     static constexpr std::uint8_t kInWordList = 0, kMissText = 1, kElsewhere = 2;
 
-    bool Holds(const ClauseContextKey& k, std::uint64_t nowStamp) const {
-      return key.Bits() == k.Bits() && stamp == nowStamp;
+    bool Holds(ClauseContextKey k, std::uint64_t nowStamp) const {
+      return key.bits == k.bits && stamp == nowStamp;
     }
   };
   static constexpr std::size_t kClauseContextSlots = 1024;
-  ClauseContextWord& ClauseSlot(const ClauseContextKey& key) {
-    const std::uint32_t hash =
-        (key.context ^ (std::uint32_t{key.tables} << 3) ^ key.keys) * 2654435761u;
-    return clauseContextWords_[(hash >> 16) % kClauseContextSlots];
+  // The top bits of a multiplicative hash of the whole key.
+  static_assert(kClauseContextSlots == 1024);
+  ClauseContextWord& ClauseSlot(ClauseContextKey key) {
+    return clauseContextWords_[(key.bits * 0x9E3779B97F4A7C15u) >> 54];
   }
   // The word of a slot that does not hold a word for the key (or holds the
   // miss text): searched in the tables and remembered.
   [[gnu::noinline]] std::string_view MakeClauseTableWord(ClauseContextWord& slot,
-                                                         const ClauseContextKey& key);
+                                                         ClauseContextKey key);
   // The same with the styled word, remembered when the slot holds a word
   // of the word list.
   [[gnu::noinline]] StyledClauseWord MakeStyledClauseWord(ClauseContextWord& slot,
-                                                          const ClauseContextKey& key);
-  std::string_view SearchClauseTables(const ClauseContextKey& key);
+                                                          ClauseContextKey key);
+  std::string_view SearchClauseTables(ClauseContextKey key);
   // The offset of a word lying in the word list, or nothing.
   std::optional<std::size_t> WordListOffset(std::string_view word) const;
 
@@ -508,6 +547,7 @@ class Vocabulary {
   CodeWordCache functionWords_;  // one-byte function codes, then 0xEA00 .. 0xEAFF
   CodeWordCache setArgWords_;    // one-byte SET argument codes
   std::array<StyledWord, kStyledWordSlots> styledWords_{};
+  std::array<StyledText, kStyledTextSlots> styledTexts_{};
   // Filled by the const lookups: a cache, not a change of the vocabulary.
   mutable std::array<FoundKey, kFoundKeySlots> foundKeys_{};
   std::array<ClauseContextWord, kClauseContextSlots> clauseContextWords_{};

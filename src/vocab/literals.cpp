@@ -23,6 +23,16 @@ std::int64_t DayOf(double dayNumber) {
   return static_cast<std::int64_t>(dayNumber);  // truncation: the integer part
 }
 
+// "00" .. "99": two digits of a field written at once.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // A few fields written side by side into a buffer that holds any of the
 // texts here (the widest is "{^" + a 15-character year + "-mm-dd}"), then
 // appended to a LiteralText, which keeps what fits.
@@ -39,6 +49,11 @@ class FieldWriter {
     // The fields of real dates and times: up to four digits, each written
     // in place, where the general form goes through a second buffer.
     if (value >= 0 && value < 10000) {
+      // Months, days, times (two digits) and years from 1000 (four) by
+      // pairs of digits; `width` is a constant where it is inlined.
+      const auto v = static_cast<unsigned>(value);
+      if (width == 2 && v < 100) return PutPair(v);
+      if (width == 4 && v >= 1000) return PutPair(v / 100).PutPair(v % 100);
       const int count = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4;
       for (int pad = width - count; pad > 0; --pad) *end_++ = '0';
       auto rest = static_cast<unsigned>(value);
@@ -54,6 +69,12 @@ class FieldWriter {
     if (value < 0) *end_++ = '-';
     for (int pad = width - count; pad > 0; --pad) *end_++ = '0';
     end_ = std::copy(static_cast<const char*>(digits), last, end_);
+    return *this;
+  }
+  // Two digits of a value below 100.
+  FieldWriter& PutPair(unsigned value) {
+    std::memcpy(end_, &kDigitPairs[2 * value], 2);
+    end_ += 2;
     return *this;
   }
   void AppendTo(LiteralText& out) const {
@@ -100,13 +121,15 @@ DateForm FormOf(std::int16_t dateStyle) {
 CivilDate CivilFromDayNumber(std::int64_t dayNumber) {
   const std::int64_t z = dayNumber - kUnixEpochDay + 719468;
   const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
+  // Within the era every value is small and not negative: 32-bit unsigned
+  // arithmetic gives the same results with cheaper divisions.
+  const auto doe = static_cast<std::uint32_t>(z - era * 146097);                 // 0 .. 146096
+  const std::uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0 .. 399
+  const std::uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);              // 0 .. 365
+  const std::uint32_t mp = (5 * doy + 2) / 153;                                   // 0 .. 11
   const auto day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   const auto month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
+  return {std::int64_t{yoe} + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
 // Linear in the day, so a day past its month's end runs into the next month

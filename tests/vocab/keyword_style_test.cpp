@@ -215,6 +215,48 @@ TEST_F(StyledWords, ClauseWordUsesClauseTrimAndCase) {
   EXPECT_EQ(vocabulary.ClauseWord("*"), "*");
 }
 
+// A text from outside the word list is remembered by its bytes: the same
+// buffer holding another text, another option or generation, a text too
+// long to be kept and one with a zero byte in it all give their own word.
+TEST_F(StyledWords, ClauseWordOfATextOutsideTheWordListFollowsItsBytes) {
+  struct Step {
+    const char* label;
+    void (*change)(OutputStyle&, Vocabulary&);
+    std::string_view text;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"as spelled", [](OutputStyle&, Vocabulary&) {}, "IN", "IN"},
+      {"once more", [](OutputStyle&, Vocabulary&) {}, "IN", "IN"},
+      {"another text in the same buffer", [](OutputStyle&, Vocabulary&) {}, "AS", "AS"},
+      {"a prefix of a kept text", [](OutputStyle&, Vocabulary&) {}, "A", "A"},
+      {"lower case", [](OutputStyle& s, Vocabulary&) { s.ClauseCase = 1; }, "AS", "as"},
+      {"abbreviated", [](OutputStyle& s, Vocabulary&) { s.ClauseTrim = 1; }, "TEXTMERGE", "text"},
+      {"full words", [](OutputStyle& s, Vocabulary&) { s.ClauseTrim = 0; }, "TEXTMERGE",
+       "textmerge"},
+      {"the first alternative",
+       [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionFoxPro20); }, "|FILL|SIZE", "fill"},
+      {"the second alternative",
+       [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionFoxPro25); }, "|FILL|SIZE", "size"},
+      {"sixteen characters", [](OutputStyle&, Vocabulary&) {}, "ABCDEFGHIJKLMNOP",
+       "abcdefghijklmnop"},
+      {"seventeen characters", [](OutputStyle&, Vocabulary&) {}, "ABCDEFGHIJKLMNOPQ",
+       "abcdefghijklmnopq"},
+      {"a zero byte ends the word", [](OutputStyle&, Vocabulary&) {}, std::string_view("IN\0TO", 5),
+       "in"},
+      {"the bytes after the zero differ", [](OutputStyle&, Vocabulary&) {},
+       std::string_view("IN\0AS", 5), "in"},
+      {"upper case again", [](OutputStyle& s, Vocabulary&) { s.ClauseCase = 0; }, "IN", "IN"},
+  };
+  std::string buffer;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    step.change(style, vocabulary);
+    buffer.assign(step.text);
+    EXPECT_EQ(vocabulary.ClauseWord(buffer), step.expected);
+  }
+}
+
 TEST_F(StyledWords, VariableWordUsesVariableCase) {
   style.VariableCase = 4;
   EXPECT_EQ(vocabulary.VariableWord("LCNAME"), "lcName");
