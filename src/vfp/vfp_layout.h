@@ -14,24 +14,10 @@
 
 namespace kavex {
 
-// Little-endian words of the unit's blocks, read whole where the machine
-// is little-endian.
-inline std::uint32_t LoadLe32(const std::uint8_t* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
-  return Le32(Bytes(p, 4), 0);
-}
-inline std::uint16_t LoadLe16(const std::uint8_t* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
-  return Le16(Bytes(p, 2), 0);
-}
+// Little-endian words of the unit's blocks at a position already known to
+// lie inside them (one load each, as Le32 and Le16 read them).
+inline std::uint32_t LoadLe32(const std::uint8_t* p) { return Le32(Bytes(p, 4), 0); }
+inline std::uint16_t LoadLe16(const std::uint8_t* p) { return Le16(Bytes(p, 2), 0); }
 
 inline void StoreLe32(std::uint8_t* p, std::uint32_t v) {
   if constexpr (std::endian::native == std::endian::little) {

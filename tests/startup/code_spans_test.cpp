@@ -9,35 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/span_rule.h"
+
 namespace kavex {
 namespace {
 
 TEST(CodeSpans, TakesOnlyRangesThatOverlapNone) {
-  struct Case {
-    std::uint64_t From, To;
-    bool Taken;
-  };
-  // Taken in this order, after [100, 200).
-  const Case cases[] = {
-      {100, 200, false},  // the same range
-      {150, 160, false},  // inside
-      {50, 101, false},   // over the start
-      {199, 250, false},  // over the end
-      {0, 1000, false},   // around it
-      {200, 300, true},   // right behind it
-      {50, 100, true},    // right before it
-      {120, 120, true},   // empty: overlaps nothing, takes nothing
-      {300, 300, true},
-      {10, 5, true},      // reversed: empty
-      {40, 60, false},    // over [50, 100)
-      {0, 40, true},
-  };
   CodeSpans spans;
-  ASSERT_TRUE(spans.Take(100, 200));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.From << "-" << c.To);
-    EXPECT_EQ(spans.Take(c.From, c.To), c.Taken);
-  }
+  test::ExpectOverlapRule(spans);
 }
 
 // More ranges than the first node buffer holds, taken from the end down, then

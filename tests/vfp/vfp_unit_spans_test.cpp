@@ -6,40 +6,15 @@
 #include <vector>
 
 #include "startup/code_spans.h"
+#include "support/span_rule.h"
 #include "vfp/vfp_module.h"
 
 namespace kavex {
 namespace {
 
 TEST(UnitCodeSpans, TakesOnlyRangesThatOverlapNone) {
-  struct Case {
-    std::uint64_t From, To;
-    bool Taken;
-  };
-  // Taken in this order, after [100, 200).
-  const Case cases[] = {
-      {100, 200, false},  // the same range
-      {150, 160, false},  // inside
-      {50, 101, false},   // over the start
-      {199, 250, false},  // over the end
-      {0, 1000, false},   // around it
-      {200, 300, true},   // right behind it
-      {50, 100, true},    // right before it: moved in before the others
-      {120, 120, true},   // empty: overlaps nothing, takes nothing
-      {300, 300, true},
-      {10, 5, true},      // reversed: empty
-      {40, 60, false},    // over [50, 100)
-      {0, 40, true},
-      {0, 1, false},
-      {299, 301, false},  // over the last range's end
-      {300, 301, true},
-  };
   UnitCodeSpans spans;
-  ASSERT_TRUE(spans.Take(100, 200));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.From << "-" << c.To);
-    EXPECT_EQ(spans.Take(c.From, c.To), c.Taken);
-  }
+  test::ExpectOverlapRule(spans);
 }
 
 // Ranges in every order, many more than the array holds, give what CodeSpans
