@@ -138,6 +138,24 @@ TEST(ApplyCase, KeepsAtMost255Characters) {
 
 class StyledWords : public ::testing::Test {
  protected:
+  // One step of a run of lookups: an option or the generation changes, then
+  // the word looked up by `key` (a code or a text) must show it.
+  template <class Key>
+  struct WordStep {
+    const char* label;
+    void (*change)(OutputStyle&, Vocabulary&);
+    Key key;
+    const char* expected;
+  };
+  template <class Key, std::size_t N, class Lookup>
+  void ExpectSteps(const WordStep<Key> (&steps)[N], Lookup lookup) {
+    for (const WordStep<Key>& step : steps) {
+      SCOPED_TRACE(step.label);
+      step.change(style, vocabulary);
+      EXPECT_EQ(lookup(vocabulary, step.key), step.expected);
+    }
+  }
+
   OutputStyle style;
   Vocabulary vocabulary{style, kVersionFoxPro25};
 };
@@ -219,13 +237,7 @@ TEST_F(StyledWords, ClauseWordUsesClauseTrimAndCase) {
 // buffer holding another text, another option or generation, a text too
 // long to be kept and one with a zero byte in it all give their own word.
 TEST_F(StyledWords, ClauseWordOfATextOutsideTheWordListFollowsItsBytes) {
-  struct Step {
-    const char* label;
-    void (*change)(OutputStyle&, Vocabulary&);
-    std::string_view text;
-    const char* expected;
-  };
-  const Step steps[] = {
+  const WordStep<std::string_view> steps[] = {
       {"as spelled", [](OutputStyle&, Vocabulary&) {}, "IN", "IN"},
       {"once more", [](OutputStyle&, Vocabulary&) {}, "IN", "IN"},
       {"another text in the same buffer", [](OutputStyle&, Vocabulary&) {}, "AS", "AS"},
@@ -248,13 +260,12 @@ TEST_F(StyledWords, ClauseWordOfATextOutsideTheWordListFollowsItsBytes) {
        std::string_view("IN\0AS", 5), "in"},
       {"upper case again", [](OutputStyle& s, Vocabulary&) { s.ClauseCase = 0; }, "IN", "IN"},
   };
+  // Every text passes through one buffer, as the renderers' texts do.
   std::string buffer;
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.label);
-    step.change(style, vocabulary);
-    buffer.assign(step.text);
-    EXPECT_EQ(vocabulary.ClauseWord(buffer), step.expected);
-  }
+  ExpectSteps(steps, [&buffer](Vocabulary& v, std::string_view text) {
+    buffer.assign(text);
+    return v.ClauseWord(buffer);
+  });
 }
 
 TEST_F(StyledWords, VariableWordUsesVariableCase) {
@@ -343,13 +354,7 @@ TEST_F(StyledWords, StyleChangesShowInTheNextWord) {
 // Every option a command word depends on may change between two words of the
 // same code, and so may the generation.
 TEST_F(StyledWords, EveryCommandWordOptionShowsInTheNextWord) {
-  struct Step {
-    const char* label;
-    void (*change)(OutputStyle&, Vocabulary&);
-    std::uint16_t code;
-    const char* expected;
-  };
-  const Step steps[] = {
+  const WordStep<std::uint16_t> steps[] = {
       {"as stored", [](OutputStyle&, Vocabulary&) {}, 0x23, "GOTO"},
       {"synonym", [](OutputStyle& s, Vocabulary&) { s.GotoWord = 1; }, 0x23, "GO"},
       {"synonym of another code", [](OutputStyle& s, Vocabulary&) { s.EndForWord = 1; }, 0x85,
@@ -375,24 +380,14 @@ TEST_F(StyledWords, EveryCommandWordOptionShowsInTheNextWord) {
       {"the same generation set again",
        [](OutputStyle&, Vocabulary& v) { v.SetVersion(kVersionFoxPro25); }, 0x16, "DIR"},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.label);
-    step.change(style, vocabulary);
-    EXPECT_EQ(vocabulary.CommandWord(step.code), step.expected);
-  }
+  ExpectSteps(steps, [](Vocabulary& v, std::uint16_t code) { return v.CommandWord(code); });
 }
 
 // SET arguments are remembered as command words are: every option they
 // depend on and the generation may change between two words of the same
 // code, and a code above one byte is looked up by its low byte every time.
 TEST_F(StyledWords, EverySetArgWordOptionShowsInTheNextWord) {
-  struct Step {
-    const char* label;
-    void (*change)(OutputStyle&, Vocabulary&);
-    std::uint16_t code;
-    const char* expected;
-  };
-  const Step steps[] = {
+  const WordStep<std::uint16_t> steps[] = {
       {"as stored", [](OutputStyle&, Vocabulary&) {}, 0x14, "ENCRYPTION"},
       {"abbreviated", [](OutputStyle& s, Vocabulary&) { s.SetArgTrim = 1; }, 0x14, "ENCR"},
       {"lower case", [](OutputStyle& s, Vocabulary&) { s.SetArgCase = 1; }, 0x14, "encr"},
@@ -413,11 +408,7 @@ TEST_F(StyledWords, EverySetArgWordOptionShowsInTheNextWord) {
       {"upper case again", [](OutputStyle& s, Vocabulary&) { s.SetArgCase = 0; }, 0x14,
        "ENCRYPTION"},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.label);
-    step.change(style, vocabulary);
-    EXPECT_EQ(vocabulary.SetArgWord(step.code), step.expected);
-  }
+  ExpectSteps(steps, [](Vocabulary& v, std::uint16_t code) { return v.SetArgWord(code); });
 }
 
 // The clause words of both generations' tables, with the styled form
