@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "startup/short_moves.h"
+#include "startup/text_buffer.h"
 #include "vfp/vfp_module.h"
 #include "vfp/vfp_render_env.h"
 
@@ -66,72 +67,8 @@ inline std::string_view ReferenceMark(int option) {
 
 // The text of expressions while they are rendered (AppendVfpExpr keeps one
 // per thread): an expression is built behind what the buffer holds and
-// handed on to the caller's line in one append when it ends. The buffer
-// only grows, so that appending is a copy and a new length, without
-// std::string's test for its small buffer and its terminator. Once
-// anything was written, the byte behind the text can be read (it is not
-// part of the text).
-class ExprText {
- public:
-  std::size_t size() const { return size_; }
-  char* data() { return data_.get(); }
-  const char* data() const { return data_.get(); }
-  char& operator[](std::size_t i) { return data_[i]; }
-  char operator[](std::size_t i) const { return data_[i]; }
-  std::string_view View(std::size_t pos) const { return {data_.get() + pos, size_ - pos}; }
-
-  // Room for n bytes: appends up to that size move nothing.
-  void reserve(std::size_t n) {
-    if (n >= cap_) Grow(n + 1);
-  }
-  void push_back(char c) {
-    if (cap_ - size_ <= 1) Grow(size_ + 2);
-    data_[size_++] = c;
-  }
-  // `from` may lie in the text when room for it was reserved.
-  void append(const char* from, std::size_t n) {
-    if (n >= cap_ - size_) Grow(size_ + n + 1);
-    CopyShort(data_.get() + size_, from, n);  // the library only past 64 bytes
-    size_ += n;
-  }
-  // The text longer by n bytes that the caller writes; where they start.
-  char* Extend(std::size_t n) {
-    if (n >= cap_ - size_) Grow(size_ + n + 1);
-    char* at = data_.get() + size_;
-    size_ += n;
-    return at;
-  }
-  ExprText& operator+=(std::string_view text) {
-    append(text.data(), text.size());
-    return *this;
-  }
-  ExprText& operator+=(char c) {
-    push_back(c);
-    return *this;
-  }
-  // Keeps the first n bytes (n not above the size).
-  void Cut(std::size_t n) { size_ = n; }
-  void erase(std::size_t pos, std::size_t n) {
-    std::memmove(data_.get() + pos, data_.get() + pos + n, size_ - pos - n);
-    size_ -= n;
-  }
-  void insert(std::size_t pos, char c) {
-    if (cap_ - size_ <= 1) Grow(size_ + 2);
-    std::memmove(data_.get() + pos + 1, data_.get() + pos, size_ - pos);
-    data_[pos] = c;
-    ++size_;
-  }
-
- private:
-  // Room for at least `need` bytes; the text stays as it is. Rare once the
-  // buffer has grown to the longest expressions: cold, so that the appends
-  // around it stay short.
-  [[gnu::cold]] void Grow(std::size_t need);
-
-  std::unique_ptr<char[]> data_;
-  std::size_t size_ = 0;
-  std::size_t cap_ = 0;
-};
+// handed on to the caller's line in one append when it ends.
+using ExprText = TextBuffer;
 
 // A few characters (a separator, an operator symbol) appended.
 inline void AppendFew(ExprText& out, std::string_view few) {

@@ -1,0 +1,62 @@
+#include "startup/text_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace kavex {
+namespace {
+
+// The text buffer against std::string doing the same edits:
+// appends across its growth steps, edits in the middle, and copies from
+// its own text once room is reserved.
+TEST(TextBuffer, EditsAsAStringWould) {
+  TextBuffer text;
+  std::string expected;
+  auto same = [&](const char* step) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(text.size(), expected.size());
+    EXPECT_EQ(text.View(0), expected);
+  };
+  for (int i = 0; i < 300; ++i) {  // past the first two growth steps
+    text.push_back(static_cast<char>('a' + i % 26));
+    expected.push_back(static_cast<char>('a' + i % 26));
+  }
+  same("pushes");
+  const std::string piece(70, 'p');  // longer than a short copy
+  for (std::size_t n : {0u, 1u, 7u, 16u, 33u, 64u, 65u, 70u}) {
+    text.append(piece.data(), n);
+    expected.append(piece.data(), n);
+  }
+  text += std::string_view("xy");
+  expected += "xy";
+  same("appends");
+  text.insert(3, '?');
+  expected.insert(3, 1, '?');
+  text.insert(text.size(), '!');
+  expected.insert(expected.size(), 1, '!');
+  text.erase(10, 20);
+  expected.erase(10, 20);
+  same("inserts and erases");
+  std::memcpy(text.Extend(4), "abcd", 4);
+  expected += "abcd";
+  same("extended");
+  const std::size_t size = text.size();
+  text.reserve(2 * size);
+  text.append(text.data(), size);  // its own text, room reserved
+  expected.append(expected, 0, size);
+  same("own text appended");
+  text.Cut(size + 3);
+  expected.resize(size + 3);
+  same("cut");
+  text.append("tail", 4);
+  expected += "tail";
+  same("appended after a cut");
+  text.Cut(0);
+  EXPECT_EQ(text.size(), 0u);
+}
+
+}  // namespace
+}  // namespace kavex
