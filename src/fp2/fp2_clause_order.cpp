@@ -179,8 +179,9 @@ void ReorderClauses(ClauseState& st) {
   };
   // Built in the state's second line and swapped in, so that both keep
   // their storage for the statements to come.
-  std::string& line = st.Reordered;
-  line.assign(st.Line, 0, st.Pieces.front().Start);
+  TextBuffer& line = st.Reordered;
+  line.clear();
+  line.append(st.Line.data(), st.Pieces.front().Start);
   for (std::size_t k : order) {
     std::string_view piece = text(k);
     if (!line.empty() && line.back() != ' ' && !piece.empty() && piece.front() != ' ') line += ' ';

@@ -11,25 +11,25 @@
 #include "vocab/literals.h"
 
 namespace kavex {
-void RenderAliasRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
+void RenderAliasRef(Fp2Env& env, TokenCursor& cur, TextBuffer& out) {
   AppendSpace(out);
   AppendAliasField(cur, out, AliasSeparator(env.Style),
-                   [&env](TokenCursor& c, std::string& o) { AppendTokenName(env, c, o); });
+                   [&env](TokenCursor& c, TextBuffer& o) { AppendTokenName(env, c, o); });
 }
 
-void RenderWorkAreaRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
+void RenderWorkAreaRef(Fp2Env& env, TokenCursor& cur, TextBuffer& out) {
   AppendSpace(out);
   AppendWorkAreaField(cur, out, MemvarSeparator(env.Style),
-                      [&env](TokenCursor& c, std::string& o) { AppendTokenName(env, c, o); });
+                      [&env](TokenCursor& c, TextBuffer& o) { AppendTokenName(env, c, o); });
 }
 
 // An array with subscripts: "(" ... ")" closed by 3, or "[" ... "]" by 22.
-void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out) {
+void RenderArrayRef(Fp2Env& env, TokenCursor& cur, TextBuffer& out) {
   AppendSpace(out);
   AppendTokenName(env, cur, out);
   std::size_t open = out.size();
   out += "(";
-  AppendSubscripts(cur, out, open, [&](std::string& text) {
+  AppendSubscripts(cur, out, open, [&](TextBuffer& text) {
     AppendSpaceOrParen(text);
     AppendFp2Expr(env, cur, text);
   });
@@ -88,7 +88,7 @@ void RenderOtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8
       return;
     case 66:
       AppendSpace(st.Line);
-      st.Line += RenderRgb(env, cur);
+      AppendRgb(env, cur, st.Line);
       return;
     case fp2tok::kFixed: {
       char buf[32];

@@ -32,23 +32,12 @@ constexpr std::size_t kMaxArgLists = 128;
 // Appends what snprintf writes into a 128-byte buffer (at most 127
 // characters).
 template <typename... Args>
-void AppendFormat(std::string& out, const char* fmt, Args... args) {
+void AppendFormat(TextBuffer& out, const char* fmt, Args... args) {
   char buf[128];
   int n = std::snprintf(buf, sizeof buf, fmt, args...);
   out.append(buf, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buf - 1));
 }
 
-// One character appended, for the token loop, which the compiler leaves
-// the string's own append out of line in: the growth test made first, so
-// that the common case calls nothing and saves no registers.
-[[gnu::noinline]] void AppendCharGrowing(std::string& text, char c) {
-  text += c;
-}
-[[gnu::noinline]] void AppendChar(std::string& text, char c) {
-  if (text.size() + 1 > text.capacity()) [[unlikely]]
-    return AppendCharGrowing(text, c);
-  text += c;
-}
 
 // Appends the text of printf's "%0*i" (width, value) as AppendFormat would:
 // the value zero-padded behind its sign to `width` characters, cut to 127
@@ -56,11 +45,11 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
 // character, which costs less than a copy through the library; compiled
 // into the token loop, like Step, as integer constants are among the most
 // frequent tokens.
-[[gnu::always_inline]] inline void AppendPaddedInt(int width, int value, std::string& text) {
+[[gnu::always_inline]] inline void AppendPaddedInt(int width, int value, TextBuffer& text) {
   constexpr std::size_t kKept = 127;
   // One digit with no padding: the commonest constants.
   if (value >= 0 && value < 10 && width <= 1) {
-    AppendChar(text, static_cast<char>('0' + value));
+    text.push_back(static_cast<char>('0' + value));
     return;
   }
   unsigned magnitude =
@@ -77,9 +66,9 @@ void AppendFormat(std::string& out, const char* fmt, Args... args) {
                               : 0;
   const std::size_t start = text.size();
   if (sign) text += '-';
-  if (pad > 0) text.append(pad, '0');
+  if (pad > 0) text.AppendFill(pad, '0');
   while (n > 0) text += digits[--n];
-  if (text.size() - start > kKept) text.resize(start + kKept);
+  if (text.size() - start > kKept) text.Cut(start + kKept);
 }
 
 // The functions whose arguments are written without their "@".
@@ -133,7 +122,7 @@ LogicalWords& ThreadLogicalWords() {
 class ExprMachine {
  public:
   // The operands are written behind the text `out` holds now.
-  ExprMachine(Fp2Env& env, TokenCursor& cursor, std::string& out, int nesting = 0)
+  ExprMachine(Fp2Env& env, TokenCursor& cursor, TextBuffer& out, int nesting = 0)
       : env_(env), cur_(cursor), out_(out), base_(out.size()), nesting_(nesting) {}
   ExprMachine(const ExprMachine&) = delete;
   ExprMachine& operator=(const ExprMachine&) = delete;
@@ -270,7 +259,7 @@ class ExprMachine {
 
   Fp2Env& env_;
   TokenCursor& cur_;
-  std::string& out_;
+  TextBuffer& out_;
   const std::size_t base_;  // where this expression's text starts in out_
   // Per operand (the first depth_), its start relative to base_ (the text
   // of one expression stays far below 4 GiB); the top one runs to the end
@@ -289,7 +278,7 @@ class ExprMachine {
 };
 
 void ExprMachine::ClearTop() {
-  out_.resize(Start(depth_ - 1));
+  out_.Cut(Start(depth_ - 1));
 }
 
 // `text` never lies in this expression's text.
@@ -306,21 +295,21 @@ std::string ExprMachine::Pop() {
   if (depth_ == 0) return {};
   --depth_;
   const std::size_t start = Start(depth_);
-  std::string s = out_.substr(start);
-  out_.resize(start);
+  std::string s(out_.View(start));
+  out_.Cut(start);
   DropListsFrom(depth_);
   return s;
 }
 
 void ExprMachine::Resize(std::size_t n) {
-  if (n < depth_) out_.resize(Start(n));
+  if (n < depth_) out_.Cut(Start(n));
   for (std::size_t i = depth_; i < n; ++i)
     starts_[i] = static_cast<std::uint32_t>(out_.size() - base_);
   depth_ = n;
 }
 
 void ExprMachine::SetTop(std::string_view text) {
-  out_.resize(Start(depth_ - 1));
+  out_.Cut(Start(depth_ - 1));
   out_ += text;
 }
 
@@ -329,7 +318,7 @@ void ExprMachine::PrefixTop(std::string_view text) {
   const std::size_t at = Start(depth_ - 1);
   const std::size_t tail = out_.size() - at;
   const std::size_t n = text.size();
-  out_.append(text);  // grows out_; the bytes are overwritten below
+  out_.Extend(n);  // the bytes are written below
   char* to = out_.data() + at;
   MoveFew(to + n, to, tail);
   MoveFew(to, text.data(), n);
@@ -384,9 +373,9 @@ void ExprMachine::Combine(char op) {
   const std::size_t size = out_.size();
   const std::size_t at = Start(depth_ - 1);
   const std::size_t tail = size - at;
-  if (size + 1 > out_.capacity() || tail > 32) [[unlikely]]
+  if (!out_.Fits(1) || tail > 32) [[unlikely]]
     return CombineRare(op);
-  out_ += op;  // the byte is overwritten below
+  out_.PushReserved(op);  // the byte is overwritten below
   char* to = out_.data() + at;
   if (tail > 16) {
     // Two 16-byte moves that overlap, both loads first.
@@ -442,9 +431,9 @@ void ExprMachine::ArgList() {
   const std::uint8_t next = cur_.Peek();
   const std::size_t size = out_.size();
   if (next == 19 || next == 21 || next == 4 || depth_ >= kMaxOperands ||
-      lists_ >= kMaxArgLists || size + 3 > out_.capacity()) [[unlikely]]
+      lists_ >= kMaxArgLists || !out_.Fits(3)) [[unlikely]]
     return ArgListRare();
-  out_.append("*()", 3);
+  out_.AppendReserved("*()", 3);
   marks_[lists_++] = static_cast<std::uint8_t>(depth_);
   starts_[depth_++] = static_cast<std::uint32_t>(size - base_);
 }
@@ -483,7 +472,7 @@ void ExprMachine::SubQuery() {
 void ExprMachine::NameReference(bool workArea) {
   PushSlot();
   AppendByRef();
-  auto name = [this](TokenCursor& c, std::string& text) { AppendTokenName(env_, c, text); };
+  auto name = [this](TokenCursor& c, TextBuffer& text) { AppendTokenName(env_, c, text); };
   if (workArea)
     AppendWorkAreaField(cur_, out_, MemvarSeparator(env_.Style), name);
   else
@@ -523,7 +512,8 @@ void ExprMachine::LongInt() {
     return;
   }
   char digits[16];
-  out_.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  out_.append(digits, static_cast<std::size_t>(
+                         std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
 }
 
 // Valid until the next styled word of the vocabulary.
@@ -582,7 +572,7 @@ void ExprMachine::WriteCall(std::size_t at, std::string_view name, std::uint16_t
   const std::size_t count = depth_ - first;
   const std::size_t seps = count > 1 ? (count - 1) * sep.size() : 0;
   // All but the last of the new bytes are overwritten below.
-  out_.append(head - markLength + seps + 1, ')');
+  out_.AppendFill(head - markLength + seps + 1, ')');
   char* text = out_.data();
   for (std::size_t i = depth_; i-- > first;) {
     const std::size_t from = Start(i);
@@ -626,7 +616,7 @@ void ExprMachine::WriteOperatorCall(std::size_t at, bool like) {
   std::vector<std::string> args;
   for (std::size_t i = first; i < depth_; ++i) {
     const std::size_t end = i + 1 < depth_ ? Start(i + 1) : out_.size();
-    args.emplace_back(out_, Start(i), end - Start(i));
+    args.emplace_back(out_.data() + Start(i), end - Start(i));
   }
   Resize(first);
   SetTop(like ? Like(args) : Modulus(args));
@@ -887,11 +877,11 @@ bool ExprMachine::Step(std::uint8_t t) {
 // An error replaces the whole text; leftover operands are joined with "?".
 void ExprMachine::Finish() {
   if (error_ >= 0) {
-    out_.resize(base_);
+    out_.Cut(base_);
     AppendFormat(out_, "(%04X-ERROR)", error_);
     return;
   }
-  for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), 1, '?');
+  for (std::size_t i = depth_; i-- > 1;) out_.insert(Start(i), '?');
 }
 
 void ExprMachine::Run() {
@@ -921,19 +911,19 @@ void ExprMachine::RunOne(std::uint8_t token) {
 
 }  // namespace
 
-void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out) {
+void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, TextBuffer& out) {
   cursor.Back();
   cursor.PullBack();
   AppendFp2ExprToken(env, cursor, cursor.U8(), out);
 }
 
-void AppendFp2ExprBody(Fp2Env& env, TokenCursor& cursor, std::string& out) {
+void AppendFp2ExprBody(Fp2Env& env, TokenCursor& cursor, TextBuffer& out) {
   ExprMachine machine(env, cursor, out);
   machine.Run();
 }
 
 void AppendFp2ExprToken(Fp2Env& env, TokenCursor& cursor, std::uint8_t token,
-                        std::string& out) {
+                        TextBuffer& out) {
   if (token == kTokEndRecord) {
     cursor.Back();
     cursor.PullBack();

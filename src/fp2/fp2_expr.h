@@ -9,6 +9,7 @@
 #include "fp2/decompile_context.h"
 #include "fp2/token_cursor.h"
 #include "options/settings.h"
+#include "startup/text_buffer.h"
 #include "vocab/literals.h"
 
 namespace kavex {
@@ -68,18 +69,18 @@ inline constexpr std::uint16_t kFuncSqlPrefix = 0xEAFF;
 // tokens up to the matching 0xFD (consumed) or the record end (not
 // consumed) are rendered, appended to `out`; on anything else exactly that
 // one token.
-void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, std::string& out);
+void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, TextBuffer& out);
 // The same for the token the caller has just read before the record's
 // terminator, which is not read again.
 void AppendFp2ExprToken(Fp2Env& env, TokenCursor& cursor, std::uint8_t token,
-                        std::string& out);
+                        TextBuffer& out);
 
 // The same for the 0xFC the caller has just read: the tokens up to its
 // 0xFD, as AppendFp2ExprToken renders them.
-void AppendFp2ExprBody(Fp2Env& env, TokenCursor& cursor, std::string& out);
+void AppendFp2ExprBody(Fp2Env& env, TokenCursor& cursor, TextBuffer& out);
 
 // The name whose 16-bit index follows at the cursor, appended to `out`.
-void AppendTokenName(Fp2Env& env, TokenCursor& cursor, std::string& out);
+void AppendTokenName(Fp2Env& env, TokenCursor& cursor, TextBuffer& out);
 // System variable / system menu name for the byte at the cursor
 // (FoxPro 2.0 tables when the header version byte is 10, else 2.5).
 std::string SysVarName(Fp2Env& env, TokenCursor& cursor);
@@ -98,7 +99,7 @@ std::string FoldedNumberText(double value);
 // closing character it does not contain (the third pair otherwise).
 std::string QuoteString(std::string_view text, int quoteOrder);
 // The same text appended to `out` (`text` must not lie in `out`).
-void AppendQuoted(std::string_view text, int quoteOrder, std::string& out);
+void AppendQuoted(std::string_view text, int quoteOrder, TextBuffer& out);
 // The first delimiter pair of a QuoteOrder value (out-of-range: order 0).
 std::string_view QuotePair(int quoteOrder, int which);
 

@@ -33,10 +33,9 @@ std::string_view QuotePair(int quoteOrder, int which) {
 }
 
 std::string QuoteString(std::string_view text, int quoteOrder) {
-  std::string out;
-  out.reserve(text.size() + 2);
+  TextBuffer out;
   AppendQuoted(text, quoteOrder, out);
-  return out;
+  return std::string(out);
 }
 
 namespace {
@@ -78,7 +77,7 @@ std::string_view PickPair(const std::array<std::string_view, 3>& pairs, Holds&& 
 }
 
 // Longer texts, and texts the room in out does not hold: three appends.
-[[gnu::noinline]] void AppendQuotedLong(std::string_view text, int quoteOrder, std::string& out) {
+[[gnu::noinline]] void AppendQuotedLong(std::string_view text, int quoteOrder, TextBuffer& out) {
   const std::string_view pair =
       PickPair(kQuoteOrders[QuoteIndex(quoteOrder)],
                [text](char c) { return text.find(c) != std::string_view::npos; });
@@ -89,20 +88,19 @@ std::string_view PickPair(const std::array<std::string_view, 3>& pairs, Holds&& 
 
 }  // namespace
 
-// Short texts that fit the room out has go in with their delimiters in one
-// append, the growth test made first (the compiler drops the append's own)
-// and calling nothing, so the frame needs no saved registers.
-void AppendQuoted(std::string_view text, int quoteOrder, std::string& out) {
+// Short texts that fit the room out has are written with their delimiters
+// straight into it, the growth test made first and calling nothing, so the
+// frame needs no saved registers.
+void AppendQuoted(std::string_view text, int quoteOrder, TextBuffer& out) {
   const std::size_t n = text.size() + 2;
-  if (text.size() > kShortQuoted || out.size() + n > out.capacity()) [[unlikely]]
+  if (text.size() > kShortQuoted || !out.Fits(n)) [[unlikely]]
     return AppendQuotedLong(text, quoteOrder, out);
   const std::string_view pair = PickPair(kQuoteOrders[QuoteIndex(quoteOrder)],
                                          [text](char c) { return HoldsShort(text, c); });
-  char quoted[kShortQuoted + 2];
+  char* quoted = out.ExtendReserved(n);
   quoted[0] = pair[0];
   CopyShort(quoted + 1, text.data(), text.size());
   quoted[n - 1] = pair[1];
-  out.append(quoted, n);
 }
 
 std::string_view AliasSeparator(const OutputStyle& style) {
@@ -115,30 +113,29 @@ std::string_view MemvarSeparator(const OutputStyle& style) {
 namespace {
 
 // The marker of an index outside the name table.
-[[gnu::noinline, gnu::cold]] void AppendMissingName(std::uint16_t index, std::string& out) {
+[[gnu::noinline, gnu::cold]] void AppendMissingName(std::uint16_t index, TextBuffer& out) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "!_name=0x%04X_?", index);
   out += buf;
 }
 
-[[gnu::noinline]] void AppendGrowing(std::string& out, std::string_view text) {
+[[gnu::noinline]] void AppendGrowing(TextBuffer& out, std::string_view text) {
   out += text;
 }
 
 }  // namespace
 
 // The rare paths are calls of their own, made last: the common one, a name
-// that fits in the room out already has, calls nothing (the append's own
-// growth test is the one made here, which the compiler drops) and needs no
-// saved registers.
-void AppendTokenName(Fp2Env& env, TokenCursor& cursor, std::string& out) {
+// that fits in the room out already has, calls nothing and needs no saved
+// registers.
+void AppendTokenName(Fp2Env& env, TokenCursor& cursor, TextBuffer& out) {
   const std::uint16_t index = cursor.U16();
   if (!env.Module.HasName(index)) [[unlikely]]
     return AppendMissingName(index, out);
   const std::string_view name = env.Module.NameAt(index);
-  if (out.size() + name.size() > out.capacity()) [[unlikely]]
+  if (!out.Fits(name.size())) [[unlikely]]
     return AppendGrowing(out, name);
-  out += name;
+  out.AppendReserved(name.data(), name.size());
 }
 
 static bool FoxPro20(const Fp2Env& env) {

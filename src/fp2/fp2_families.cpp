@@ -68,7 +68,7 @@ void RenderSetArgument(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
 }
 
 void RenderToList(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
-  std::string& out = st.Trailing;
+  TextBuffer& out = st.Trailing;
   out += ' ' + Word(env, "TO");
   if (cur.Peek() == 4) {
     cur.U8();
@@ -124,8 +124,9 @@ void RenderRange(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
   }
 }
 
-std::string RenderRgb(Fp2Env& env, TokenCursor& cur) {
-  std::string text = Word(env, "RGB") + "(";
+void AppendRgb(Fp2Env& env, TokenCursor& cur, TextBuffer& text) {
+  text += env.Words.ClauseWord("RGB");
+  text += '(';
   int commas = 0;
   for (;;) {
     cur.PullBack();
@@ -141,12 +142,12 @@ std::string RenderRgb(Fp2Env& env, TokenCursor& cur) {
       break;
     }
   }
-  return text + ")";
+  text += ')';
 }
 
 void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
   st.Color = true;
-  std::string& out = st.Trailing;
+  TextBuffer& out = st.Trailing;
   out += ' ' + Word(env, "COLOR") + ' ';
   for (;;) {
     cur.PullBack();
@@ -158,7 +159,7 @@ void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
         break;
       case 66:
         cur.U8();
-        out += RenderRgb(env, cur);
+        AppendRgb(env, cur, out);
         break;
       case 215:
         cur.Skip(2);

@@ -182,15 +182,15 @@ std::string_view Fp2Renderer::RenderLine(std::uint32_t n) {
     }
   }
   module_.ApplyNameCase();
-  std::string& line = st_.Line;
+  TextBuffer& line = st_.Line;
   if (e.Second == 0) {
     HeaderLine(e.First, e.Third);
   } else if (e.Second == kOverlappingCode) {
-    line = kCorrupted;
+    line.assign(kCorrupted);
   } else {
     StatementLine(e.Second, e.Third);
   }
-  if (line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
+  if (line.size() >= kLineBufferSize) line.Cut(kLineBufferSize - 1);
   return line;
 }
 
@@ -210,14 +210,14 @@ void Fp2Renderer::HeaderLine(std::uint32_t k, std::uint8_t kind) {
     headerWords_ = {style.CommandTrim, style.CommandCase, styled("PROCEDURE"), styled("FUNCTION")};
   }
   // Assigned, not replaced: the line keeps its storage for the statements.
-  std::string& line = st_.Line;
+  TextBuffer& line = st_.Line;
   line.assign(kind == kKindProcedure ? headerWords_.Procedure : headerWords_.Function);
   line += ' ';
   line += words.VariableWord(module_.ProcedureName(k));
 }
 
 void Fp2Renderer::AppendCodeBytes(std::uint32_t r, std::uint32_t terminator,
-                                  std::string& out) const {
+                                  TextBuffer& out) const {
   for (std::uint32_t i = r + 2; i <= terminator; ++i) out += Hex("%02X ", module_.Memo()[i]);
 }
 
@@ -226,8 +226,8 @@ void Fp2Renderer::CodeBytesOnlyLine(std::uint32_t r, std::uint32_t length,
   char head[64];
   std::snprintf(head, sizeof head, "%04X %04X: %-12s ... ", r - 2, length,
                 std::string(module_.Context().Words->CommandWord(module_.Memo()[r + 2])).c_str());
-  std::string& line = st_.Line;
-  line = head;
+  TextBuffer& line = st_.Line;
+  line.assign(head);
   AppendCodeBytes(r, terminator, line);
   line += '\xFE';
 }
@@ -240,7 +240,7 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   const std::uint32_t codeEnd = 2 + module_.CodeLength();
   ClauseState& st = st_;
   if (r + 3 > codeEnd) {
-    st.Line = kCorrupted;
+    st.Line.assign(kCorrupted);
     return;
   }
   // The little-endian record length, its two bytes read at once (r + 3
@@ -259,7 +259,7 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
     return;
   }
   if (command == fp2cmd::kEndProc) {
-    st.Line = "*";
+    st.Line.assign("*");
     return;
   }
 
@@ -281,7 +281,7 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
     std::uint32_t end = terminator;
     if (memo[terminator] == 0xFE) end = terminator >= r + 7 ? terminator - 4 : r + 3;
     if (end < r + 3) end = r + 3;
-    st.Line.append(indent + 1, ' ');
+    st.Line.AppendFill(indent + 1, ' ');
     st.Line.append(reinterpret_cast<const char*>(memo + r + 3), end - (r + 3));
     return;
   }
@@ -307,7 +307,7 @@ void Fp2Renderer::StatementLine(std::uint32_t r, std::uint8_t level) {
   }
   RenderClauses(env, cur, st);
   if (st.Order) ReorderClauses(st);
-  if (st.Trailing.size() >= kTrailingBufferSize) st.Trailing.resize(kTrailingBufferSize - 1);
+  if (st.Trailing.size() >= kTrailingBufferSize) st.Trailing.Cut(kTrailingBufferSize - 1);
   // Most statements have neither.
   if (!st.Deferred.empty()) st.Line += st.Deferred;
   if (!st.Trailing.empty()) st.Line += st.Trailing;

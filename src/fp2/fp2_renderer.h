@@ -15,6 +15,7 @@
 #include "fp2/fp2_expr.h"
 #include "fp2/token_cursor.h"
 #include "startup/short_moves.h"
+#include "startup/text_buffer.h"
 #include "vocab/keywords.h"
 
 namespace kavex {
@@ -63,15 +64,15 @@ struct ClauseScalars {
 // renderer reusing one state for every line does not allocate per line.
 // Every value that a statement starts anew belongs in ClauseScalars.
 struct ClauseState : ClauseScalars {
-  std::string Line;
-  std::string Trailing;
+  TextBuffer Line;
+  TextBuffer Trailing;
   // ACTIVATE WINDOW: the flag words the compiler stores before the window
   // names, written after them.
-  std::string Deferred;
+  TextBuffer Deferred;
   // The clause pieces of a statement with a clause-order family.
   std::vector<ClausePiece> Pieces;
   // Where ReorderClauses builds the line it swaps in (no value of its own).
-  std::string Reordered;
+  TextBuffer Reordered;
 
   // The state a statement of `command` starts with.
   void Reset(std::uint8_t command) {
@@ -90,56 +91,60 @@ struct ClauseState : ClauseScalars {
 // Nothing but the scalars and the kept containers: a member added to
 // ClauseState itself would escape Reset.
 static_assert(sizeof(ClauseState) ==
-              (sizeof(ClauseScalars) + alignof(std::string) - 1) / alignof(std::string) *
-                      alignof(std::string) +
-                  4 * sizeof(std::string) + sizeof(std::vector<ClausePiece>));
+              (sizeof(ClauseScalars) + alignof(TextBuffer) - 1) / alignof(TextBuffer) *
+                      alignof(TextBuffer) +
+                  4 * sizeof(TextBuffer) + sizeof(std::vector<ClausePiece>));
 
-// Appends a space unless the text already ends with one.
-inline void AppendSpace(std::string& text) {
+// Appends a space unless the text already ends with one (a std::string of
+// the older generations' renderers or a TextBuffer).
+template <typename Text>
+inline void AppendSpace(Text& text) {
   if (text.empty() || text.back() != ' ') text += ' ';
 }
 // Appends a space unless the text ends with a space or "(".
-inline void AppendSpaceOrParen(std::string& text) {
+template <typename Text>
+inline void AppendSpaceOrParen(Text& text) {
   if (text.empty() || (text.back() != ' ' && text.back() != '(')) text += ' ';
 }
 
-// Appends `spaces` spaces and then `word`. Both are staged in one block of
-// fixed size, which is appended whole and cut back to their length: the
-// library copies a text of variable length with a call each, which costs
-// more than these few bytes. More spaces than MaxSpaces or a longer word go
-// the library's way.
+// Appends `spaces` spaces and then `word`. Both are written as one block of
+// fixed size into room made for it, and the text is then cut back to their
+// length: a copy of variable length would take a call or a chain of
+// tests, which costs more than these few bytes. More spaces than MaxSpaces
+// or a longer word take the plain appends.
 inline constexpr std::size_t kStagedWord = 16;
 template <std::size_t MaxSpaces>
-inline void AppendSpacesAndWord(std::string& text, std::size_t spaces, std::string_view word) {
+inline void AppendSpacesAndWord(TextBuffer& text, std::size_t spaces, std::string_view word) {
   if (spaces > MaxSpaces || word.size() > kStagedWord) {
-    text.append(spaces, ' ');
+    text.AppendFill(spaces, ' ');
     text += word;
     return;
   }
-  char staged[MaxSpaces + kStagedWord];
-  std::memset(staged, ' ', sizeof staged);
-  MoveFew(staged + spaces, word.data(), word.size());
+  constexpr std::size_t kBlock = MaxSpaces + kStagedWord;
   const std::size_t at = text.size();
-  text.append(staged, sizeof staged);
-  text.resize(at + spaces + word.size());
+  text.reserve(at + kBlock);
+  char* to = text.End();
+  std::memset(to, ' ', kBlock);
+  MoveFew(to + spaces, word.data(), word.size());
+  text.ExtendReserved(spaces + word.size());
 }
 // A line's indent and command word (the indent of most lines is a few
 // levels deep).
-inline void AppendIndentAndWord(std::string& text, std::size_t spaces, std::string_view word) {
+inline void AppendIndentAndWord(TextBuffer& text, std::size_t spaces, std::string_view word) {
   AppendSpacesAndWord<32>(text, spaces, word);
 }
 // A word, after a space unless `spaced` is false or the text ends with one
 // (AppendSpace).
-inline void AppendSpacedWord(std::string& text, bool spaced, std::string_view word) {
+inline void AppendSpacedWord(TextBuffer& text, bool spaced, std::string_view word) {
   const bool space = spaced && (text.empty() || text.back() != ' ');
   AppendSpacesAndWord<16>(text, space ? 1 : 0, word);
 }
 
 // A space, then ALIAS.FIELD (or ALIAS.*); a work-area letter and name; an
 // array with its subscripts.
-void RenderAliasRef(Fp2Env& env, TokenCursor& cur, std::string& out);
-void RenderWorkAreaRef(Fp2Env& env, TokenCursor& cur, std::string& out);
-void RenderArrayRef(Fp2Env& env, TokenCursor& cur, std::string& out);
+void RenderAliasRef(Fp2Env& env, TokenCursor& cur, TextBuffer& out);
+void RenderWorkAreaRef(Fp2Env& env, TokenCursor& cur, TextBuffer& out);
+void RenderArrayRef(Fp2Env& env, TokenCursor& cur, TextBuffer& out);
 // The tokens of the clause loop (StatementLine) other than expressions,
 // names, commas and clause words. Out of line: their locals and calls would
 // otherwise give the loop's common tokens a heavy entry and exit.
@@ -232,9 +237,9 @@ inline void NoteClauseCode(ClauseState& st, std::uint8_t token) {
 
 // The COLOR clause (token 13), collected in the trailing part.
 void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st);
-// "RGB(" with up to five comma-separated expressions and ")"; the byte that
-// ended the list is left at the cursor.
-std::string RenderRgb(Fp2Env& env, TokenCursor& cur);
+// "RGB(" with up to five comma-separated expressions and ")", appended to
+// `out`; the byte that ended the list is left at the cursor.
+void AppendRgb(Fp2Env& env, TokenCursor& cur, TextBuffer& out);
 // The SET argument and the SET forms that precede the clause loop.
 void RenderSetArgument(Fp2Env& env, TokenCursor& cur, ClauseState& st);
 // The TO list of AVERAGE, SUM and CALCULATE, into the trailing part.
@@ -255,7 +260,7 @@ class Fp2Renderer {
   [[gnu::always_inline]] inline void StatementLine(std::uint32_t r, std::uint8_t level);
   // The viewer's code bytes: the record's bytes in hex, appended; the line
   // of the bytes-only mode (offset, length, command word, bytes).
-  void AppendCodeBytes(std::uint32_t r, std::uint32_t terminator, std::string& out) const;
+  void AppendCodeBytes(std::uint32_t r, std::uint32_t terminator, TextBuffer& out) const;
   void CodeBytesOnlyLine(std::uint32_t r, std::uint32_t length, std::uint32_t terminator);
 
   Fp2Module& module_;

@@ -10,16 +10,16 @@
 namespace kavex {
 namespace {
 
-void Space(std::string& out) {
+void Space(TextBuffer& out) {
   out += ' ';
 }
 
-void SelectArray(Fp2Env& env, TokenCursor& cur, std::string& out) {
+void SelectArray(Fp2Env& env, TokenCursor& cur, TextBuffer& out) {
   Space(out);
   AppendTokenName(env, cur, out);
   std::size_t open = out.size();
   out += "(";
-  AppendSubscripts(cur, out, open, [&](std::string& text) {
+  AppendSubscripts(cur, out, open, [&](TextBuffer& text) {
     Space(text);
     AppendFp2Expr(env, cur, text);
   });
@@ -56,8 +56,8 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
     return "corrupted";
   }
   NestingGuard nesting;
-  auto name = [&env](TokenCursor& c, std::string& text) { AppendTokenName(env, c, text); };
-  std::string out;
+  auto name = [&env](TokenCursor& c, TextBuffer& text) { AppendTokenName(env, c, text); };
+  TextBuffer out;
   while (cur.Pos() < end) {
     cur.PullBack();
     std::uint8_t t = cur.U8();
@@ -129,7 +129,7 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
         break;
     }
   }
-  return out;
+  return std::string(out);
 }
 
 }  // namespace kavex

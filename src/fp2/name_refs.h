@@ -17,19 +17,19 @@ namespace kavex {
 
 inline constexpr std::uint8_t kAllFieldsMark = 212;  // ALIAS.* in place of a field name
 
-// `readName` either returns the name whose index is at the cursor or,
+// The text is a std::string or a TextBuffer. `readName` either returns the name whose index is at the cursor or,
 // taking `out` as well, appends it there itself (no text of its own).
-template <typename ReadName>
-void PutName(TokenCursor& cur, std::string& out, ReadName& readName) {
-  if constexpr (std::is_invocable_v<ReadName&, TokenCursor&, std::string&>)
+template <typename Text, typename ReadName>
+void PutName(TokenCursor& cur, Text& out, ReadName& readName) {
+  if constexpr (std::is_invocable_v<ReadName&, TokenCursor&, Text&>)
     readName(cur, out);
   else
     out += readName(cur);
 }
 
 // ALIAS, the separator, then the field name or "*".
-template <typename ReadName>
-void AppendAliasField(TokenCursor& cur, std::string& out, std::string_view separator,
+template <typename Text, typename ReadName>
+void AppendAliasField(TokenCursor& cur, Text& out, std::string_view separator,
                       ReadName&& readName) {
   PutName(cur, out, readName);
   out += separator;
@@ -41,8 +41,8 @@ void AppendAliasField(TokenCursor& cur, std::string& out, std::string_view separ
 
 // Inside an expression the code after ALIAS and the separator says what
 // follows: 212 "*", an array or name code the field's name, others nothing.
-template <typename ReadName>
-void AppendExprAliasField(TokenCursor& cur, std::string& out, std::string_view separator,
+template <typename Text, typename ReadName>
+void AppendExprAliasField(TokenCursor& cur, Text& out, std::string_view separator,
                           ReadName&& readName) {
   PutName(cur, out, readName);
   out += separator;
@@ -53,8 +53,8 @@ void AppendExprAliasField(TokenCursor& cur, std::string& out, std::string_view s
 
 // The work-area byte (1 is A) as a letter, the separator, a byte of no
 // meaning to the source, then the field name.
-template <typename ReadName>
-void AppendWorkAreaField(TokenCursor& cur, std::string& out, std::string_view separator,
+template <typename Text, typename ReadName>
+void AppendWorkAreaField(TokenCursor& cur, Text& out, std::string_view separator,
                          ReadName&& readName) {
   out += static_cast<char>(cur.U8() + 64);
   out += separator;
@@ -65,8 +65,8 @@ void AppendWorkAreaField(TokenCursor& cur, std::string& out, std::string_view se
 // The subscripts behind an array name, whose "(" stands in out at open:
 // commas and expressions up to 3, which closes with ")", or 22, which turns
 // the pair into "[" "]". A record end is left at the cursor.
-template <typename AppendExpr>
-void AppendSubscripts(TokenCursor& cur, std::string& out, std::size_t open,
+template <typename Text, typename AppendExpr>
+void AppendSubscripts(TokenCursor& cur, Text& out, std::size_t open,
                       AppendExpr&& appendExpr) {
   for (;;) {
     cur.PullBack();

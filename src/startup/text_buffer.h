@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "startup/short_moves.h"
 
@@ -22,6 +23,14 @@ class TextBuffer {
   char& operator[](std::size_t i) { return data_[i]; }
   char operator[](std::size_t i) const { return data_[i]; }
   std::string_view View(std::size_t pos) const { return {data_.get() + pos, size_ - pos}; }
+  // The whole text.
+  operator std::string_view() const { return {data_.get(), size_}; }
+  bool empty() const { return size_ == 0; }
+  char back() const { return data_[size_ - 1]; }
+  void clear() { size_ = 0; }
+  // True when n more bytes fit the room already there: appends of up to n
+  // bytes then grow nothing, and the ...Reserved ones may be used.
+  bool Fits(std::size_t n) const { return n < cap_ - size_; }
 
   // Room for n bytes: appends up to that size move nothing.
   void reserve(std::size_t n) {
@@ -44,6 +53,28 @@ class TextBuffer {
     size_ += n;
     return at;
   }
+  // n copies of c.
+  void AppendFill(std::size_t n, char c) { std::memset(Extend(n), c, n); }
+  // `text` must not lie in the buffer.
+  void assign(std::string_view text) {
+    size_ = 0;
+    append(text.data(), text.size());
+  }
+  // The appends of a caller that made room first (reserve, Fits): a copy
+  // and a new size, no test.
+  void PushReserved(char c) { data_[size_++] = c; }
+  void AppendReserved(const char* from, std::size_t n) {
+    CopyShort(data_.get() + size_, from, n);
+    size_ += n;
+  }
+  char* ExtendReserved(std::size_t n) {
+    char* at = data_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  // Where the next append writes: with room reserved, a caller may write
+  // past the text and then Extend or Cut to what it keeps.
+  char* End() { return data_.get() + size_; }
   TextBuffer& operator+=(std::string_view text) {
     append(text.data(), text.size());
     return *this;
@@ -63,6 +94,19 @@ class TextBuffer {
     std::memmove(data_.get() + pos + 1, data_.get() + pos, size_ - pos);
     data_[pos] = c;
     ++size_;
+  }
+  // `text` must not lie in the buffer.
+  void insert(std::size_t pos, std::string_view text) {
+    const std::size_t n = text.size();
+    if (n >= cap_ - size_) Grow(size_ + n + 1);
+    std::memmove(data_.get() + pos + n, data_.get() + pos, size_ - pos);
+    if (n > 0) std::memcpy(data_.get() + pos, text.data(), n);
+    size_ += n;
+  }
+  void swap(TextBuffer& other) noexcept {
+    data_.swap(other.data_);
+    std::swap(size_, other.size_);
+    std::swap(cap_, other.cap_);
   }
 
  private:

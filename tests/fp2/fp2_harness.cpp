@@ -50,7 +50,10 @@ std::uint32_t ExprRig::Append(const Code& tokens, std::string& out) {
   std::vector<std::uint8_t> rec = BuildRecord(S(command_, tokens));
   TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
   cur.U8();
-  AppendFp2Expr(*env_, cur, out);
+  TextBuffer text;
+  text.assign(out);
+  AppendFp2Expr(*env_, cur, text);
+  out.assign(text);
   return cur.Pos();
 }
 
@@ -58,7 +61,10 @@ std::uint32_t ExprRig::AppendToken(const Code& tokens, std::string& out) {
   std::vector<std::uint8_t> rec = BuildRecord(S(command_, tokens));
   TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
   const std::uint8_t token = cur.U8();
-  AppendFp2ExprToken(*env_, cur, token, out);
+  TextBuffer text;
+  text.assign(out);
+  AppendFp2ExprToken(*env_, cur, token, text);
+  out.assign(text);
   return cur.Pos();
 }
 
@@ -66,7 +72,10 @@ std::uint32_t ExprRig::AppendBody(const Code& tokens, std::string& out) {
   std::vector<std::uint8_t> rec = BuildRecord(S(command_, tokens));
   TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
   cur.U8();
-  AppendFp2ExprBody(*env_, cur, out);
+  TextBuffer text;
+  text.assign(out);
+  AppendFp2ExprBody(*env_, cur, text);
+  out.assign(text);
   return cur.Pos();
 }
 

@@ -1,12 +1,14 @@
-// The staged appends of the FoxPro 2 renderer: spaces and a word appended
-// through one fixed-size block must read exactly as the library's appends,
-// on both sides of the staged sizes and behind text already in the line.
+// The staged appends of the FoxPro 2 renderer: spaces and a word written
+// as one fixed-size block into the line's room must read exactly as plain
+// appends, on both sides of the staged sizes and behind text already in
+// the line.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "fp2/fp2_renderer.h"
+#include "startup/text_buffer.h"
 
 namespace kavex {
 namespace {
@@ -33,10 +35,10 @@ TEST(Fp2StagedAppend, IndentAndWordReadAsTheLibrarysAppends) {
     std::string expected(c.before);
     expected.append(c.spaces, ' ');
     expected += word;
-    std::string line(c.before);
+    TextBuffer line;
+    line.assign(c.before);
     AppendIndentAndWord(line, c.spaces, word);
-    EXPECT_EQ(line, expected);
-    EXPECT_EQ(line.c_str()[line.size()], '\0');
+    EXPECT_EQ(std::string_view(line), expected);
   }
 }
 
@@ -61,24 +63,29 @@ TEST(Fp2StagedAppend, SpacedWordTakesOneSpaceUnlessTheLineEndsWithOne) {
   };
   for (const SpacedCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "'" << c.before << "' + '" << c.word << "'");
-    std::string line(c.before);
+    TextBuffer line;
+    line.assign(c.before);
     AppendSpacedWord(line, c.spaced, c.word);
-    EXPECT_EQ(line, c.expected);
+    EXPECT_EQ(std::string_view(line), c.expected);
   }
 }
 
 TEST(Fp2StagedAppend, GrowsALineWithoutRoomAndKeepsItsText) {
-  // A line filled to its capacity must grow for the staged block, however
-  // few of its bytes stay.
-  std::string line;
-  line.assign(line.capacity(), 'x');
-  const std::string before = line;
+  // A line filled to its room must grow for the staged block, however few
+  // of its bytes stay.
+  TextBuffer line;
+  auto fill = [&line](char c) {
+    line.clear();
+    line.push_back(c);
+    while (line.Fits(1)) line.push_back(c);
+    return std::string(line);
+  };
+  const std::string before = fill('x');
   AppendSpacedWord(line, true, "ON");
-  EXPECT_EQ(line, before + " ON");
-  line.assign(line.capacity(), 'y');
-  const std::string full = line;
+  EXPECT_EQ(std::string_view(line), before + " ON");
+  const std::string full = fill('y');
   AppendIndentAndWord(line, 3, "IF");
-  EXPECT_EQ(line, full + "   IF");
+  EXPECT_EQ(std::string_view(line), full + "   IF");
 }
 
 }  // namespace

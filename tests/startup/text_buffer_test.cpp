@@ -58,5 +58,94 @@ TEST(TextBuffer, EditsAsAStringWould) {
   EXPECT_EQ(text.size(), 0u);
 }
 
+// The members a line renderer builds its line with, each step against
+// std::string doing the same edit, across the first growth of the buffer.
+struct EditCase {
+  const char* step;
+  void (*edit)(TextBuffer&);
+  void (*expect)(std::string&);
+};
+
+TEST(TextBuffer, LineEditsAsAStringWould) {
+  static const EditCase kEdits[] = {
+      {"assign", [](TextBuffer& t) { t.assign("PROCEDURE"); },
+       [](std::string& s) { s = "PROCEDURE"; }},
+      {"fill nothing", [](TextBuffer& t) { t.AppendFill(0, ' '); }, [](std::string&) {}},
+      {"fill", [](TextBuffer& t) { t.AppendFill(300, ' '); },
+       [](std::string& s) { s.append(300, ' '); }},
+      {"insert", [](TextBuffer& t) { t.insert(4, std::string_view("<in>")); },
+       [](std::string& s) { s.insert(4, "<in>"); }},
+      {"insert at the end", [](TextBuffer& t) { t.insert(t.size(), std::string_view("!")); },
+       [](std::string& s) { s += '!'; }},
+      {"insert nothing", [](TextBuffer& t) { t.insert(0, std::string_view()); },
+       [](std::string&) {}},
+      {"reserved appends",
+       [](TextBuffer& t) {
+         t.reserve(t.size() + 5);
+         t.PushReserved('a');
+         t.AppendReserved("bcd", 3);
+         *t.ExtendReserved(1) = 'e';
+       },
+       [](std::string& s) { s += "abcde"; }},
+      {"written past the end, then kept in part",
+       [](TextBuffer& t) {
+         t.reserve(t.size() + 16);
+         std::memset(t.End(), 'z', 16);
+         t.ExtendReserved(2);
+       },
+       [](std::string& s) { s += "zz"; }},
+      {"assign over a longer text", [](TextBuffer& t) { t.assign("x"); },
+       [](std::string& s) { s = "x"; }},
+      {"clear", [](TextBuffer& t) { t.clear(); }, [](std::string& s) { s.clear(); }},
+      {"assign to an empty text", [](TextBuffer& t) { t.assign(""); },
+       [](std::string& s) { s.clear(); }},
+  };
+  TextBuffer text;
+  std::string expected;
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(std::string_view(text), "");
+  for (const EditCase& c : kEdits) {
+    SCOPED_TRACE(c.step);
+    c.edit(text);
+    c.expect(expected);
+    ASSERT_EQ(std::string_view(text), expected);
+    EXPECT_EQ(text.empty(), expected.empty());
+    if (!expected.empty()) EXPECT_EQ(text.back(), expected.back());
+  }
+}
+
+// Fits tells whether appends of n bytes would grow the buffer: true up to
+// the size reserved, false past the room, and the reserved appends write
+// exactly that far.
+TEST(TextBuffer, FitsWhatWasReserved) {
+  TextBuffer text;
+  EXPECT_FALSE(text.Fits(0));  // no room before the first growth
+  text.assign("abc");
+  text.reserve(100);
+  EXPECT_TRUE(text.Fits(97));
+  std::size_t room = 0;
+  while (text.Fits(room + 1)) ++room;
+  const std::string filler(room, 'f');
+  text.AppendReserved(filler.data(), room);
+  EXPECT_EQ(text.size(), 3 + room);
+  EXPECT_FALSE(text.Fits(1));
+  EXPECT_EQ(text.View(3), filler);
+  text.push_back('g');  // grows, keeping the text
+  EXPECT_EQ(text.View(0), "abc" + filler + "g");
+}
+
+TEST(TextBuffer, SwapExchangesTextsAndRoom) {
+  TextBuffer a, b;
+  a.assign("first");
+  b.reserve(1000);
+  b.assign("second");
+  const char* bData = b.data();
+  a.swap(b);
+  EXPECT_EQ(std::string_view(a), "second");
+  EXPECT_EQ(std::string_view(b), "first");
+  EXPECT_EQ(a.data(), bData);  // moved, not copied
+  EXPECT_TRUE(a.Fits(900));
+}
+
 }  // namespace
 }  // namespace kavex
