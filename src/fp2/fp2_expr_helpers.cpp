@@ -126,16 +126,20 @@ namespace {
 }  // namespace
 
 // The rare paths are calls of their own, made last: the common one, a name
-// that fits in the room out already has, calls nothing and needs no saved
-// registers.
+// whose whole table entry fits in the room out already has, calls nothing
+// and needs no saved registers. NameAt's view starts at the name's entry,
+// whose kFp2NameSize bytes all lie in the loaded block: the entry is copied
+// whole, in two fixed-size moves rather than a copy of the name's length,
+// and the text keeps the name.
 void AppendTokenName(Fp2Env& env, TokenCursor& cursor, TextBuffer& out) {
   const std::uint16_t index = cursor.U16();
   if (!env.Module.HasName(index)) [[unlikely]]
     return AppendMissingName(index, out);
   const std::string_view name = env.Module.NameAt(index);
-  if (!out.Fits(name.size())) [[unlikely]]
+  if (!out.Fits(kFp2NameSize)) [[unlikely]]
     return AppendGrowing(out, name);
-  out.AppendReserved(name.data(), name.size());
+  std::memcpy(out.End(), name.data(), kFp2NameSize);
+  out.ExtendReserved(name.size());
 }
 
 static bool FoxPro20(const Fp2Env& env) {

@@ -362,6 +362,26 @@ TEST(RenderFp2Expr, AppendsBehindTheTextBefore) {
   }
 }
 
+// A name is written by copying its whole table entry and keeping the
+// name's length: every length up to the entry's ten bytes, the table's
+// last entry among them, reads as stored, behind texts that leave the
+// buffer room for the entry and texts that make it grow.
+TEST(RenderFp2Expr, NamesOfEveryLengthBehindAnyText) {
+  std::vector<std::string> names;
+  for (std::size_t n = 1; n <= 10; ++n) names.push_back(std::string("ABCDEFGHIJ").substr(0, n));
+  ExprRig rig(names, kEquals);
+  ASSERT_TRUE(rig.Ready());
+  for (std::size_t before = 240; before <= 260; ++before) {
+    for (std::uint16_t i = 0; i < names.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << before << " bytes before, name " << names[i]);
+      const std::string text(before, '.');
+      std::string out = text;
+      rig.Append(Expr(Bin(Name(i), kAdd, Name(0))), out);
+      EXPECT_EQ(out, text + names[i] + "+A");
+    }
+  }
+}
+
 TEST(LogicalHelpers, IsParenthesized) {
   struct Case {
     const char* Text;
