@@ -41,7 +41,7 @@ void AppendFormat(TextBuffer& out, const char* fmt, Args... args) {
 
 // Appends the text of printf's "%0*i" (width, value) as AppendFormat would:
 // the value zero-padded behind its sign to `width` characters, cut to 127
-// characters. The short texts of real code are appended character by
+// characters. The short texts of real code are written character by
 // character, which costs less than a copy through the library; compiled
 // into the token loop, like Step, as integer constants are among the most
 // frequent tokens.
@@ -64,11 +64,17 @@ void AppendFormat(TextBuffer& out, const char* fmt, Args... args) {
   const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > n + sign
                               ? static_cast<std::size_t>(width) - n - sign
                               : 0;
+  // One growth test for the whole text.
   const std::size_t start = text.size();
-  if (sign) text += '-';
-  if (pad > 0) text.AppendFill(pad, '0');
-  while (n > 0) text += digits[--n];
-  if (text.size() - start > kKept) text.Cut(start + kKept);
+  const std::size_t length = sign + pad + n;
+  char* to = text.Extend(length);
+  if (sign) *to++ = '-';
+  if (pad > 0) {
+    std::memset(to, '0', pad);
+    to += pad;
+  }
+  while (n > 0) *to++ = digits[--n];
+  if (length > kKept) text.Cut(start + kKept);
 }
 
 // The functions whose arguments are written without their "@".
@@ -571,8 +577,9 @@ void ExprMachine::WriteCall(std::size_t at, std::string_view name, std::uint16_t
   }
   const std::size_t count = depth_ - first;
   const std::size_t seps = count > 1 ? (count - 1) * sep.size() : 0;
-  // All but the last of the new bytes are overwritten below.
-  out_.AppendFill(head - markLength + seps + 1, ')');
+  // All but the last of the new bytes are written below.
+  const std::size_t grown = head - markLength + seps + 1;
+  out_.Extend(grown)[grown - 1] = ')';
   char* text = out_.data();
   for (std::size_t i = depth_; i-- > first;) {
     const std::size_t from = Start(i);
