@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -19,29 +20,31 @@ inline constexpr std::uint8_t kTokExpr = 0xFC;
 class TokenCursor {
  public:
   TokenCursor(const std::uint8_t* data, std::uint32_t pos, std::uint32_t end)
-      : data_(data), pos_(pos), end_(end) {}
+      : data_(data), at_(data + pos), end_(data + end) {}
 
-  std::uint32_t Pos() const { return pos_; }
-  std::uint32_t End() const { return end_; }
-  void Seek(std::uint32_t pos) { pos_ = pos; }
+  std::uint32_t Pos() const { return static_cast<std::uint32_t>(at_ - data_); }
+  std::uint32_t End() const { return static_cast<std::uint32_t>(end_ - data_); }
+  void Seek(std::uint32_t pos) { at_ = data_ + pos; }
   // Steps back one byte (onto the token just read).
   void Back() {
-    if (pos_ > 0) --pos_;
+    if (at_ > data_) --at_;
   }
-  bool Passed() const { return pos_ > end_; }
-  bool AtOrPastEnd() const { return pos_ >= end_; }
+  bool Passed() const { return at_ > end_; }
+  bool AtOrPastEnd() const { return at_ >= end_; }
   // Before each token: a cursor that has run past the terminator is pulled
   // back onto it.
   void PullBack() {
-    if (pos_ > end_) pos_ = end_;
+    if (at_ > end_) at_ = end_;
   }
 
   std::uint8_t U8() {
-    if (pos_ < end_) return data_[pos_++];
-    if (pos_ == end_) ++pos_;
+    if (at_ < end_) return *at_++;
+    if (at_ == end_) ++at_;
     return kTokEndRecord;
   }
-  std::uint8_t Peek(std::uint32_t ahead = 0) const { return At(pos_ + ahead); }
+  std::uint8_t Peek(std::uint32_t ahead = 0) const {
+    return static_cast<std::ptrdiff_t>(ahead) < Left() ? at_[ahead] : kTokEndRecord;
+  }
   // The wider reads take their bytes at once when all of them lie before
   // the terminator, and byte by byte (as U8 reads them) otherwise.
   std::uint16_t U16() {
@@ -70,7 +73,7 @@ class TokenCursor {
   }
   void Skip(std::uint32_t n) {
     if (Room(n)) {
-      pos_ += n;
+      at_ += n;
       return;
     }
     for (std::uint32_t i = 0; i < n; ++i) U8();
@@ -79,36 +82,41 @@ class TokenCursor {
   std::string Text(std::uint32_t n) { return std::string(TextView(n)); }
   // The same bytes in place: valid while the record stays loaded.
   std::string_view TextView(std::uint32_t n) {
-    std::uint32_t room = pos_ < end_ ? end_ - pos_ : 0;
-    std::uint32_t take = n < room ? n : room;
-    std::string_view s(reinterpret_cast<const char*>(data_ + pos_), take);
-    pos_ += take;
+    const std::ptrdiff_t left = Left();
+    const std::size_t room = left > 0 ? static_cast<std::size_t>(left) : 0;
+    const std::size_t take = n < room ? n : room;
+    std::string_view s(reinterpret_cast<const char*>(at_), take);
+    at_ += take;
     return s;
   }
 
  private:
-  std::uint8_t At(std::uint32_t i) const { return i < end_ ? data_[i] : kTokEndRecord; }
-  // True when the n bytes at the cursor all lie before the terminator.
-  // One test in 64 bits, where pos_ + n cannot wrap; for n = 0 a cursor on
-  // the terminator passes too, which moves it by nothing all the same.
-  bool Room(std::uint32_t n) const { return std::uint64_t{pos_} + n <= end_; }
+  // Bytes before the terminator: -1 for a cursor behind it.
+  std::ptrdiff_t Left() const { return end_ - at_; }
+  // True when the n bytes at the cursor all lie before the terminator; for
+  // n = 0 a cursor on the terminator passes too, which moves it by nothing
+  // all the same.
+  bool Room(std::uint32_t n) const { return static_cast<std::ptrdiff_t>(n) <= Left(); }
   // The N little-endian bytes at the cursor, which Room(N) vouched for.
   // On a little-endian machine that is one load.
   template <int N>
   std::uint64_t Bytes() {
     std::uint64_t v = 0;
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&v, data_ + pos_, N);
+      std::memcpy(&v, at_, N);
     } else {
-      for (int i = 0; i < N; ++i) v |= static_cast<std::uint64_t>(data_[pos_ + i]) << (8 * i);
+      for (int i = 0; i < N; ++i) v |= static_cast<std::uint64_t>(at_[i]) << (8 * i);
     }
-    pos_ += N;
+    at_ += N;
     return v;
   }
 
+  // The record's bytes: positions count from data_, the cursor reads at
+  // at_, and end_ is the terminator. Pointers rather than positions, so
+  // that a read is one load and compare less.
   const std::uint8_t* data_;
-  std::uint32_t pos_;
-  std::uint32_t end_;
+  const std::uint8_t* at_;
+  const std::uint8_t* end_;
 };
 
 // The next token of a statement's clauses; false at the record end.

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string_view>
 
 namespace kavex {
 namespace {
@@ -56,6 +57,45 @@ TEST(TokenCursor, SkipStopsWhereByteReadsStop) {
       EXPECT_EQ(cur.Pos(), bytes.Pos());
     }
   }
+}
+
+// Looking ahead and taking text in place stop at the terminator from every
+// start, the ones behind it included: Peek reads what U8 would read there,
+// TextView takes the bytes before the terminator and stops the cursor on it.
+TEST(TokenCursor, PeekAndTextStopAtTheTerminatorFromEveryStart) {
+  for (std::uint32_t at = 0; at <= kEnd + 2; ++at) {
+    for (std::uint32_t ahead = 0; ahead <= 12; ++ahead) {
+      SCOPED_TRACE(testing::Message() << "at " << at << " ahead " << ahead);
+      TokenCursor cur(kRecord.data(), at, kEnd);
+      const std::uint8_t expected = at + ahead < kEnd ? kRecord[at + ahead] : kTokEndRecord;
+      EXPECT_EQ(cur.Peek(ahead), expected);
+      EXPECT_EQ(cur.Pos(), at);
+      const std::string_view text = cur.TextView(ahead);
+      const std::uint32_t left = at < kEnd ? kEnd - at : 0;
+      const std::uint32_t take = ahead < left ? ahead : left;
+      EXPECT_EQ(text.size(), take);
+      EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(text.data()), kRecord.data() + at);
+      EXPECT_EQ(cur.Pos(), at + take);
+    }
+  }
+}
+
+TEST(TokenCursor, BackStopsAtTheStartAndPullBackAtTheTerminator) {
+  TokenCursor cur(kRecord.data(), 0, kEnd);
+  cur.Back();
+  EXPECT_EQ(cur.Pos(), 0u);
+  cur.Seek(kEnd + 1);
+  EXPECT_TRUE(cur.Passed());
+  cur.PullBack();
+  EXPECT_EQ(cur.Pos(), kEnd);
+  EXPECT_FALSE(cur.Passed());
+  EXPECT_TRUE(cur.AtOrPastEnd());
+  cur.PullBack();  // on the terminator: stays
+  EXPECT_EQ(cur.Pos(), kEnd);
+  cur.Back();
+  EXPECT_EQ(cur.Pos(), kEnd - 1);
+  EXPECT_FALSE(cur.AtOrPastEnd());
+  EXPECT_EQ(cur.End(), kEnd);
 }
 
 TEST(TokenCursor, ByteReadsStopOneBehindTheTerminator) {
