@@ -67,6 +67,45 @@ bool HoldsShort(std::string_view text, char c) {
   return holds(n - 8);
 }
 
+// Copies `text` (up to kShortQuoted characters) to `to` and tells whether
+// it holds `c`, in the same moves: 8 bytes at a time (the last 8
+// overlapping the ones before) as HoldsShort tests them, two overlapping 4
+// bytes for 4 to 7, bytes below. `to` must not overlap the text.
+bool CopyHolding(char* to, std::string_view text, char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  auto zeroByte = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; };
+  const std::size_t n = text.size();
+  const char* p = text.data();
+  if (n >= 8) {
+    bool holds = false;
+    auto move = [&](std::size_t at) {
+      std::uint64_t word;
+      std::memcpy(&word, p + at, sizeof word);
+      std::memcpy(to + at, &word, sizeof word);
+      holds |= zeroByte(word ^ pattern);
+    };
+    for (std::size_t at = 0; at + 8 < n; at += 8) move(at);
+    move(n - 8);
+    return holds;
+  }
+  if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, p, sizeof head);
+    std::memcpy(&tail, p + n - 4, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - 4, &tail, sizeof tail);
+    return zeroByte((std::uint64_t{tail} << 32 | head) ^ pattern);
+  }
+  bool holds = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    to[i] = p[i];
+    holds |= p[i] == c;
+  }
+  return holds;
+}
+
 // The first pair of `pairs` whose closing character `text` lacks, else the
 // third.
 template <typename Holds>
@@ -90,16 +129,19 @@ std::string_view PickPair(const std::array<std::string_view, 3>& pairs, Holds&& 
 
 // Short texts that fit the room out has are written with their delimiters
 // straight into it, the growth test made first and calling nothing, so the
-// frame needs no saved registers.
+// frame needs no saved registers. The copy tests for the first pair's
+// closing character as it goes; only a text that holds it is searched
+// again for the others.
 void AppendQuoted(std::string_view text, int quoteOrder, TextBuffer& out) {
   const std::size_t n = text.size() + 2;
   if (text.size() > kShortQuoted || !out.Fits(n)) [[unlikely]]
     return AppendQuotedLong(text, quoteOrder, out);
-  const std::string_view pair = PickPair(kQuoteOrders[QuoteIndex(quoteOrder)],
-                                         [text](char c) { return HoldsShort(text, c); });
+  const std::array<std::string_view, 3>& pairs = kQuoteOrders[QuoteIndex(quoteOrder)];
   char* quoted = out.ExtendReserved(n);
+  std::string_view pair = pairs[0];
+  if (CopyHolding(quoted + 1, text, pair[1])) [[unlikely]]
+    pair = PickPair(pairs, [text](char c) { return HoldsShort(text, c); });
   quoted[0] = pair[0];
-  CopyShort(quoted + 1, text.data(), text.size());
   quoted[n - 1] = pair[1];
 }
 
