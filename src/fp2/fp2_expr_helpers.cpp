@@ -32,12 +32,6 @@ std::string_view QuotePair(int quoteOrder, int which) {
   return kQuoteOrders[QuoteIndex(quoteOrder)][which >= 0 && which < 3 ? which : 0];
 }
 
-std::string QuoteString(std::string_view text, int quoteOrder) {
-  TextBuffer out;
-  AppendQuoted(text, quoteOrder, out);
-  return std::string(out);
-}
-
 namespace {
 
 constexpr std::size_t kShortQuoted = 62;  // texts that go in with one append
@@ -143,6 +137,20 @@ void AppendQuoted(std::string_view text, int quoteOrder, TextBuffer& out) {
     pair = PickPair(pairs, [text](char c) { return HoldsShort(text, c); });
   quoted[0] = pair[0];
   quoted[n - 1] = pair[1];
+}
+
+// The older generations' renderers keep their operands in strings of
+// their own.
+std::string QuoteString(std::string_view text, int quoteOrder) {
+  const std::string_view pair =
+      PickPair(kQuoteOrders[QuoteIndex(quoteOrder)],
+               [text](char c) { return text.find(c) != std::string_view::npos; });
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += pair[0];
+  out += text;
+  out += pair[1];
+  return out;
 }
 
 std::string_view AliasSeparator(const OutputStyle& style) {
