@@ -53,6 +53,21 @@ void SmallNumber(TokenCursor& cur, ClauseState& st) {
   st.Line += buf;
 }
 
+// The block is written in place. Its first item brings its own space; one
+// space separates it from the command word (AppendSpace before the block
+// without its own), and an empty block writes nothing.
+void SubQueryBlock(Fp2Env& env, TokenCursor& cur, TextBuffer& line) {
+  const std::size_t at = line.size();
+  AppendFp2Select(env, cur, line);
+  if (line.size() == at) return;
+  const bool spaced = at > 0 && line[at - 1] == ' ';
+  if (line[at] == ' ') {
+    if (spaced) line.erase(at, 1);
+  } else if (!spaced) {
+    line.insert(at, ' ');
+  }
+}
+
 bool QuotedByContext(const ClauseState& st) {
   if (st.Last == 44) return true;
   if (st.First == 44 && st.Last != 18 && st.Last != 21 && st.Last != 40) return true;
@@ -96,15 +111,9 @@ void RenderOtherToken(Fp2Env& env, TokenCursor& cur, ClauseState& st, std::uint8
       st.Line += buf;
       return;
     }
-    case fp2tok::kSubQuery: {
-      // The block's first item brings its own space; one space separates
-      // it from the command word.
-      std::string select = RenderFp2Select(env, cur);
-      if (select.empty()) return;
-      AppendSpace(st.Line);
-      st.Line += std::string_view(select).substr(select[0] == ' ' ? 1 : 0);
+    case fp2tok::kSubQuery:
+      SubQueryBlock(env, cur, st.Line);
       return;
-    }
     case fp2tok::kSysOpt:
       AppendSpace(st.Line);
       st.Line += SysOptName(env, cur);

@@ -459,18 +459,21 @@ void ExprMachine::ArgListRare() {
   }
 }
 
-// The list mark stays open: a call may still close it.
+// The block is written straight behind the list mark as an operand of its
+// own, and the mark stays open: a call may still close it. Followed by an
+// operator, mark and block become one operand, the block in parentheses.
 void ExprMachine::SubQuery() {
   Push("*()");
   const std::size_t at = depth_ - 1;
   OpenList(at);
-  const std::string select = RenderFp2Select(env_, cur_);
-  Push(select);
+  PushSlot();
+  AppendFp2Select(env_, cur_, out_);
   std::uint8_t next = cur_.Peek();
   if (next >= 1 && next <= 20 && depth_ == at + 2) {
     --depth_;
-    SetTop("(");
-    out_ += select;
+    const std::size_t mark = Start(at);
+    out_[mark] = '(';
+    out_.erase(mark + 1, 2);
     out_ += ')';
   }
 }

@@ -82,9 +82,10 @@ void AppendFp2ExprBody(Fp2Env& env, TokenCursor& cursor, TextBuffer& out);
 // The name whose 16-bit index follows at the cursor, appended to `out`.
 void AppendTokenName(Fp2Env& env, TokenCursor& cursor, TextBuffer& out);
 // System variable / system menu name for the byte at the cursor
-// (FoxPro 2.0 tables when the header version byte is 10, else 2.5).
-std::string SysVarName(Fp2Env& env, TokenCursor& cursor);
-std::string SysOptName(Fp2Env& env, TokenCursor& cursor);
+// (FoxPro 2.0 tables when the header version byte is 10, else 2.5); valid
+// until the next lookup of the vocabulary.
+std::string_view SysVarName(Fp2Env& env, TokenCursor& cursor);
+std::string_view SysOptName(Fp2Env& env, TokenCursor& cursor);
 // ".and." -> " .and. " or, in the plain form (AndOrOp 1, or any SELECT),
 // " and "; words not starting with '.' unchanged. The operator words are
 // short: a word is cut to the text's 63 characters.
@@ -107,7 +108,8 @@ std::string_view QuotePair(int quoteOrder, int which);
 std::string_view AliasSeparator(const OutputStyle& style);
 std::string_view MemvarSeparator(const OutputStyle& style);
 
-// The SQL SELECT block at the cursor (just behind the 232 token).
-std::string RenderFp2Select(Fp2Env& env, TokenCursor& cursor);
+// The SQL SELECT block at the cursor (just behind the 232 token),
+// appended to `out`.
+void AppendFp2Select(Fp2Env& env, TokenCursor& cursor, TextBuffer& out);
 
 }  // namespace kavex

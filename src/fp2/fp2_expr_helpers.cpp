@@ -196,14 +196,14 @@ static bool FoxPro20(const Fp2Env& env) {
   return env.Context.VersionByte == kFoxPro20VersionByte;
 }
 
-std::string SysVarName(Fp2Env& env, TokenCursor& cursor) {
+std::string_view SysVarName(Fp2Env& env, TokenCursor& cursor) {
   KeywordTable table = FoxPro20(env) ? KeywordTable::kSysVarFP2_0A : KeywordTable::kSysVarFP2_0B;
-  return std::string(env.Words.LookupWord(table, cursor.U8()));
+  return env.Words.LookupWord(table, cursor.U8());
 }
 
-std::string SysOptName(Fp2Env& env, TokenCursor& cursor) {
+std::string_view SysOptName(Fp2Env& env, TokenCursor& cursor) {
   KeywordTable table = FoxPro20(env) ? KeywordTable::kSysOptFP2_0A : KeywordTable::kSysOptFP2_0B;
-  return std::string(env.Words.LookupWord(table, cursor.U8()));
+  return env.Words.LookupWord(table, cursor.U8());
 }
 
 LiteralText LogicalOpText(const Fp2Env& env, std::string_view word) {

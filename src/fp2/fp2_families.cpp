@@ -88,7 +88,8 @@ void RenderToList(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
     cur.U8();
     switch (b) {
       case fp2tok::kSysVar:
-        out += ' ' + SysVarName(env, cur);
+        out += ' ';
+        out += SysVarName(env, cur);
         break;
       case fp2tok::kAlias:
         RenderAliasRef(env, cur, out);

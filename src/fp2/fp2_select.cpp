@@ -1,4 +1,4 @@
-// RenderFp2Select: the length-prefixed token block of an SQL SELECT (the
+// AppendFp2Select: the length-prefixed token block of an SQL SELECT (the
 // body of command 111, or a sub-query inside an expression). Clause words
 // come from KeyW2_FP2 with the state 111, then KeyW1_FP2.
 #include <cstdio>
@@ -32,7 +32,7 @@ std::string ClauseText(Fp2Env& env, std::uint8_t token) {
   return std::string(env.Words.ClauseWord(stored));
 }
 
-// Sub-queries nest through RenderFp2Select (also by way of the expression
+// Sub-queries nest through AppendFp2Select (also by way of the expression
 // renderer); damaged code could nest them until the stack runs out.
 constexpr int kMaxSelectNesting = 16;
 thread_local int selectNesting = 0;
@@ -47,17 +47,17 @@ class NestingGuard {
 
 }  // namespace
 
-std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
+void AppendFp2Select(Fp2Env& env, TokenCursor& cur, TextBuffer& out) {
   std::uint16_t length = cur.U16();
   std::uint32_t end = cur.Pos() + length;
   if (selectNesting >= kMaxSelectNesting) {
     // Too deep to be real: the block is passed over whole.
     cur.Seek(end < cur.End() ? end : cur.End());
-    return "corrupted";
+    out += "corrupted";
+    return;
   }
   NestingGuard nesting;
   auto name = [&env](TokenCursor& c, TextBuffer& text) { AppendTokenName(env, c, text); };
-  TextBuffer out;
   while (cur.Pos() < end) {
     cur.PullBack();
     std::uint8_t t = cur.U8();
@@ -79,7 +79,7 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
       case fp2tok::kSubQuery:
         Space(out);
         out += '(';
-        out += RenderFp2Select(env, cur);
+        AppendFp2Select(env, cur, out);
         out += ')';
         break;
       case fp2tok::kSysOpt:
@@ -129,7 +129,6 @@ std::string RenderFp2Select(Fp2Env& env, TokenCursor& cur) {
         break;
     }
   }
-  return std::string(out);
 }
 
 }  // namespace kavex

@@ -96,6 +96,8 @@ TEST(RenderFp2Select, SubQueriesInExpressions) {
       {"a sub-query before an operator is parenthesised",
        S(kStore, Expr(Name(5) + Block(inner) + B({kOpEqual})) + B({kTo}) + Name(4)),
        " STORE X=(SELECT NAME FROM ORDERS) TO TOTAL"},
+      {"a statement's block that brings no space of its own gets one",
+       S(kSelect, Block(inner)), " SELECT SELECT NAME FROM ORDERS"},
       {"IN with a sub-query in a WHERE clause",
        S(kSelect, Block(B({kStar, kFrom}) + Name(0) + B({kWhere}) +
                         Expr(Name(5) + Block(inner) + B({0xEA, 0xF8})))),
