@@ -153,7 +153,9 @@ bool PlaceMovedWord(Fp2Env& env, ClauseState& st, std::uint16_t rules, std::uint
                     std::string_view word) {
   if (Applies(rules, kStructureWord) && token == kClauseStructure &&
       st.CommandEnd <= st.Line.size()) {
-    st.Line.insert(st.CommandEnd, " " + std::string(env.Words.ClauseWord(word)));
+    const std::string_view styled = env.Words.ClauseWord(word);
+    st.Line.insert(st.CommandEnd, styled);
+    st.Line.insert(st.CommandEnd, ' ');
     st.CommandEnd = st.Line.size();
     return true;
   }

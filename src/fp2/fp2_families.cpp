@@ -18,8 +18,12 @@ constexpr std::uint8_t kSetKey = 120;
 // hostile list short.
 constexpr int kMaxRgbCommas = 16;
 
-std::string Word(Fp2Env& env, std::string_view w) {
-  return std::string(env.Words.ClauseWord(w));
+// A space and the styled clause word, and a space behind it with
+// `spaceAfter`.
+void AppendWord(Fp2Env& env, TextBuffer& out, std::string_view w, bool spaceAfter = false) {
+  out += ' ';
+  out += env.Words.ClauseWord(w);
+  if (spaceAfter) out += ' ';
 }
 
 // SET KEY TO ... IN: one operand into the trailing part.
@@ -54,14 +58,14 @@ void RenderSetArgument(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
     std::uint8_t t = cur.U8();
     if (t == fp2tok::kString) {
       std::uint16_t n = cur.U16();
-      st.Line += cur.Text(n);
+      st.Line += cur.TextView(n);
     } else {
       AppendFp2Expr(env, cur, st.Line);
     }
-    st.Line += ' ' + Word(env, "TO");
+    AppendWord(env, st.Line, "TO");
   } else if (a == kSetKey && cur.Peek() == 40 && cur.Peek(1) == 22) {
-    st.Line += ' ' + Word(env, "TO") + ' ';
-    st.Trailing += ' ' + Word(env, "IN") + ' ';
+    AppendWord(env, st.Line, "TO", true);
+    AppendWord(env, st.Trailing, "IN", true);
     cur.Skip(2);
     SetKeyOperand(env, cur, st);
   }
@@ -69,10 +73,10 @@ void RenderSetArgument(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
 
 void RenderToList(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
   TextBuffer& out = st.Trailing;
-  out += ' ' + Word(env, "TO");
+  AppendWord(env, out, "TO");
   if (cur.Peek() == 4) {
     cur.U8();
-    out += ' ' + Word(env, "ARRAY");
+    AppendWord(env, out, "ARRAY");
   }
   for (;;) {
     cur.PullBack();
@@ -113,7 +117,7 @@ void RenderToList(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
 namespace kavex {
 
 void RenderRange(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
-  st.Line += ' ' + Word(env, "RANGE") + ' ';
+  AppendWord(env, st.Line, "RANGE", true);
   if (cur.Peek() == kTokExpr) {
     cur.U8();
     AppendFp2Expr(env, cur, st.Line);
@@ -149,7 +153,7 @@ void AppendRgb(Fp2Env& env, TokenCursor& cur, TextBuffer& text) {
 void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
   st.Color = true;
   TextBuffer& out = st.Trailing;
-  out += ' ' + Word(env, "COLOR") + ' ';
+  AppendWord(env, out, "COLOR", true);
   for (;;) {
     cur.PullBack();
     std::uint8_t b = cur.Peek();
@@ -170,7 +174,8 @@ void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
         return;
       case 217:
         cur.U8();
-        out += Word(env, "SCHEME") + ' ';
+        out += env.Words.ClauseWord("SCHEME");
+        out += ' ';
         break;
       case fp2tok::kByte: {
         cur.Skip(2);
@@ -183,7 +188,7 @@ void RenderColorClause(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
         std::uint16_t n = cur.U16();
         std::string_view pair = QuotePair(env.Style.QuoteOrder, 0);
         out += pair[0];
-        out += cur.Text(n);
+        out += cur.TextView(n);
         out += pair[1];
         break;
       }
