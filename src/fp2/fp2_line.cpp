@@ -140,25 +140,22 @@ constexpr std::array<bool, 256> kNotingStates = [] {
   return noting;
 }();
 
-// The statement's clause loop: tokens from the cursor up to the record end.
-// Compiled into StatementLine, which calls it for every statement.
-[[gnu::always_inline]] inline void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
+// The clause loop: tokens from the cursor up to the record end. With
+// kNotes, what three kinds of statement read is noted around every token:
+// USE (the token count), ACTIVATE (an operand seen) and the families that
+// note operands (after a comma); without, the loop tests nothing of it.
+template <bool kNotes>
+[[gnu::always_inline]] inline void ClauseLoop(Fp2Env& env, TokenCursor& cur, ClauseState& st,
+                                              bool notesOperands) {
   std::uint8_t t = 0;
-  // Only a family that notes operands needs to hear of them (the comma
-  // flag NoteOperand clears is set anew after every token).
-  const bool notesOperands = st.Order && fp2order::NotesOperands(*st.Order);
-  // What is noted per token around it is read by three kinds of statement
-  // only: USE (the token count), ACTIVATE (an operand seen) and the
-  // families that note operands (after a comma). Most statements skip it.
-  const bool notes = notesOperands || kNotingStates[static_cast<std::uint8_t>(st.State)];
   while (NextClauseToken(cur, t)) {
     const std::uint8_t info = kTokenInfo[t];
-    if (notes) [[unlikely]] {
+    if constexpr (kNotes) {
       if (info & kOperandBit) st.NamesSeen = true;
       if (notesOperands && (info & kItemBit)) NoteOperand(st);
     }
     ClauseToken(env, cur, st, t, static_cast<TokenWay>(info & kWayBits));
-    if (notes) [[unlikely]] {
+    if constexpr (kNotes) {
       st.AfterComma = t == fp2tok::kComma;
       if (st.State == fp2cmd::kUse) {
         if (st.Last == 208) st.First = 208;
@@ -167,6 +164,26 @@ constexpr std::array<bool, 256> kNotingStates = [] {
       ++st.Counter;
     }
   }
+}
+
+// The few statements that note: out of line, so that StatementLine holds
+// only the loop of the others.
+[[gnu::noinline]] void NotingClauseLoop(Fp2Env& env, TokenCursor& cur, ClauseState& st,
+                                        bool notesOperands) {
+  ClauseLoop<true>(env, cur, st, notesOperands);
+}
+
+// The statement's clauses. Compiled into StatementLine, which calls it for
+// every statement.
+[[gnu::always_inline]] inline void RenderClauses(Fp2Env& env, TokenCursor& cur, ClauseState& st) {
+  // Only a family that notes operands needs to hear of them (the comma
+  // flag NoteOperand clears is set anew after every token).
+  const bool notesOperands = st.Order && fp2order::NotesOperands(*st.Order);
+  if (notesOperands || kNotingStates[static_cast<std::uint8_t>(st.State)]) [[unlikely]] {
+    NotingClauseLoop(env, cur, st, notesOperands);
+    return;
+  }
+  ClauseLoop<false>(env, cur, st, false);
 }
 
 }  // namespace
