@@ -927,9 +927,46 @@ void AppendFp2Expr(Fp2Env& env, TokenCursor& cursor, TextBuffer& out) {
   AppendFp2ExprToken(env, cursor, cursor.U8(), out);
 }
 
-void AppendFp2ExprBody(Fp2Env& env, TokenCursor& cursor, TextBuffer& out) {
+namespace {
+
+// The machine's way.
+[[gnu::noinline]] void RunMachine(Fp2Env& env, TokenCursor& cursor, TextBuffer& out) {
   ExprMachine machine(env, cursor, out);
   machine.Run();
+}
+
+// An expression of one small integer or one string, the commonest ones
+// (the rows and columns of @ ... SAY and GET, the texts they show), is
+// written as the machine writes it, without setting a machine up, and
+// consumed with its 0xFD; any other goes the machine's way. `at` holds the
+// token and the two bytes behind it (TokenCursor::Ahead).
+constexpr std::uint32_t kLoneHead = 3;  // the token, then a width and value or a length
+
+[[gnu::noinline]] void LoneByte(Fp2Env& env, TokenCursor& cursor, TextBuffer& out,
+                                const std::uint8_t* at) {
+  if (cursor.Peek(kLoneHead) != kTokEndExpr) return RunMachine(env, cursor, out);
+  AppendPaddedInt(at[1], at[2], out);
+  cursor.Skip(kLoneHead + 1);
+}
+
+[[gnu::noinline]] void LoneString(Fp2Env& env, TokenCursor& cursor, TextBuffer& out,
+                                  const std::uint8_t* at) {
+  const std::uint32_t n = at[1] | std::uint32_t{at[2]} << 8;
+  // Found behind the text, the end vouches that all of it lies before the
+  // terminator.
+  if (cursor.Peek(kLoneHead + n) != kTokEndExpr) return RunMachine(env, cursor, out);
+  AppendQuoted({reinterpret_cast<const char*>(at + kLoneHead), n}, env.Style.QuoteOrder, out);
+  cursor.Skip(kLoneHead + n + 1);
+}
+
+}  // namespace
+
+// Each way is a call of its own, so that this one needs no frame.
+void AppendFp2ExprBody(Fp2Env& env, TokenCursor& cursor, TextBuffer& out) {
+  const std::uint8_t* at = cursor.Ahead(kLoneHead);
+  if (at && at[0] == fp2tok::kByte) return LoneByte(env, cursor, out, at);
+  if (at && at[0] == fp2tok::kString) return LoneString(env, cursor, out, at);
+  RunMachine(env, cursor, out);
 }
 
 void AppendFp2ExprToken(Fp2Env& env, TokenCursor& cursor, std::uint8_t token,
@@ -939,11 +976,9 @@ void AppendFp2ExprToken(Fp2Env& env, TokenCursor& cursor, std::uint8_t token,
     cursor.PullBack();
     return;
   }
+  if (token == kTokExpr) return AppendFp2ExprBody(env, cursor, out);
   ExprMachine machine(env, cursor, out);
-  if (token == kTokExpr)
-    machine.Run();
-  else
-    machine.RunOne(token);
+  machine.RunOne(token);
 }
 
 }  // namespace kavex

@@ -78,6 +78,9 @@ class TokenCursor {
     }
     for (std::uint32_t i = 0; i < n; ++i) U8();
   }
+  // The n bytes at the cursor, to be looked at in place, when they all lie
+  // before the terminator; nullptr otherwise.
+  const std::uint8_t* Ahead(std::uint32_t n) const { return Room(n) ? at_ : nullptr; }
   // n stored bytes, cut so that they stop before the terminator.
   std::string Text(std::uint32_t n) { return std::string(TextView(n)); }
   // The same bytes in place: valid while the record stays loaded.

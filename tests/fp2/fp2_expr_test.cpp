@@ -382,6 +382,31 @@ TEST(RenderFp2Expr, NamesOfEveryLengthBehindAnyText) {
   }
 }
 
+// An expression of one small integer or one string is written without the
+// machine; whatever else the expression holds, or a record that ends before
+// its 0xFD, sends it the machine's way, which reads the same bytes.
+TEST(RenderFp2Expr, LoneOperandsReadAsTheMachineReadsThem) {
+  const Code cut = B({0xFB, 3, 0, 'a', 'b', 'c'});  // a string, then the record end
+  const ExprCase cases[] = {
+      {"lone integer", Expr(Int(7)), " = 7"},
+      {"lone integer with its width", Expr(Int(42, 5)), " = 00042"},
+      {"integer followed by an operator", Expr(Int(2) + Int(3) + B({kAdd})), " = 2+3"},
+      {"integer without its 0xFD", B({0xFC}) + Int(9), " = 9"},
+      {"integer cut by the record end", B({0xFC, 0xF8, 1}), " = 254"},
+      {"lone string", Expr(Str("it's")), " = \"it's\""},
+      {"empty string", Expr(Str("")), " = ''"},
+      {"string followed by an operator", Expr(Str("a") + Str("b") + B({kAdd})), " = 'a'+'b'"},
+      {"string without its 0xFD", B({0xFC}) + cut, " = 'abc'"},
+      {"string longer than the record", B({0xFC, 0xFB, 9, 0, 'x', 0xFD}), " = 'x\xFD'"},
+      {"the statement goes on behind the expression", Expr(Int(1)) + B({0x28}) + Name(0),
+       " = 1 TO A"},
+  };
+  for (const ExprCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    EXPECT_EQ(RenderOne(S(kEquals, c.Tokens), kNames), c.Expected);
+  }
+}
+
 TEST(LogicalHelpers, IsParenthesized) {
   struct Case {
     const char* Text;

@@ -61,7 +61,8 @@ TEST(TokenCursor, SkipStopsWhereByteReadsStop) {
 
 // Looking ahead and taking text in place stop at the terminator from every
 // start, the ones behind it included: Peek reads what U8 would read there,
-// TextView takes the bytes before the terminator and stops the cursor on it.
+// Ahead gives only bytes before the terminator, TextView takes those and
+// stops the cursor on it.
 TEST(TokenCursor, PeekAndTextStopAtTheTerminatorFromEveryStart) {
   for (std::uint32_t at = 0; at <= kEnd + 2; ++at) {
     for (std::uint32_t ahead = 0; ahead <= 12; ++ahead) {
@@ -69,6 +70,7 @@ TEST(TokenCursor, PeekAndTextStopAtTheTerminatorFromEveryStart) {
       TokenCursor cur(kRecord.data(), at, kEnd);
       const std::uint8_t expected = at + ahead < kEnd ? kRecord[at + ahead] : kTokEndRecord;
       EXPECT_EQ(cur.Peek(ahead), expected);
+      EXPECT_EQ(cur.Ahead(ahead), at + ahead <= kEnd ? kRecord.data() + at : nullptr);
       EXPECT_EQ(cur.Pos(), at);
       const std::string_view text = cur.TextView(ahead);
       const std::uint32_t left = at < kEnd ? kEnd - at : 0;
