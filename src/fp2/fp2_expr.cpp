@@ -45,13 +45,17 @@ void AppendFormat(TextBuffer& out, const char* fmt, Args... args) {
 // character, which costs less than a copy through the library; compiled
 // into the token loop, like Step, as integer constants are among the most
 // frequent tokens.
-[[gnu::always_inline]] inline void AppendPaddedInt(int width, int value, TextBuffer& text) {
+//
+// One digit with no padding, the commonest constants: true when the value
+// was one and is written.
+[[gnu::always_inline]] inline bool AppendOneDigit(int width, int value, TextBuffer& text) {
+  if (value < 0 || value >= 10 || width > 1) return false;
+  text.push_back(static_cast<char>('0' + value));
+  return true;
+}
+// The others.
+[[gnu::always_inline]] inline void AppendPaddedDigits(int width, int value, TextBuffer& text) {
   constexpr std::size_t kKept = 127;
-  // One digit with no padding: the commonest constants.
-  if (value >= 0 && value < 10 && width <= 1) {
-    text.push_back(static_cast<char>('0' + value));
-    return;
-  }
   unsigned magnitude =
       value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
   char digits[10];  // lowest first
@@ -75,6 +79,9 @@ void AppendFormat(TextBuffer& out, const char* fmt, Args... args) {
   }
   while (n > 0) *to++ = digits[--n];
   if (length > kKept) text.Cut(start + kKept);
+}
+[[gnu::always_inline]] inline void AppendPaddedInt(int width, int value, TextBuffer& text) {
+  if (!AppendOneDigit(width, value, text)) AppendPaddedDigits(width, value, text);
 }
 
 // The functions whose arguments are written without their "@".
@@ -942,11 +949,21 @@ namespace {
 // token and the two bytes behind it (TokenCursor::Ahead).
 constexpr std::uint32_t kLoneHead = 3;  // the token, then a width and value or a length
 
+[[gnu::noinline]] void AppendPaddedDigitsCall(int width, int value, TextBuffer& out) {
+  AppendPaddedDigits(width, value, out);
+}
+
+// The cursor moves on before the text is written (here and in LoneString),
+// and the digits of more than one character are a call of their own: the
+// common one-digit constant then needs no frame.
 [[gnu::noinline]] void LoneByte(Fp2Env& env, TokenCursor& cursor, TextBuffer& out,
                                 const std::uint8_t* at) {
   if (cursor.Peek(kLoneHead) != kTokEndExpr) return RunMachine(env, cursor, out);
-  AppendPaddedInt(at[1], at[2], out);
+  const int width = at[1];
+  const int value = at[2];
   cursor.Skip(kLoneHead + 1);
+  if (AppendOneDigit(width, value, out)) return;
+  AppendPaddedDigitsCall(width, value, out);
 }
 
 [[gnu::noinline]] void LoneString(Fp2Env& env, TokenCursor& cursor, TextBuffer& out,
@@ -955,8 +972,8 @@ constexpr std::uint32_t kLoneHead = 3;  // the token, then a width and value or 
   // Found behind the text, the end vouches that all of it lies before the
   // terminator.
   if (cursor.Peek(kLoneHead + n) != kTokEndExpr) return RunMachine(env, cursor, out);
-  AppendQuoted({reinterpret_cast<const char*>(at + kLoneHead), n}, env.Style.QuoteOrder, out);
   cursor.Skip(kLoneHead + n + 1);
+  AppendQuoted({reinterpret_cast<const char*>(at + kLoneHead), n}, env.Style.QuoteOrder, out);
 }
 
 }  // namespace
