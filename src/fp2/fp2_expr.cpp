@@ -942,20 +942,20 @@ namespace {
   machine.Run();
 }
 
-// An expression of one small integer or one string, the commonest ones
-// (the rows and columns of @ ... SAY and GET, the texts they show), is
-// written as the machine writes it, without setting a machine up, and
-// consumed with its 0xFD; any other goes the machine's way. `at` holds the
-// token and the two bytes behind it (TokenCursor::Ahead).
-constexpr std::uint32_t kLoneHead = 3;  // the token, then a width and value or a length
-
+// The constants of more than one digit, out of LoneByte's way.
 [[gnu::noinline]] void AppendPaddedDigitsCall(int width, int value, TextBuffer& out) {
   AppendPaddedDigits(width, value, out);
 }
 
-// The cursor moves on before the text is written (here and in LoneString),
-// and the digits of more than one character are a call of their own: the
-// common one-digit constant then needs no frame.
+// An expression of one small integer or one string, the commonest ones
+// (the rows and columns of @ ... SAY and GET, the texts they show), is
+// written as the machine writes it, without setting a machine up, and
+// consumed with its 0xFD; any other goes the machine's way. `at` holds the
+// token and the two bytes behind it (TokenCursor::Ahead). The cursor moves
+// on before the text is written, so that a one-digit constant or a string
+// needs no frame.
+constexpr std::uint32_t kLoneHead = 3;  // the token, then a width and value or a length
+
 [[gnu::noinline]] void LoneByte(Fp2Env& env, TokenCursor& cursor, TextBuffer& out,
                                 const std::uint8_t* at) {
   if (cursor.Peek(kLoneHead) != kTokEndExpr) return RunMachine(env, cursor, out);

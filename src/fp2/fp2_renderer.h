@@ -108,8 +108,8 @@ inline void AppendSpaceOrParen(Text& text) {
 }
 
 // Appends `spaces` spaces and then `word`. Both are written as one block of
-// fixed size into room made for it, and the text is then cut back to their
-// length: a copy of variable length would take a call or a chain of
+// fixed size into the room behind the text, which then takes in their
+// length of it: a copy of variable length would take a call or a chain of
 // tests, which costs more than these few bytes. More spaces than MaxSpaces
 // or a longer word take the plain appends.
 inline constexpr std::size_t kStagedWord = 16;
