@@ -17,17 +17,6 @@ namespace {
 constexpr std::uint8_t kEndRecord[3] = {0x03, 0x00, 0x55};
 constexpr std::uint32_t kMaxKindScanRecord = 2047;
 
-// The bytes that end a line record; 0 is none of them.
-constexpr std::array<bool, 256> kRecordEnd = [] {
-  std::array<bool, 256> ends{};
-  ends[0xFE] = ends[0x0A] = ends[0x55] = true;
-  return ends;
-}();
-
-bool IsRecordEnd(std::uint8_t b) {
-  return kRecordEnd[b];
-}
-
 // The commands WalkLines treats apart from plain statements: those that
 // move the indent level, and the end of the procedure.
 constexpr std::array<bool, 256> kWalkCommand = [] {
@@ -40,14 +29,58 @@ constexpr std::array<bool, 256> kWalkCommand = [] {
   return special;
 }();
 
-// The same with RETURN, which the kind scan looks at: a record whose
-// command is in neither table, and whose length and end the scan accepts,
-// leaves the scan as it is.
-constexpr std::array<bool, 256> kWalkOrScanCommand = [] {
-  std::array<bool, 256> special = kWalkCommand;
-  special[fp2cmd::kReturn] = true;
-  return special;
+// What the line walk needs to know of a record, as bits of two byte
+// tables. kWalkPlain: the line walk alone takes the record as a plain
+// statement; kScanPlain: the kind scan, riding along, has nothing to do
+// with it either. A record is plain when its last byte's and its
+// command's entries share the bit, so that one AND tests both. A command's
+// entry also holds its step of the indent level: the levels dropped before
+// its line and raised after it, or kOwnStep for the commands whose step
+// depends on the record's bytes (DO, text, and RETURN for the kind scan)
+// or that may end the walk (ENDPROC).
+constexpr std::uint8_t kWalkPlain = 0x01;
+constexpr std::uint8_t kScanPlain = 0x02;
+constexpr int kDropShift = 2;
+constexpr int kRaiseShift = 4;
+constexpr std::uint8_t kStepMask = 0x03;
+constexpr std::uint8_t kOwnStep = 0x40;
+
+struct WalkTables {
+  std::array<std::uint8_t, 256> Last{};     // by the record's last byte
+  std::array<std::uint8_t, 256> Command{};  // by its command
+};
+
+constexpr std::uint8_t LevelStep(int drop, int raise) {
+  return static_cast<std::uint8_t>(drop << kDropShift | raise << kRaiseShift);
+}
+
+constexpr WalkTables kWalkTables = [] {
+  WalkTables t;
+  // 0xFE, 0x0A and 0x55 end a record; the scan takes the first two only.
+  t.Last[0xFE] = t.Last[0x0A] = kWalkPlain | kScanPlain;
+  t.Last[0x55] = kWalkPlain;
+  for (int c = 0; c < 256; ++c) {
+    if (kWalkCommand[c]) continue;
+    t.Command[c] = kWalkPlain;
+    // RETURN is the scan's; a 3-byte record of command 0xFE or 0x0A ends in
+    // its command and is shorter than the scan takes. Every other record
+    // whose last byte is 0xFE or 0x0A is then 4 bytes long at least.
+    if (c != fp2cmd::kReturn && c != 0xFE && c != 0x0A) t.Command[c] |= kScanPlain;
+  }
+  t.Command[fp2cmd::kEndCase] = LevelStep(2, 0);
+  for (std::uint8_t c : {fp2cmd::kCase, fp2cmd::kElse, fp2cmd::kOtherwise})
+    t.Command[c] = LevelStep(1, 1);
+  for (std::uint8_t c : {fp2cmd::kEndDo, fp2cmd::kEndIf, fp2cmd::kEndScan, fp2cmd::kEndFor})
+    t.Command[c] = LevelStep(1, 0);
+  for (std::uint8_t c : {fp2cmd::kIf, fp2cmd::kScan, fp2cmd::kFor}) t.Command[c] = LevelStep(0, 1);
+  for (std::uint8_t c : {fp2cmd::kDo, fp2cmd::kText, fp2cmd::kEndProc, fp2cmd::kReturn})
+    t.Command[c] = kOwnStep;
+  return t;
 }();
+
+bool IsRecordEnd(std::uint8_t b) {
+  return (kWalkTables.Last[b] & kWalkPlain) != 0;
+}
 
 // A record's little-endian length word, in one load.
 std::uint32_t RecordLength(const std::uint8_t* at) {
@@ -169,53 +202,39 @@ template <bool kScanKind>
     // 3 <= len <= codeEnd - p in one unsigned comparison (p + 3 <= codeEnd).
     bool fits = len - 3 <= codeEnd - p - 3;
     std::uint8_t last = fits ? memo[p + len - 1] : 0;
-    if (!IsRecordEnd(last)) {
+    const std::uint8_t lastBits = kWalkTables.Last[last];
+    const std::uint8_t bits = kWalkTables.Command[cmd];
+    // Most statements: no change of level, nothing for the kind scan (its
+    // length rule is 4 to kMaxKindScanRecord bytes; the tables vouch for
+    // the 4).
+    constexpr std::uint8_t kPlain = kScanKind ? kScanPlain : kWalkPlain;
+    if ((lastBits & bits & kPlain) != 0 && (!kScanKind || len <= kMaxKindScanRecord)) {
+      append(p);
+      p += len;
+      continue;
+    }
+    if ((lastBits & kWalkPlain) == 0) {
       scan.Open = false;  // the scan stops at the first record the walk skips
       std::uint32_t q = p + 3;
       while (q < codeEnd && !IsRecordEnd(memo[q])) ++q;
       p = q + 1;
       continue;
     }
-    // Most statements: no change of level, nothing for the kind scan (its
-    // length rule is 4 to kMaxKindScanRecord bytes, in one comparison).
-    if (!kScanKind ? !kWalkCommand[cmd]
-                   : !kWalkOrScanCommand[cmd] && len - 4 <= kMaxKindScanRecord - 4 && last != 0x55) {
+    // The block commands, and plain statements the scan looked at (no
+    // step: the level is never below 0). Their commands are not RETURN,
+    // so the scan only checks its length and terminator rules.
+    if ((bits & kOwnStep) == 0) {
+      if (kScanKind && !((lastBits & kScanPlain) != 0 && len - 4 <= kMaxKindScanRecord - 4))
+        scan.Open = false;
+      lower(bits >> kDropShift & kStepMask);
       append(p);
+      raise(bits >> kRaiseShift & kStepMask);
       p += len;
       continue;
     }
     if (kScanKind && scan.Open) scan.StepTaken(memo + p, len, last);
-    if (!kWalkCommand[cmd]) {  // a plain statement the scan looked at
-      append(p);
-      p += len;
-      continue;
-    }
     std::uint8_t next = len > 3 ? memo[p + 3] : 0;
     switch (cmd) {
-      case fp2cmd::kEndCase:
-        lower(2);
-        append(p);
-        break;
-      case fp2cmd::kCase:
-      case fp2cmd::kElse:
-      case fp2cmd::kOtherwise:
-        lower(1);
-        append(p);
-        raise(1);
-        break;
-      case fp2cmd::kEndDo:
-      case fp2cmd::kEndIf:
-      case fp2cmd::kEndScan:
-      case fp2cmd::kEndFor:
-        lower(1);
-        append(p);
-        break;
-      case fp2cmd::kIf:
-      case fp2cmd::kScan:
-      case fp2cmd::kFor:
-        append(p);
-        raise(1);
-        break;
       case fp2cmd::kDo:
         append(p);
         if (next == 0x2B) raise(1);

@@ -25,6 +25,12 @@ Stmt DoWhile() {
 Stmt If() {
   return S(kIf, Expr(Name(0)));
 }
+// A record of its length word and command only.
+Stmt Raw3(std::uint8_t command) {
+  Stmt s;
+  s.Raw = B({0x03, 0x00, command});
+  return s;
+}
 
 struct LevelCase {
   const char* Label;
@@ -156,6 +162,16 @@ TEST(PrepareFp2, KindIsTheSameWithTheHeaderInMemoryOrSpilled) {
       {"after a record of 2,047 bytes", {S(kStore, Code(2043, 0x01)), function}, kKindFunction},
       {"after a record of 2,048 bytes", {S(kStore, Code(2044, 0x01)), function}, kKindProcedure},
       {"after a damaged record", {S(kStore, Expr(Int(1)), 0x33), function}, kKindProcedure},
+      // Records of three bytes end in their command: shorter than the scan
+      // takes.
+      {"after a 3-byte record of command 0xFE", {Raw3(0xFE), function}, kKindProcedure},
+      {"after a 3-byte record of command 0x0A", {Raw3(0x0A), function}, kKindProcedure},
+      // Block commands pass the scan by the same rules as plain lines.
+      {"after IF, ELSE and ENDIF", {If(), Plain(), S(kElse), S(kEndIf), function}, kKindFunction},
+      {"after an IF ending in 0x55", {S(kIf, Expr(Name(0)), 0x55), function}, kKindProcedure},
+      {"after an ENDIF of 2,048 bytes", {If(), S(kEndIf, Code(2044, 0x01)), function},
+       kKindProcedure},
+      {"after a DO CASE ending in 0x0A", {S(kDo, B({0xC9}), 0x0A), function}, kKindFunction},
   };
   for (const Case& c : cases) {
     // The index records go to the list 64 at a time: headers at 63 and 64
