@@ -177,10 +177,37 @@ static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
 // the procedures: `held` of them are there on entry and on return.
 using LineRun = std::uint8_t[SpillAppender::kRunBytes];
 
+// A full run handed on to the list, as SpillAppender does when it fills.
+// The walk below writes its records into the run itself, through a
+// pointer of its own that stays in a register (the appender's count, kept
+// in the appender, went to memory and back for every record).
+[[gnu::noinline]] static void HandOnRun(SpillList& lines, LineRun& run) {
+  lines.AppendRun(run, SpillAppender::kRun);
+}
+
+// A line record in its 5-byte form at `to`: the procedure's number, the
+// record's offset, the level.
+static void EncodeLine(std::uint8_t* to, std::uint16_t k, std::uint32_t at, std::uint8_t level) {
+  const auto second = static_cast<std::uint16_t>(at);
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint32_t words = k | std::uint32_t{second} << 16;
+    std::memcpy(to, &words, sizeof words);
+  } else {
+    to[0] = static_cast<std::uint8_t>(k);
+    to[1] = static_cast<std::uint8_t>(k >> 8);
+    to[2] = static_cast<std::uint8_t>(second);
+    to[3] = static_cast<std::uint8_t>(second >> 8);
+  }
+  to[4] = level;
+}
+
 template <bool kScanKind>
 [[gnu::noinline]] static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k, LineRun& run,
                                                 std::uint32_t& held) {
-  SpillAppender lines(*module.Context().Lines, run, held);
+  SpillList& lines = *module.Context().Lines;
+  std::uint8_t* slot = run + held * kSpillRecordSize;  // where the next line record goes
+  std::uint8_t* const runEnd = run + SpillAppender::kRunBytes;
+  const auto number = static_cast<std::uint16_t>(k);
   const std::uint8_t* memo = module.Memo();
   const std::uint32_t codeEnd = 2 + module.CodeLength();
   int level = 0;
@@ -192,7 +219,12 @@ template <bool kScanKind>
   auto lower = [&](int by) { moveTo(std::max(0, level - by)); };
   auto raise = [&](int by) { moveTo(level + by); };
   auto append = [&](std::uint32_t at) {
-    lines.Append(static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(at), stored);
+    if (slot == runEnd) [[unlikely]] {
+      HandOnRun(lines, run);
+      slot = run;
+    }
+    EncodeLine(slot, number, at, stored);
+    slot += kSpillRecordSize;
   };
   KindScan scan;
   std::uint32_t p = 2;
@@ -258,7 +290,7 @@ template <bool kScanKind>
     if (cmd == fp2cmd::kEndProc && p + len == codeEnd) break;
     p += len;
   }
-  held = lines.Hold();
+  held = static_cast<std::uint32_t>(slot - run) / kSpillRecordSize;
   return scan.Kind;
 }
 
