@@ -2,6 +2,8 @@
 // module's units as one LineIndex entry per output line.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -141,6 +143,22 @@ bool TextStartsWithCase(Bytes record) {
 }
 
 constexpr int kMaxLevel = 200;
+
+// A line record in the list's 5-byte form: the unit's number, the record's
+// offset, the level or kind.
+void EncodeLineRecord(std::uint8_t* to, std::uint16_t unit, std::uint16_t offset,
+                      std::uint8_t third) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint32_t words = unit | std::uint32_t{offset} << 16;
+    std::memcpy(to, &words, sizeof words);
+  } else {
+    to[0] = static_cast<std::uint8_t>(unit);
+    to[1] = static_cast<std::uint8_t>(unit >> 8);
+    to[2] = static_cast<std::uint8_t>(offset);
+    to[3] = static_cast<std::uint8_t>(offset >> 8);
+  }
+  to[4] = third;
+}
 
 // What a command does to the indentation, looked up once per record as one
 // byte: the levels dropped before its line (bits 0-1) and opened after it
@@ -427,14 +445,30 @@ void VfpModule::WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int l
     return;
   }
   // The whole unit is laid out: no limit to count against, only a spill
-  // file that cannot take a record stops the walk.
+  // file that cannot take a record stops the walk. The records are
+  // gathered in a run of their own, through a pointer that stays in a
+  // register (an append to the list stores its count for every record),
+  // and handed to the list a run at a time.
   SpillList& lines = *lines_;
   const auto number = static_cast<std::uint16_t>(unit);
+  std::uint8_t run[SpillAppender::kRunBytes];
+  std::uint8_t* slot = run;
+  std::uint8_t* const runEnd = run + sizeof run;
+  const auto handOn = [&](std::uint8_t* upTo) {
+    const auto n = static_cast<std::uint32_t>(upTo - run) / kSpillRecordSize;
+    if (n != 0 && !lines.AppendRun(run, n)) stopped_ = true;
+    return !stopped_;
+  };
   WalkRecords(b, end, kindByte, level, [&](std::uint64_t at, std::uint8_t stored) {
-    if (lines.Append(number, static_cast<std::uint16_t>(at), stored)) return true;
-    stopped_ = true;
-    return false;
+    if (slot == runEnd) [[unlikely]] {
+      if (!handOn(slot)) return false;
+      slot = run;
+    }
+    EncodeLineRecord(slot, number, static_cast<std::uint16_t>(at), stored);
+    slot += kSpillRecordSize;
+    return true;
   });
+  if (!stopped_) handOn(slot);
 }
 
 void VfpModule::LayoutClass(std::uint32_t classIndex) {

@@ -251,6 +251,41 @@ TEST(VfpLayout, IfLevelsAndJumpDistanceHidden) {
   EXPECT_EQ(Render(f, 0x50, 2), " IF A\n   X = 1\n ENDIF\nENDPROC\n*\n");
 }
 
+// A unit's records go to the line index a run of 64 at a time: a unit of
+// more records than a run holds, and than the index keeps in memory, gives
+// every record its line, in order, with its offset and level.
+TEST(VfpLayout, LongUnitGivesEveryRecordItsLine) {
+  VfpFixture f;
+  FixtureUnit& m = f.Main();
+  const ByteVec records[] = {Record(kIf, Expr({NameTok(m.Name_("A"))})), Assign(m, "X", 1),
+                             Record(kEndIf)};
+  const std::uint8_t levels[] = {0, 1, 0};
+  struct Line {
+    std::uint16_t Offset;
+    std::uint8_t Level;
+  };
+  std::vector<Line> expected;
+  std::uint32_t offset = 2;
+  for (int i = 0; i < 2100; ++i) {
+    const ByteVec& r = records[i % 3];
+    m.Add(r);
+    expected.push_back({static_cast<std::uint16_t>(offset), levels[i % 3]});
+    offset += static_cast<std::uint32_t>(r.size());
+  }
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  const SpillList& lines = h.Module().LineIndex();
+  ASSERT_GT(lines.Count(), expected.size());
+  for (std::uint32_t i = 0; i < expected.size(); ++i) {
+    const SpillRecord r = lines.Get(i);
+    EXPECT_EQ(r.First, 0) << i;
+    EXPECT_EQ(r.Second, expected[i].Offset) << i;
+    EXPECT_EQ(r.Third, expected[i].Level) << i;
+  }
+  // The unit's ENDPROC comes right after them, with the unit's kind.
+  EXPECT_EQ(lines.Get(2100).Second, offset);
+}
+
 // A statement line starts with its blanks whatever line was rendered
 // before it: longer or shorter than the blanks, read in order or backwards,
 // with indentations below and above 16 columns.
