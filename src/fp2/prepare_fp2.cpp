@@ -210,6 +210,9 @@ template <bool kScanKind>
   const auto number = static_cast<std::uint16_t>(k);
   const std::uint8_t* memo = module.Memo();
   const std::uint32_t codeEnd = 2 + module.CodeLength();
+  // The last offset a record of 3 bytes may start at (the code is 3 bytes
+  // long at least): the loop's bound and the length check both use it.
+  const std::uint32_t lastStart = codeEnd - 3;
   int level = 0;
   std::uint8_t stored = 0;  // the level as the index keeps it: 255 at most
   auto moveTo = [&](int to) {
@@ -228,11 +231,11 @@ template <bool kScanKind>
   };
   KindScan scan;
   std::uint32_t p = 2;
-  while (p + 3 <= codeEnd) {
+  while (p <= lastStart) {
     std::uint32_t len = RecordLength(memo + p);
     std::uint8_t cmd = memo[p + 2];
-    // 3 <= len <= codeEnd - p in one unsigned comparison (p + 3 <= codeEnd).
-    bool fits = len - 3 <= codeEnd - p - 3;
+    // 3 <= len <= codeEnd - p in one unsigned comparison (p <= lastStart).
+    bool fits = len - 3 <= lastStart - p;
     std::uint8_t last = fits ? memo[p + len - 1] : 0;
     const std::uint8_t lastBits = kWalkTables.Last[last];
     const std::uint8_t bits = kWalkTables.Command[cmd];
