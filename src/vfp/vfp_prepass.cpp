@@ -476,7 +476,12 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
   MarkLaidOut(unit);
   std::uint64_t pos = PcCodePosition(unit);
   std::uint16_t length = ReadWord(module_, pos).value_or(0);
-  std::uint16_t names = ReadWord(module_, pos + 2 + length).value_or(0);
+  // The class block and the name count, the word after its code, in one
+  // read.
+  const std::size_t countAt = 2 + std::size_t{length};
+  const Bytes blockAndCount = ReadInto(module_, pos, countAt + 2, classCode_);
+  const std::uint16_t names =
+      blockAndCount.size() >= countAt + 2 ? LoadLe16(blockAndCount.data() + countAt) : 0;
   AppendSummary(unit, length, names, 0, 0);
   Append(unit, kHeaderOffset, kKindClass);
   std::uint64_t end =
@@ -491,7 +496,8 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
   // A record is looked at for 7 bytes at most (a method's procedure number
   // is at bytes 5 and 6, read only from a record that long), so a head cut
   // at the block's end loses nothing.
-  Bytes block = ReadInto(module_, pos, static_cast<std::size_t>(end), classCode_);
+  const Bytes block =
+      blockAndCount.first(std::min(blockAndCount.size(), static_cast<std::size_t>(end)));
   std::uint64_t at = 2;
   bool previousMethod = false;
   while (at + 3 <= end && !stopped_) {

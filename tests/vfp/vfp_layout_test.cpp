@@ -463,6 +463,11 @@ TEST(VfpLayout, UnitSummaryRecords) {
   EXPECT_EQ(units[1].NamePosition, 16u);
   EXPECT_EQ(units[1].NameCount, 1u);
   EXPECT_EQ(units[2].Kind, 0);
+  // A class's code length and name count, the words before and after its
+  // code.
+  const ByteVec classBlock = c.Body.CodeBlock();
+  EXPECT_EQ(units[2].CodeLength, classBlock[0] | classBlock[1] << 8);
+  EXPECT_EQ(units[2].NameCount, 1u);
   EXPECT_EQ(units[3].FirstLine, h.Module().LineCount());
 }
 
