@@ -403,6 +403,33 @@ TEST(Fp2Module, NameCaseIsTheVocabularysVariableCase) {
   EXPECT_EQ(module.NameAt(3), "a");
 }
 
+// An entry cased in place keeps no byte behind its name: the bytes past a
+// NUL inside the entry are cleared, in the first eight bytes and in the
+// last two, whether the style changes letters or not.
+TEST(Fp2Module, CasedEntriesKeepNoBytesBehindTheirNames) {
+  const std::vector<std::string> names = {
+      std::string("ab\0XYZ", 6),    std::string("abcdefgh\0Z", 10), std::string("abcdefg\0yZ", 10),
+      std::string("abcdefghi\0", 10), std::string("*st\0ar", 6),     "ABCDEFGHIJ",
+  };
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {Plain()}, names, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  Fp2Module& module = h.Module();
+  for (std::int16_t style : {0, 1, 2, 4, 5}) {
+    SCOPED_TRACE(style);
+    ASSERT_TRUE(module.LoadProcedure(0));
+    h.Style.VariableCase = style;
+    module.ApplyNameCase();
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+      const std::string stored = names[i].substr(0, names[i].find('\0'));
+      EXPECT_EQ(module.NameAt(i), std::string(h.Context.Words->VariableWord(stored))) << i;
+      const std::uint8_t* entry = module.Memo() + 4 + module.CodeLength() + i * 10;
+      for (std::size_t j = stored.size(); j < 10; ++j) EXPECT_EQ(entry[j], 0) << i << " " << j;
+    }
+  }
+}
+
 // The pre-pass leaves the procedure it walked last in Pr_Memo; a module
 // without procedures then renders from those bytes. Whatever the module
 // rendered, forgot or was prepared for before, its lines are those of the
