@@ -185,11 +185,14 @@ std::uint8_t EntryLength(const std::uint8_t* entry) {
 }  // namespace
 
 void Fp2Module::MeasureNames() {
-  nameLengths_.resize(nameCount_);
-  if (nameCount_ == 0) return;  // the block may not be there
+  const std::uint32_t count = nameCount_;
+  nameLengths_.resize(count);
+  if (count == 0) return;  // the block may not be there
   const std::uint8_t* table = memo_.Data() + 4 + codeLength_;
-  for (std::uint32_t i = 0; i < nameCount_; ++i)
-    nameLengths_[i] = EntryLength(table + i * kFp2NameSize);
+  // Through a pointer of its own, the loop's bound in a register: a store
+  // of a length could reach the count, for all the compiler knows.
+  std::uint8_t* const lengths = nameLengths_.data();
+  for (std::uint32_t i = 0; i < count; ++i) lengths[i] = EntryLength(table + i * kFp2NameSize);
 }
 
 namespace {
