@@ -190,10 +190,14 @@ template <typename AppendFn>
                                                int level, AppendFn&& append) {
   const std::uint8_t* p = b.data();
   std::uint64_t at = 2;
-  while (at + 3 <= end) {
+  if (end < at + 3) return;
+  // The last offset a record of 3 bytes may start at: the loop's bound,
+  // and with it 3 <= length <= end - at in one unsigned comparison.
+  const std::uint64_t lastStart = end - 3;
+  while (at <= lastStart) {
     const std::uint16_t length = LoadLe16(p + at);
     const std::uint8_t command = p[at + 2];
-    if (length < 3 || at + length > end) {
+    if (std::uint64_t{length} - 3 > lastStart - at) {
       // A damaged record: one line that renders as "corrupted", then stop,
       // since the records after it cannot be found.
       append(at, static_cast<std::uint8_t>(level));

@@ -286,6 +286,42 @@ TEST(VfpLayout, LongUnitGivesEveryRecordItsLine) {
   EXPECT_EQ(lines.Get(2100).Second, offset);
 }
 
+// A record whose length is below 3 is damaged: its line is the last of the
+// walk, since the records after it cannot be found. A record of 3 bytes,
+// its command only, is whole.
+TEST(VfpLayout, RecordsShorterThanThreeBytesEndTheWalk) {
+  const ByteVec eject = Bytes8({0x03, 0x00, 0x1A});
+  struct Case {
+    const char* Label;
+    ByteVec Record;  // between `X = 1` and an EJECT
+    bool Damaged;
+  };
+  const Case cases[] = {
+      {"a record of its command only", eject, false},
+      {"length 2", Bytes8({0x02, 0x00, 0x1A}), true},
+      {"length 1", Bytes8({0x01, 0x00, 0x1A}), true},
+      {"length 0", Bytes8({0x00, 0x00, 0x1A}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    VfpFixture f;
+    FixtureUnit& m = f.Main();
+    const ByteVec assign = Assign(m, "X", 1);
+    m.Add(assign).Add(c.Record).Add(eject);
+    m.AddEnd = false;
+    VfpHarness h;
+    ASSERT_EQ(h.Prepare(f.Build()), 1);
+    const SpillList& lines = h.Module().LineIndex();
+    // X = 1, the record's line, the EJECT unless the walk stopped, the
+    // separator.
+    ASSERT_EQ(lines.Count(), c.Damaged ? 3u : 4u);
+    EXPECT_EQ(lines.Get(0).Second, 2);
+    EXPECT_EQ(lines.Get(1).Second, 2 + assign.size());
+    if (!c.Damaged) EXPECT_EQ(lines.Get(2).Second, 2 + assign.size() + c.Record.size());
+    EXPECT_EQ(lines.Get(lines.Count() - 1).Second, kSeparatorOffset);
+  }
+}
+
 // A statement line starts with its blanks whatever line was rendered
 // before it: longer or shorter than the blanks, read in order or backwards,
 // with indentations below and above 16 columns.
