@@ -29,11 +29,11 @@ constexpr std::array<bool, 256> kWalkCommand = [] {
   return special;
 }();
 
-// What the line walk needs to know of a record, as bits of two byte
-// tables. kWalkPlain: the line walk alone takes the record as a plain
-// statement; kScanPlain: the kind scan, riding along, has nothing to do
-// with it either. A record is plain when its last byte's and its
-// command's entries share the bit, so that one AND tests both. A command's
+// What the line walk needs to know of a record, as bits of byte tables.
+// kWalkPlain: the line walk alone takes the record as a plain statement;
+// kScanPlain: the kind scan, riding along, has nothing to do with it
+// either. A record is plain when its last byte's and its command's entries
+// share the bit, so that one AND tests both. A command's
 // entry also holds its step of the indent level: the levels dropped before
 // its line and raised after it, or kOwnStep for the commands whose step
 // depends on the record's bytes (DO, text, and RETURN for the kind scan)
@@ -46,7 +46,10 @@ constexpr std::uint8_t kStepMask = 0x03;
 constexpr std::uint8_t kOwnStep = 0x40;
 
 struct WalkTables {
-  std::array<std::uint8_t, 256> Last{};     // by the record's last byte
+  // By the record's last byte, one table for each walk, each holding only
+  // its own bit: the AND with the command's entry is then the whole test.
+  std::array<std::uint8_t, 256> LastWalk{};
+  std::array<std::uint8_t, 256> LastScan{};
   std::array<std::uint8_t, 256> Command{};  // by its command
 };
 
@@ -57,8 +60,8 @@ constexpr std::uint8_t LevelStep(int drop, int raise) {
 constexpr WalkTables kWalkTables = [] {
   WalkTables t;
   // 0xFE, 0x0A and 0x55 end a record; the scan takes the first two only.
-  t.Last[0xFE] = t.Last[0x0A] = kWalkPlain | kScanPlain;
-  t.Last[0x55] = kWalkPlain;
+  t.LastWalk[0xFE] = t.LastWalk[0x0A] = t.LastWalk[0x55] = kWalkPlain;
+  t.LastScan[0xFE] = t.LastScan[0x0A] = kScanPlain;
   for (int c = 0; c < 256; ++c) {
     if (kWalkCommand[c]) continue;
     t.Command[c] = kWalkPlain;
@@ -79,7 +82,7 @@ constexpr WalkTables kWalkTables = [] {
 }();
 
 bool IsRecordEnd(std::uint8_t b) {
-  return (kWalkTables.Last[b] & kWalkPlain) != 0;
+  return kWalkTables.LastWalk[b] != 0;
 }
 
 // A record's little-endian length word, in one load.
@@ -237,18 +240,17 @@ template <bool kScanKind>
     // 3 <= len <= codeEnd - p in one unsigned comparison (p <= lastStart).
     bool fits = len - 3 <= lastStart - p;
     std::uint8_t last = fits ? memo[p + len - 1] : 0;
-    const std::uint8_t lastBits = kWalkTables.Last[last];
+    const std::uint8_t lastPlain = kScanKind ? kWalkTables.LastScan[last] : kWalkTables.LastWalk[last];
     const std::uint8_t bits = kWalkTables.Command[cmd];
     // Most statements: no change of level, nothing for the kind scan (its
     // length rule is 4 to kMaxKindScanRecord bytes; the tables vouch for
     // the 4).
-    constexpr std::uint8_t kPlain = kScanKind ? kScanPlain : kWalkPlain;
-    if ((lastBits & bits & kPlain) != 0 && (!kScanKind || len <= kMaxKindScanRecord)) {
+    if ((lastPlain & bits) != 0 && (!kScanKind || len <= kMaxKindScanRecord)) {
       append(p);
       p += len;
       continue;
     }
-    if ((lastBits & kWalkPlain) == 0) {
+    if (!IsRecordEnd(last)) {
       scan.Open = false;  // the scan stops at the first record the walk skips
       std::uint32_t q = p + 3;
       while (q < codeEnd && !IsRecordEnd(memo[q])) ++q;
@@ -259,7 +261,7 @@ template <bool kScanKind>
     // step: the level is never below 0). Their commands are not RETURN,
     // so the scan only checks its length and terminator rules.
     if ((bits & kOwnStep) == 0) {
-      if (kScanKind && !((lastBits & kScanPlain) != 0 && len - 4 <= kMaxKindScanRecord - 4))
+      if (kScanKind && !(lastPlain != 0 && len - 4 <= kMaxKindScanRecord - 4))
         scan.Open = false;
       lower(bits >> kDropShift & kStepMask);
       append(p);
