@@ -240,7 +240,8 @@ template <bool kScanKind>
     // 3 <= len <= codeEnd - p in one unsigned comparison (p <= lastStart).
     bool fits = len - 3 <= lastStart - p;
     std::uint8_t last = fits ? memo[p + len - 1] : 0;
-    const std::uint8_t lastPlain = kScanKind ? kWalkTables.LastScan[last] : kWalkTables.LastWalk[last];
+    const std::uint8_t lastPlain =
+        kScanKind ? kWalkTables.LastScan[last] : kWalkTables.LastWalk[last];
     const std::uint8_t bits = kWalkTables.Command[cmd];
     // Most statements: no change of level, nothing for the kind scan (its
     // length rule is 4 to kMaxKindScanRecord bytes; the tables vouch for
@@ -261,8 +262,7 @@ template <bool kScanKind>
     // step: the level is never below 0). Their commands are not RETURN,
     // so the scan only checks its length and terminator rules.
     if ((bits & kOwnStep) == 0) {
-      if (kScanKind && !(lastPlain != 0 && len - 4 <= kMaxKindScanRecord - 4))
-        scan.Open = false;
+      if (kScanKind && !(lastPlain != 0 && len - 4 <= kMaxKindScanRecord - 4)) scan.Open = false;
       lower(bits >> kDropShift & kStepMask);
       append(p);
       raise(bits >> kRaiseShift & kStepMask);

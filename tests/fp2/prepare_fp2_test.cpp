@@ -169,7 +169,8 @@ TEST(PrepareFp2, KindIsTheSameWithTheHeaderInMemoryOrSpilled) {
       // Block commands pass the scan by the same rules as plain lines.
       {"after IF, ELSE and ENDIF", {If(), Plain(), S(kElse), S(kEndIf), function}, kKindFunction},
       {"after an IF ending in 0x55", {S(kIf, Expr(Name(0)), 0x55), function}, kKindProcedure},
-      {"after an ENDIF of 2,048 bytes", {If(), S(kEndIf, Code(2044, 0x01)), function},
+      {"after an ENDIF of 2,048 bytes",
+       {If(), S(kEndIf, Code(2044, 0x01)), function},
        kKindProcedure},
       {"after a DO CASE ending in 0x0A", {S(kDo, B({0xC9}), 0x0A), function}, kKindFunction},
   };
@@ -408,8 +409,9 @@ TEST(Fp2Module, NameCaseIsTheVocabularysVariableCase) {
 // last two, whether the style changes letters or not.
 TEST(Fp2Module, CasedEntriesKeepNoBytesBehindTheirNames) {
   const std::vector<std::string> names = {
-      std::string("ab\0XYZ", 6),    std::string("abcdefgh\0Z", 10), std::string("abcdefg\0yZ", 10),
-      std::string("abcdefghi\0", 10), std::string("*st\0ar", 6),     "ABCDEFGHIJ",
+      std::string("ab\0XYZ", 6),      std::string("abcdefgh\0Z", 10),
+      std::string("abcdefg\0yZ", 10), std::string("abcdefghi\0", 10),
+      std::string("*st\0ar", 6),      "ABCDEFGHIJ",
   };
   Fp2Harness h;
   ModuleSpec blueprint;
