@@ -126,28 +126,17 @@ bool TextStartsWithCase(const std::uint8_t* memo, std::uint32_t from, std::uint3
 }  // namespace
 
 // Kind scan: a RETURN whose first token opens an expression makes the
-// procedure a FUNCTION. The walk stops at the end record, at an implausible
-// length or at the first record without a proper terminator. Step looks at
-// the record at p; the scan goes on to p + length while it stays open.
+// procedure a FUNCTION. The scan stops at the end record, at an implausible
+// length or at the first record without a proper terminator. The line
+// walk takes it along (StepTaken for the records it steps through);
+// ScanKind is the scan on its own, for a procedure whose header line goes
+// to the spill file before its walk.
 struct KindScan {
   bool Open = true;
   std::uint8_t Kind = kKindProcedure;
 
-  void Step(const std::uint8_t* memo, std::uint32_t p, std::uint32_t codeEnd) {
-    std::uint32_t len = memo[p] | (memo[p + 1] << 8);
-    if (len < 4 || len > kMaxKindScanRecord || p + len > codeEnd) {
-      Open = false;
-      return;
-    }
-    std::uint8_t last = memo[p + len - 1];
-    if (last != 0xFE && last != 0x0A) {
-      Open = false;
-      return;
-    }
-    Command(memo[p + 2], memo[p + 3]);
-  }
-  // The same step for a record the line walk took (within the code, ending
-  // in 0xFE, 0x0A or 0x55): only the rules of the scan that are stricter are
+  // The step for a record the line walk took (within the code, ending in
+  // 0xFE, 0x0A or 0x55): only the rules of the scan that are stricter are
   // left to check.
   void StepTaken(const std::uint8_t* rec, std::uint32_t len, std::uint8_t last) {
     if (len < 4 || len > kMaxKindScanRecord || last == 0x55)
@@ -165,11 +154,21 @@ struct KindScan {
   }
 };
 
+// RETURN and the expression mark as one little-endian word.
+constexpr std::uint32_t kReturnWithValue = fp2cmd::kReturn | 0xFC << 8;
+
 static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
-  KindScan scan;
-  for (std::uint32_t p = 2; scan.Open && p + 2 <= codeEnd; p += memo[p] | (memo[p + 1] << 8))
-    scan.Step(memo, p, codeEnd);
-  return scan.Kind;
+  std::uint32_t p = 2;
+  while (p + 2 <= codeEnd) {
+    const std::uint32_t len = RecordLength(memo + p);
+    // 4 <= len <= kMaxKindScanRecord in one unsigned comparison; within the
+    // code; ending in 0xFE or 0x0A.
+    if (len - 4 > kMaxKindScanRecord - 4 || len > codeEnd - p) break;
+    if (kWalkTables.LastScan[memo[p + len - 1]] == 0) break;
+    if (RecordLength(memo + p + 2) == kReturnWithValue) return kKindFunction;
+    p += len;
+  }
+  return kKindProcedure;
 }
 
 // Appends one line per statement of the loaded procedure k. With kScanKind

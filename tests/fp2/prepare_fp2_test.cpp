@@ -173,6 +173,14 @@ TEST(PrepareFp2, KindIsTheSameWithTheHeaderInMemoryOrSpilled) {
        {If(), S(kEndIf, Code(2044, 0x01)), function},
        kKindProcedure},
       {"after a DO CASE ending in 0x0A", {S(kDo, B({0xC9}), 0x0A), function}, kKindFunction},
+      // The RETURN counts only in a record the scan takes.
+      {"a RETURN with a value ending in 0x55", {S(kReturn, Expr(Int(1)), 0x55)}, kKindProcedure},
+      {"a RETURN with a value of 2,048 bytes",
+       {S(kReturn, Expr(Int(1)) + Code(2039, 0x01))},
+       kKindProcedure},
+      {"a RETURN with a value of 2,047 bytes",
+       {S(kReturn, Expr(Int(1)) + Code(2038, 0x01))},
+       kKindFunction},
   };
   for (const Case& c : cases) {
     // The index records go to the list 64 at a time: headers at 63 and 64
