@@ -158,15 +158,18 @@ struct KindScan {
 constexpr std::uint32_t kReturnWithValue = fp2cmd::kReturn | 0xFC << 8;
 
 static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
+  if (codeEnd < 4) return kKindProcedure;
+  const std::uint32_t lastLength = codeEnd - 2;  // the last offset of a length word
   std::uint32_t p = 2;
-  while (p + 2 <= codeEnd) {
+  while (p <= lastLength) {
     const std::uint32_t len = RecordLength(memo + p);
+    const std::uint32_t next = p + len;
     // 4 <= len <= kMaxKindScanRecord in one unsigned comparison; within the
     // code; ending in 0xFE or 0x0A.
-    if (len - 4 > kMaxKindScanRecord - 4 || len > codeEnd - p) break;
-    if (kWalkTables.LastScan[memo[p + len - 1]] == 0) break;
+    if (len - 4 > kMaxKindScanRecord - 4 || next > codeEnd) break;
+    if (kWalkTables.LastScan[memo[next - 1]] == 0) break;
     if (RecordLength(memo + p + 2) == kReturnWithValue) return kKindFunction;
-    p += len;
+    p = next;
   }
   return kKindProcedure;
 }
