@@ -150,13 +150,22 @@ std::uint64_t Head(const std::uint8_t* entry) {
   return head;
 }
 
-// The high bit of every byte of `v` that lies in first..last (ASCII bytes
+// The letters first..last whose case a style switches, as the two words
+// BytesIn adds to find them: made once for a name table.
+struct LetterRange {
+  std::uint64_t ToFirst;   // takes a byte from `first` up to 0x80
+  std::uint64_t PastLast;  // and one past `last`
+};
+
+constexpr LetterRange MakeLetterRange(std::uint8_t first, std::uint8_t last) {
+  return {kOnes * (0x80u - first), kOnes * (0x80u - last - 1u)};
+}
+
+// The high bit of every byte of `v` that lies in the range (ASCII bytes
 // only: a byte with its high bit set never counts).
-constexpr std::uint64_t BytesIn(std::uint64_t v, std::uint8_t first, std::uint8_t last) {
+constexpr std::uint64_t BytesIn(std::uint64_t v, const LetterRange& letters) {
   const std::uint64_t low = v & ~kHighs;
-  const std::uint64_t atLeastFirst = low + kOnes * (0x80u - first);
-  const std::uint64_t aboveLast = low + kOnes * (0x80u - last - 1u);
-  return atLeastFirst & ~aboveLast & ~v & kHighs;
+  return (low + letters.ToFirst) & ~(low + letters.PastLast) & ~v & kHighs;
 }
 
 // A name table entry's length: up to its first NUL, ten at most.
@@ -176,11 +185,14 @@ std::uint8_t EntryLength(const std::uint8_t* entry) {
 }  // namespace
 
 void Fp2Module::MeasureNames() {
-  nameLengths_.resize(nameCount_);
-  if (nameCount_ == 0) return;  // the block may not be there
+  const std::uint32_t count = nameCount_;
+  nameLengths_.resize(count);
+  if (count == 0) return;  // the block may not be there
   const std::uint8_t* table = memo_.Data() + 4 + codeLength_;
-  for (std::uint32_t i = 0; i < nameCount_; ++i)
-    nameLengths_[i] = EntryLength(table + i * kFp2NameSize);
+  // Through a pointer of its own, the loop's bound in a register: a store
+  // of a length could reach the count, for all the compiler knows.
+  std::uint8_t* const lengths = nameLengths_.data();
+  for (std::uint32_t i = 0; i < count; ++i) lengths[i] = EntryLength(table + i * kFp2NameSize);
 }
 
 namespace {
@@ -205,22 +217,24 @@ void CapitalAt(std::uint8_t* name, std::size_t length, int style) {
 // The entry of a name of `length` (1..10) bytes: the bytes behind the name
 // cleared, as a copy of the cased name into a cleared entry leaves them,
 // and the name cased. Word by word where the machine reads the entry so.
-void ClearAndCaseEntry(std::uint8_t* entry, std::size_t length, int style) {
+// `letters` are the style's: a to z for style 0, A to Z for the others.
+void ClearAndCaseEntry(std::uint8_t* entry, std::size_t length, int style,
+                       [[maybe_unused]] const LetterRange& letters) {
   const bool keep = KeepsLetters(entry, length, style);
   if constexpr (kEntryWords) {
+    // A letter's case is its 0x20 bit: the marks' 0x80 moved down to it.
     std::uint64_t head = Head(entry);
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, entry + 8, 2);
     if (length < 8) head &= (std::uint64_t{1} << (8 * length)) - 1;
-    tail &= length >= 10 ? 0xFFFFu : length == 9 ? 0xFFu : 0u;
-    if (!keep) {
-      // A letter's case is its 0x20 bit: the marks' 0x80 moved down to it.
-      const std::uint8_t first = style == 0 ? 'a' : 'A';
-      const std::uint8_t last = style == 0 ? 'z' : 'Z';
-      head ^= BytesIn(head, first, last) >> 2;
-      tail ^= BytesIn(tail, first, last) >> 2;
-    }
+    if (!keep) head ^= BytesIn(head, letters) >> 2;
     std::memcpy(entry, &head, sizeof head);
+    // Bytes 8 and 9: most names are eight characters or fewer and leave
+    // them cleared.
+    std::uint16_t tail = 0;
+    if (length > 8) {
+      std::memcpy(&tail, entry + 8, 2);
+      if (length == 9) tail &= 0xFFu;
+      if (!keep) tail ^= static_cast<std::uint16_t>(BytesIn(tail, letters) >> 2);
+    }
     std::memcpy(entry + 8, &tail, 2);
   } else {
     std::memset(entry + length, 0, kFp2NameSize - length);
@@ -237,11 +251,16 @@ void ClearAndCaseEntry(std::uint8_t* entry, std::size_t length, int style) {
 void Fp2Module::ApplyNameCase(std::int16_t wanted) {
   memoHolds_ = -1;  // the names change in place
   const int style = context_.Words->Style().VariableCase;
+  const LetterRange letters = style == 0 ? MakeLetterRange('a', 'z') : MakeLetterRange('A', 'Z');
   std::uint8_t* table = memo_.Data() + 4 + codeLength_;
-  for (std::uint32_t i = 0; i < nameCount_; ++i) {
+  // Counted and measured before the entries change (stores to them could
+  // otherwise reach the count and the lengths, for all the compiler knows).
+  const std::uint32_t count = nameCount_;
+  const std::uint8_t* const lengths = nameLengths_.data();
+  for (std::uint32_t i = 0; i < count; ++i) {
     std::uint8_t* entry = table + i * kFp2NameSize;
     if (entry[0] == 0) continue;
-    ClearAndCaseEntry(entry, nameLengths_[i], style);
+    ClearAndCaseEntry(entry, lengths[i], style, letters);
   }
   nameCase_ = wanted;
 }

@@ -17,17 +17,6 @@ namespace {
 constexpr std::uint8_t kEndRecord[3] = {0x03, 0x00, 0x55};
 constexpr std::uint32_t kMaxKindScanRecord = 2047;
 
-// The bytes that end a line record; 0 is none of them.
-constexpr std::array<bool, 256> kRecordEnd = [] {
-  std::array<bool, 256> ends{};
-  ends[0xFE] = ends[0x0A] = ends[0x55] = true;
-  return ends;
-}();
-
-bool IsRecordEnd(std::uint8_t b) {
-  return kRecordEnd[b];
-}
-
 // The commands WalkLines treats apart from plain statements: those that
 // move the indent level, and the end of the procedure.
 constexpr std::array<bool, 256> kWalkCommand = [] {
@@ -40,14 +29,61 @@ constexpr std::array<bool, 256> kWalkCommand = [] {
   return special;
 }();
 
-// The same with RETURN, which the kind scan looks at: a record whose
-// command is in neither table, and whose length and end the scan accepts,
-// leaves the scan as it is.
-constexpr std::array<bool, 256> kWalkOrScanCommand = [] {
-  std::array<bool, 256> special = kWalkCommand;
-  special[fp2cmd::kReturn] = true;
-  return special;
+// What the line walk needs to know of a record, as bits of byte tables.
+// kWalkPlain: the line walk alone takes the record as a plain statement;
+// kScanPlain: the kind scan, riding along, has nothing to do with it
+// either. A record is plain when its last byte's and its command's entries
+// share the bit, so that one AND tests both. A command's
+// entry also holds its step of the indent level: the levels dropped before
+// its line and raised after it, or kOwnStep for the commands whose step
+// depends on the record's bytes (DO, text, and RETURN for the kind scan)
+// or that may end the walk (ENDPROC).
+constexpr std::uint8_t kWalkPlain = 0x01;
+constexpr std::uint8_t kScanPlain = 0x02;
+constexpr int kDropShift = 2;
+constexpr int kRaiseShift = 4;
+constexpr std::uint8_t kStepMask = 0x03;
+constexpr std::uint8_t kOwnStep = 0x40;
+
+struct WalkTables {
+  // By the record's last byte, one table for each walk, each holding only
+  // its own bit: the AND with the command's entry is then the whole test.
+  std::array<std::uint8_t, 256> LastWalk{};
+  std::array<std::uint8_t, 256> LastScan{};
+  std::array<std::uint8_t, 256> Command{};  // by its command
+};
+
+constexpr std::uint8_t LevelStep(int drop, int raise) {
+  return static_cast<std::uint8_t>(drop << kDropShift | raise << kRaiseShift);
+}
+
+constexpr WalkTables kWalkTables = [] {
+  WalkTables t;
+  // 0xFE, 0x0A and 0x55 end a record; the scan takes the first two only.
+  t.LastWalk[0xFE] = t.LastWalk[0x0A] = t.LastWalk[0x55] = kWalkPlain;
+  t.LastScan[0xFE] = t.LastScan[0x0A] = kScanPlain;
+  for (int c = 0; c < 256; ++c) {
+    if (kWalkCommand[c]) continue;
+    t.Command[c] = kWalkPlain;
+    // RETURN is the scan's; a 3-byte record of command 0xFE or 0x0A ends in
+    // its command and is shorter than the scan takes. Every other record
+    // whose last byte is 0xFE or 0x0A is then 4 bytes long at least.
+    if (c != fp2cmd::kReturn && c != 0xFE && c != 0x0A) t.Command[c] |= kScanPlain;
+  }
+  t.Command[fp2cmd::kEndCase] = LevelStep(2, 0);
+  for (std::uint8_t c : {fp2cmd::kCase, fp2cmd::kElse, fp2cmd::kOtherwise})
+    t.Command[c] = LevelStep(1, 1);
+  for (std::uint8_t c : {fp2cmd::kEndDo, fp2cmd::kEndIf, fp2cmd::kEndScan, fp2cmd::kEndFor})
+    t.Command[c] = LevelStep(1, 0);
+  for (std::uint8_t c : {fp2cmd::kIf, fp2cmd::kScan, fp2cmd::kFor}) t.Command[c] = LevelStep(0, 1);
+  for (std::uint8_t c : {fp2cmd::kDo, fp2cmd::kText, fp2cmd::kEndProc, fp2cmd::kReturn})
+    t.Command[c] = kOwnStep;
+  return t;
 }();
+
+bool IsRecordEnd(std::uint8_t b) {
+  return kWalkTables.LastWalk[b] != 0;
+}
 
 // A record's little-endian length word, in one load.
 std::uint32_t RecordLength(const std::uint8_t* at) {
@@ -90,28 +126,17 @@ bool TextStartsWithCase(const std::uint8_t* memo, std::uint32_t from, std::uint3
 }  // namespace
 
 // Kind scan: a RETURN whose first token opens an expression makes the
-// procedure a FUNCTION. The walk stops at the end record, at an implausible
-// length or at the first record without a proper terminator. Step looks at
-// the record at p; the scan goes on to p + length while it stays open.
+// procedure a FUNCTION. The scan stops at the end record, at an implausible
+// length or at the first record without a proper terminator. The line
+// walk takes it along (StepTaken for the records it steps through);
+// ScanKind is the scan on its own, for a procedure whose header line goes
+// to the spill file before its walk.
 struct KindScan {
   bool Open = true;
   std::uint8_t Kind = kKindProcedure;
 
-  void Step(const std::uint8_t* memo, std::uint32_t p, std::uint32_t codeEnd) {
-    std::uint32_t len = memo[p] | (memo[p + 1] << 8);
-    if (len < 4 || len > kMaxKindScanRecord || p + len > codeEnd) {
-      Open = false;
-      return;
-    }
-    std::uint8_t last = memo[p + len - 1];
-    if (last != 0xFE && last != 0x0A) {
-      Open = false;
-      return;
-    }
-    Command(memo[p + 2], memo[p + 3]);
-  }
-  // The same step for a record the line walk took (within the code, ending
-  // in 0xFE, 0x0A or 0x55): only the rules of the scan that are stricter are
+  // The step for a record the line walk took (within the code, ending in
+  // 0xFE, 0x0A or 0x55): only the rules of the scan that are stricter are
   // left to check.
   void StepTaken(const std::uint8_t* rec, std::uint32_t len, std::uint8_t last) {
     if (len < 4 || len > kMaxKindScanRecord || last == 0x55)
@@ -129,11 +154,24 @@ struct KindScan {
   }
 };
 
+// RETURN and the expression mark as one little-endian word.
+constexpr std::uint32_t kReturnWithValue = fp2cmd::kReturn | 0xFC << 8;
+
 static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
-  KindScan scan;
-  for (std::uint32_t p = 2; scan.Open && p + 2 <= codeEnd; p += memo[p] | (memo[p + 1] << 8))
-    scan.Step(memo, p, codeEnd);
-  return scan.Kind;
+  if (codeEnd < 4) return kKindProcedure;
+  const std::uint32_t lastLength = codeEnd - 2;  // the last offset of a length word
+  std::uint32_t p = 2;
+  while (p <= lastLength) {
+    const std::uint32_t len = RecordLength(memo + p);
+    const std::uint32_t next = p + len;
+    // 4 <= len <= kMaxKindScanRecord in one unsigned comparison; within the
+    // code; ending in 0xFE or 0x0A.
+    if (len - 4 > kMaxKindScanRecord - 4 || next > codeEnd) break;
+    if (kWalkTables.LastScan[memo[next - 1]] == 0) break;
+    if (RecordLength(memo + p + 2) == kReturnWithValue) return kKindFunction;
+    p = next;
+  }
+  return kKindProcedure;
 }
 
 // Appends one line per statement of the loaded procedure k. With kScanKind
@@ -144,12 +182,42 @@ static std::uint8_t ScanKind(const std::uint8_t* memo, std::uint32_t codeEnd) {
 // the procedures: `held` of them are there on entry and on return.
 using LineRun = std::uint8_t[SpillAppender::kRunBytes];
 
+// A full run handed on to the list, as SpillAppender does when it fills.
+// The walk below writes its records into the run itself, through a
+// pointer of its own that stays in a register (the appender's count, kept
+// in the appender, went to memory and back for every record).
+[[gnu::noinline]] static void HandOnRun(SpillList& lines, LineRun& run) {
+  lines.AppendRun(run, SpillAppender::kRun);
+}
+
+// A line record in its 5-byte form at `to`: the procedure's number, the
+// record's offset, the level.
+static void EncodeLine(std::uint8_t* to, std::uint16_t k, std::uint32_t at, std::uint8_t level) {
+  const auto second = static_cast<std::uint16_t>(at);
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint32_t words = k | std::uint32_t{second} << 16;
+    std::memcpy(to, &words, sizeof words);
+  } else {
+    to[0] = static_cast<std::uint8_t>(k);
+    to[1] = static_cast<std::uint8_t>(k >> 8);
+    to[2] = static_cast<std::uint8_t>(second);
+    to[3] = static_cast<std::uint8_t>(second >> 8);
+  }
+  to[4] = level;
+}
+
 template <bool kScanKind>
 [[gnu::noinline]] static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k, LineRun& run,
                                                 std::uint32_t& held) {
-  SpillAppender lines(*module.Context().Lines, run, held);
+  SpillList& lines = *module.Context().Lines;
+  std::uint8_t* slot = run + held * kSpillRecordSize;  // where the next line record goes
+  std::uint8_t* const runEnd = run + SpillAppender::kRunBytes;
+  const auto number = static_cast<std::uint16_t>(k);
   const std::uint8_t* memo = module.Memo();
   const std::uint32_t codeEnd = 2 + module.CodeLength();
+  // The last offset a record of 3 bytes may start at (the code is 3 bytes
+  // long at least): the loop's bound and the length check both use it.
+  const std::uint32_t lastStart = codeEnd - 3;
   int level = 0;
   std::uint8_t stored = 0;  // the level as the index keeps it: 255 at most
   auto moveTo = [&](int to) {
@@ -159,16 +227,32 @@ template <bool kScanKind>
   auto lower = [&](int by) { moveTo(std::max(0, level - by)); };
   auto raise = [&](int by) { moveTo(level + by); };
   auto append = [&](std::uint32_t at) {
-    lines.Append(static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(at), stored);
+    if (slot == runEnd) [[unlikely]] {
+      HandOnRun(lines, run);
+      slot = run;
+    }
+    EncodeLine(slot, number, at, stored);
+    slot += kSpillRecordSize;
   };
   KindScan scan;
   std::uint32_t p = 2;
-  while (p + 3 <= codeEnd) {
+  while (p <= lastStart) {
     std::uint32_t len = RecordLength(memo + p);
     std::uint8_t cmd = memo[p + 2];
-    // 3 <= len <= codeEnd - p in one unsigned comparison (p + 3 <= codeEnd).
-    bool fits = len - 3 <= codeEnd - p - 3;
+    // 3 <= len <= codeEnd - p in one unsigned comparison (p <= lastStart).
+    bool fits = len - 3 <= lastStart - p;
     std::uint8_t last = fits ? memo[p + len - 1] : 0;
+    const std::uint8_t lastPlain =
+        kScanKind ? kWalkTables.LastScan[last] : kWalkTables.LastWalk[last];
+    const std::uint8_t bits = kWalkTables.Command[cmd];
+    // Most statements: no change of level, nothing for the kind scan (its
+    // length rule is 4 to kMaxKindScanRecord bytes; the tables vouch for
+    // the 4).
+    if ((lastPlain & bits) != 0 && (!kScanKind || len <= kMaxKindScanRecord)) {
+      append(p);
+      p += len;
+      continue;
+    }
     if (!IsRecordEnd(last)) {
       scan.Open = false;  // the scan stops at the first record the walk skips
       std::uint32_t q = p + 3;
@@ -176,46 +260,20 @@ template <bool kScanKind>
       p = q + 1;
       continue;
     }
-    // Most statements: no change of level, nothing for the kind scan (its
-    // length rule is 4 to kMaxKindScanRecord bytes, in one comparison).
-    if (!kScanKind ? !kWalkCommand[cmd]
-                   : !kWalkOrScanCommand[cmd] && len - 4 <= kMaxKindScanRecord - 4 && last != 0x55) {
+    // The block commands, and plain statements the scan looked at (no
+    // step: the level is never below 0). Their commands are not RETURN,
+    // so the scan only checks its length and terminator rules.
+    if ((bits & kOwnStep) == 0) {
+      if (kScanKind && !(lastPlain != 0 && len - 4 <= kMaxKindScanRecord - 4)) scan.Open = false;
+      lower(bits >> kDropShift & kStepMask);
       append(p);
+      raise(bits >> kRaiseShift & kStepMask);
       p += len;
       continue;
     }
     if (kScanKind && scan.Open) scan.StepTaken(memo + p, len, last);
-    if (!kWalkCommand[cmd]) {  // a plain statement the scan looked at
-      append(p);
-      p += len;
-      continue;
-    }
     std::uint8_t next = len > 3 ? memo[p + 3] : 0;
     switch (cmd) {
-      case fp2cmd::kEndCase:
-        lower(2);
-        append(p);
-        break;
-      case fp2cmd::kCase:
-      case fp2cmd::kElse:
-      case fp2cmd::kOtherwise:
-        lower(1);
-        append(p);
-        raise(1);
-        break;
-      case fp2cmd::kEndDo:
-      case fp2cmd::kEndIf:
-      case fp2cmd::kEndScan:
-      case fp2cmd::kEndFor:
-        lower(1);
-        append(p);
-        break;
-      case fp2cmd::kIf:
-      case fp2cmd::kScan:
-      case fp2cmd::kFor:
-        append(p);
-        raise(1);
-        break;
       case fp2cmd::kDo:
         append(p);
         if (next == 0x2B) raise(1);
@@ -239,7 +297,7 @@ template <bool kScanKind>
     if (cmd == fp2cmd::kEndProc && p + len == codeEnd) break;
     p += len;
   }
-  held = lines.Hold();
+  held = static_cast<std::uint32_t>(slot - run) / kSpillRecordSize;
   return scan.Kind;
 }
 

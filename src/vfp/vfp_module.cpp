@@ -75,6 +75,18 @@ constexpr std::array<SixteenBytes, 17> kFirstBytes = [] {
   const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - first));
   const __m128i pastLetters = _mm_set1_epi8(static_cast<char>(-0x80 + (last - first) + 1));
   const __m128i other = _mm_set1_epi8(static_cast<char>('a' - 'A'));
+  if (limit < 16 && end - p >= 16) {
+    // Most names: one vector, whose limit is a zero past the name's end.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto zeros =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    const auto n = static_cast<std::size_t>(__builtin_ctz(zeros | 1u << limit));
+    const __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(v, shift), pastLetters);
+    const __m128i name = _mm_load_si128(reinterpret_cast<const __m128i*>(kFirstBytes[n].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_xor_si128(v, _mm_and_si128(_mm_and_si128(letters, name), other)));
+    return n;
+  }
   while (end - (p + length) >= 16) {
     auto* at = reinterpret_cast<__m128i*>(p + length);
     const __m128i v = _mm_loadu_si128(at);
@@ -263,11 +275,23 @@ bool VfpModule::ReadUnit(std::uint32_t unit) {
 
 namespace {
 
+// The first bytes of the names that may keep their letters: '*' names and
+// the miss marker do, and so does a name that starts with its zero.
+constexpr std::array<bool, 256> kMayKeepLetters = [] {
+  std::array<bool, 256> may{};
+  may['*'] = may['!'] = may[0] = true;
+  return may;
+}();
+
 // A style from 0 to 4; the name is not empty. The bytes up to `end` may be
 // read and written back unchanged. Forced into IndexNames' loop: a call
 // per name costs about as much as casing it.
 [[gnu::always_inline]] inline void CaseName(int style, char* p, std::size_t size, const char* end) {
-  if (p[0] == '*' || (p[0] == '!' && std::string_view(p, size).starts_with(kMissTextMarker))) return;
+  // One look at the first byte for the names that are left as they are
+  // (a name starting with its zero has no letters to change).
+  if (kMayKeepLetters[static_cast<std::uint8_t>(p[0])] &&
+      (p[0] != '!' || std::string_view(p, size).starts_with(kMissTextMarker)))
+    return;
   // One pass that stops at a zero byte costs less than finding the zero
   // first.
   const std::size_t limit = std::min<std::size_t>(size, kCaseBufferLength);
@@ -332,7 +356,7 @@ void VfpModule::IndexNames(int caseStyle) {
           std::min<std::uint64_t>(std::min<std::uint64_t>(length, kNameLimit), read - at - 2));
       char* const name = memo + at + 2;
       views[k] = {name, size};
-      if (style != kKeepNameCase && size != 0 && name[0] != 0) CaseName(style, name, size, memoEnd);
+      if (style != kKeepNameCase && size != 0) CaseName(style, name, size, memoEnd);
     }
     i = k;
     offset = next;
@@ -359,7 +383,7 @@ void VfpModule::CaseNames(int style) {
   if (!ChangesCase(style)) return;
   for (std::uint32_t i = 0; i < unitNames_; ++i) {
     std::string_view name = UnitName(i);
-    if (name.empty() || name[0] == 0) continue;
+    if (name.empty()) continue;
     char* at = reinterpret_cast<char*>(prMemo_.Data()) +
                (name.data() - reinterpret_cast<const char*>(prMemo_.Data()));
     CaseName(style, at, name.size(), reinterpret_cast<const char*>(prMemo_.Data()) + prMemoSize_);

@@ -2,6 +2,8 @@
 // module's units as one LineIndex entry per output line.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -142,6 +144,22 @@ bool TextStartsWithCase(Bytes record) {
 
 constexpr int kMaxLevel = 200;
 
+// A line record in the list's 5-byte form: the unit's number, the record's
+// offset, the level or kind.
+void EncodeLineRecord(std::uint8_t* to, std::uint16_t unit, std::uint16_t offset,
+                      std::uint8_t third) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint32_t words = unit | std::uint32_t{offset} << 16;
+    std::memcpy(to, &words, sizeof words);
+  } else {
+    to[0] = static_cast<std::uint8_t>(unit);
+    to[1] = static_cast<std::uint8_t>(unit >> 8);
+    to[2] = static_cast<std::uint8_t>(offset);
+    to[3] = static_cast<std::uint8_t>(offset >> 8);
+  }
+  to[4] = third;
+}
+
 // What a command does to the indentation, looked up once per record as one
 // byte: the levels dropped before its line (bits 0-1) and opened after it
 // (bit 2). kSpecialStep marks the commands whose step depends on the
@@ -172,10 +190,14 @@ template <typename AppendFn>
                                                int level, AppendFn&& append) {
   const std::uint8_t* p = b.data();
   std::uint64_t at = 2;
-  while (at + 3 <= end) {
+  if (end < at + 3) return;
+  // The last offset a record of 3 bytes may start at: the loop's bound,
+  // and with it 3 <= length <= end - at in one unsigned comparison.
+  const std::uint64_t lastStart = end - 3;
+  while (at <= lastStart) {
     const std::uint16_t length = LoadLe16(p + at);
     const std::uint8_t command = p[at + 2];
-    if (length < 3 || at + length > end) {
+    if (std::uint64_t{length} - 3 > lastStart - at) {
       // A damaged record: one line that renders as "corrupted", then stop,
       // since the records after it cannot be found.
       append(at, static_cast<std::uint8_t>(level));
@@ -427,14 +449,30 @@ void VfpModule::WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int l
     return;
   }
   // The whole unit is laid out: no limit to count against, only a spill
-  // file that cannot take a record stops the walk.
+  // file that cannot take a record stops the walk. The records are
+  // gathered in a run of their own, through a pointer that stays in a
+  // register (an append to the list stores its count for every record),
+  // and handed to the list a run at a time.
   SpillList& lines = *lines_;
   const auto number = static_cast<std::uint16_t>(unit);
+  std::uint8_t run[SpillAppender::kRunBytes];
+  std::uint8_t* slot = run;
+  std::uint8_t* const runEnd = run + sizeof run;
+  const auto handOn = [&](std::uint8_t* upTo) {
+    const auto n = static_cast<std::uint32_t>(upTo - run) / kSpillRecordSize;
+    if (n != 0 && !lines.AppendRun(run, n)) stopped_ = true;
+    return !stopped_;
+  };
   WalkRecords(b, end, kindByte, level, [&](std::uint64_t at, std::uint8_t stored) {
-    if (lines.Append(number, static_cast<std::uint16_t>(at), stored)) return true;
-    stopped_ = true;
-    return false;
+    if (slot == runEnd) [[unlikely]] {
+      if (!handOn(slot)) return false;
+      slot = run;
+    }
+    EncodeLineRecord(slot, number, static_cast<std::uint16_t>(at), stored);
+    slot += kSpillRecordSize;
+    return true;
   });
+  if (!stopped_) handOn(slot);
 }
 
 void VfpModule::LayoutClass(std::uint32_t classIndex) {
@@ -442,7 +480,12 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
   MarkLaidOut(unit);
   std::uint64_t pos = PcCodePosition(unit);
   std::uint16_t length = ReadWord(module_, pos).value_or(0);
-  std::uint16_t names = ReadWord(module_, pos + 2 + length).value_or(0);
+  // The class block and the name count, the word after its code, in one
+  // read.
+  const std::size_t countAt = 2 + std::size_t{length};
+  const Bytes blockAndCount = ReadInto(module_, pos, countAt + 2, classCode_);
+  const std::uint16_t names =
+      blockAndCount.size() >= countAt + 2 ? LoadLe16(blockAndCount.data() + countAt) : 0;
   AppendSummary(unit, length, names, 0, 0);
   Append(unit, kHeaderOffset, kKindClass);
   std::uint64_t end =
@@ -457,7 +500,8 @@ void VfpModule::LayoutClass(std::uint32_t classIndex) {
   // A record is looked at for 7 bytes at most (a method's procedure number
   // is at bytes 5 and 6, read only from a record that long), so a head cut
   // at the block's end loses nothing.
-  Bytes block = ReadInto(module_, pos, static_cast<std::size_t>(end), classCode_);
+  const Bytes block =
+      blockAndCount.first(std::min(blockAndCount.size(), static_cast<std::size_t>(end)));
   std::uint64_t at = 2;
   bool previousMethod = false;
   while (at + 3 <= end && !stopped_) {

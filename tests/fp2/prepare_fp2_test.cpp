@@ -25,6 +25,12 @@ Stmt DoWhile() {
 Stmt If() {
   return S(kIf, Expr(Name(0)));
 }
+// A record of its length word and command only.
+Stmt Raw3(std::uint8_t command) {
+  Stmt s;
+  s.Raw = B({0x03, 0x00, command});
+  return s;
+}
 
 struct LevelCase {
   const char* Label;
@@ -156,6 +162,25 @@ TEST(PrepareFp2, KindIsTheSameWithTheHeaderInMemoryOrSpilled) {
       {"after a record of 2,047 bytes", {S(kStore, Code(2043, 0x01)), function}, kKindFunction},
       {"after a record of 2,048 bytes", {S(kStore, Code(2044, 0x01)), function}, kKindProcedure},
       {"after a damaged record", {S(kStore, Expr(Int(1)), 0x33), function}, kKindProcedure},
+      // Records of three bytes end in their command: shorter than the scan
+      // takes.
+      {"after a 3-byte record of command 0xFE", {Raw3(0xFE), function}, kKindProcedure},
+      {"after a 3-byte record of command 0x0A", {Raw3(0x0A), function}, kKindProcedure},
+      // Block commands pass the scan by the same rules as plain lines.
+      {"after IF, ELSE and ENDIF", {If(), Plain(), S(kElse), S(kEndIf), function}, kKindFunction},
+      {"after an IF ending in 0x55", {S(kIf, Expr(Name(0)), 0x55), function}, kKindProcedure},
+      {"after an ENDIF of 2,048 bytes",
+       {If(), S(kEndIf, Code(2044, 0x01)), function},
+       kKindProcedure},
+      {"after a DO CASE ending in 0x0A", {S(kDo, B({0xC9}), 0x0A), function}, kKindFunction},
+      // The RETURN counts only in a record the scan takes.
+      {"a RETURN with a value ending in 0x55", {S(kReturn, Expr(Int(1)), 0x55)}, kKindProcedure},
+      {"a RETURN with a value of 2,048 bytes",
+       {S(kReturn, Expr(Int(1)) + Code(2039, 0x01))},
+       kKindProcedure},
+      {"a RETURN with a value of 2,047 bytes",
+       {S(kReturn, Expr(Int(1)) + Code(2038, 0x01))},
+       kKindFunction},
   };
   for (const Case& c : cases) {
     // The index records go to the list 64 at a time: headers at 63 and 64
@@ -385,6 +410,34 @@ TEST(Fp2Module, NameCaseIsTheVocabularysVariableCase) {
   module.ApplyNameCase();
   EXPECT_EQ(module.NameAt(0), "mIxedcase");
   EXPECT_EQ(module.NameAt(3), "a");
+}
+
+// An entry cased in place keeps no byte behind its name: the bytes past a
+// NUL inside the entry are cleared, in the first eight bytes and in the
+// last two, whether the style changes letters or not.
+TEST(Fp2Module, CasedEntriesKeepNoBytesBehindTheirNames) {
+  const std::vector<std::string> names = {
+      std::string("ab\0XYZ", 6),      std::string("abcdefgh\0Z", 10),
+      std::string("abcdefg\0yZ", 10), std::string("abcdefghi\0", 10),
+      std::string("*st\0ar", 6),      "ABCDEFGHIJ",
+  };
+  Fp2Harness h;
+  ModuleSpec blueprint;
+  blueprint.Procs.push_back(Proc{"", {Plain()}, names, true});
+  ASSERT_TRUE(h.Prepare(blueprint));
+  Fp2Module& module = h.Module();
+  for (std::int16_t style : {0, 1, 2, 4, 5}) {
+    SCOPED_TRACE(style);
+    ASSERT_TRUE(module.LoadProcedure(0));
+    h.Style.VariableCase = style;
+    module.ApplyNameCase();
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+      const std::string stored = names[i].substr(0, names[i].find('\0'));
+      EXPECT_EQ(module.NameAt(i), std::string(h.Context.Words->VariableWord(stored))) << i;
+      const std::uint8_t* entry = module.Memo() + 4 + module.CodeLength() + i * 10;
+      for (std::size_t j = stored.size(); j < 10; ++j) EXPECT_EQ(entry[j], 0) << i << " " << j;
+    }
+  }
 }
 
 // The pre-pass leaves the procedure it walked last in Pr_Memo; a module

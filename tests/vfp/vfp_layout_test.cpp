@@ -251,6 +251,77 @@ TEST(VfpLayout, IfLevelsAndJumpDistanceHidden) {
   EXPECT_EQ(Render(f, 0x50, 2), " IF A\n   X = 1\n ENDIF\nENDPROC\n*\n");
 }
 
+// A unit's records go to the line index a run of 64 at a time: a unit of
+// more records than a run holds, and than the index keeps in memory, gives
+// every record its line, in order, with its offset and level.
+TEST(VfpLayout, LongUnitGivesEveryRecordItsLine) {
+  VfpFixture f;
+  FixtureUnit& m = f.Main();
+  const ByteVec records[] = {Record(kIf, Expr({NameTok(m.Name_("A"))})), Assign(m, "X", 1),
+                             Record(kEndIf)};
+  const std::uint8_t levels[] = {0, 1, 0};
+  struct Line {
+    std::uint16_t Offset;
+    std::uint8_t Level;
+  };
+  std::vector<Line> expected;
+  std::uint32_t offset = 2;
+  for (int i = 0; i < 2100; ++i) {
+    const ByteVec& r = records[i % 3];
+    m.Add(r);
+    expected.push_back({static_cast<std::uint16_t>(offset), levels[i % 3]});
+    offset += static_cast<std::uint32_t>(r.size());
+  }
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  const SpillList& lines = h.Module().LineIndex();
+  ASSERT_GT(lines.Count(), expected.size());
+  for (std::uint32_t i = 0; i < expected.size(); ++i) {
+    const SpillRecord r = lines.Get(i);
+    EXPECT_EQ(r.First, 0) << i;
+    EXPECT_EQ(r.Second, expected[i].Offset) << i;
+    EXPECT_EQ(r.Third, expected[i].Level) << i;
+  }
+  // The unit's ENDPROC comes right after them, with the unit's kind.
+  EXPECT_EQ(lines.Get(2100).Second, offset);
+}
+
+// A record whose length is below 3 is damaged: its line is the last of the
+// walk, since the records after it cannot be found. A record of 3 bytes,
+// its command only, is whole.
+TEST(VfpLayout, RecordsShorterThanThreeBytesEndTheWalk) {
+  const ByteVec eject = Bytes8({0x03, 0x00, 0x1A});
+  struct Case {
+    const char* Label;
+    ByteVec Record;  // between `X = 1` and an EJECT
+    bool Damaged;
+  };
+  const Case cases[] = {
+      {"a record of its command only", eject, false},
+      {"length 2", Bytes8({0x02, 0x00, 0x1A}), true},
+      {"length 1", Bytes8({0x01, 0x00, 0x1A}), true},
+      {"length 0", Bytes8({0x00, 0x00, 0x1A}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    VfpFixture f;
+    FixtureUnit& m = f.Main();
+    const ByteVec assign = Assign(m, "X", 1);
+    m.Add(assign).Add(c.Record).Add(eject);
+    m.AddEnd = false;
+    VfpHarness h;
+    ASSERT_EQ(h.Prepare(f.Build()), 1);
+    const SpillList& lines = h.Module().LineIndex();
+    // X = 1, the record's line, the EJECT unless the walk stopped, the
+    // separator.
+    ASSERT_EQ(lines.Count(), c.Damaged ? 3u : 4u);
+    EXPECT_EQ(lines.Get(0).Second, 2);
+    EXPECT_EQ(lines.Get(1).Second, 2 + assign.size());
+    if (!c.Damaged) EXPECT_EQ(lines.Get(2).Second, 2 + assign.size() + c.Record.size());
+    EXPECT_EQ(lines.Get(lines.Count() - 1).Second, kSeparatorOffset);
+  }
+}
+
 // A statement line starts with its blanks whatever line was rendered
 // before it: longer or shorter than the blanks, read in order or backwards,
 // with indentations below and above 16 columns.
@@ -428,6 +499,11 @@ TEST(VfpLayout, UnitSummaryRecords) {
   EXPECT_EQ(units[1].NamePosition, 16u);
   EXPECT_EQ(units[1].NameCount, 1u);
   EXPECT_EQ(units[2].Kind, 0);
+  // A class's code length and name count, the words before and after its
+  // code.
+  const ByteVec classBlock = c.Body.CodeBlock();
+  EXPECT_EQ(units[2].CodeLength, classBlock[0] | classBlock[1] << 8);
+  EXPECT_EQ(units[2].NameCount, 1u);
   EXPECT_EQ(units[3].FirstLine, h.Module().LineCount());
 }
 

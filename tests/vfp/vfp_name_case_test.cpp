@@ -49,6 +49,12 @@ TEST(VfpNameCase, MatchesTheVocabularyCaseLayer) {
       std::string("abcdefghijklmno\0pq", 18),
       std::string("abcdefghijklmnop\0q", 18),
       std::string("ABCDEFGHIJKLMNOPQ\0r", 19),
+      // The first bytes that may keep a name as it is: a name that starts
+      // with its zero, the marker's first byte alone, a cut marker.
+      std::string("\0aB", 3),
+      "!",
+      "!_err",
+      "*",
   };
   Vocabulary words;
   for (int style = -1; style <= 5; ++style) {
