@@ -96,7 +96,7 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
     bool header = container || entry.LongName != entry.ShortName;
     AnalyseOutcome outcome = AnalyseOutcome::kProgram;
     if (fox.Current.AnalysedIndex != i)
-      outcome = AnalyseComponent(fox, *record, i, kNoLineLimit);
+      outcome = AnalyseNextComponent(fox, *record, i, kNoLineLimit);
     else
       SelectComponent(fox, i);
     TellDescription(fox);

@@ -209,12 +209,17 @@ void ResetAnalysisLists(FoxFileContext& fox) {
 
 }  // namespace
 
-AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
-                                std::int32_t lineLimit) {
+namespace {
+
+// AnalyseComponent without the copy of the state into the record at its
+// end; true in `restored` when the record's state had to be made current
+// first (another file was current).
+AnalyseOutcome AnalyseInCurrent(FoxFileContext& fox, const FoxFileInfo& record, int index,
+                                std::int32_t lineLimit, bool& restored) {
   ReleaseDecompilerBuffers(fox);
-  // When the record's file is current there is nothing to restore; the
-  // record takes the state when the analysis is done.
-  if (!fox.Current.Input || fox.Current.Input != record.Input) RestoreFileState(fox, record);
+  // When the record's file is current there is nothing to restore.
+  restored = !fox.Current.Input || fox.Current.Input != record.Input;
+  if (restored) RestoreFileState(fox, record);
   ResetAnalysisLists(fox);
   fox.Current.LineLimit = lineLimit;
   // The debug flag belongs to the module analysed; its pre-pass sets it again.
@@ -249,7 +254,24 @@ AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int in
     }
   }
   if (box && fox.Hooks.ProgressClose) fox.Hooks.ProgressClose();
+  return outcome;
+}
+
+}  // namespace
+
+AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
+                                std::int32_t lineLimit) {
+  bool restored = false;
+  const AnalyseOutcome outcome = AnalyseInCurrent(fox, record, index, lineLimit, restored);
   SaveFileState(fox, record);
+  return outcome;
+}
+
+AnalyseOutcome AnalyseNextComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
+                                    std::int32_t lineLimit) {
+  bool restored = false;
+  const AnalyseOutcome outcome = AnalyseInCurrent(fox, record, index, lineLimit, restored);
+  if (restored) SaveFileState(fox, record);
   return outcome;
 }
 

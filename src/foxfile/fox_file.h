@@ -228,6 +228,14 @@ void SelectComponent(FoxFileContext& fox, int index);
 // Runs the analysis of component index of record's file; lineLimit -1 for all.
 AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
                                 std::int32_t lineLimit);
+// AnalyseComponent for a loop over the components of one file that reads
+// nothing from the record but its file: while that file stays current, the
+// state is left in fox.Current and the record keeps what it held (copying
+// every name of the state back is much of what a small component costs);
+// when another file was current, the record's state is made current and
+// takes the new state as with AnalyseComponent.
+AnalyseOutcome AnalyseNextComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
+                                    std::int32_t lineLimit);
 // Releases the current component's decompiler buffers and line providers.
 void ReleaseDecompilerBuffers(FoxFileContext& fox);
 
