@@ -8,6 +8,7 @@
 #include "fp2/decompile_context.h"
 #include "fp2/fp2_listing.h"
 #include "fp2/fp2_module.h"
+#include "startup/reused_storage.h"
 
 namespace kavex {
 namespace {
@@ -191,6 +192,11 @@ bool LendsEverything(const DecompileContext& context) {
   return context.Style && context.Words && context.Lines && context.Memory;
 }
 
+// The storage of the shared pointer that returns a pooled module, taken
+// again by every component. Static: a module let go during the program's
+// end still finds it.
+ReusedStorage moduleReturns;
+
 // The module for the next component, and its listing (null: made on demand).
 std::shared_ptr<Fp2Module> ModuleFor(const std::shared_ptr<Fp2ModulePool>& pool,
                                      DecompileContext& context, Fp2CodeList*& listing) {
@@ -200,7 +206,8 @@ std::shared_ptr<Fp2Module> ModuleFor(const std::shared_ptr<Fp2ModulePool>& pool,
   if (!pooled) pooled = std::make_unique<PooledFp2Module>(context);
   listing = &pooled->Listing;
   PooledFp2Module* held = pooled.release();
-  return std::shared_ptr<Fp2Module>(&held->Module, ReturnToPool{pool, held});
+  return std::shared_ptr<Fp2Module>(&held->Module, ReturnToPool{pool, held},
+                                    ReusedStorageAllocator<Fp2Module>(moduleReturns));
 }
 
 }  // namespace

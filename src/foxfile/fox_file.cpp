@@ -7,6 +7,7 @@
 #include "foxfile/fox_identify.h"
 #include "foxfile/fox_input.h"
 #include "startup/named_memory.h"
+#include "startup/reused_storage.h"
 #include "startup/spill_list.h"
 #include "startup/unit_summary_file.h"
 
@@ -371,11 +372,17 @@ std::unique_ptr<RandomInput> ComponentInput(const FoxFileContext& fox) {
                                           info.ComponentLength);
 }
 
+namespace {
+// Static: an input let go during the program's end still finds it.
+ReusedStorage componentInputs;
+}  // namespace
+
 std::shared_ptr<const RandomInput> SharedComponentInput(const FoxFileContext& fox) {
   const FoxFileInfo& info = fox.Current;
   if (!info.Input) return nullptr;
-  return std::make_shared<const SharedSubInput>(
-      info.Input, info.ContainerBase + info.ComponentStart, info.ComponentLength);
+  return std::allocate_shared<const SharedSubInput>(
+      ReusedStorageAllocator<SharedSubInput>(componentInputs), info.Input,
+      info.ContainerBase + info.ComponentStart, info.ComponentLength);
 }
 
 std::unique_ptr<RandomInput> ContainerInput(const FoxFileContext& fox) {

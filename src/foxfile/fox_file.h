@@ -260,6 +260,8 @@ std::int32_t WriteInput(FoxFileContext& fox, std::span<const std::uint8_t> buffe
 std::unique_ptr<RandomInput> ComponentInput(const FoxFileContext& fox);
 // ComponentInput as one shared allocation, for the analysers that keep the
 // input beside their module while its lines are rendered.
+// One such input at a time is made in storage kept for it (ReusedStorage):
+// each component makes its own, and lets go of the one before.
 std::shared_ptr<const RandomInput> SharedComponentInput(const FoxFileContext& fox);
 std::unique_ptr<RandomInput> ContainerInput(const FoxFileContext& fox);
 std::shared_ptr<const RandomInput> WholeFileInput(const FoxFileContext& fox);
