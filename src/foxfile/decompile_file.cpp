@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "fp2/decompile_context.h"
 #include "fp2/fp2_listing.h"
 #include "fp2/fp2_module.h"
 #include "startup/reused_storage.h"
+#include "startup/short_moves.h"
 
 namespace kavex {
 namespace {
@@ -38,9 +40,24 @@ void TellDescription(const FoxFileContext& fox) {
 
 // "**\r\n** NAME\r\n**\r\n", written before a component's lines when the file
 // holds several components or the component's long name differs from its
-// short name. Assigned into `block`, whose storage serves every component.
-void AssignHeaderBlock(std::string& block, std::string_view longName) {
-  block.assign("**\r\n** ").append(longName).append("\r\n**\r\n");
+// short name. It goes straight into the free part of the sink's block,
+// where Write would have copied it; only a block without room for it (or
+// a sink that failed) takes it through Write, assembled in `spare`, whose
+// storage serves every component. False after a short write.
+bool WriteHeaderBlock(BufferedSink& sink, std::string_view longName, std::string& spare) {
+  static constexpr std::string_view kHead = "**\r\n** ";
+  static constexpr std::string_view kTail = "\r\n**\r\n";
+  const std::size_t n = kHead.size() + longName.size() + kTail.size();
+  if (n > sink.Room()) {
+    spare.assign(kHead).append(longName).append(kTail);
+    return sink.Write(spare) == spare.size();
+  }
+  char* to = sink.Tail();
+  std::memcpy(to, kHead.data(), kHead.size());
+  CopyShort(to + kHead.size(), longName.data(), longName.size());
+  std::memcpy(to + kHead.size() + longName.size(), kTail.data(), kTail.size());
+  sink.Commit(n);
+  return true;
 }
 
 // The entry SelectComponent(fox, i) makes current: i clamped to the
@@ -85,7 +102,7 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
   std::string title = output;
   // One copy of the options for every component: only the kind differs.
   SourceWriterOptions writer = options;
-  std::string block;  // the header block, its storage kept from one component to the next
+  std::string block;  // a header block that goes through Write, its storage kept
   for (int i = 0; i < count; ++i) {
     if (fox.Hooks.EscapePressed && fox.Hooks.EscapePressed()) break;
     // The entry tells what selecting it would; the analysis selects the
@@ -104,8 +121,7 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
     if (outcome == AnalyseOutcome::kProgram && fox.Lines) {
       ++programs;
       if (header) {
-        AssignHeaderBlock(block, fox.Current.ComponentLongName);
-        if (sink.Write(block) < block.size()) {
+        if (!WriteHeaderBlock(sink, fox.Current.ComponentLongName, block)) {
           if (options.Message) options.Message(kWriteErrorText);
           result = DecompileResult::kWriteError;
         }
