@@ -273,7 +273,8 @@ class LineWriter {
   // Most lines are short and no TEXT line: written whole without a look at
   // their indent or their words.
   bool Plain(std::string_view text) const {
-    return !breaking_ || (!inText_ && text.size() < kBreakColumn && !EndsWithText(text));
+    if (scanned_) return text.size() < kBreakColumn && !EndsWithText(text);
+    return !breaking_;
   }
   bool Line(std::string_view text) { return Plain(text) ? Put(text, "\r\n") : CheckedLine(text); }
 
@@ -300,6 +301,9 @@ class LineWriter {
   // Set for the whole run: continuation lines are asked for.
   const bool breaking_;
   bool inText_ = false;
+  // breaking_ and not inText_, the state of most lines: Plain then asks
+  // one flag instead of two.
+  bool scanned_ = breaking_;
   // The copy of a line being broken, kept between lines so that its storage
   // is reused.
   std::string line_;
@@ -345,6 +349,7 @@ bool LineWriter::CheckedLine(std::string_view text) {
     inText_ = true;
   else if (inText_ && rest.size() < 8 && StartsWith(head, kEndTextWord))
     inText_ = false;
+  scanned_ = breaking_ && !inText_;
   if (inText_ || text.size() < kBreakColumn || WrittenWhole(text, p, head))
     return Put(text, "\r\n");
   const std::size_t cut = Cut(text, p);
