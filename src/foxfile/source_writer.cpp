@@ -490,7 +490,7 @@ bool WriteLines(LineWriter& writer, BufferedSink& block, LineProvider& lines, Li
     const std::string_view text = lines.Line(i);
     const std::size_t n = text.size();
     if (writer.Plain(text) && n + 2 <= static_cast<std::size_t>(limit - at)) {
-      CopyShort(at, text.data(), n);
+      CopyShortFirst(at, text.data(), n);
       std::memcpy(at + n, "\r\n", 2);
       at += n + 2;
       continue;

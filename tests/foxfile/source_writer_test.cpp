@@ -434,15 +434,19 @@ namespace {
 
 // Every length around the steps of the fixed-size moves copies exactly its
 // bytes and touches nothing behind them.
+// Both orders of asking the sizes copy every length exactly.
 TEST(CopyShort, CopiesEveryLengthExactly) {
   std::string from(200, '\0');
   for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('!' + i % 90);
-  for (std::size_t n = 0; n <= 130; ++n) {
-    SCOPED_TRACE(n);
-    std::string to(140, '~');
-    CopyShort(to.data(), from.data() + 3, n);
-    EXPECT_EQ(to.substr(0, n), from.substr(3, n));
-    EXPECT_EQ(to.substr(n), std::string(140 - n, '~'));
+  for (auto copy : {CopyShort, CopyShortFirst}) {
+    for (std::size_t n = 0; n <= 130; ++n) {
+      SCOPED_TRACE(testing::Message() << (copy == CopyShort ? "CopyShort " : "CopyShortFirst ")
+                                      << n);
+      std::string to(140, '~');
+      copy(to.data(), from.data() + 3, n);
+      EXPECT_EQ(to.substr(0, n), from.substr(3, n));
+      EXPECT_EQ(to.substr(n), std::string(140 - n, '~'));
+    }
   }
 }
 
