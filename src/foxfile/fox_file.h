@@ -258,10 +258,10 @@ std::int32_t WriteInput(FoxFileContext& fox, std::span<const std::uint8_t> buffe
 // The current component, the container and the whole file as random inputs
 // (they keep the file open while they live). Empty without a file.
 std::unique_ptr<RandomInput> ComponentInput(const FoxFileContext& fox);
-// ComponentInput as one shared allocation, for the analysers that keep the
-// input beside their module while its lines are rendered.
-// One such input at a time is made in storage kept for it (ReusedStorage):
-// each component makes its own, and lets go of the one before.
+// ComponentInput as a shared input, for the analysers that keep the input
+// beside their module while its lines are rendered. One such input at a
+// time lives in storage kept for it (ReusedStorage), not on the heap: each
+// component makes its own and lets go of the one before.
 std::shared_ptr<const RandomInput> SharedComponentInput(const FoxFileContext& fox);
 std::unique_ptr<RandomInput> ContainerInput(const FoxFileContext& fox);
 std::shared_ptr<const RandomInput> WholeFileInput(const FoxFileContext& fox);
