@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <span>
 
 #include "startup/byte_reader.h"
 
@@ -211,17 +212,45 @@ StoredEntry ReadStoredEntry(Bytes directory, std::uint32_t index, const Identifi
   return e;
 }
 
-std::string NameAreaText(const RandomInput& container, const Identification& id,
-                         std::uint32_t nameOffset, std::size_t max) {
-  std::uint64_t at = static_cast<std::uint64_t>(id.Header.NameAreaOffset) + nameOffset;
-  // Names are short: read into the stack, not a new vector per entry.
-  std::array<std::uint8_t, kLongNameMax> buffer;
-  const std::uint64_t size = container.Size();
-  if (at >= size) return {};
-  std::span<std::uint8_t> wanted(buffer.data(),
-                                 std::min<std::uint64_t>(std::min(max, buffer.size()), size - at));
-  return ZeroTerminated(wanted.first(container.ReadAt(at, wanted)), max);
-}
+// The names of the name area, read through a window of it: the entries
+// name their names mostly in order, so one read of the container serves
+// many names instead of one read each.
+class NameAreaReader {
+ public:
+  NameAreaReader(const RandomInput& container, const Identification& id)
+      : container_(container), area_(id.Header.NameAreaOffset), size_(container.Size()) {}
+
+  // The name at nameOffset: up to `max` characters (kLongNameMax at most),
+  // ending before a zero byte; what lies past the container is missing.
+  std::string Name(std::uint32_t nameOffset, std::size_t max) {
+    const std::uint64_t at = area_ + nameOffset;
+    if (at >= size_) return {};
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(std::min(max, kLongNameMax), size_ - at));
+    if (at < held_.Pos || at + want > held_.Pos + held_.Size) Refill(at);
+    const std::size_t got = std::min<std::size_t>(want, held_.Pos + held_.Size - at);
+    return ZeroTerminated(Bytes(window_.data() + (at - held_.Pos), got), max);
+  }
+
+ private:
+  static constexpr std::size_t kWindow = 4096;
+  struct Held {
+    std::uint64_t Pos = 0;
+    std::size_t Size = 0;
+  };
+
+  void Refill(std::uint64_t at) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - at));
+    held_.Pos = at;
+    held_.Size = container_.ReadAt(at, std::span<std::uint8_t>(window_.data(), n));
+  }
+
+  const RandomInput& container_;
+  std::uint64_t area_;
+  std::uint64_t size_;
+  Held held_;
+  std::array<std::uint8_t, kWindow> window_;
+};
 
 bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
@@ -238,6 +267,7 @@ void FillFromContainer(const RandomInput& container, const Identification& id,
   }
   Bytes directory = id.DirectoryBytes.empty() ? Bytes(read) : Bytes(id.DirectoryBytes);
   ShortNameIndex earlier;
+  NameAreaReader names(container, id);
   const bool vfp = IsVisualFoxPro(id.Version);
   entries.reserve(static_cast<std::size_t>(count) + 1);  // and the end entry
   for (std::uint16_t i = 0; i < count; ++i) {
@@ -250,12 +280,12 @@ void FillFromContainer(const RandomInput& container, const Identification& id,
     e.NameOffset = stored.NameOffset;
     e.FileIndex = i;
     if (vfp) {
-      e.LongName = NameAreaText(container, id, stored.NameOffset, kLongNameMax);
+      e.LongName = names.Name(stored.NameOffset, kLongNameMax);
       e.ShortName = VfpShortName(e.LongName, count > 1, fileShortName, earlier);
     } else {
       std::string name = id.EntrySize == kFp20EntrySize
                              ? stored.Name
-                             : NameAreaText(container, id, stored.NameOffset, kShortNameField);
+                             : names.Name(stored.NameOffset, kShortNameField);
       if (name.size() > kShortNameField - 1) name.resize(kShortNameField - 1);
       e.LongName = name;
       e.ShortName = std::move(name);

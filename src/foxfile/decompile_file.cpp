@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "fp2/decompile_context.h"
 #include "fp2/fp2_listing.h"
 #include "fp2/fp2_module.h"
+#include "startup/reused_storage.h"
+#include "startup/short_moves.h"
 
 namespace kavex {
 namespace {
@@ -37,9 +40,24 @@ void TellDescription(const FoxFileContext& fox) {
 
 // "**\r\n** NAME\r\n**\r\n", written before a component's lines when the file
 // holds several components or the component's long name differs from its
-// short name. Assigned into `block`, whose storage serves every component.
-void AssignHeaderBlock(std::string& block, std::string_view longName) {
-  block.assign("**\r\n** ").append(longName).append("\r\n**\r\n");
+// short name. It goes straight into the free part of the sink's block,
+// where Write would have copied it; only a block without room for it (or
+// a sink that failed) takes it through Write, assembled in `spare`, whose
+// storage serves every component. False after a short write.
+bool WriteHeaderBlock(BufferedSink& sink, std::string_view longName, std::string& spare) {
+  static constexpr std::string_view kHead = "**\r\n** ";
+  static constexpr std::string_view kTail = "\r\n**\r\n";
+  const std::size_t n = kHead.size() + longName.size() + kTail.size();
+  if (n > sink.Room()) {
+    spare.assign(kHead).append(longName).append(kTail);
+    return sink.Write(spare) == spare.size();
+  }
+  char* to = sink.Tail();
+  std::memcpy(to, kHead.data(), kHead.size());
+  CopyShort(to + kHead.size(), longName.data(), longName.size());
+  std::memcpy(to + kHead.size() + longName.size(), kTail.data(), kTail.size());
+  sink.Commit(n);
+  return true;
 }
 
 // The entry SelectComponent(fox, i) makes current: i clamped to the
@@ -84,7 +102,7 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
   std::string title = output;
   // One copy of the options for every component: only the kind differs.
   SourceWriterOptions writer = options;
-  std::string block;  // the header block, its storage kept from one component to the next
+  std::string block;  // a header block that goes through Write, its storage kept
   for (int i = 0; i < count; ++i) {
     if (fox.Hooks.EscapePressed && fox.Hooks.EscapePressed()) break;
     // The entry tells what selecting it would; the analysis selects the
@@ -96,15 +114,14 @@ DecompileResult DecompileComponents(FoxFileContext& fox, const std::string& inpu
     bool header = container || entry.LongName != entry.ShortName;
     AnalyseOutcome outcome = AnalyseOutcome::kProgram;
     if (fox.Current.AnalysedIndex != i)
-      outcome = AnalyseComponent(fox, *record, i, kNoLineLimit);
+      outcome = AnalyseNextComponent(fox, *record, i, kNoLineLimit);
     else
       SelectComponent(fox, i);
     TellDescription(fox);
     if (outcome == AnalyseOutcome::kProgram && fox.Lines) {
       ++programs;
       if (header) {
-        AssignHeaderBlock(block, fox.Current.ComponentLongName);
-        if (sink.Write(block) < block.size()) {
+        if (!WriteHeaderBlock(sink, fox.Current.ComponentLongName, block)) {
           if (options.Message) options.Message(kWriteErrorText);
           result = DecompileResult::kWriteError;
         }
@@ -191,6 +208,11 @@ bool LendsEverything(const DecompileContext& context) {
   return context.Style && context.Words && context.Lines && context.Memory;
 }
 
+// The storage of the shared pointer that returns a pooled module, taken
+// again by every component. Static: a module let go during the program's
+// end still finds it.
+ReusedStorage moduleReturns;
+
 // The module for the next component, and its listing (null: made on demand).
 std::shared_ptr<Fp2Module> ModuleFor(const std::shared_ptr<Fp2ModulePool>& pool,
                                      DecompileContext& context, Fp2CodeList*& listing) {
@@ -200,7 +222,8 @@ std::shared_ptr<Fp2Module> ModuleFor(const std::shared_ptr<Fp2ModulePool>& pool,
   if (!pooled) pooled = std::make_unique<PooledFp2Module>(context);
   listing = &pooled->Listing;
   PooledFp2Module* held = pooled.release();
-  return std::shared_ptr<Fp2Module>(&held->Module, ReturnToPool{pool, held});
+  return std::shared_ptr<Fp2Module>(&held->Module, ReturnToPool{pool, held},
+                                    ReusedStorageAllocator<Fp2Module>(moduleReturns));
 }
 
 }  // namespace

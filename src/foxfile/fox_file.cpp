@@ -7,6 +7,7 @@
 #include "foxfile/fox_identify.h"
 #include "foxfile/fox_input.h"
 #include "startup/named_memory.h"
+#include "startup/reused_storage.h"
 #include "startup/spill_list.h"
 #include "startup/unit_summary_file.h"
 
@@ -209,12 +210,17 @@ void ResetAnalysisLists(FoxFileContext& fox) {
 
 }  // namespace
 
-AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
-                                std::int32_t lineLimit) {
+namespace {
+
+// AnalyseComponent without the copy of the state into the record at its
+// end; true in `restored` when the record's state had to be made current
+// first (another file was current).
+AnalyseOutcome AnalyseInCurrent(FoxFileContext& fox, const FoxFileInfo& record, int index,
+                                std::int32_t lineLimit, bool& restored) {
   ReleaseDecompilerBuffers(fox);
-  // When the record's file is current there is nothing to restore; the
-  // record takes the state when the analysis is done.
-  if (!fox.Current.Input || fox.Current.Input != record.Input) RestoreFileState(fox, record);
+  // When the record's file is current there is nothing to restore.
+  restored = !fox.Current.Input || fox.Current.Input != record.Input;
+  if (restored) RestoreFileState(fox, record);
   ResetAnalysisLists(fox);
   fox.Current.LineLimit = lineLimit;
   // The debug flag belongs to the module analysed; its pre-pass sets it again.
@@ -249,7 +255,24 @@ AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int in
     }
   }
   if (box && fox.Hooks.ProgressClose) fox.Hooks.ProgressClose();
+  return outcome;
+}
+
+}  // namespace
+
+AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
+                                std::int32_t lineLimit) {
+  bool restored = false;
+  const AnalyseOutcome outcome = AnalyseInCurrent(fox, record, index, lineLimit, restored);
   SaveFileState(fox, record);
+  return outcome;
+}
+
+AnalyseOutcome AnalyseNextComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
+                                    std::int32_t lineLimit) {
+  bool restored = false;
+  const AnalyseOutcome outcome = AnalyseInCurrent(fox, record, index, lineLimit, restored);
+  if (restored) SaveFileState(fox, record);
   return outcome;
 }
 
@@ -349,11 +372,17 @@ std::unique_ptr<RandomInput> ComponentInput(const FoxFileContext& fox) {
                                           info.ComponentLength);
 }
 
+namespace {
+// Static: an input let go during the program's end still finds it.
+ReusedStorage componentInputs;
+}  // namespace
+
 std::shared_ptr<const RandomInput> SharedComponentInput(const FoxFileContext& fox) {
   const FoxFileInfo& info = fox.Current;
   if (!info.Input) return nullptr;
-  return std::make_shared<const SharedSubInput>(
-      info.Input, info.ContainerBase + info.ComponentStart, info.ComponentLength);
+  return std::allocate_shared<const SharedSubInput>(
+      ReusedStorageAllocator<SharedSubInput>(componentInputs), info.Input,
+      info.ContainerBase + info.ComponentStart, info.ComponentLength);
 }
 
 std::unique_ptr<RandomInput> ContainerInput(const FoxFileContext& fox) {

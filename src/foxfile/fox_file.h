@@ -228,6 +228,14 @@ void SelectComponent(FoxFileContext& fox, int index);
 // Runs the analysis of component index of record's file; lineLimit -1 for all.
 AnalyseOutcome AnalyseComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
                                 std::int32_t lineLimit);
+// AnalyseComponent for a loop over the components of one file that reads
+// nothing from the record but its file: while that file stays current, the
+// state is left in fox.Current and the record keeps what it held (copying
+// every name of the state back is much of what a small component costs);
+// when another file was current, the record's state is made current and
+// takes the new state as with AnalyseComponent.
+AnalyseOutcome AnalyseNextComponent(FoxFileContext& fox, FoxFileInfo& record, int index,
+                                    std::int32_t lineLimit);
 // Releases the current component's decompiler buffers and line providers.
 void ReleaseDecompilerBuffers(FoxFileContext& fox);
 
@@ -250,8 +258,10 @@ std::int32_t WriteInput(FoxFileContext& fox, std::span<const std::uint8_t> buffe
 // The current component, the container and the whole file as random inputs
 // (they keep the file open while they live). Empty without a file.
 std::unique_ptr<RandomInput> ComponentInput(const FoxFileContext& fox);
-// ComponentInput as one shared allocation, for the analysers that keep the
-// input beside their module while its lines are rendered.
+// ComponentInput as a shared input, for the analysers that keep the input
+// beside their module while its lines are rendered. One such input at a
+// time lives in storage kept for it (ReusedStorage), not on the heap: each
+// component makes its own and lets go of the one before.
 std::shared_ptr<const RandomInput> SharedComponentInput(const FoxFileContext& fox);
 std::unique_ptr<RandomInput> ContainerInput(const FoxFileContext& fox);
 std::shared_ptr<const RandomInput> WholeFileInput(const FoxFileContext& fox);

@@ -35,10 +35,6 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
   return classes;
 }();
 
-bool IsQuoteOpening(char c) {
-  return (kClasses[static_cast<unsigned char>(c)] & kQuote) != 0;
-}
-
 constexpr std::size_t kSearchLeftFrom = 73;
 constexpr std::size_t kSearchRightFrom = 74;
 constexpr std::size_t kMaxCut = 40;
@@ -65,8 +61,8 @@ constexpr std::string_view kKeyLabels[] = {"ALT", "CTRL", "SHIFT"};
 // A '+' that joins a key label (ALT+, CTRL+, SHIFT+) is no break point.
 // Every label ends in T or L: any other letter before the '+' (most plus
 // signs join operands) needs no look at the labels.
-bool IsKeyLabelPlus(std::string_view line, std::size_t at) {
-  if (line[at] != '+' || at == 0) return false;
+bool IsKeyLabelBefore(std::string_view line, std::size_t at) {
+  if (at == 0) return false;
   const char before = UpperAscii(line[at - 1]);
   if (before != 'T' && before != 'L') return false;
   for (std::string_view label : kKeyLabels) {
@@ -75,43 +71,154 @@ bool IsKeyLabelPlus(std::string_view line, std::size_t at) {
   return false;
 }
 
+// Inline, as the break search asks it for every break character it meets.
+inline bool IsKeyLabelPlus(std::string_view line, std::size_t at) {
+  return line[at] == '+' && IsKeyLabelBefore(line, at);
+}
+
+// A word of up to four characters at the start of a text, compared in one
+// load of the text's first four characters: clearing bit 5 upper-cases a
+// letter and makes no other byte a capital letter, so the word's letters
+// are compared case-blind and its other characters exactly.
+struct HeadWord {
+  std::uint32_t Mask;
+  std::uint32_t Value;
+};
+
+consteval HeadWord MakeHeadWord(std::string_view word) {
+  std::array<unsigned char, 4> mask{};
+  std::array<unsigned char, 4> value{};
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const bool letter = word[i] >= 'A' && word[i] <= 'Z';
+    mask[i] = letter ? 0xDF : 0xFF;
+    value[i] = static_cast<unsigned char>(word[i]);
+  }
+  return {std::bit_cast<std::uint32_t>(mask), std::bit_cast<std::uint32_t>(value)};
+}
+
+constexpr HeadWord kTextWord = MakeHeadWord("TEXT");
+constexpr HeadWord kEndTextWord = MakeHeadWord("ENDT");
+constexpr HeadWord kOnWord = MakeHeadWord("ON ");
+constexpr HeadWord kSetWord = MakeHeadWord("SET ");
+
+// The first four characters of a text as one word, zeros for those it
+// lacks: a text shorter than a word then fails the comparison, as no word
+// holds a zero byte.
+std::uint32_t Head4(std::string_view text) {
+  std::array<char, 4> head{};
+  if (text.size() >= 4)
+    std::memcpy(head.data(), text.data(), 4);
+  else
+    for (std::size_t i = 0; i < text.size(); ++i) head[i] = text[i];
+  return std::bit_cast<std::uint32_t>(head);
+}
+
+bool StartsWith(std::uint32_t head, HeadWord word) {
+  return (head & word.Mask) == word.Value;
+}
+
 char ClosingOf(char open) {
   if (open == '[') return ']';
   if (open == '{') return '}';
   return open;
 }
 
-// The first character at or after `from` and before `end` that opens a
-// quoted text, or `end`. Sixteen characters are compared at a time; '[' |
-// 0x20 is '{', so one comparison finds both brackets.
-std::size_t FindQuoteOpening(const char* text, std::size_t from, std::size_t end) {
-#if defined(__SSE2__)
-  const __m128i apostrophe = _mm_set1_epi8('\'');
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i brace = _mm_set1_epi8('{');
-  const __m128i bit5 = _mm_set1_epi8(0x20);
+// The first position at or after `from` and before `end` whose character
+// `match` picks, or `end`, in a text of `size` characters (at least 16, so
+// that any 16 of them can be read as one block). `match` takes the address
+// of 16 characters and gives one bit per character, the first in bit 0.
+// The blocks are read from `from` on; the last, shorter piece is read as
+// the block that ends with the text (or starts at `from`) with the bits
+// outside the piece cleared: no character is looked at one by one and
+// nothing past the text is read.
+template <class Match>
+[[gnu::always_inline]] inline std::size_t FindInBlocks(const char* text, std::size_t size,
+                                                       std::size_t from, std::size_t end,
+                                                       Match match) {
   for (; from + 16 <= end; from += 16) {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, apostrophe), _mm_cmpeq_epi8(chars, quote)),
-                     _mm_cmpeq_epi8(_mm_or_si128(chars, bit5), brace));
-    if (const int mask = _mm_movemask_epi8(hits)) return from + std::countr_zero(unsigned(mask));
+    if (const unsigned bits = match(text + from)) return from + std::countr_zero(bits);
   }
-#endif
-  while (from < end && !IsQuoteOpening(text[from])) ++from;
+  if (from >= end) return end;
+  const std::size_t base = std::min(from, size - 16);
+  const unsigned piece = (1u << (end - from)) - 1;
+  const unsigned bits = (match(text + base) >> (from - base)) & piece;
+  return bits ? from + std::countr_zero(bits) : end;
+}
+
+#if defined(__SSE2__)
+__m128i Load16(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+unsigned Bits(__m128i hits) {
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+// The first character at or after `from` and before `end` that opens a
+// quoted text, or `end`; '[' | 0x20 is '{', so one comparison finds both
+// brackets.
+std::size_t FindQuoteOpening(std::string_view line, std::size_t from, std::size_t end) {
+  return FindInBlocks(line.data(), line.size(), from, end, [](const char* at) {
+    const __m128i chars = Load16(at);
+    return Bits(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8('\'')),
+                                  _mm_cmpeq_epi8(chars, _mm_set1_epi8('"'))),
+                     _mm_cmpeq_epi8(_mm_or_si128(chars, _mm_set1_epi8(0x20)), _mm_set1_epi8('{'))));
+  });
+}
+
+// The first `c` at or after `from`, or the line's size (the line has 16
+// characters or more).
+std::size_t FindChar(std::string_view line, std::size_t from, char c) {
+  if (from >= line.size()) return line.size();
+  return FindInBlocks(line.data(), line.size(), from, line.size(), [c](const char* at) {
+    return Bits(_mm_cmpeq_epi8(Load16(at), _mm_set1_epi8(c)));
+  });
+}
+
+// The width of a line's indent: its first character that is not a space,
+// or its size. Indents of the Visual FoxPro renderers run to dozens of
+// spaces.
+std::size_t IndentOf(std::string_view line) {
+  if (line.size() < 16) {
+    std::size_t p = 0;
+    while (p < line.size() && line[p] == ' ') ++p;
+    return p;
+  }
+  return FindInBlocks(line.data(), line.size(), 0, line.size(), [](const char* at) {
+    return Bits(_mm_cmpeq_epi8(Load16(at), _mm_set1_epi8(' '))) ^ 0xFFFFu;
+  });
+}
+#else
+bool IsQuoteOpening(char c) {
+  return (kClasses[static_cast<unsigned char>(c)] & kQuote) != 0;
+}
+
+std::size_t FindQuoteOpening(std::string_view line, std::size_t from, std::size_t end) {
+  while (from < end && !IsQuoteOpening(line[from])) ++from;
   return from;
 }
 
-// Moves the break point off a quoted text that it would split.
+std::size_t FindChar(std::string_view line, std::size_t from, char c) {
+  const std::size_t at = line.find(c, from);
+  return at == std::string_view::npos ? line.size() : at;
+}
+
+std::size_t IndentOf(std::string_view line) {
+  const std::size_t p = line.find_first_not_of(' ');
+  return p == std::string_view::npos ? line.size() : p;
+}
+#endif
+
+// Moves the break point off a quoted text that it would split. The line
+// has 80 characters or more.
 std::size_t KeepQuotesWhole(std::string_view line, std::size_t brk, std::size_t cut) {
   const std::size_t end = std::min(brk, line.size());
   const char* text = line.data();
-  for (std::size_t i = FindQuoteOpening(text, 0, end); i < end;
-       i = FindQuoteOpening(text, i + 1, end)) {
+  for (std::size_t i = FindQuoteOpening(line, 0, end); i < end;
+       i = FindQuoteOpening(line, i + 1, end)) {
     char c = text[i];
     if (i > 0 && IsNameChar(text[i - 1])) continue;
-    std::size_t close = line.find(ClosingOf(c), i + 1);
-    if (close == std::string_view::npos) close = line.size();
+    const std::size_t close = FindChar(line, i + 1, ClosingOf(c));
     if (close >= brk) return i > cut ? i : close + 1;
     i = close;
   }
@@ -166,7 +273,8 @@ class LineWriter {
   // Most lines are short and no TEXT line: written whole without a look at
   // their indent or their words.
   bool Plain(std::string_view text) const {
-    return !breaking_ || (!inText_ && text.size() < kBreakColumn && !EndsWithText(text));
+    if (scanned_) return text.size() < kBreakColumn && !EndsWithText(text);
+    return !breaking_;
   }
   bool Line(std::string_view text) { return Plain(text) ? Put(text, "\r\n") : CheckedLine(text); }
 
@@ -184,6 +292,7 @@ class LineWriter {
     return (tail & 0xDFDFDFDFu) == word;
   }
   bool CheckedLine(std::string_view text);
+  static bool WrittenWhole(std::string_view text, std::size_t p, std::uint32_t head);
   bool PutIndented(std::size_t indent, std::string_view text);
   std::size_t Cut(std::string_view line, std::size_t p) const;
 
@@ -192,6 +301,9 @@ class LineWriter {
   // Set for the whole run: continuation lines are asked for.
   const bool breaking_;
   bool inText_ = false;
+  // breaking_ and not inText_, the state of most lines: Plain then asks
+  // one flag instead of two.
+  bool scanned_ = breaking_;
   // The copy of a line being broken, kept between lines so that its storage
   // is reused.
   std::string line_;
@@ -211,6 +323,16 @@ std::size_t LineWriter::Cut(std::string_view line, std::size_t p) const {
   return p > kMaxCut ? ind + 1 : p;
 }
 
+// A line of 80 characters or more that is never broken: one starting with
+// '\\', starting with ON or SET, or holding a macro ('&'). p is its indent,
+// head its first four characters after the indent. The search for the '&'
+// comes last and goes to the library, which reads more characters at a time
+// than FindInBlocks.
+bool LineWriter::WrittenWhole(std::string_view text, std::size_t p, std::uint32_t head) {
+  return (p < text.size() && text[p] == '\\') || StartsWith(head, kOnWord) ||
+         StartsWith(head, kSetWord) || text.find('&', p) != std::string_view::npos;
+}
+
 // Lines written whole (most of them) go straight from the renderer's text
 // into the block. A line that is broken is written piece by piece: the
 // first piece from the text itself; a continuation line is the rest after
@@ -220,17 +342,16 @@ std::size_t LineWriter::Cut(std::string_view line, std::size_t p) const {
 // with the spaces written over the end of the piece just written (a break
 // point lies right of the indent), so no piece copies the rest of the line.
 bool LineWriter::CheckedLine(std::string_view text) {
-  std::size_t p = text.find_first_not_of(' ');
-  if (p == std::string_view::npos) p = text.size();
-  std::string_view rest = text.substr(p);
-  if (EqualsNoCase(rest, "TEXT"))
+  const std::size_t p = IndentOf(text);
+  const std::string_view rest = text.substr(p);
+  const std::uint32_t head = Head4(rest);
+  if (rest.size() == 4 && StartsWith(head, kTextWord))
     inText_ = true;
-  else if (inText_ && StartsWithNoCase(rest, "ENDT") && rest.size() < 8)
+  else if (inText_ && rest.size() < 8 && StartsWith(head, kEndTextWord))
     inText_ = false;
-  bool whole = inText_ || text.size() < kBreakColumn || (p < text.size() && text[p] == '\\') ||
-               rest.find('&') != std::string_view::npos || StartsWithNoCase(rest, "ON ") ||
-               StartsWithNoCase(rest, "SET ");
-  if (whole) return Put(text, "\r\n");
+  scanned_ = breaking_ && !inText_;
+  if (inText_ || text.size() < kBreakColumn || WrittenWhole(text, p, head))
+    return Put(text, "\r\n");
   const std::size_t cut = Cut(text, p);
   const std::size_t first = FindBreak(text, cut);
   if (first == std::string_view::npos) return Put(text, "\r\n");
@@ -369,7 +490,7 @@ bool WriteLines(LineWriter& writer, BufferedSink& block, LineProvider& lines, Li
     const std::string_view text = lines.Line(i);
     const std::size_t n = text.size();
     if (writer.Plain(text) && n + 2 <= static_cast<std::size_t>(limit - at)) {
-      CopyShort(at, text.data(), n);
+      CopyShortFirst(at, text.data(), n);
       std::memcpy(at + n, "\r\n", 2);
       at += n + 2;
       continue;

@@ -49,9 +49,15 @@ std::int64_t NamedMemory::Available() const {
   return budget_ - used_;
 }
 
-std::int64_t NamedMemory::FreeForTake(std::int64_t need) {
+// The figure counted down serves most Takes: only asking the system again
+// is a call.
+inline std::int64_t NamedMemory::FreeForTake(std::int64_t need) {
   if (budget_ >= 0) return budget_ - used_;
   if (systemKnown_ && need <= systemFree_ - takenSinceAsk_) return systemFree_ - takenSinceAsk_;
+  return AskAgain();
+}
+
+std::int64_t NamedMemory::AskAgain() {
   systemFree_ = AskSystem();
   systemKnown_ = true;
   askedAt_ = Now();
@@ -104,8 +110,11 @@ void NamedMemory::Free(void* block) {
 std::unique_ptr<std::uint8_t[]> NamedMemory::TakeSpare(std::int64_t need, std::int64_t& capacity) {
   Spare* best = nullptr;
   for (Spare& spare : spare_) {
-    if (spare.Bytes && spare.Capacity >= need && (!best || spare.Capacity < best->Capacity))
+    if (spare.Bytes && spare.Capacity >= need && (!best || spare.Capacity < best->Capacity)) {
       best = &spare;
+      // Nothing smaller fits: a component takes again the sizes it freed.
+      if (spare.Capacity == need) break;
+    }
   }
   if (!best) return nullptr;
   capacity = best->Capacity;

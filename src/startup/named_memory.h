@@ -137,6 +137,8 @@ class NamedMemory {
   const Block* Find(const void* caller) const;
   // Memory still available for a Take of `need` bytes (see above).
   std::int64_t FreeForTake(std::int64_t need);
+  // FreeForTake when the figure must be asked again.
+  std::int64_t AskAgain();
   std::int64_t AskSystem() const;
   std::int64_t Now() const;
   // The smallest spare storage of at least `need` bytes (its capacity in

@@ -57,4 +57,32 @@ inline void CopyShort(char* to, const char* from, std::size_t n) {
   }
 }
 
+// CopyShort with the sizes asked from the smallest up, for copies most of
+// which are short: half the lines a source writer copies have 16
+// characters or fewer, and each size asked costs a comparison and a branch.
+// The ranges must not overlap.
+inline void CopyShortFirst(char* to, const char* from, std::size_t n) {
+  if (n <= 16) {
+    if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  } else if (n <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n <= 64) {
+    std::memcpy(to, from, 32);
+    std::memcpy(to + n - 32, from + n - 32, 32);
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
 }  // namespace kavex

@@ -213,6 +213,26 @@ TEST(DecompileFile, AppendingNothingKeepsTheExistingFile) {
   EXPECT_EQ(Read(dir / "ALL.prg"), "x\r\n");
 }
 
+// Headers and lines fill the 64 KiB output blocks; with these names the
+// header of C3872.FXP finds 6 bytes free at the end of the first block and
+// goes whole into the next. The file is every header and module in order.
+TEST(DecompileFile, HeaderBlocksAcrossTheEndOfAnOutputBlock) {
+  test::ScratchDir dir;
+  std::vector<Component> components;
+  std::string expected;
+  for (int i = 1; i <= 3900; ++i) {
+    const std::string name = "C" + std::to_string(i) + ".FXP";
+    components.push_back({name, 0, Module("A")});
+    expected += "**\r\n** " + name + "\r\n**\r\n" + kModuleText;
+  }
+  test::WriteWholeFile(dir / "MANY.APP", BuildContainer(components));
+  DecompileRun run;
+  ASSERT_EQ(run.Decompile(dir / "MANY.APP", dir / "MANY.ref"), DecompileResult::kWritten);
+  const std::string text = Read(dir / "MANY.ref");
+  ASSERT_GT(text.size(), 65536u);
+  EXPECT_EQ(text, expected);
+}
+
 TEST(DecompileFile, OutputThatCannotBeCreated) {
   test::ScratchDir dir;
   std::string in = dir / "X.FXP";

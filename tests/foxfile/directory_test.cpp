@@ -144,6 +144,34 @@ TEST(Directory, FoxPro25NamesComeFromTheNameArea) {
   EXPECT_EQ(rc.Fox.Current.ComponentExtension, "FXP");
 }
 
+// A name area of several thousand bytes, read through a window smaller
+// than it: every name, those across the window's end included, comes out
+// whole.
+TEST(Directory, NamesOfALargeNameAreaComeOutWhole) {
+  for (const FixtureGeneration g : {FixtureGeneration::kFoxPro25, FixtureGeneration::kVfp60}) {
+    const bool vfp = IsVfpFixture(g);
+    SCOPED_TRACE(vfp ? "Visual FoxPro" : "FoxPro 2.5");
+    ContainerSpec blueprint;
+    blueprint.Generation = g;
+    blueprint.Components.push_back(
+        {0, vfp ? "main.prg" : "MAIN.FXP", vfp ? VfpModule() : Fp2Module()});
+    for (int i = 1; i < 400; ++i) {
+      const std::string number = std::to_string(1000 + i);
+      blueprint.Components.push_back(
+          {3, vfp ? "data file number " + number + ".txt" : "D" + number + ".DAT",
+           DataBytes(4)});
+    }
+    ScratchDir dir;
+    RecordingContext rc;
+    auto record = OpenFoxFile(rc.Fox, WriteFixture(dir, "BIG.APP", BuildContainer(blueprint)),
+                              OpenMode::kReadOnly);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->Directory.size(), 401u);
+    for (std::size_t i = 0; i < 400; ++i)
+      EXPECT_EQ(record->Directory[i].LongName, blueprint.Components[i].Name) << i;
+  }
+}
+
 TEST(Directory, SortedByStartWithTheMainComponentFollowed) {
   // Laid out main, menu, sub; stored in the order main, sub, menu with main
   // index 1 (file order: sub). After the sort by start sub is entry 2.

@@ -233,6 +233,39 @@ TEST(FileState, CopiesShareTheDirectoryAndAReplacedOneLeavesThemAlone) {
   EXPECT_EQ(saved.Directory.back().Kind, kKindEnd);
 }
 
+// AnalyseNextComponent analyses as AnalyseComponent does; the record takes
+// the new state only when another file was current and its own state had
+// to be made current first.
+TEST(AnalyseNextComponent, LeavesTheRecordWhileItsFileStaysCurrent) {
+  for (const bool otherFileCurrent : {false, true}) {
+    SCOPED_TRACE(otherFileCurrent ? "another file current" : "the record's file current");
+    ScratchDir dir;
+    RecordingContext rc;
+    AnalyserLog log;
+    log.Install(rc.Fox);
+    auto record = OpenFoxFile(
+        rc.Fox,
+        WriteFixture(dir, "A.APP", BuildContainer(ThreeComponents(FixtureGeneration::kFoxPro25))),
+        OpenMode::kReadOnly);
+    ASSERT_TRUE(record);
+    std::unique_ptr<FoxFileInfo> other;
+    if (otherFileCurrent) {
+      other = OpenFoxFile(rc.Fox, WriteFixture(dir, "B.FXP", {0xFB, 0x2B, 0, 0}),
+                          OpenMode::kReadOnly);
+      ASSERT_TRUE(other);
+    }
+    EXPECT_EQ(AnalyseNextComponent(rc.Fox, *record, 2, kNoLineLimit), AnalyseOutcome::kProgram);
+    EXPECT_EQ(log.Calls, std::vector<std::string>{"fp2:SUB.FXP"});
+    EXPECT_EQ(rc.Fox.Current.FileShortName, "A.APP");
+    EXPECT_EQ(rc.Fox.Current.ComponentShortName, "SUB.FXP");
+    EXPECT_EQ(rc.Fox.Current.AnalysedIndex, 2);
+    EXPECT_EQ(record->ComponentShortName, otherFileCurrent ? "SUB.FXP" : "MAIN.FXP");
+    EXPECT_EQ(record->AnalysedIndex, otherFileCurrent ? 2 : -1);
+    if (other) CloseFoxFile(rc.Fox, std::move(other));
+    CloseFoxFile(rc.Fox, std::move(record));
+  }
+}
+
 TEST(SelectComponent, ClampsTheIndex) {
   ScratchDir dir;
   RecordingContext rc;

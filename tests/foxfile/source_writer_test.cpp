@@ -269,6 +269,64 @@ TEST(WriteSource, BreaksBeforeAQuoteOpeningInAnyColumn) {
   }
 }
 
+// The pieces of a broken line, each without its " ;" and indent, joined
+// again; and the columns of the original line where the pieces start.
+std::pair<std::string, std::vector<std::size_t>> JoinPieces(const std::string& out) {
+  std::string joined;
+  std::vector<std::size_t> starts;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    std::size_t end = out.find("\r\n", at);
+    std::string piece = out.substr(at, end - at);
+    at = end + 2;
+    if (!joined.empty()) piece.erase(0, piece.find_first_not_of(' '));
+    starts.push_back(joined.size());
+    const bool continued = piece.size() >= 2 && piece.compare(piece.size() - 2, 2, " ;") == 0;
+    joined += continued ? piece.substr(0, piece.size() - 2) : piece;
+  }
+  return {joined, starts};
+}
+
+// A quoted text that opens in column 20 and closes in any later column, or
+// never, of lines from 80 to 100 characters (the quote searches read the
+// line in blocks of 16 and its end as one more block) is never split, and
+// the pieces put together give the line again.
+TEST(WriteSource, NoQuoteIsSplitWhereverItCloses) {
+  for (std::size_t size = 80; size <= 100; ++size) {
+    for (std::size_t close = 21; close <= size; ++close) {
+      SCOPED_TRACE(testing::Message() << "size " << size << ", close " << close);
+      std::string line = "X = A + B + C + D + 'q";
+      while (line.size() < size) line += line.size() % 4 == 0 ? ' ' : 'q';
+      if (close < size) line[close] = '\'';
+      const std::size_t open = line.find('\'');
+      ASSERT_EQ(open, 20u);
+      const auto [joined, starts] = JoinPieces(Write({line}, true));
+      EXPECT_EQ(joined, line);
+      for (std::size_t start : starts) EXPECT_FALSE(start > open && start <= close) << start;
+    }
+  }
+}
+
+// A '&' in any column keeps a long line whole, and an indent of any width
+// before TEXT opens a block.
+TEST(WriteSource, MacroInAnyColumnAndTextAfterAnyIndent) {
+  for (std::size_t size : {80u, 95u, 96u, 97u, 130u}) {
+    std::string line = "STORE";
+    while (line.size() < size) line += line.size() % 3 == 0 ? " + " : "x";
+    line.resize(size);
+    for (std::size_t column = 6; column < size; ++column) {
+      std::string macro = line;
+      macro[column] = '&';
+      EXPECT_EQ(Write({macro}, true), macro + "\r\n") << size << " " << column;
+    }
+  }
+  const std::string inText = "a, b + c - " + std::string(90, 'z');
+  for (std::size_t indent = 0; indent <= 40; ++indent) {
+    const std::string opener = std::string(indent, ' ') + "text";
+    EXPECT_EQ(Write({opener, inText}, true), opener + "\r\n" + inText + "\r\n") << indent;
+  }
+}
+
 TEST(WriteSource, UnclosedQuoteAtTheStartIsWrittenWhole) {
   // Damaged code can render a string that never closes; no break point may
   // lie past the end of the line.
@@ -376,15 +434,19 @@ namespace {
 
 // Every length around the steps of the fixed-size moves copies exactly its
 // bytes and touches nothing behind them.
+// Both orders of asking the sizes copy every length exactly.
 TEST(CopyShort, CopiesEveryLengthExactly) {
   std::string from(200, '\0');
   for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('!' + i % 90);
-  for (std::size_t n = 0; n <= 130; ++n) {
-    SCOPED_TRACE(n);
-    std::string to(140, '~');
-    CopyShort(to.data(), from.data() + 3, n);
-    EXPECT_EQ(to.substr(0, n), from.substr(3, n));
-    EXPECT_EQ(to.substr(n), std::string(140 - n, '~'));
+  for (auto copy : {CopyShort, CopyShortFirst}) {
+    for (std::size_t n = 0; n <= 130; ++n) {
+      SCOPED_TRACE(testing::Message() << (copy == CopyShort ? "CopyShort " : "CopyShortFirst ")
+                                      << n);
+      std::string to(140, '~');
+      copy(to.data(), from.data() + 3, n);
+      EXPECT_EQ(to.substr(0, n), from.substr(3, n));
+      EXPECT_EQ(to.substr(n), std::string(140 - n, '~'));
+    }
   }
 }
 
