@@ -190,22 +190,6 @@ using LineRun = std::uint8_t[SpillAppender::kRunBytes];
   lines.AppendRun(run, SpillAppender::kRun);
 }
 
-// A line record in its 5-byte form at `to`: the procedure's number, the
-// record's offset, the level.
-static void EncodeLine(std::uint8_t* to, std::uint16_t k, std::uint32_t at, std::uint8_t level) {
-  const auto second = static_cast<std::uint16_t>(at);
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint32_t words = k | std::uint32_t{second} << 16;
-    std::memcpy(to, &words, sizeof words);
-  } else {
-    to[0] = static_cast<std::uint8_t>(k);
-    to[1] = static_cast<std::uint8_t>(k >> 8);
-    to[2] = static_cast<std::uint8_t>(second);
-    to[3] = static_cast<std::uint8_t>(second >> 8);
-  }
-  to[4] = level;
-}
-
 template <bool kScanKind>
 [[gnu::noinline]] static std::uint8_t WalkLines(Fp2Module& module, std::uint32_t k, LineRun& run,
                                                 std::uint32_t& held) {
@@ -231,7 +215,7 @@ template <bool kScanKind>
       HandOnRun(lines, run);
       slot = run;
     }
-    EncodeLine(slot, number, at, stored);
+    SpillList::Encode(slot, number, static_cast<std::uint16_t>(at), stored);
     slot += kSpillRecordSize;
   };
   KindScan scan;

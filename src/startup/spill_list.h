@@ -71,15 +71,8 @@ class SpillList {
     Get(i, r);
     return r;
   }
-  std::uint32_t Count() const { return count_; }
-  // Record i is (or, appended, would be) kept in memory.
-  bool InMemory(std::uint32_t i) const {
-    return static_cast<std::uint64_t>(i) * kSpillRecordSize + kSpillRecordSize <= capacity_;
-  }
-
- private:
-  friend class SpillAppender;
-  // A record's bytes, the same in memory and in the file.
+  // A record's bytes, the same in memory and in the file (and in the runs
+  // the pre-passes fill themselves).
   static void Encode(std::uint8_t* rec, std::uint16_t first, std::uint16_t second,
                      std::uint8_t third) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -94,6 +87,14 @@ class SpillList {
     }
     rec[4] = third;
   }
+  std::uint32_t Count() const { return count_; }
+  // Record i is (or, appended, would be) kept in memory.
+  bool InMemory(std::uint32_t i) const {
+    return static_cast<std::uint64_t>(i) * kSpillRecordSize + kSpillRecordSize <= capacity_;
+  }
+
+ private:
+  friend class SpillAppender;
   static void Decode(const std::uint8_t* rec, SpillRecord& out) {
     if constexpr (std::endian::native == std::endian::little) {
       std::uint32_t words;

@@ -2,8 +2,6 @@
 // module's units as one LineIndex entry per output line.
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -143,22 +141,6 @@ bool TextStartsWithCase(Bytes record) {
 }
 
 constexpr int kMaxLevel = 200;
-
-// A line record in the list's 5-byte form: the unit's number, the record's
-// offset, the level or kind.
-void EncodeLineRecord(std::uint8_t* to, std::uint16_t unit, std::uint16_t offset,
-                      std::uint8_t third) {
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint32_t words = unit | std::uint32_t{offset} << 16;
-    std::memcpy(to, &words, sizeof words);
-  } else {
-    to[0] = static_cast<std::uint8_t>(unit);
-    to[1] = static_cast<std::uint8_t>(unit >> 8);
-    to[2] = static_cast<std::uint8_t>(offset);
-    to[3] = static_cast<std::uint8_t>(offset >> 8);
-  }
-  to[4] = third;
-}
 
 // What a command does to the indentation, looked up once per record as one
 // byte: the levels dropped before its line (bits 0-1) and opened after it
@@ -468,7 +450,7 @@ void VfpModule::WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int l
       if (!handOn(slot)) return false;
       slot = run;
     }
-    EncodeLineRecord(slot, number, static_cast<std::uint16_t>(at), stored);
+    SpillList::Encode(slot, number, static_cast<std::uint16_t>(at), stored);
     slot += kSpillRecordSize;
     return true;
   });
