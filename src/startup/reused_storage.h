@@ -22,11 +22,12 @@ class ReusedStorage {
     taken_ = true;
     return bytes_;
   }
-  void Give(void* at, std::size_t bytes, std::size_t align) {
+  // The unsized delete: clang does not declare the sized one by default.
+  void Give(void* at, std::size_t align) {
     if (at == bytes_)
       taken_ = false;
     else
-      ::operator delete(at, bytes, std::align_val_t(align));
+      ::operator delete(at, std::align_val_t(align));
   }
   bool Taken() const { return taken_; }
 
@@ -50,7 +51,7 @@ class ReusedStorageAllocator {
       : storage_(other.storage_) {}
 
   T* allocate(std::size_t n) { return static_cast<T*>(storage_->Take(n * sizeof(T), alignof(T))); }
-  void deallocate(T* at, std::size_t n) { storage_->Give(at, n * sizeof(T), alignof(T)); }
+  void deallocate(T* at, std::size_t) { storage_->Give(at, alignof(T)); }
 
   template <class U>
   bool operator==(const ReusedStorageAllocator<U>& other) const {
