@@ -22,6 +22,12 @@ class TextBuffer {
   char& operator[](std::size_t i) { return data_[i]; }
   char operator[](std::size_t i) const { return data_[i]; }
   std::string_view View(std::size_t pos) const { return {data_.get() + pos, size_ - pos}; }
+  // n bytes from pos (the range inside the text).
+  std::string_view View(std::size_t pos, std::size_t n) const { return {data_.get() + pos, n}; }
+  bool empty() const { return size_ == 0; }
+  // The last byte; the text is not empty.
+  char back() const { return data_[size_ - 1]; }
+  void clear() { size_ = 0; }
 
   // Room for n bytes: appends up to that size move nothing.
   void reserve(std::size_t n) {
@@ -57,6 +63,19 @@ class TextBuffer {
   void erase(std::size_t pos, std::size_t n) {
     std::memmove(data_.get() + pos, data_.get() + pos + n, size_ - pos - n);
     size_ -= n;
+  }
+  // The text replaced by `text`, which does not lie in the buffer.
+  void assign(std::string_view text) {
+    size_ = 0;
+    append(text.data(), text.size());
+  }
+  // `text`, which does not lie in the buffer, put in at pos.
+  void insert(std::size_t pos, std::string_view text) {
+    const std::size_t n = text.size();
+    if (n >= cap_ - size_) Grow(size_ + n + 1);
+    std::memmove(data_.get() + pos + n, data_.get() + pos, size_ - pos);
+    if (n > 0) std::memcpy(data_.get() + pos, text.data(), n);
+    size_ += n;
   }
   void insert(std::size_t pos, char c) {
     if (cap_ - size_ <= 1) Grow(size_ + 2);

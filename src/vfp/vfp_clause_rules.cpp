@@ -23,7 +23,7 @@ std::string Word(Vocabulary& words, std::string_view w) {
 
 // The next operand at the cursor (one token or chain, or a whole 0xFC
 // expression).
-void VfpStatement::AppendOperand(std::string& out) {
+void VfpStatement::AppendOperand(VfpLineText& out) {
   AppendVfpExpr(out, env_, cur_);
 }
 
@@ -32,7 +32,7 @@ void VfpStatement::AppendOperand(std::string& out) {
 // its name, call, text or expression; the list goes on only after a comma,
 // so an expression stored after the list (SUM a TO x is stored
 // 4B 28 F7 x FC a FD) is not taken for a target.
-void VfpStatement::AppendTargetList(std::string& s) {
+void VfpStatement::AppendTargetList(VfpLineText& s) {
   const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
   const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
   for (;;) {
@@ -126,7 +126,7 @@ VfpStatement::RuleOutcome VfpStatement::RelationAliasRule(std::uint8_t k) {
     return RuleOutcome::kWritten;
   }
   if (k == 0x01) {
-    line_ += tail_;
+    line_ += tail_.View(0);
     tail_.clear();
     return RuleOutcome::kKeyword;
   }
@@ -160,7 +160,7 @@ VfpStatement::RuleOutcome VfpStatement::InToTailRule(std::uint8_t k) {
   if (k != 0x16 || (c_ == 0x47 && f_ != 0x28)) return RuleOutcome::kPass;
   q_ = 0x16;
   position_ = 0;
-  std::string& to = c_ == 0x51 ? texts_.UseIn : tail_;
+  VfpLineText& to = c_ == 0x51 ? texts_.UseIn : tail_;
   to += " " + Word(env_.Words, "IN") + " ";
   if (cur_.Peek() == 0xF8 && cur_.Peek(1) == 1 && cur_.Peek(2) >= 1 && cur_.Peek(2) <= 10) {
     cur_.Next(), cur_.Next();
@@ -212,7 +212,7 @@ VfpStatement::RuleOutcome VfpStatement::TargetListRule(std::uint8_t k) {
   if (sumLike) splitAt_ = line_.size();
   // SCATTER's TO takes its place among the clauses (SCATTER TO a MEMO);
   // the others go to the end of the line.
-  std::string& to = c_ == 0x5E ? line_ : tail_;
+  VfpLineText& to = c_ == 0x5E ? line_ : tail_;
   if (c_ == 0x5E) NoteSegment(k);
   to += " " + Word(w, "TO");
   if (cur_.Peek() == 0x04) {
@@ -228,7 +228,7 @@ VfpStatement::RuleOutcome VfpStatement::JoinedFirstRule(std::uint8_t k) {
   if (k != 0x34 && k != 0xC1 && k != 0xC4) return RuleOutcome::kPass;
   if (f_ != 0 && f_ + k == 389) {
     f_ = k;
-    line_ += tail_;
+    line_ += tail_.View(0);
     tail_.clear();
   }
   return RuleOutcome::kKeyword;
@@ -456,8 +456,8 @@ void VfpStatement::KeywordToken(std::uint8_t t) {
   std::size_t mark = line_.size();
   if (!kCommandsWithClauseRules[c_] || !ClauseRule(t)) Keyword(t);
   if (flag && mark <= line_.size()) {
-    texts_.UseFlags += line_.substr(mark);
-    line_.resize(mark);
+    texts_.UseFlags += line_.View(mark);
+    line_.Cut(mark);
   }
   // USE t AGAIN IN 0: the corpus sources write IN after an AGAIN that
   // follows the table (22 to 6).

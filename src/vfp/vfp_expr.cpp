@@ -92,6 +92,22 @@ void AppendVfpExprAfterMark(std::string& out, VfpRenderEnv& env, RecordCursor& c
   AppendRendered<true>(out, env, cursor, nesting);
 }
 
+// The expression machine only writes behind where it starts (ExprText is
+// the line's type), so a line takes the expression in place.
+void AppendVfpExpr(VfpLineText& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
+  if (cursor.Peek() == 0xFC) {
+    cursor.Skip();
+    AppendVfpExprAfterMark(out, env, cursor, nesting);
+    return;
+  }
+  VfpExprRenderer(env, cursor, out, nesting).RenderOperand();
+}
+
+void AppendVfpExprAfterMark(VfpLineText& out, VfpRenderEnv& env, RecordCursor& cursor,
+                            int nesting) {
+  VfpExprRenderer(env, cursor, out, nesting).RenderAfterMark();
+}
+
 // The tokens up to 0xFD (or the record's 0xFE, left unread). Inline in the
 // expression entry and the inner expression.
 [[gnu::always_inline]] inline void VfpExprRenderer::RenderAfterMark() {
@@ -716,6 +732,11 @@ std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quo
 }
 
 void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQuoteToken,
+                           int quoteOrder, std::uint8_t version) {
+  AppendQuoted(out, text, doubleQuoteToken, quoteOrder, version);
+}
+
+void AppendQuotedVfpString(VfpLineText& out, std::string_view text, bool doubleQuoteToken,
                            int quoteOrder, std::uint8_t version) {
   AppendQuoted(out, text, doubleQuoteToken, quoteOrder, version);
 }

@@ -39,12 +39,19 @@ void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, in
 // cursor stands on the first token after it.
 void AppendVfpExprAfterMark(std::string& out, VfpRenderEnv& env, RecordCursor& cursor,
                             int nesting = 0);
+// The same written straight into a line being built: the expression is
+// rendered behind the line's text, with no buffer of its own and no copy.
+void AppendVfpExpr(VfpLineText& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting = 0);
+void AppendVfpExprAfterMark(VfpLineText& out, VfpRenderEnv& env, RecordCursor& cursor,
+                            int nesting = 0);
 
 // A string constant in delimiters: 0xD9 strings in double quotes when they
 // hold none; otherwise the QuoteOrder order (always order 1 for 5.0/6.0).
 std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quoteOrder,
                            std::uint8_t version);
 void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQuoteToken,
+                           int quoteOrder, std::uint8_t version);
+void AppendQuotedVfpString(VfpLineText& out, std::string_view text, bool doubleQuoteToken,
                            int quoteOrder, std::uint8_t version);
 
 // Number constant 0xFA (width, decimals, value) as written; `folded` when

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "startup/byte_reader.h"
+#include "startup/text_buffer.h"
 
 namespace kavex {
 
@@ -24,6 +25,15 @@ inline constexpr std::size_t kMaxLineText = 8000;
 // Cuts a line, or an operand text of one, to the longest line.
 inline void KeepToLineBound(std::string& text) {
   if (text.size() > kMaxLineText) text.resize(kMaxLineText);
+}
+
+// The text of a line while it is built: the statement's words and clauses
+// and its expressions are written into the one buffer, which keeps the
+// room of the longest line so far.
+using VfpLineText = TextBuffer;
+
+inline void KeepToLineBound(VfpLineText& text) {
+  if (text.size() > kMaxLineText) text.Cut(kMaxLineText);
 }
 
 struct VfpRenderEnv {
@@ -46,10 +56,10 @@ struct VfpClauseSegment {
 // The module keeps one set for all its lines, emptied as each line starts:
 // a line neither constructs nor frees them.
 struct VfpSetAsideTexts {
-  std::string WaitMessage;
-  std::string UseIn;
-  std::string UseFlags;
-  std::string Tail;
+  VfpLineText WaitMessage;
+  VfpLineText UseIn;
+  VfpLineText UseFlags;
+  VfpLineText Tail;
   std::vector<VfpClauseSegment> Segments;
 
   void Clear() {

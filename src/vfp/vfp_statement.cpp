@@ -150,23 +150,25 @@ void VfpStatement::RenderLine(Bytes unit, std::size_t length, bool showCodeBytes
 void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
   std::string prefix = CodeBytesPrefix(codeBytesOnly);
   if (codeBytesOnly || prefix.size() > 2000) {
-    line_ = std::move(prefix);
+    line_.assign(prefix);
     return;
   }
   RenderStatementText();
   line_.insert(0, prefix);
 }
 
-// The line's leading blanks in place of the last line's text. That line is
-// mostly 16 characters or longer: 16 blanks are written over its start and
-// it is cut to length, which takes no fill call.
+// The line's leading blanks in place of the last line's text: up to 16
+// are written as 16 into the buffer's room and the line is cut to length,
+// which takes no fill call.
 [[gnu::always_inline]] inline void VfpStatement::StartWithBlanks(std::size_t n) {
-  if (n <= kBlanks.size() && line_.size() >= kBlanks.size()) {
+  line_.clear();
+  if (n <= kBlanks.size()) {
+    line_.reserve(kBlanks.size());
     std::memcpy(line_.data(), kBlanks.data(), kBlanks.size());
-    line_.resize(n);
+    line_.Extend(n);
     return;
   }
-  line_.assign(n, ' ');
+  std::memset(line_.Extend(n), ' ', n);
 }
 
 // Inline in RenderLine and in the code-byte display.
@@ -183,7 +185,8 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
   } else if ((command.Traits & kSelectStatement) &&
              (env_.Version == 0x50 || env_.Version == 0x60)) {
     line_ += CommandWordOf(env_, command_);
-    line_ += " " + RenderVfpSelectStatement(env_, cur_);
+    line_ += ' ';
+    line_ += RenderVfpSelectStatement(env_, cur_);
   } else {
     line_ += CommandWordOf(env_, command_);
     commandEnd_ = line_.size();
@@ -194,7 +197,7 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
     c_ = command.Normalised;
     if (command.Traits & kTailFirst) {
       sortLike_ = true;
-      tail_ = line_;
+      tail_.assign(line_.View(0));
       line_.clear();
       commandEnd_ = 0;
     }
@@ -277,13 +280,13 @@ std::string_view VfpStatement::Name(std::uint16_t i) const {
 }
 
 // The cursor stands past the expression's 0xFC.
-void VfpStatement::AppendExpression(std::string& out) {
+void VfpStatement::AppendExpression(VfpLineText& out) {
   AppendVfpExprAfterMark(out, env_, cur_);
 }
 
 // The opening bracket is known only at the end of the list: ']' closes an
 // array element.
-void VfpStatement::AppendArgList(std::string& out, std::uint16_t name) {
+void VfpStatement::AppendArgList(VfpLineText& out, std::uint16_t name) {
   out += Name(name);
   const std::size_t open = out.size();
   out += '(';
@@ -307,7 +310,7 @@ void VfpStatement::AppendArgList(std::string& out, std::uint16_t name) {
   out += close;
 }
 
-void VfpStatement::AppendRgbList(std::string& out) {
+void VfpStatement::AppendRgbList(VfpLineText& out) {
   out += env_.Words.ClauseWord("RGB");
   out += '(';
   for (int i = 0; i < 6 && cur_.Peek() == 0xFC; ++i) {
@@ -321,7 +324,10 @@ void VfpStatement::AppendRgbList(std::string& out) {
 }
 
 void VfpStatement::ColorClause() {
-  std::string text = " " + std::string(env_.Words.ClauseWord("COLOR")) + " ";
+  VfpLineText text;
+  text += ' ';
+  text += env_.Words.ClauseWord("COLOR");
+  text += ' ';
   bool saved = colour_;
   colour_ = true;
   for (bool more = true; more;) {
@@ -368,9 +374,9 @@ void VfpStatement::ColorClause() {
   }
   colour_ = saved;
   if (ClauseInPlace(0x0D)) {
-    line_ += text;
+    line_ += text.View(0);
   } else {
-    tail_ += text;
+    tail_ += text.View(0);
   }
 }
 
@@ -602,8 +608,8 @@ void VfpStatement::WaitMessageToken() {
   const std::size_t start = line_.size();
   AppendExpression(line_);
   if (cur_.Peek() == kVfpRecordEnd) {
-    texts_.WaitMessage.assign(line_, start);
-    line_.resize(before);
+    texts_.WaitMessage.assign(line_.View(start));
+    line_.Cut(before);
   }
 }
 
@@ -613,24 +619,24 @@ void VfpStatement::WaitMessageToken() {
 [[gnu::always_inline]] inline void VfpStatement::FinishLine() {
   // A command with plain clauses sets nothing aside but COLOR's tail.
   if (kCommandsWithPlainClauses[c_]) {
-    if (!tail_.empty()) line_ += tail_;
+    if (!tail_.empty()) line_ += tail_.View(0);
     return;
   }
   PlaceReorderedClauses();
   if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
     JoinSplit();
   } else if (sortLike_) {
-    line_.insert(0, tail_);
+    line_.insert(0, tail_.View(0));
   } else if (!tail_.empty()) {
-    line_ += tail_;
+    line_ += tail_.View(0);
   }
 }
 
 void VfpStatement::JoinSplit() {
-  std::string head = line_.substr(0, commandEnd_);
-  std::string before = line_.substr(commandEnd_, splitAt_ - commandEnd_);
-  std::string after = line_.substr(splitAt_);
-  line_ = head + after + tail_ + (returnSplit_ ? " " : "") + before;
+  std::string head(line_.View(0, commandEnd_));
+  std::string before(line_.View(commandEnd_, splitAt_ - commandEnd_));
+  std::string after(line_.View(splitAt_));
+  line_.assign(head + after + std::string(tail_.View(0)) + (returnSplit_ ? " " : "") + before);
 }
 
 }  // namespace kavex

@@ -23,7 +23,7 @@ class VfpStatement {
   // a line costs no allocation or copy of its own. Inline, as it runs for
   // every line; the cursor is set on the record when the line is rendered.
   // The set-aside texts are empty: the statement before emptied them.
-  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line)
+  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, VfpLineText& line)
       : env_(env),
         texts_(env.Module.StatementTexts()),
         line_(line),
@@ -93,10 +93,10 @@ class VfpStatement {
   void JoinSplit();
   void Blank();  // a blank unless the text ends in ' ' or '.'
   void BlankUnlessAfter(std::string_view chars);
-  void AppendArgList(std::string& out, std::uint16_t name);  // RenderArgList
-  void AppendExpression(std::string& out);                   // the expression after its 0xFC
+  void AppendArgList(VfpLineText& out, std::uint16_t name);  // RenderArgList
+  void AppendExpression(VfpLineText& out);                   // the expression after its 0xFC
   std::string_view Name(std::uint16_t i) const;
-  void AppendRgbList(std::string& out);
+  void AppendRgbList(VfpLineText& out);
   void ColorClause();
   // vfp_set_command.cpp
   void SetPrefix();
@@ -137,8 +137,8 @@ class VfpStatement {
   std::string_view SearchedClauseWord(std::uint8_t k);
   void MarkUnknownClause(std::uint8_t k);
   bool IsDelimiterMark(std::uint8_t k) const;
-  void AppendTargetList(std::string& out);
-  void AppendOperand(std::string& out);
+  void AppendTargetList(VfpLineText& out);
+  void AppendOperand(VfpLineText& out);
   // vfp_text_args.cpp
   void TextArgument(std::uint8_t itemCode);
   std::string CasedOutsideStrings(const std::string& text);
@@ -174,8 +174,8 @@ class VfpStatement {
   // last), the clause segments of a statement whose clauses are put in
   // order, and the tail.
   VfpSetAsideTexts& texts_;
-  std::string& line_;
-  std::string& tail_;
+  VfpLineText& line_;
+  VfpLineText& tail_;
   std::size_t offset_;
   int level_;
   RecordCursor cur_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kavex {
 namespace {
@@ -56,6 +57,54 @@ TEST(TextBuffer, EditsAsAStringWould) {
   same("appended after a cut");
   text.Cut(0);
   EXPECT_EQ(text.size(), 0u);
+}
+
+// Whole-text edits of the line builders: texts put in at the start, the
+// middle and the end (one past the room, so that the buffer grows with the
+// text moved behind the insert), the text replaced, and the views.
+TEST(TextBuffer, InsertsAndAssignsAsAStringWould) {
+  struct Step {
+    const char* what;
+    bool assign;  // assign `text` instead of inserting it at `at`
+    std::size_t at;
+    std::string text;
+  };
+  const std::vector<Step> steps = {
+      {"assign into an empty buffer", true, 0, "USE t"},
+      {"insert at the start", false, 0, "  "},
+      {"insert in the middle", false, 4, " IN 2"},
+      {"insert at the end", false, 12, " SHARED"},
+      {"insert nothing", false, 5, ""},
+      {"insert past the room", false, 3, std::string(300, 'w')},
+      {"assign a shorter text", true, 0, "x"},
+      {"assign a longer text", true, 0, std::string(700, 'L')},
+      {"assign nothing", true, 0, ""},
+      {"insert into the emptied text", false, 0, "ab"},
+  };
+  TextBuffer text;
+  std::string expected;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.assign) {
+      text.assign(step.text);
+      expected.assign(step.text);
+    } else {
+      text.insert(step.at, step.text);
+      expected.insert(step.at, step.text);
+    }
+    ASSERT_EQ(text.size(), expected.size());
+    EXPECT_EQ(text.View(0), expected);
+    EXPECT_EQ(text.empty(), expected.empty());
+    if (!expected.empty()) {
+      EXPECT_EQ(text.back(), expected.back());
+      EXPECT_EQ(text.View(1, expected.size() - 1), expected.substr(1));
+      EXPECT_EQ(text.View(0, 1), expected.substr(0, 1));
+    }
+  }
+  text.clear();
+  EXPECT_TRUE(text.empty());
+  text += std::string_view("again");
+  EXPECT_EQ(text.View(0), "again");
 }
 
 }  // namespace
