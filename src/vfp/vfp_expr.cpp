@@ -679,10 +679,7 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
   const std::string_view symbol = OperatorSymbol(op);
   const bool dotted = !symbol.empty() && symbol[0] == '.';
   if (depth_ < 2) {
-    const std::string word(dotted ? DottedWord(op, symbol) : symbol);
-    std::string right = Pop();
-    std::string left = Pop();
-    Push(left + word + right);
+    BinaryOnShortStack(op, symbol, dotted);
     return;
   }
   DropMarksFrom(depth_ - 2);
@@ -693,6 +690,15 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
   }
   --depth_;
   KeepTop();
+}
+
+// Damaged code: an operator with fewer than two operands joins what there
+// is (its strings would give the handler above a large frame).
+void VfpExprRenderer::BinaryOnShortStack(std::uint8_t op, std::string_view symbol, bool dotted) {
+  const std::string word(dotted ? DottedWord(op, symbol) : symbol);
+  std::string right = Pop();
+  std::string left = Pop();
+  Push(left + word + right);
 }
 
 // Inline in its token handler.

@@ -206,6 +206,8 @@ class VfpExprRenderer {
   void PushLineNumberCall();
   void PushConstant(std::uint8_t token);
   void Binary(std::uint8_t op);
+  [[gnu::cold, gnu::noinline]] void BinaryOnShortStack(std::uint8_t op, std::string_view symbol,
+                                                       bool dotted);
   void Unary(std::uint8_t op);
   bool Chain(std::uint8_t token, bool single);
   void ChainArguments();

@@ -234,6 +234,9 @@ void VfpStatement::RenderVerbatim() {
 // to the tail, whose length is checked after them.
 [[gnu::always_inline]] inline void VfpStatement::RenderClauses(bool notesOperands) {
   bool tailRoom = tail_.size() < kMaxLineText;
+  // The code the item before a comma used (TextArgument's), which no
+  // handler reads: a local, kept in a register across the handler calls.
+  std::uint8_t listCode = 0;
   // A rule that uses up the record moves the cursor to its end.
   while (line_.size() < kMaxLineText && tailRoom) {
     // The byte Peek gave is stepped over without a second bound test.
@@ -241,21 +244,20 @@ void VfpStatement::RenderVerbatim() {
     if (t == kVfpRecordEnd) break;
     cur_.Skip();
     ++position_;
-    std::uint8_t itemCode = afterComma_ ? listCode_ : lastToken_;
     if (t == 0x07) {
-      if (!(c_ == 0x47 && q_ == 0xC7 && cur_.Peek() == kVfpRecordEnd)) line_ += ",";
+      if (!(c_ == 0x47 && q_ == 0xC7 && cur_.Peek() == kVfpRecordEnd)) line_ += ',';
       afterComma_ = true;
       continue;
     }
+    if (!afterComma_) listCode = lastToken_;
     const bool noted = notesOperands && IsOperandToken(t);
     if (noted) NoteOperand();
     if (t == 0xFB) {
-      TextArgument(itemCode);
+      TextArgument(listCode);
     } else if (ClauseToken(t)) {
       tailRoom = tail_.size() < kMaxLineText;
     }
     if (noted) AfterOperand();
-    listCode_ = itemCode;
     lastToken_ = t;
     afterComma_ = false;
   }

@@ -195,7 +195,6 @@ class VfpStatement {
   std::uint8_t f_ = 0;          // first clause code
   std::uint8_t q_ = 0;          // previous clause code
   std::uint8_t lastToken_ = 0;  // last token, commas not counted
-  std::uint8_t listCode_ = 0;   // the code the item before a comma used
   std::uint8_t firstKey_ = 0;
   bool colour_ = false;
   bool afterComma_ = false;
