@@ -123,17 +123,30 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
     return;
   }
   const std::size_t count = depth_ - first;
-  const std::size_t separators = count > 1 ? (count - 1) * separator.size() : 0;
+  const std::size_t gap = separator.size();
+  const std::size_t separators = count > 1 ? (count - 1) * gap : 0;
   // All but the last of the new bytes are written below.
   const std::size_t grow = open - markLength + separators + 1;
   out_.Extend(grow)[grow - 1] = ')';
   char* text = out_.data();
+  // The last argument moves furthest; each one before it moves one
+  // separator less and ends where the one after it started.
+  std::size_t shift = open - markLength + separators;
+  std::size_t to = end;
   for (std::size_t i = depth_; i-- > first;) {
     const std::size_t from = Start(i);
-    const std::size_t to = i + 1 < depth_ ? Start(i + 1) : end;
-    const std::size_t shift = open - markLength + (i - first) * separator.size();
     MoveFew(text + from + shift, text + from, to - from);
-    if (i + 1 < depth_) MoveFew(text + to + shift, separator.data(), separator.size());
+    if (i + 1 < depth_) {
+      char* at = text + to + shift;
+      if (gap - 1 < 2) {  // ", " or ","
+        at[0] = separator[0];
+        at[gap - 1] = separator[gap - 1];
+      } else {
+        MoveFew(at, separator.data(), gap);
+      }
+    }
+    to = from;
+    shift -= gap;
   }
   MoveFew(text + markStart, head.data(), head.size());
   text[markStart + head.size()] = '(';
