@@ -210,6 +210,9 @@ class VfpExprRenderer {
                                                        bool dotted);
   void Unary(std::uint8_t op);
   bool Chain(std::uint8_t token, bool single);
+  [[gnu::cold, gnu::noinline]] bool ChainApart(std::uint8_t token, bool single);
+  template <bool kInSlot>
+  bool ChainInto(ExprText& s, std::uint8_t token, bool single);
   void ChainArguments();
   bool Function(std::uint16_t code);
   void Subquery();

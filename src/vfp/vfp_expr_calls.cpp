@@ -253,36 +253,46 @@ void VfpExprRenderer::ChainArguments() {
 
 // The chain is written as the new top operand, and a member call's
 // arguments are joined behind it (ChainArguments). On a full stack the
-// chain is built in a string of its own and takes the top's place only at
+// chain is built in a text of its own and takes the top's place only at
 // its end. A chain given up before the token after it is stepped leaves
 // the stack as it was, less the arguments its calls took.
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
-  bool inSlot = depth_ < kExprStackDepth;
-  ExprText apart;  // the chain when it is not the top operand
-  ExprText* s = &apart;
-  if (inSlot) {
+  if (depth_ < kExprStackDepth) {
     NewOperand();
-    s = &out_;
+    return ChainInto<true>(out_, token, single);
   }
+  return ChainApart(token, single);
+}
+
+bool VfpExprRenderer::ChainApart(std::uint8_t token, bool single) {
+  ExprText apart;
+  return ChainInto<false>(apart, token, single);
+}
+
+// The chain's tokens written into s: the top operand (kInSlot) or the
+// text apart. One loop for both, built for each, so that the common one
+// writes straight into the expression with no test of where it writes.
+template <bool kInSlot>
+bool VfpExprRenderer::ChainInto(ExprText& s, std::uint8_t token, bool single) {
   auto keep = [&] {
-    if (inSlot) {
+    if constexpr (kInSlot) {
       KeepTop();
     } else {
-      if (apart.size() > kMaxLineText) apart.Cut(kMaxLineText);
+      if (s.size() > kMaxLineText) s.Cut(kMaxLineText);
     }
   };
   auto arguments = [&] {
-    if (inSlot) {
+    if constexpr (kInSlot) {
       ChainArguments();
     } else {
-      AppendArguments(apart, ",", false);
+      AppendArguments(s, ",", false);
     }
   };
   auto pushed = [&] {
-    if (inSlot) {
+    if constexpr (kInSlot) {
       KeepTop();
     } else {
-      Push(apart.View(0));
+      Push(s.View(0));
     }
     return true;
   };
@@ -290,37 +300,37 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   for (;;) {
     switch (t) {
       case 0x18:
-        s->push_back('@');
+        s.push_back('@');
         break;
       case 0xE1:
-        *s += SystemVariable(cur_.U8());
-        *s += '.';
+        s += SystemVariable(cur_.U8());
+        s += '.';
         break;
       case 0xE2:
-        s->push_back('.');
+        s.push_back('.');
         break;
       case 0xE3:
-        *s += Name();
-        AppendFew(*s, "::");
+        s += Name();
+        AppendFew(s, "::");
         break;
       case 0xF4:
-        *s += Name();
-        AppendReferenceMark(*s, env_.Style.AliasRef);
+        s += Name();
+        AppendReferenceMark(s, env_.Style.AliasRef);
         if (cur_.Peek() == 0xC7) {
           cur_.Next();
-          *s += '*';
+          s += '*';
           return pushed();
         }
         break;
       case 0xF5:
-        *s += static_cast<char>(cur_.U8() + 64);
-        AppendReferenceMark(*s, env_.Style.MemvarRef);
+        s += static_cast<char>(cur_.U8() + 64);
+        AppendReferenceMark(s, env_.Style.MemvarRef);
         break;
       case 0xE5:
-        *s += Name();
-        *s += '(';
+        s += Name();
+        s += '(';
         arguments();
-        AppendFew(*s, ").");
+        AppendFew(s, ").");
         break;
     }
     keep();
@@ -329,22 +339,22 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
     switch (t) {
       case 0xE0:
       case 0xF7:
-        *s += Name();
+        s += Name();
         return pushed();
       case 0xED:
-        *s += SystemVariable(cur_.U8());
+        s += SystemVariable(cur_.U8());
         return pushed();
       case 0xEC:
-        *s += SystemOption(cur_.U8());
+        s += SystemOption(cur_.U8());
         return pushed();
       case 0xF6:
-        *s += Name();
-        *s += '(';
+        s += Name();
+        s += '(';
         if (!single) arguments();
-        *s += ')';
+        s += ')';
         return pushed();
       default:
-        if (inSlot) {
+        if constexpr (kInSlot) {
           --depth_;
           out_.Cut(Start(depth_));
         }
