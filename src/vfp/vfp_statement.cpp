@@ -202,7 +202,11 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
       commandEnd_ = 0;
     }
     if (command.Traits & kSetCommand) SetPrefix();
-    RenderClauses(command.Traits & kNotesOperands);
+    if (command.Traits & kNotesOperands) {
+      RenderClauses<true>();
+    } else {
+      RenderClauses<false>();
+    }
     FinishLine();
   }
   KeepToLineBound(line_);
@@ -230,9 +234,11 @@ void VfpStatement::RenderVerbatim() {
 
 // The clause loop, inline in the statement text, its one caller. Only the
 // commands NoteOperand has a rule for have operands to note (the ends it
-// records are opened there alone), and only clause keywords and COLOR add
-// to the tail, whose length is checked after them.
-[[gnu::always_inline]] inline void VfpStatement::RenderClauses(bool notesOperands) {
+// records are opened there alone): the loop is built with and without the
+// notes, so that most statements run it without their tests. Only clause
+// keywords and COLOR add to the tail, whose length is checked after them.
+template <bool kNotesOperands>
+[[gnu::always_inline]] inline void VfpStatement::RenderClauses() {
   bool tailRoom = tail_.size() < kMaxLineText;
   // The code the item before a comma used (TextArgument's), which no
   // handler reads: a local, kept in a register across the handler calls.
@@ -250,7 +256,7 @@ void VfpStatement::RenderVerbatim() {
       continue;
     }
     if (!afterComma_) listCode = lastToken_;
-    const bool noted = notesOperands && IsOperandToken(t);
+    const bool noted = kNotesOperands && IsOperandToken(t);
     if (noted) NoteOperand();
     if (t == 0xFB) {
       TextArgument(listCode);

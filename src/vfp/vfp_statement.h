@@ -62,7 +62,8 @@ class VfpStatement {
   // Valid until the next vocabulary call.
   std::string_view CommandText();
   // `notesOperands`: the command is one NoteOperand has rules for.
-  void RenderClauses(bool notesOperands);
+  template <bool kNotesOperands>
+  void RenderClauses();
   // True when the token may have added to the tail (a clause keyword or
   // COLOR); the other tokens write to the line only.
   bool ClauseToken(std::uint8_t token);
