@@ -111,10 +111,12 @@ void AppendVfpExprAfterMark(VfpLineText& out, VfpRenderEnv& env, RecordCursor& c
 // The tokens up to 0xFD (or the record's 0xFE, left unread). Inline in the
 // expression entry and the inner expression.
 [[gnu::always_inline]] inline void VfpExprRenderer::RenderAfterMark() {
+  // The cursor held here is not looked up again after every handler.
+  RecordCursor& cur = cur_;
   for (;;) {
-    const std::uint8_t t = cur_.Peek();
+    const std::uint8_t t = cur.Peek();
     if (t == 0xFE) break;  // the record's end is left for the caller
-    cur_.Skip();
+    cur.Skip();
     if (!Step(t, false)) break;
   }
   Finish();
