@@ -274,6 +274,9 @@ bool VfpExprRenderer::ChainApart(std::uint8_t token, bool single) {
 // writes straight into the expression with no test of where it writes.
 template <bool kInSlot>
 bool VfpExprRenderer::ChainInto(ExprText& s, std::uint8_t token, bool single) {
+  // The cursor held here is not looked up again after every call.
+  RecordCursor& cur = cur_;
+  auto name = [&] { return UnitNameOf(env_, cur.U16()); };
   auto keep = [&] {
     if constexpr (kInSlot) {
       KeepTop();
@@ -303,52 +306,52 @@ bool VfpExprRenderer::ChainInto(ExprText& s, std::uint8_t token, bool single) {
         s.push_back('@');
         break;
       case 0xE1:
-        s += SystemVariable(cur_.U8());
+        s += SystemVariable(cur.U8());
         s += '.';
         break;
       case 0xE2:
         s.push_back('.');
         break;
       case 0xE3:
-        s += Name();
+        s += name();
         AppendFew(s, "::");
         break;
       case 0xF4:
-        s += Name();
+        s += name();
         AppendReferenceMark(s, env_.Style.AliasRef);
-        if (cur_.Peek() == 0xC7) {
-          cur_.Next();
+        if (cur.Peek() == 0xC7) {
+          cur.Next();
           s += '*';
           return pushed();
         }
         break;
       case 0xF5:
-        s += static_cast<char>(cur_.U8() + 64);
+        s += static_cast<char>(cur.U8() + 64);
         AppendReferenceMark(s, env_.Style.MemvarRef);
         break;
       case 0xE5:
-        s += Name();
+        s += name();
         s += '(';
         arguments();
         AppendFew(s, ").");
         break;
     }
     keep();
-    t = cur_.Next();
+    t = cur.Next();
     if (ContinuesChain(t)) continue;
     switch (t) {
       case 0xE0:
       case 0xF7:
-        s += Name();
+        s += name();
         return pushed();
       case 0xED:
-        s += SystemVariable(cur_.U8());
+        s += SystemVariable(cur.U8());
         return pushed();
       case 0xEC:
-        s += SystemOption(cur_.U8());
+        s += SystemOption(cur.U8());
         return pushed();
       case 0xF6:
-        s += Name();
+        s += name();
         s += '(';
         if (!single) arguments();
         s += ')';
