@@ -215,6 +215,7 @@ class VfpExprRenderer {
   bool ChainInto(ExprText& s, std::uint8_t token, bool single);
   void ChainArguments();
   bool Function(std::uint16_t code);
+  [[gnu::noinline]] bool FunctionOfItsOwnForm(std::uint16_t code, std::string_view name);
   void Subquery();
   // Valid until the next vocabulary call.
   std::string_view SystemVariable(std::uint8_t code);

@@ -370,6 +370,24 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
   // Valid until the next vocabulary call (CastCall takes a copy).
   const std::string_view name =
       code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX") : env_.Words.FunctionWord(code);
+  // Most calls are a plain head and list; the forms of their own go apart.
+  if (InsideSelect() || code == 0x47 || code == kCastCode || code == kInListCode) {
+    return FunctionOfItsOwnForm(code, name);
+  }
+  if (!HasLists()) {
+    // The expression is lost; its remaining tokens are still read (and
+    // dropped) so that the statement does not take them for clauses.
+    if (error_ < 0) error_ = code;
+    return true;
+  }
+  const bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
+  PushCall(name, ", ", dropAt, true);
+  return true;
+}
+
+// Function for the calls inside SELECT and the calls written in a form of
+// their own (MOD as %, CAST, IN).
+bool VfpExprRenderer::FunctionOfItsOwnForm(std::uint16_t code, std::string_view name) {
   if (InsideSelect() && (code & 0xFF) == 0xFF) {
     NewOperand();
     out_ += kPrefixMark;
@@ -379,8 +397,6 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
     return true;
   }
   if (!HasLists()) {
-    // The expression is lost; its remaining tokens are still read (and
-    // dropped) so that the statement does not take them for clauses.
     if (error_ < 0) error_ = code;
     return true;
   }
