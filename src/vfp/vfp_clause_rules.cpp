@@ -378,6 +378,15 @@ std::string_view VfpStatement::SearchedClauseWord(std::uint8_t k) {
   return words.styled;
 }
 
+// A clause word after a blank (none before a word that starts with ')'):
+// the blank and the word in one step, one room test and one new length.
+[[gnu::always_inline]] inline void VfpStatement::AppendKeywordWord(std::string_view word) {
+  const bool blank = word.empty() || word[0] != ')';
+  char* to = line_.Extend(word.size() + (blank ? 1 : 0));
+  if (blank) *to++ = ' ';
+  CopyShort(to, word.data(), word.size());
+}
+
 // Inline in the clause token handler below, which runs for every clause
 // keyword; the rules that write a keyword of their own call it too.
 [[gnu::always_inline]] inline void VfpStatement::Keyword(std::uint8_t k) {
@@ -397,8 +406,7 @@ std::string_view VfpStatement::SearchedClauseWord(std::uint8_t k) {
   } else {
     word = ClauseKeywordWord(k);
   }
-  if (word.empty() || word[0] != ')') line_ += ' ';
-  line_ += word;
+  AppendKeywordWord(word);
   if (!word.empty() && word[0] == '!') MarkUnknownClause(k);
   bool keepFields = c_ == 0x09 && q_ == 0x11;
   q_ = k;
@@ -437,8 +445,7 @@ const std::array<bool, 256> VfpStatement::kCommandsWithPlainClauses = PlainClaus
 // codes are all there is. Inline in KeywordToken.
 [[gnu::always_inline]] inline void VfpStatement::PlainKeyword(std::uint8_t k) {
   const std::string_view word = ClauseKeywordWord(k);
-  if (word.empty() || word[0] != ')') line_ += ' ';
-  line_ += word;
+  AppendKeywordWord(word);
   if (!word.empty() && word[0] == '!') MarkUnknownClause(k);
   q_ = k;
   if (f_ == 0) f_ = k;

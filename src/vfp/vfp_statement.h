@@ -133,6 +133,7 @@ class VfpStatement {
   static std::array<bool, 256> PlainClauseCommands();
   static const std::array<bool, 256> kCommandsWithPlainClauses;
   void PlainKeyword(std::uint8_t k);
+  void AppendKeywordWord(std::string_view word);
   // Valid until the next vocabulary call.
   std::string_view ClauseKeywordWord(std::uint8_t k);
   std::string_view SearchedClauseWord(std::uint8_t k);
