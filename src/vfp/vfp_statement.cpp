@@ -562,9 +562,17 @@ void VfpStatement::ArgListToken() {
   AppendArgList(line_, cur_.U16());
 }
 
+// The blank and the name in one step: one room test and one new length.
 void VfpStatement::NameToken() {
-  BlankUnlessAfter(" (.");
-  line_ += Name(cur_.U16());
+  const std::string_view name = Name(cur_.U16());
+  bool blank = true;
+  if (!line_.empty()) {
+    const char last = line_.back();
+    blank = last != ' ' && last != '(' && last != '.';
+  }
+  char* to = line_.Extend(name.size() + (blank ? 1 : 0));
+  if (blank) *to++ = ' ';
+  CopyShort(to, name.data(), name.size());
 }
 
 void VfpStatement::ByteNumberToken() {
