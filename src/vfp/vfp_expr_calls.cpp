@@ -317,18 +317,18 @@ bool VfpExprRenderer::ChainInto(ExprText& s, std::uint8_t token, bool single) {
         AppendFew(s, "::");
         break;
       case 0xF4:
-        s += name();
-        AppendReferenceMark(s, env_.Style.AliasRef);
+        AppendMarked(s, name(), env_.Style.AliasRef);
         if (cur.Peek() == 0xC7) {
           cur.Next();
           s += '*';
           return pushed();
         }
         break;
-      case 0xF5:
-        s += static_cast<char>(cur.U8() + 64);
-        AppendReferenceMark(s, env_.Style.MemvarRef);
+      case 0xF5: {
+        const char area = static_cast<char>(cur.U8() + 64);
+        AppendMarked(s, std::string_view(&area, 1), env_.Style.MemvarRef);
         break;
+      }
       case 0xE5:
         s += name();
         s += '(';
