@@ -161,7 +161,9 @@ VfpStatement::RuleOutcome VfpStatement::InToTailRule(std::uint8_t k) {
   q_ = 0x16;
   position_ = 0;
   VfpLineText& to = c_ == 0x51 ? texts_.UseIn : tail_;
-  to += " " + Word(env_.Words, "IN") + " ";
+  to += ' ';
+  to += env_.Words.ClauseWord("IN");
+  to += ' ';
   if (cur_.Peek() == 0xF8 && cur_.Peek(1) == 1 && cur_.Peek(2) >= 1 && cur_.Peek(2) <= 10) {
     cur_.Next(), cur_.Next();
     to += static_cast<char>(cur_.U8() + 64);
