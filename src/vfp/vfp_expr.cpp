@@ -470,10 +470,12 @@ template <typename Text>
 }  // namespace
 
 bool VfpExprRenderer::StringToken(std::uint8_t t) {
-  std::uint16_t n = cur_.U16();
+  const std::string_view text = cur_.Text(cur_.U16());
   NewOperand();
-  AppendQuoted(out_, cur_.Text(n), t == 0xD9, env_.Style.QuoteOrder, env_.Version);
-  KeepTop();
+  AppendQuoted(out_, text, t == 0xD9, env_.Style.QuoteOrder, env_.Version);
+  // The new operand is the text and its delimiters: only a longer text
+  // than a line holds is cut.
+  if (text.size() + 2 > kMaxText) KeepTop();
   return true;
 }
 
