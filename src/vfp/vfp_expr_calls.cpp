@@ -277,23 +277,23 @@ bool VfpExprRenderer::ChainInto(ExprText& s, std::uint8_t token, bool single) {
   // The cursor held here is not looked up again after every call.
   RecordCursor& cur = cur_;
   auto name = [&] { return UnitNameOf(env_, cur.U16()); };
+  // Where the chain starts in s: the top operand's start, which moves only
+  // when a member call's arguments take the list's place.
+  std::size_t start = kInSlot ? Start(depth_ - 1) : 0;
   auto keep = [&] {
-    if constexpr (kInSlot) {
-      KeepTop();
-    } else {
-      if (s.size() > kMaxLineText) s.Cut(kMaxLineText);
-    }
+    if (s.size() > start + kMaxLineText) s.Cut(start + kMaxLineText);
   };
   auto arguments = [&] {
     if constexpr (kInSlot) {
       ChainArguments();
+      start = Start(depth_ - 1);
     } else {
       AppendArguments(s, ",", false);
     }
   };
   auto pushed = [&] {
     if constexpr (kInSlot) {
-      KeepTop();
+      keep();
     } else {
       Push(s.View(0));
     }
