@@ -151,7 +151,8 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
   MoveFew(text + markStart, head.data(), head.size());
   text[markStart + head.size()] = '(';
   depth_ = first;
-  KeepTop();
+  // KeepTop of the call, which starts where its mark did.
+  if (out_.size() > markStart + kMaxLineText) out_.Cut(markStart + kMaxLineText);
 }
 
 // The call is built behind the arguments, then moved over the list mark.
