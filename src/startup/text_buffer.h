@@ -64,6 +64,15 @@ class TextBuffer {
     std::memmove(data_.get() + pos, data_.get() + pos + n, size_ - pos - n);
     size_ -= n;
   }
+  // The text replaced by n bytes that the caller writes, where this
+  // returns, with room for `room` (not below n) bytes there: a line can
+  // start with a store wider than its first bytes.
+  char* Restart(std::size_t n, std::size_t room) {
+    size_ = 0;
+    if (room >= cap_) Grow(room + 1);
+    size_ = n;
+    return data_.get();
+  }
   // The text replaced by `text`, which does not lie in the buffer.
   void assign(std::string_view text) {
     size_ = 0;

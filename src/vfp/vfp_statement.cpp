@@ -161,14 +161,11 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
 // are written as 16 into the buffer's room and the line is cut to length,
 // which takes no fill call.
 [[gnu::always_inline]] inline void VfpStatement::StartWithBlanks(std::size_t n) {
-  line_.clear();
   if (n <= kBlanks.size()) {
-    line_.reserve(kBlanks.size());
-    std::memcpy(line_.data(), kBlanks.data(), kBlanks.size());
-    line_.Extend(n);
+    std::memcpy(line_.Restart(n, kBlanks.size()), kBlanks.data(), kBlanks.size());
     return;
   }
-  std::memset(line_.Extend(n), ' ', n);
+  std::memset(line_.Restart(n, n), ' ', n);
 }
 
 // Inline in RenderLine and in the code-byte display.

@@ -107,5 +107,37 @@ TEST(TextBuffer, InsertsAndAssignsAsAStringWould) {
   EXPECT_EQ(text.View(0), "again");
 }
 
+// A restarted text holds the n bytes its caller writes, and the room
+// asked for can be written whole (the sanitizer build checks that it lies
+// in the buffer): into a buffer never grown, one holding a longer text,
+// and one that must grow for it.
+TEST(TextBuffer, RestartLeavesRoomForTheWiderStore) {
+  struct Case {
+    const char* what;
+    std::size_t before;  // length of the text held before
+    std::size_t n;
+    std::size_t room;
+  } cases[] = {
+      {"a new buffer", 0, 1, 16},
+      {"a longer text before", 300, 5, 16},
+      {"no bytes", 40, 0, 16},
+      {"room past the buffer's", 10, 600, 600},
+      {"room past the buffer's for a short text", 10, 5, 600},
+      {"room exactly at the buffer's size", 0, 16, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextBuffer text;
+    const std::string old(c.before, 'o');
+    text.append(old.data(), old.size());
+    char* to = text.Restart(c.n, c.room);
+    std::memset(to, 'b', c.room);
+    ASSERT_EQ(text.size(), c.n);
+    EXPECT_EQ(text.View(0), std::string(c.n, 'b'));
+    text.append("x", 1);
+    EXPECT_EQ(text.View(0), std::string(c.n, 'b') + "x");
+  }
+}
+
 }  // namespace
 }  // namespace kavex
