@@ -168,6 +168,22 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
   std::memset(line_.Restart(n, n), ' ', n);
 }
 
+// StartWithBlanks and the command word after the blanks, in one step:
+// one room test and one new length for the start of most lines.
+[[gnu::always_inline]] inline void VfpStatement::StartWithCommandWord(std::size_t n,
+                                                                     std::string_view word) {
+  const std::size_t size = n + word.size();
+  char* to;
+  if (n <= kBlanks.size()) {
+    to = line_.Restart(size, std::max(size, kBlanks.size()));
+    std::memcpy(to, kBlanks.data(), kBlanks.size());
+  } else {
+    to = line_.Restart(size, size);
+    std::memset(to, ' ', n);
+  }
+  CopyShort(to + n, word.data(), word.size());
+}
+
 // Inline in RenderLine and in the code-byte display.
 [[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
   const CommandTraits command = kCommandTraits[command_];
@@ -176,16 +192,18 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
     return;
   }
   int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
-  StartWithBlanks(static_cast<std::size_t>(indent) + 1);
+  const std::size_t blanks = static_cast<std::size_t>(indent) + 1;
   if (command.Traits & kKeptText) {
+    StartWithBlanks(blanks);
     RenderText(command_);
   } else if ((command.Traits & kSelectStatement) &&
              (env_.Version == 0x50 || env_.Version == 0x60)) {
+    StartWithBlanks(blanks);
     line_ += CommandWordOf(env_, command_);
     line_ += ' ';
     line_ += RenderVfpSelectStatement(env_, cur_);
   } else {
-    line_ += CommandWordOf(env_, command_);
+    StartWithCommandWord(blanks, CommandWordOf(env_, command_));
     commandEnd_ = line_.size();
     waitAt_ = commandEnd_;
     if (command.Traits & kSkipsThreeBytes) {

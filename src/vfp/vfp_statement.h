@@ -57,6 +57,7 @@ class VfpStatement {
   [[gnu::noinline]] void RenderWithCodeBytes(bool codeBytesOnly);
   void RenderStatementText();
   void StartWithBlanks(std::size_t n);
+  void StartWithCommandWord(std::size_t n, std::string_view word);
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
   // Valid until the next vocabulary call.
