@@ -273,11 +273,7 @@ template <bool kNotesOperands>
     if (!afterComma_) listCode = lastToken_;
     const bool noted = kNotesOperands && IsOperandToken(t);
     if (noted) NoteOperand();
-    if (t == 0xFB) {
-      TextArgument(listCode);
-    } else if (ClauseToken(t)) {
-      tailRoom = tail_.size() < kMaxLineText;
-    }
+    if (ClauseToken(t, listCode)) tailRoom = tail_.size() < kMaxLineText;
     if (noted) AfterOperand();
     lastToken_ = t;
     afterComma_ = false;
@@ -405,8 +401,12 @@ void VfpStatement::ColorClause() {
 
 // A jump to the handler of each token, inline in the clause loop, its one
 // caller: the handlers are out of line.
-[[gnu::always_inline]] inline bool VfpStatement::ClauseToken(std::uint8_t t) {
+[[gnu::always_inline]] inline bool VfpStatement::ClauseToken(std::uint8_t t,
+                                                             std::uint8_t listCode) {
   switch (t) {
+    case 0xFB:
+      TextArgument(listCode);
+      return false;
     case 0x0D:
       ColorToken();
       return true;

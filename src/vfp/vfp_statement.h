@@ -67,7 +67,8 @@ class VfpStatement {
   void RenderClauses();
   // True when the token may have added to the tail (a clause keyword or
   // COLOR); the other tokens write to the line only.
-  bool ClauseToken(std::uint8_t token);
+  // `listCode`: the code of the list item, for a text argument.
+  bool ClauseToken(std::uint8_t token, std::uint8_t listCode);
   // The handlers ClauseToken jumps to; out of line so that the clause loop,
   // into which ClauseToken is written, stays small.
   [[gnu::noinline]] void ColorToken();
