@@ -182,14 +182,14 @@ class VfpExprRenderer {
   [[gnu::noinline]] bool InnerExpressionToken();
 
   // Operand i runs from Start(i) to End(i) of out_.
-  std::size_t Start(std::size_t i) const { return base_ + starts_[i]; }
+  std::size_t Start(std::size_t i) const { return starts_[i]; }
   std::size_t End(std::size_t i) const { return i + 1 < depth_ ? Start(i + 1) : out_.size(); }
   std::string_view Text(std::size_t i) const { return {out_.data() + Start(i), End(i) - Start(i)}; }
   // A new empty operand on top, or the top itself, emptied, when the stack
   // is full: its text is what is appended to out_ next.
   void NewOperand() {
     if (depth_ < kExprStackDepth) {
-      starts_[depth_++] = static_cast<std::uint32_t>(out_.size() - base_);
+      starts_[depth_++] = static_cast<std::uint32_t>(out_.size());
     } else {
       out_.Cut(Start(depth_ - 1));
     }
@@ -280,7 +280,9 @@ class VfpExprRenderer {
   ExprText& out_;
   const std::size_t base_;  // where this expression's text starts in out_
   int nesting_;
-  // Per operand (the first depth_), its start relative to base_.
+  // Per operand (the first depth_), where it starts in out_: a line or an
+  // expression's buffer, far below 4 GiB (a record holds 64 KiB, operands
+  // are cut to the longest line).
   std::array<std::uint32_t, kExprStackDepth> starts_;
   std::size_t depth_ = 0;
   // Per open argument list, the operand that marks it; lists left open
