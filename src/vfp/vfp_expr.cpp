@@ -529,9 +529,10 @@ bool VfpExprRenderer::ConstantToken(std::uint8_t t) {
 }
 
 [[gnu::always_inline]] inline bool VfpExprRenderer::NameToken() {
+  // UnitName gives at most 255 characters: no cut to the line's length.
   const std::string_view name = Name();
   NewOperand();
-  out_.append(name.data(), std::min(name.size(), kMaxText));  // Push, written in
+  CopyWord(out_.Extend(name.size()), name.data(), name.size());  // Push, written in
   return true;
 }
 

@@ -587,7 +587,7 @@ void VfpStatement::NameToken() {
   }
   char* to = line_.Extend(name.size() + (blank ? 1 : 0));
   if (blank) *to++ = ' ';
-  CopyShort(to, name.data(), name.size());
+  CopyWord(to, name.data(), name.size());
 }
 
 void VfpStatement::ByteNumberToken() {
