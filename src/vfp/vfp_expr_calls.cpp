@@ -342,9 +342,11 @@ bool VfpExprRenderer::ChainInto(ExprText& s, std::uint8_t token, bool single) {
     if (ContinuesChain(t)) continue;
     switch (t) {
       case 0xE0:
-      case 0xF7:
-        s += name();
+      case 0xF7: {
+        const std::string_view last = name();
+        CopyWord(s.Extend(last.size()), last.data(), last.size());
         return pushed();
+      }
       case 0xED:
         s += SystemVariable(cur.U8());
         return pushed();
