@@ -448,7 +448,7 @@ template <typename Text>
     // The text with its delimiters written straight into the expression.
     char* to = out.Extend(text.size() + 2);
     to[0] = open;
-    CopyShort(to + 1, text.data(), text.size());
+    CopyWord(to + 1, text.data(), text.size());
     to[text.size() + 1] = close;
     return;
   }
