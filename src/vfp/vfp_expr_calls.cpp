@@ -131,12 +131,16 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
   char* text = out_.data();
   // The last argument moves furthest; each one before it moves one
   // separator less and ends where the one after it started.
+  // The last argument has no separator after it.
   std::size_t shift = open - markLength + separators;
-  std::size_t to = end;
-  for (std::size_t i = depth_; i-- > first;) {
-    const std::size_t from = Start(i);
-    MoveFew(text + from + shift, text + from, to - from);
-    if (i + 1 < depth_) {
+  std::size_t i = depth_;
+  if (i > first) {
+    std::size_t to = Start(--i);
+    MoveFew(text + to + shift, text + to, end - to);
+    while (i-- > first) {
+      shift -= gap;
+      const std::size_t from = Start(i);
+      MoveFew(text + from + shift, text + from, to - from);
       char* at = text + to + shift;
       if (gap - 1 < 2) {  // ", " or ","
         at[0] = separator[0];
@@ -144,9 +148,8 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
       } else {
         MoveFew(at, separator.data(), gap);
       }
+      to = from;
     }
-    to = from;
-    shift -= gap;
   }
   MoveFew(text + markStart, head.data(), head.size());
   text[markStart + head.size()] = '(';
