@@ -72,9 +72,11 @@ inline std::string_view ReferenceMark(int option) {
   return option == 1 ? "->" : ".";
 }
 
-// The text of expressions while they are rendered (AppendVfpExpr keeps one
-// per thread): an expression is built behind what the buffer holds and
-// handed on to the caller's line in one append when it ends.
+// The text of expressions while they are rendered: the line being built
+// (VfpLineText, the same type), in which a statement's expressions are
+// written straight behind its text, or for a caller that wants a string
+// of its own the buffer AppendVfpExpr keeps per thread, from which the
+// expression is handed on in one append when it ends.
 using ExprText = TextBuffer;
 
 // A few characters (a separator, an operator symbol) appended.
