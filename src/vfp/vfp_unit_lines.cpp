@@ -208,9 +208,13 @@ void VfpModule::RenderClassHeader(std::uint32_t unit) {
 }
 
 // [indentation] [PROTECTED|HIDDEN] PROCEDURE|FUNCTION name
+// The head and the name in one step: one room test and one new length.
 void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
-  line_.assign(LiteralsFor(Style(), Words()).heads[HeadOf(kind)]);
-  line_ += UnitHeaderName(unit);
+  const std::string& head = LiteralsFor(Style(), Words()).heads[HeadOf(kind)];
+  const std::string_view name = UnitHeaderName(unit);
+  char* to = line_.Restart(head.size() + name.size(), head.size() + name.size());
+  CopyShort(to, head.data(), head.size());
+  CopyShort(to + head.size(), name.data(), name.size());
   KeepToLineBound(line_);
 }
 
