@@ -551,14 +551,12 @@ void VfpStatement::SystemVariableToken() {
 }
 
 void VfpStatement::AliasToken() {
-  const std::string_view alias = ReferenceMark(env_.Style.AliasRef);
+  const int alias = env_.Style.AliasRef;
   Blank();
-  line_ += Name(cur_.U16());
-  AppendFew(line_, alias);
+  AppendMarked(line_, Name(cur_.U16()), alias);
   while (cur_.Peek() == 0xF4) {
     cur_.Skip();
-    line_ += Name(cur_.U16());
-    AppendFew(line_, alias);
+    AppendMarked(line_, Name(cur_.U16()), alias);
   }
   if (cur_.Peek() == 0xC7) {
     cur_.Next();
@@ -568,8 +566,8 @@ void VfpStatement::AliasToken() {
 
 void VfpStatement::MemvarAreaToken() {
   Blank();
-  line_ += static_cast<char>(cur_.U8() + 64);
-  AppendFew(line_, ReferenceMark(env_.Style.MemvarRef));
+  const char area = static_cast<char>(cur_.U8() + 64);
+  AppendMarked(line_, std::string_view(&area, 1), env_.Style.MemvarRef);
 }
 
 void VfpStatement::ArgListToken() {
