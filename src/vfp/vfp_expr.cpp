@@ -489,18 +489,22 @@ bool VfpExprRenderer::ByteNumberToken() {
   const int width = operand & 0xFF;
   const int v = operand >> 8;
   // At most three digits, written straight into the text: one alone is
-  // pushed, more go in one append.
+  // pushed, more are written into the room they take.
   NewOperand();
   if (v < 10 && width != 2) {
     out_.push_back(static_cast<char>('0' + v));
     return true;
   }
-  char digits[3];
-  std::size_t n = 0;
-  if (v >= 100) digits[n++] = static_cast<char>('0' + v / 100);
-  digits[n++] = static_cast<char>('0' + v / 10 % 10);
-  digits[n++] = static_cast<char>('0' + v % 10);
-  out_.append(digits, n);
+  if (v >= 100) {
+    char* to = out_.Extend(3);
+    to[0] = static_cast<char>('0' + v / 100);
+    to[1] = static_cast<char>('0' + v / 10 % 10);
+    to[2] = static_cast<char>('0' + v % 10);
+    return true;
+  }
+  char* to = out_.Extend(2);
+  to[0] = static_cast<char>('0' + v / 10);
+  to[1] = static_cast<char>('0' + v % 10);
   return true;
 }
 
