@@ -55,6 +55,15 @@ class TextBuffer {
   }
   // n copies of c.
   void AppendFill(std::size_t n, char c) { std::memset(Extend(n), c, n); }
+  // The text replaced by n bytes that the caller writes, where this
+  // returns, with room for `room` (not below n) bytes there: a line can
+  // start with a store wider than its first bytes.
+  char* Restart(std::size_t n, std::size_t room) {
+    size_ = 0;
+    if (room >= cap_) Grow(room + 1);
+    size_ = n;
+    return data_.get();
+  }
   // `text` must not lie in the buffer.
   void assign(std::string_view text) {
     size_ = 0;

@@ -159,11 +159,11 @@ void VfpStatement::ReorderSegments() {
     if (to < from) to = from;
     auto at = std::find(order.begin(), order.end(), texts_.Segments[i].Code);
     if (at != order.end()) rank = static_cast<std::size_t>(at - order.begin());
-    pieces.push_back({rank, line_.substr(from, to - from)});
+    pieces.push_back({rank, std::string(line_.View(from, to - from))});
   }
   std::stable_sort(pieces.begin(), pieces.end(),
                    [](const Piece& a, const Piece& b) { return a.rank < b.rank; });
-  line_.resize(texts_.Segments.front().Start);
+  line_.Cut(texts_.Segments.front().Start);
   for (const Piece& p : pieces) line_ += p.text;
 }
 
@@ -178,7 +178,7 @@ void VfpStatement::PlaceSumScope() {
   if (splitAt_ == std::string::npos || moveFrom_ > to || splitAt_ < to || splitAt_ > line_.size()) {
     return;
   }
-  std::string clause = line_.substr(moveFrom_, to - moveFrom_);
+  std::string clause(line_.View(moveFrom_, to - moveFrom_));
   line_.erase(moveFrom_, to - moveFrom_);
   splitAt_ -= clause.size();
   line_ += clause;
@@ -186,24 +186,24 @@ void VfpStatement::PlaceSumScope() {
 
 void VfpStatement::PlaceWaitMessage() {
   std::size_t at = waitAt_ <= line_.size() ? waitAt_ : line_.size();
-  line_.insert(at, " " + texts_.WaitMessage);
+  line_.insert(at, " " + std::string(texts_.WaitMessage.View(0)));
 }
 
 void VfpStatement::PlaceMovedClause() {
   if (moveDest_ > moveFrom_ || moveFrom_ > line_.size()) return;
   std::size_t to = moveTo_ == std::string::npos || moveTo_ > line_.size() ? line_.size() : moveTo_;
-  std::string clause = line_.substr(moveFrom_, to - moveFrom_);
+  std::string clause(line_.View(moveFrom_, to - moveFrom_));
   line_.erase(moveFrom_, to - moveFrom_);
   line_.insert(moveDest_, clause);
 }
 
 void VfpStatement::PlaceUseIn() {
   std::size_t at = tableEnd_ <= line_.size() ? tableEnd_ : line_.size();
-  line_.insert(at, texts_.UseIn);
+  line_.insert(at, texts_.UseIn.View(0));
 }
 
 void VfpStatement::PlaceUseFlags() {
-  line_ += texts_.UseFlags;
+  line_ += texts_.UseFlags.View(0);
 }
 
 }  // namespace kavex

@@ -23,7 +23,7 @@ std::string Word(Vocabulary& words, std::string_view w) {
 
 // The next operand at the cursor (one token or chain, or a whole 0xFC
 // expression).
-void VfpStatement::AppendOperand(std::string& out) {
+void VfpStatement::AppendOperand(VfpLineText& out) {
   AppendVfpExpr(out, env_, cur_);
 }
 
@@ -32,7 +32,7 @@ void VfpStatement::AppendOperand(std::string& out) {
 // its name, call, text or expression; the list goes on only after a comma,
 // so an expression stored after the list (SUM a TO x is stored
 // 4B 28 F7 x FC a FD) is not taken for a target.
-void VfpStatement::AppendTargetList(std::string& s) {
+void VfpStatement::AppendTargetList(VfpLineText& s) {
   const char* alias = env_.Style.AliasRef == 1 ? "->" : ".";
   const char* memvar = env_.Style.MemvarRef == 1 ? "->" : ".";
   for (;;) {
@@ -126,7 +126,7 @@ VfpStatement::RuleOutcome VfpStatement::RelationAliasRule(std::uint8_t k) {
     return RuleOutcome::kWritten;
   }
   if (k == 0x01) {
-    line_ += tail_;
+    line_ += tail_.View(0);
     tail_.clear();
     return RuleOutcome::kKeyword;
   }
@@ -160,8 +160,10 @@ VfpStatement::RuleOutcome VfpStatement::InToTailRule(std::uint8_t k) {
   if (k != 0x16 || (c_ == 0x47 && f_ != 0x28)) return RuleOutcome::kPass;
   q_ = 0x16;
   position_ = 0;
-  std::string& to = c_ == 0x51 ? texts_.UseIn : tail_;
-  to += " " + Word(env_.Words, "IN") + " ";
+  VfpLineText& to = c_ == 0x51 ? texts_.UseIn : tail_;
+  to += ' ';
+  to += env_.Words.ClauseWord("IN");
+  to += ' ';
   if (cur_.Peek() == 0xF8 && cur_.Peek(1) == 1 && cur_.Peek(2) >= 1 && cur_.Peek(2) <= 10) {
     cur_.Next(), cur_.Next();
     to += static_cast<char>(cur_.U8() + 64);
@@ -212,7 +214,7 @@ VfpStatement::RuleOutcome VfpStatement::TargetListRule(std::uint8_t k) {
   if (sumLike) splitAt_ = line_.size();
   // SCATTER's TO takes its place among the clauses (SCATTER TO a MEMO);
   // the others go to the end of the line.
-  std::string& to = c_ == 0x5E ? line_ : tail_;
+  VfpLineText& to = c_ == 0x5E ? line_ : tail_;
   if (c_ == 0x5E) NoteSegment(k);
   to += " " + Word(w, "TO");
   if (cur_.Peek() == 0x04) {
@@ -228,7 +230,7 @@ VfpStatement::RuleOutcome VfpStatement::JoinedFirstRule(std::uint8_t k) {
   if (k != 0x34 && k != 0xC1 && k != 0xC4) return RuleOutcome::kPass;
   if (f_ != 0 && f_ + k == 389) {
     f_ = k;
-    line_ += tail_;
+    line_ += tail_.View(0);
     tail_.clear();
   }
   return RuleOutcome::kKeyword;
@@ -378,6 +380,15 @@ std::string_view VfpStatement::SearchedClauseWord(std::uint8_t k) {
   return words.styled;
 }
 
+// A clause word after a blank (none before a word that starts with ')'):
+// the blank and the word in one step, one room test and one new length.
+[[gnu::always_inline]] inline void VfpStatement::AppendKeywordWord(std::string_view word) {
+  const bool blank = word.empty() || word[0] != ')';
+  char* to = line_.Extend(word.size() + (blank ? 1 : 0));
+  if (blank) *to++ = ' ';
+  CopyWord(to, word.data(), word.size());
+}
+
 // Inline in the clause token handler below, which runs for every clause
 // keyword; the rules that write a keyword of their own call it too.
 [[gnu::always_inline]] inline void VfpStatement::Keyword(std::uint8_t k) {
@@ -397,8 +408,7 @@ std::string_view VfpStatement::SearchedClauseWord(std::uint8_t k) {
   } else {
     word = ClauseKeywordWord(k);
   }
-  if (word.empty() || word[0] != ')') line_ += ' ';
-  line_ += word;
+  AppendKeywordWord(word);
   if (!word.empty() && word[0] == '!') MarkUnknownClause(k);
   bool keepFields = c_ == 0x09 && q_ == 0x11;
   q_ = k;
@@ -437,8 +447,7 @@ const std::array<bool, 256> VfpStatement::kCommandsWithPlainClauses = PlainClaus
 // codes are all there is. Inline in KeywordToken.
 [[gnu::always_inline]] inline void VfpStatement::PlainKeyword(std::uint8_t k) {
   const std::string_view word = ClauseKeywordWord(k);
-  if (word.empty() || word[0] != ')') line_ += ' ';
-  line_ += word;
+  AppendKeywordWord(word);
   if (!word.empty() && word[0] == '!') MarkUnknownClause(k);
   q_ = k;
   if (f_ == 0) f_ = k;
@@ -456,8 +465,8 @@ void VfpStatement::KeywordToken(std::uint8_t t) {
   std::size_t mark = line_.size();
   if (!kCommandsWithClauseRules[c_] || !ClauseRule(t)) Keyword(t);
   if (flag && mark <= line_.size()) {
-    texts_.UseFlags += line_.substr(mark);
-    line_.resize(mark);
+    texts_.UseFlags += line_.View(mark);
+    line_.Cut(mark);
   }
   // USE t AGAIN IN 0: the corpus sources write IN after an AGAIN that
   // follows the table (22 to 6).

@@ -92,13 +92,31 @@ void AppendVfpExprAfterMark(std::string& out, VfpRenderEnv& env, RecordCursor& c
   AppendRendered<true>(out, env, cursor, nesting);
 }
 
+// The expression machine only writes behind where it starts (ExprText is
+// the line's type), so a line takes the expression in place.
+void AppendVfpExpr(VfpLineText& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
+  if (cursor.Peek() == 0xFC) {
+    cursor.Skip();
+    AppendVfpExprAfterMark(out, env, cursor, nesting);
+    return;
+  }
+  VfpExprRenderer(env, cursor, out, nesting).RenderOperand();
+}
+
+void AppendVfpExprAfterMark(VfpLineText& out, VfpRenderEnv& env, RecordCursor& cursor,
+                            int nesting) {
+  VfpExprRenderer(env, cursor, out, nesting).RenderAfterMark();
+}
+
 // The tokens up to 0xFD (or the record's 0xFE, left unread). Inline in the
 // expression entry and the inner expression.
 [[gnu::always_inline]] inline void VfpExprRenderer::RenderAfterMark() {
+  // The cursor held here is not looked up again after every handler.
+  RecordCursor& cur = cur_;
   for (;;) {
-    const std::uint8_t t = cur_.Peek();
+    const std::uint8_t t = cur.Peek();
     if (t == 0xFE) break;  // the record's end is left for the caller
-    cur_.Skip();
+    cur.Skip();
     if (!Step(t, false)) break;
   }
   Finish();
@@ -430,7 +448,7 @@ template <typename Text>
     // The text with its delimiters written straight into the expression.
     char* to = out.Extend(text.size() + 2);
     to[0] = open;
-    CopyShort(to + 1, text.data(), text.size());
+    CopyWord(to + 1, text.data(), text.size());
     to[text.size() + 1] = close;
     return;
   }
@@ -452,10 +470,12 @@ template <typename Text>
 }  // namespace
 
 bool VfpExprRenderer::StringToken(std::uint8_t t) {
-  std::uint16_t n = cur_.U16();
+  const std::string_view text = cur_.Text(cur_.U16());
   NewOperand();
-  AppendQuoted(out_, cur_.Text(n), t == 0xD9, env_.Style.QuoteOrder, env_.Version);
-  KeepTop();
+  AppendQuoted(out_, text, t == 0xD9, env_.Style.QuoteOrder, env_.Version);
+  // The new operand is the text and its delimiters: only a longer text
+  // than a line holds is cut.
+  if (text.size() + 2 > kMaxText) KeepTop();
   return true;
 }
 
@@ -469,18 +489,22 @@ bool VfpExprRenderer::ByteNumberToken() {
   const int width = operand & 0xFF;
   const int v = operand >> 8;
   // At most three digits, written straight into the text: one alone is
-  // pushed, more go in one append.
+  // pushed, more are written into the room they take.
   NewOperand();
   if (v < 10 && width != 2) {
     out_.push_back(static_cast<char>('0' + v));
     return true;
   }
-  char digits[3];
-  std::size_t n = 0;
-  if (v >= 100) digits[n++] = static_cast<char>('0' + v / 100);
-  digits[n++] = static_cast<char>('0' + v / 10 % 10);
-  digits[n++] = static_cast<char>('0' + v % 10);
-  out_.append(digits, n);
+  if (v >= 100) {
+    char* to = out_.Extend(3);
+    to[0] = static_cast<char>('0' + v / 100);
+    to[1] = static_cast<char>('0' + v / 10 % 10);
+    to[2] = static_cast<char>('0' + v % 10);
+    return true;
+  }
+  char* to = out_.Extend(2);
+  to[0] = static_cast<char>('0' + v / 10);
+  to[1] = static_cast<char>('0' + v % 10);
   return true;
 }
 
@@ -509,9 +533,10 @@ bool VfpExprRenderer::ConstantToken(std::uint8_t t) {
 }
 
 [[gnu::always_inline]] inline bool VfpExprRenderer::NameToken() {
+  // UnitName gives at most 255 characters: no cut to the line's length.
   const std::string_view name = Name();
   NewOperand();
-  out_.append(name.data(), std::min(name.size(), kMaxText));  // Push, written in
+  CopyWord(out_.Extend(name.size()), name.data(), name.size());  // Push, written in
   return true;
 }
 
@@ -663,10 +688,7 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
   const std::string_view symbol = OperatorSymbol(op);
   const bool dotted = !symbol.empty() && symbol[0] == '.';
   if (depth_ < 2) {
-    const std::string word(dotted ? DottedWord(op, symbol) : symbol);
-    std::string right = Pop();
-    std::string left = Pop();
-    Push(left + word + right);
+    BinaryOnShortStack(op, symbol, dotted);
     return;
   }
   DropMarksFrom(depth_ - 2);
@@ -677,6 +699,15 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
   }
   --depth_;
   KeepTop();
+}
+
+// Damaged code: an operator with fewer than two operands joins what there
+// is (its strings would give the handler above a large frame).
+void VfpExprRenderer::BinaryOnShortStack(std::uint8_t op, std::string_view symbol, bool dotted) {
+  const std::string word(dotted ? DottedWord(op, symbol) : symbol);
+  std::string right = Pop();
+  std::string left = Pop();
+  Push(left + word + right);
 }
 
 // Inline in its token handler.
@@ -716,6 +747,11 @@ std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quo
 }
 
 void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQuoteToken,
+                           int quoteOrder, std::uint8_t version) {
+  AppendQuoted(out, text, doubleQuoteToken, quoteOrder, version);
+}
+
+void AppendQuotedVfpString(VfpLineText& out, std::string_view text, bool doubleQuoteToken,
                            int quoteOrder, std::uint8_t version) {
   AppendQuoted(out, text, doubleQuoteToken, quoteOrder, version);
 }

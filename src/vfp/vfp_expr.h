@@ -39,12 +39,19 @@ void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, in
 // cursor stands on the first token after it.
 void AppendVfpExprAfterMark(std::string& out, VfpRenderEnv& env, RecordCursor& cursor,
                             int nesting = 0);
+// The same written straight into a line being built: the expression is
+// rendered behind the line's text, with no buffer of its own and no copy.
+void AppendVfpExpr(VfpLineText& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting = 0);
+void AppendVfpExprAfterMark(VfpLineText& out, VfpRenderEnv& env, RecordCursor& cursor,
+                            int nesting = 0);
 
 // A string constant in delimiters: 0xD9 strings in double quotes when they
 // hold none; otherwise the QuoteOrder order (always order 1 for 5.0/6.0).
 std::string QuoteVfpString(std::string_view text, bool doubleQuoteToken, int quoteOrder,
                            std::uint8_t version);
 void AppendQuotedVfpString(std::string& out, std::string_view text, bool doubleQuoteToken,
+                           int quoteOrder, std::uint8_t version);
+void AppendQuotedVfpString(VfpLineText& out, std::string_view text, bool doubleQuoteToken,
                            int quoteOrder, std::uint8_t version);
 
 // Number constant 0xFA (width, decimals, value) as written; `folded` when
@@ -65,9 +72,11 @@ inline std::string_view ReferenceMark(int option) {
   return option == 1 ? "->" : ".";
 }
 
-// The text of expressions while they are rendered (AppendVfpExpr keeps one
-// per thread): an expression is built behind what the buffer holds and
-// handed on to the caller's line in one append when it ends.
+// The text of expressions while they are rendered: the line being built
+// (VfpLineText, the same type), in which a statement's expressions are
+// written straight behind its text, or for a caller that wants a string
+// of its own the buffer AppendVfpExpr keeps per thread, from which the
+// expression is handed on in one append when it ends.
 using ExprText = TextBuffer;
 
 // A few characters (a separator, an operator symbol) appended.
@@ -81,6 +90,22 @@ inline void AppendReferenceMark(ExprText& out, int option) {
     out.append("->", 2);
   } else {
     out.push_back('.');
+  }
+}
+
+// `text` (not in out) and the ReferenceMark after it, in one step: one
+// room test and one new length for an alias or memory-variable prefix.
+inline void AppendMarked(ExprText& out, std::string_view text, int option) {
+  const std::size_t n = text.size();
+  if (option == 1) {
+    char* to = out.Extend(n + 2);
+    CopyShort(to, text.data(), n);
+    to[n] = '-';
+    to[n + 1] = '>';
+  } else {
+    char* to = out.Extend(n + 1);
+    CopyShort(to, text.data(), n);
+    to[n] = '.';
   }
 }
 
@@ -159,14 +184,14 @@ class VfpExprRenderer {
   [[gnu::noinline]] bool InnerExpressionToken();
 
   // Operand i runs from Start(i) to End(i) of out_.
-  std::size_t Start(std::size_t i) const { return base_ + starts_[i]; }
+  std::size_t Start(std::size_t i) const { return starts_[i]; }
   std::size_t End(std::size_t i) const { return i + 1 < depth_ ? Start(i + 1) : out_.size(); }
   std::string_view Text(std::size_t i) const { return {out_.data() + Start(i), End(i) - Start(i)}; }
   // A new empty operand on top, or the top itself, emptied, when the stack
   // is full: its text is what is appended to out_ next.
   void NewOperand() {
     if (depth_ < kExprStackDepth) {
-      starts_[depth_++] = static_cast<std::uint32_t>(out_.size() - base_);
+      starts_[depth_++] = static_cast<std::uint32_t>(out_.size());
     } else {
       out_.Cut(Start(depth_ - 1));
     }
@@ -199,10 +224,16 @@ class VfpExprRenderer {
   void PushLineNumberCall();
   void PushConstant(std::uint8_t token);
   void Binary(std::uint8_t op);
+  [[gnu::cold, gnu::noinline]] void BinaryOnShortStack(std::uint8_t op, std::string_view symbol,
+                                                       bool dotted);
   void Unary(std::uint8_t op);
   bool Chain(std::uint8_t token, bool single);
+  [[gnu::cold, gnu::noinline]] bool ChainApart(std::uint8_t token, bool single);
+  template <bool kInSlot>
+  bool ChainInto(ExprText& s, std::uint8_t token, bool single);
   void ChainArguments();
   bool Function(std::uint16_t code);
+  [[gnu::noinline]] bool FunctionOfItsOwnForm(std::uint16_t code, std::string_view name);
   void Subquery();
   // Valid until the next vocabulary call.
   std::string_view SystemVariable(std::uint8_t code);
@@ -251,7 +282,9 @@ class VfpExprRenderer {
   ExprText& out_;
   const std::size_t base_;  // where this expression's text starts in out_
   int nesting_;
-  // Per operand (the first depth_), its start relative to base_.
+  // Per operand (the first depth_), where it starts in out_: a line or an
+  // expression's buffer, far below 4 GiB (a record holds 64 KiB, operands
+  // are cut to the longest line).
   std::array<std::uint32_t, kExprStackDepth> starts_;
   std::size_t depth_ = 0;
   // Per open argument list, the operand that marks it; lists left open

@@ -123,22 +123,39 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
     return;
   }
   const std::size_t count = depth_ - first;
-  const std::size_t separators = count > 1 ? (count - 1) * separator.size() : 0;
+  const std::size_t gap = separator.size();
+  const std::size_t separators = count > 1 ? (count - 1) * gap : 0;
   // All but the last of the new bytes are written below.
   const std::size_t grow = open - markLength + separators + 1;
   out_.Extend(grow)[grow - 1] = ')';
   char* text = out_.data();
-  for (std::size_t i = depth_; i-- > first;) {
-    const std::size_t from = Start(i);
-    const std::size_t to = i + 1 < depth_ ? Start(i + 1) : end;
-    const std::size_t shift = open - markLength + (i - first) * separator.size();
-    MoveFew(text + from + shift, text + from, to - from);
-    if (i + 1 < depth_) MoveFew(text + to + shift, separator.data(), separator.size());
+  // The last argument moves furthest; each one before it moves one
+  // separator less and ends where the one after it started.
+  // The last argument has no separator after it.
+  std::size_t shift = open - markLength + separators;
+  std::size_t i = depth_;
+  if (i > first) {
+    std::size_t to = Start(--i);
+    MoveFew(text + to + shift, text + to, end - to);
+    while (i-- > first) {
+      shift -= gap;
+      const std::size_t from = Start(i);
+      MoveFew(text + from + shift, text + from, to - from);
+      char* at = text + to + shift;
+      if (gap - 1 < 2) {  // ", " or ","
+        at[0] = separator[0];
+        at[gap - 1] = separator[gap - 1];
+      } else {
+        MoveFew(at, separator.data(), gap);
+      }
+      to = from;
+    }
   }
   MoveFew(text + markStart, head.data(), head.size());
   text[markStart + head.size()] = '(';
   depth_ = first;
-  KeepTop();
+  // KeepTop of the call, which starts where its mark did.
+  if (out_.size() > markStart + kMaxLineText) out_.Cut(markStart + kMaxLineText);
 }
 
 // The call is built behind the arguments, then moved over the list mark.
@@ -240,36 +257,49 @@ void VfpExprRenderer::ChainArguments() {
 
 // The chain is written as the new top operand, and a member call's
 // arguments are joined behind it (ChainArguments). On a full stack the
-// chain is built in a string of its own and takes the top's place only at
+// chain is built in a text of its own and takes the top's place only at
 // its end. A chain given up before the token after it is stepped leaves
 // the stack as it was, less the arguments its calls took.
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
-  bool inSlot = depth_ < kExprStackDepth;
-  ExprText apart;  // the chain when it is not the top operand
-  ExprText* s = &apart;
-  if (inSlot) {
+  if (depth_ < kExprStackDepth) {
     NewOperand();
-    s = &out_;
+    return ChainInto<true>(out_, token, single);
   }
+  return ChainApart(token, single);
+}
+
+bool VfpExprRenderer::ChainApart(std::uint8_t token, bool single) {
+  ExprText apart;
+  return ChainInto<false>(apart, token, single);
+}
+
+// The chain's tokens written into s: the top operand (kInSlot) or the
+// text apart. One loop for both, built for each, so that the common one
+// writes straight into the expression with no test of where it writes.
+template <bool kInSlot>
+bool VfpExprRenderer::ChainInto(ExprText& s, std::uint8_t token, bool single) {
+  // The cursor held here is not looked up again after every call.
+  RecordCursor& cur = cur_;
+  auto name = [&] { return UnitNameOf(env_, cur.U16()); };
+  // Where the chain starts in s: the top operand's start, which moves only
+  // when a member call's arguments take the list's place.
+  std::size_t start = kInSlot ? Start(depth_ - 1) : 0;
   auto keep = [&] {
-    if (inSlot) {
-      KeepTop();
-    } else {
-      if (apart.size() > kMaxLineText) apart.Cut(kMaxLineText);
-    }
+    if (s.size() > start + kMaxLineText) s.Cut(start + kMaxLineText);
   };
   auto arguments = [&] {
-    if (inSlot) {
+    if constexpr (kInSlot) {
       ChainArguments();
+      start = Start(depth_ - 1);
     } else {
-      AppendArguments(apart, ",", false);
+      AppendArguments(s, ",", false);
     }
   };
   auto pushed = [&] {
-    if (inSlot) {
-      KeepTop();
+    if constexpr (kInSlot) {
+      keep();
     } else {
-      Push(apart.View(0));
+      Push(s.View(0));
     }
     return true;
   };
@@ -277,61 +307,63 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   for (;;) {
     switch (t) {
       case 0x18:
-        s->push_back('@');
+        s.push_back('@');
         break;
       case 0xE1:
-        *s += SystemVariable(cur_.U8());
-        *s += '.';
+        s += SystemVariable(cur.U8());
+        s += '.';
         break;
       case 0xE2:
-        s->push_back('.');
+        s.push_back('.');
         break;
       case 0xE3:
-        *s += Name();
-        AppendFew(*s, "::");
+        s += name();
+        AppendFew(s, "::");
         break;
       case 0xF4:
-        *s += Name();
-        AppendReferenceMark(*s, env_.Style.AliasRef);
-        if (cur_.Peek() == 0xC7) {
-          cur_.Next();
-          *s += '*';
+        AppendMarked(s, name(), env_.Style.AliasRef);
+        if (cur.Peek() == 0xC7) {
+          cur.Next();
+          s += '*';
           return pushed();
         }
         break;
-      case 0xF5:
-        *s += static_cast<char>(cur_.U8() + 64);
-        AppendReferenceMark(*s, env_.Style.MemvarRef);
+      case 0xF5: {
+        const char area = static_cast<char>(cur.U8() + 64);
+        AppendMarked(s, std::string_view(&area, 1), env_.Style.MemvarRef);
         break;
+      }
       case 0xE5:
-        *s += Name();
-        *s += '(';
+        s += name();
+        s += '(';
         arguments();
-        AppendFew(*s, ").");
+        AppendFew(s, ").");
         break;
     }
     keep();
-    t = cur_.Next();
+    t = cur.Next();
     if (ContinuesChain(t)) continue;
     switch (t) {
       case 0xE0:
-      case 0xF7:
-        *s += Name();
+      case 0xF7: {
+        const std::string_view last = name();
+        CopyWord(s.Extend(last.size()), last.data(), last.size());
         return pushed();
+      }
       case 0xED:
-        *s += SystemVariable(cur_.U8());
+        s += SystemVariable(cur.U8());
         return pushed();
       case 0xEC:
-        *s += SystemOption(cur_.U8());
+        s += SystemOption(cur.U8());
         return pushed();
       case 0xF6:
-        *s += Name();
-        *s += '(';
+        s += name();
+        s += '(';
         if (!single) arguments();
-        *s += ')';
+        s += ')';
         return pushed();
       default:
-        if (inSlot) {
+        if constexpr (kInSlot) {
           --depth_;
           out_.Cut(Start(depth_));
         }
@@ -344,6 +376,24 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
   // Valid until the next vocabulary call (CastCall takes a copy).
   const std::string_view name =
       code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX") : env_.Words.FunctionWord(code);
+  // Most calls are a plain head and list; the forms of their own go apart.
+  if (InsideSelect() || code == 0x47 || code == kCastCode || code == kInListCode) {
+    return FunctionOfItsOwnForm(code, name);
+  }
+  if (!HasLists()) {
+    // The expression is lost; its remaining tokens are still read (and
+    // dropped) so that the statement does not take them for clauses.
+    if (error_ < 0) error_ = code;
+    return true;
+  }
+  const bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
+  PushCall(name, ", ", dropAt, true);
+  return true;
+}
+
+// Function for the calls inside SELECT and the calls written in a form of
+// their own (MOD as %, CAST, IN).
+bool VfpExprRenderer::FunctionOfItsOwnForm(std::uint16_t code, std::string_view name) {
   if (InsideSelect() && (code & 0xFF) == 0xFF) {
     NewOperand();
     out_ += kPrefixMark;
@@ -353,8 +403,6 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
     return true;
   }
   if (!HasLists()) {
-    // The expression is lost; its remaining tokens are still read (and
-    // dropped) so that the statement does not take them for clauses.
     if (error_ < 0) error_ = code;
     return true;
   }

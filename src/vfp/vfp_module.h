@@ -358,7 +358,7 @@ class VfpModule final : public LineProvider {
   bool showProgress_ = false;
   ProgressFn progress_;
 
-  std::string line_;
+  VfpLineText line_;
   VfpSetAsideTexts statementTexts_;
 };
 

@@ -150,23 +150,38 @@ void VfpStatement::RenderLine(Bytes unit, std::size_t length, bool showCodeBytes
 void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
   std::string prefix = CodeBytesPrefix(codeBytesOnly);
   if (codeBytesOnly || prefix.size() > 2000) {
-    line_ = std::move(prefix);
+    line_.assign(prefix);
     return;
   }
   RenderStatementText();
   line_.insert(0, prefix);
 }
 
-// The line's leading blanks in place of the last line's text. That line is
-// mostly 16 characters or longer: 16 blanks are written over its start and
-// it is cut to length, which takes no fill call.
+// The line's leading blanks in place of the last line's text: up to 16
+// are written as 16 into the buffer's room and the line is cut to length,
+// which takes no fill call.
 [[gnu::always_inline]] inline void VfpStatement::StartWithBlanks(std::size_t n) {
-  if (n <= kBlanks.size() && line_.size() >= kBlanks.size()) {
-    std::memcpy(line_.data(), kBlanks.data(), kBlanks.size());
-    line_.resize(n);
+  if (n <= kBlanks.size()) {
+    std::memcpy(line_.Restart(n, kBlanks.size()), kBlanks.data(), kBlanks.size());
     return;
   }
-  line_.assign(n, ' ');
+  std::memset(line_.Restart(n, n), ' ', n);
+}
+
+// StartWithBlanks and the command word after the blanks, in one step:
+// one room test and one new length for the start of most lines.
+[[gnu::always_inline]] inline void VfpStatement::StartWithCommandWord(std::size_t n,
+                                                                     std::string_view word) {
+  const std::size_t size = n + word.size();
+  char* to;
+  if (n <= kBlanks.size()) {
+    to = line_.Restart(size, std::max(size, kBlanks.size()));
+    std::memcpy(to, kBlanks.data(), kBlanks.size());
+  } else {
+    to = line_.Restart(size, size);
+    std::memset(to, ' ', n);
+  }
+  CopyShort(to + n, word.data(), word.size());
 }
 
 // Inline in RenderLine and in the code-byte display.
@@ -177,15 +192,18 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
     return;
   }
   int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
-  StartWithBlanks(static_cast<std::size_t>(indent) + 1);
+  const std::size_t blanks = static_cast<std::size_t>(indent) + 1;
   if (command.Traits & kKeptText) {
+    StartWithBlanks(blanks);
     RenderText(command_);
   } else if ((command.Traits & kSelectStatement) &&
              (env_.Version == 0x50 || env_.Version == 0x60)) {
+    StartWithBlanks(blanks);
     line_ += CommandWordOf(env_, command_);
-    line_ += " " + RenderVfpSelectStatement(env_, cur_);
+    line_ += ' ';
+    line_ += RenderVfpSelectStatement(env_, cur_);
   } else {
-    line_ += CommandWordOf(env_, command_);
+    StartWithCommandWord(blanks, CommandWordOf(env_, command_));
     commandEnd_ = line_.size();
     waitAt_ = commandEnd_;
     if (command.Traits & kSkipsThreeBytes) {
@@ -194,12 +212,16 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
     c_ = command.Normalised;
     if (command.Traits & kTailFirst) {
       sortLike_ = true;
-      tail_ = line_;
+      tail_.assign(line_.View(0));
       line_.clear();
       commandEnd_ = 0;
     }
     if (command.Traits & kSetCommand) SetPrefix();
-    RenderClauses(command.Traits & kNotesOperands);
+    if (command.Traits & kNotesOperands) {
+      RenderClauses<true>();
+    } else {
+      RenderClauses<false>();
+    }
     FinishLine();
   }
   KeepToLineBound(line_);
@@ -227,10 +249,15 @@ void VfpStatement::RenderVerbatim() {
 
 // The clause loop, inline in the statement text, its one caller. Only the
 // commands NoteOperand has a rule for have operands to note (the ends it
-// records are opened there alone), and only clause keywords and COLOR add
-// to the tail, whose length is checked after them.
-[[gnu::always_inline]] inline void VfpStatement::RenderClauses(bool notesOperands) {
+// records are opened there alone): the loop is built with and without the
+// notes, so that most statements run it without their tests. Only clause
+// keywords and COLOR add to the tail, whose length is checked after them.
+template <bool kNotesOperands>
+[[gnu::always_inline]] inline void VfpStatement::RenderClauses() {
   bool tailRoom = tail_.size() < kMaxLineText;
+  // The code the item before a comma used (TextArgument's), which no
+  // handler reads: a local, kept in a register across the handler calls.
+  std::uint8_t listCode = 0;
   // A rule that uses up the record moves the cursor to its end.
   while (line_.size() < kMaxLineText && tailRoom) {
     // The byte Peek gave is stepped over without a second bound test.
@@ -238,21 +265,16 @@ void VfpStatement::RenderVerbatim() {
     if (t == kVfpRecordEnd) break;
     cur_.Skip();
     ++position_;
-    std::uint8_t itemCode = afterComma_ ? listCode_ : lastToken_;
     if (t == 0x07) {
-      if (!(c_ == 0x47 && q_ == 0xC7 && cur_.Peek() == kVfpRecordEnd)) line_ += ",";
+      if (!(c_ == 0x47 && q_ == 0xC7 && cur_.Peek() == kVfpRecordEnd)) line_ += ',';
       afterComma_ = true;
       continue;
     }
-    const bool noted = notesOperands && IsOperandToken(t);
+    if (!afterComma_) listCode = lastToken_;
+    const bool noted = kNotesOperands && IsOperandToken(t);
     if (noted) NoteOperand();
-    if (t == 0xFB) {
-      TextArgument(itemCode);
-    } else if (ClauseToken(t)) {
-      tailRoom = tail_.size() < kMaxLineText;
-    }
+    if (ClauseToken(t, listCode)) tailRoom = tail_.size() < kMaxLineText;
     if (noted) AfterOperand();
-    listCode_ = itemCode;
     lastToken_ = t;
     afterComma_ = false;
   }
@@ -277,13 +299,13 @@ std::string_view VfpStatement::Name(std::uint16_t i) const {
 }
 
 // The cursor stands past the expression's 0xFC.
-void VfpStatement::AppendExpression(std::string& out) {
+void VfpStatement::AppendExpression(VfpLineText& out) {
   AppendVfpExprAfterMark(out, env_, cur_);
 }
 
 // The opening bracket is known only at the end of the list: ']' closes an
 // array element.
-void VfpStatement::AppendArgList(std::string& out, std::uint16_t name) {
+void VfpStatement::AppendArgList(VfpLineText& out, std::uint16_t name) {
   out += Name(name);
   const std::size_t open = out.size();
   out += '(';
@@ -307,7 +329,7 @@ void VfpStatement::AppendArgList(std::string& out, std::uint16_t name) {
   out += close;
 }
 
-void VfpStatement::AppendRgbList(std::string& out) {
+void VfpStatement::AppendRgbList(VfpLineText& out) {
   out += env_.Words.ClauseWord("RGB");
   out += '(';
   for (int i = 0; i < 6 && cur_.Peek() == 0xFC; ++i) {
@@ -321,7 +343,10 @@ void VfpStatement::AppendRgbList(std::string& out) {
 }
 
 void VfpStatement::ColorClause() {
-  std::string text = " " + std::string(env_.Words.ClauseWord("COLOR")) + " ";
+  VfpLineText text;
+  text += ' ';
+  text += env_.Words.ClauseWord("COLOR");
+  text += ' ';
   bool saved = colour_;
   colour_ = true;
   for (bool more = true; more;) {
@@ -368,16 +393,20 @@ void VfpStatement::ColorClause() {
   }
   colour_ = saved;
   if (ClauseInPlace(0x0D)) {
-    line_ += text;
+    line_ += text.View(0);
   } else {
-    tail_ += text;
+    tail_ += text.View(0);
   }
 }
 
 // A jump to the handler of each token, inline in the clause loop, its one
 // caller: the handlers are out of line.
-[[gnu::always_inline]] inline bool VfpStatement::ClauseToken(std::uint8_t t) {
+[[gnu::always_inline]] inline bool VfpStatement::ClauseToken(std::uint8_t t,
+                                                             std::uint8_t listCode) {
   switch (t) {
+    case 0xFB:
+      TextArgument(listCode);
+      return false;
     case 0x0D:
       ColorToken();
       return true;
@@ -522,14 +551,12 @@ void VfpStatement::SystemVariableToken() {
 }
 
 void VfpStatement::AliasToken() {
-  const std::string_view alias = ReferenceMark(env_.Style.AliasRef);
+  const int alias = env_.Style.AliasRef;
   Blank();
-  line_ += Name(cur_.U16());
-  AppendFew(line_, alias);
+  AppendMarked(line_, Name(cur_.U16()), alias);
   while (cur_.Peek() == 0xF4) {
     cur_.Skip();
-    line_ += Name(cur_.U16());
-    AppendFew(line_, alias);
+    AppendMarked(line_, Name(cur_.U16()), alias);
   }
   if (cur_.Peek() == 0xC7) {
     cur_.Next();
@@ -539,8 +566,8 @@ void VfpStatement::AliasToken() {
 
 void VfpStatement::MemvarAreaToken() {
   Blank();
-  line_ += static_cast<char>(cur_.U8() + 64);
-  AppendFew(line_, ReferenceMark(env_.Style.MemvarRef));
+  const char area = static_cast<char>(cur_.U8() + 64);
+  AppendMarked(line_, std::string_view(&area, 1), env_.Style.MemvarRef);
 }
 
 void VfpStatement::ArgListToken() {
@@ -548,9 +575,17 @@ void VfpStatement::ArgListToken() {
   AppendArgList(line_, cur_.U16());
 }
 
+// The blank and the name in one step: one room test and one new length.
 void VfpStatement::NameToken() {
-  BlankUnlessAfter(" (.");
-  line_ += Name(cur_.U16());
+  const std::string_view name = Name(cur_.U16());
+  bool blank = true;
+  if (!line_.empty()) {
+    const char last = line_.back();
+    blank = last != ' ' && last != '(' && last != '.';
+  }
+  char* to = line_.Extend(name.size() + (blank ? 1 : 0));
+  if (blank) *to++ = ' ';
+  CopyWord(to, name.data(), name.size());
 }
 
 void VfpStatement::ByteNumberToken() {
@@ -602,8 +637,8 @@ void VfpStatement::WaitMessageToken() {
   const std::size_t start = line_.size();
   AppendExpression(line_);
   if (cur_.Peek() == kVfpRecordEnd) {
-    texts_.WaitMessage.assign(line_, start);
-    line_.resize(before);
+    texts_.WaitMessage.assign(line_.View(start));
+    line_.Cut(before);
   }
 }
 
@@ -613,24 +648,24 @@ void VfpStatement::WaitMessageToken() {
 [[gnu::always_inline]] inline void VfpStatement::FinishLine() {
   // A command with plain clauses sets nothing aside but COLOR's tail.
   if (kCommandsWithPlainClauses[c_]) {
-    if (!tail_.empty()) line_ += tail_;
+    if (!tail_.empty()) line_ += tail_.View(0);
     return;
   }
   PlaceReorderedClauses();
   if (splitAt_ != std::string::npos && splitAt_ >= commandEnd_ && splitAt_ <= line_.size()) {
     JoinSplit();
   } else if (sortLike_) {
-    line_.insert(0, tail_);
+    line_.insert(0, tail_.View(0));
   } else if (!tail_.empty()) {
-    line_ += tail_;
+    line_ += tail_.View(0);
   }
 }
 
 void VfpStatement::JoinSplit() {
-  std::string head = line_.substr(0, commandEnd_);
-  std::string before = line_.substr(commandEnd_, splitAt_ - commandEnd_);
-  std::string after = line_.substr(splitAt_);
-  line_ = head + after + tail_ + (returnSplit_ ? " " : "") + before;
+  std::string head(line_.View(0, commandEnd_));
+  std::string before(line_.View(commandEnd_, splitAt_ - commandEnd_));
+  std::string after(line_.View(splitAt_));
+  line_.assign(head + after + std::string(tail_.View(0)) + (returnSplit_ ? " " : "") + before);
 }
 
 }  // namespace kavex

@@ -23,7 +23,7 @@ class VfpStatement {
   // a line costs no allocation or copy of its own. Inline, as it runs for
   // every line; the cursor is set on the record when the line is rendered.
   // The set-aside texts are empty: the statement before emptied them.
-  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, std::string& line)
+  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, VfpLineText& line)
       : env_(env),
         texts_(env.Module.StatementTexts()),
         line_(line),
@@ -57,15 +57,18 @@ class VfpStatement {
   [[gnu::noinline]] void RenderWithCodeBytes(bool codeBytesOnly);
   void RenderStatementText();
   void StartWithBlanks(std::size_t n);
+  void StartWithCommandWord(std::size_t n, std::string_view word);
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
   // Valid until the next vocabulary call.
   std::string_view CommandText();
   // `notesOperands`: the command is one NoteOperand has rules for.
-  void RenderClauses(bool notesOperands);
+  template <bool kNotesOperands>
+  void RenderClauses();
   // True when the token may have added to the tail (a clause keyword or
   // COLOR); the other tokens write to the line only.
-  bool ClauseToken(std::uint8_t token);
+  // `listCode`: the code of the list item, for a text argument.
+  bool ClauseToken(std::uint8_t token, std::uint8_t listCode);
   // The handlers ClauseToken jumps to; out of line so that the clause loop,
   // into which ClauseToken is written, stays small.
   [[gnu::noinline]] void ColorToken();
@@ -93,10 +96,10 @@ class VfpStatement {
   void JoinSplit();
   void Blank();  // a blank unless the text ends in ' ' or '.'
   void BlankUnlessAfter(std::string_view chars);
-  void AppendArgList(std::string& out, std::uint16_t name);  // RenderArgList
-  void AppendExpression(std::string& out);                   // the expression after its 0xFC
+  void AppendArgList(VfpLineText& out, std::uint16_t name);  // RenderArgList
+  void AppendExpression(VfpLineText& out);                   // the expression after its 0xFC
   std::string_view Name(std::uint16_t i) const;
-  void AppendRgbList(std::string& out);
+  void AppendRgbList(VfpLineText& out);
   void ColorClause();
   // vfp_set_command.cpp
   void SetPrefix();
@@ -132,13 +135,14 @@ class VfpStatement {
   static std::array<bool, 256> PlainClauseCommands();
   static const std::array<bool, 256> kCommandsWithPlainClauses;
   void PlainKeyword(std::uint8_t k);
+  void AppendKeywordWord(std::string_view word);
   // Valid until the next vocabulary call.
   std::string_view ClauseKeywordWord(std::uint8_t k);
   std::string_view SearchedClauseWord(std::uint8_t k);
   void MarkUnknownClause(std::uint8_t k);
   bool IsDelimiterMark(std::uint8_t k) const;
-  void AppendTargetList(std::string& out);
-  void AppendOperand(std::string& out);
+  void AppendTargetList(VfpLineText& out);
+  void AppendOperand(VfpLineText& out);
   // vfp_text_args.cpp
   void TextArgument(std::uint8_t itemCode);
   std::string CasedOutsideStrings(const std::string& text);
@@ -174,8 +178,8 @@ class VfpStatement {
   // last), the clause segments of a statement whose clauses are put in
   // order, and the tail.
   VfpSetAsideTexts& texts_;
-  std::string& line_;
-  std::string& tail_;
+  VfpLineText& line_;
+  VfpLineText& tail_;
   std::size_t offset_;
   int level_;
   RecordCursor cur_;
@@ -195,7 +199,6 @@ class VfpStatement {
   std::uint8_t f_ = 0;          // first clause code
   std::uint8_t q_ = 0;          // previous clause code
   std::uint8_t lastToken_ = 0;  // last token, commas not counted
-  std::uint8_t listCode_ = 0;   // the code the item before a comma used
   std::uint8_t firstKey_ = 0;
   bool colour_ = false;
   bool afterComma_ = false;

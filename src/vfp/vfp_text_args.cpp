@@ -69,11 +69,15 @@ void VfpStatement::TextArgument(std::uint8_t code) {
       line_ += ' ';
       AppendQuotedVfpString(line_, text, false, 1, env_.Version);
     } else {
-      if (!text.empty() && text[0] != ' ') line_ += " ";
+      const bool blank = !text.empty() && text[0] != ' ';
       if (c_ == 0x31 && last) {
+        if (blank) line_ += ' ';
         line_ += CasedOutsideStrings(std::string(text));
       } else {
-        line_ += text;
+        // The blank and the text in one step.
+        char* to = line_.Extend(text.size() + (blank ? 1 : 0));
+        if (blank) *to++ = ' ';
+        CopyWord(to, text.data(), text.size());
       }
     }
   }

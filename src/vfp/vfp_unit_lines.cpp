@@ -145,7 +145,7 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
     if (entry.Second != kHeaderOffset && entry.Third == kKindClass &&
         IsClassUnit(entry.First) && IsEndRecordAt(entry.First, entry.Second)) {
       RenderEndRecord(entry.Third);
-      return line_;
+      return line_.View(0);
     }
     LoadUnit(entry.First, style.VariableCase);
   }
@@ -156,7 +156,7 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
     } else {
       RenderUnitHeader(entry.First, entry.Third);
     }
-    return line_;
+    return line_.View(0);
   }
   Bytes unit = UnitBytes();
   std::size_t at = entry.Second;
@@ -164,26 +164,26 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
   const std::size_t length = at + 2 <= unit.size() ? Le16(unit, at) : 0;
   if (length >= 3 && at + 3 <= unit.size() && unit[at + 2] == kVfpCmdEndProc) {
     RenderEndRecord(entry.Third);
-    return line_;
+    return line_.View(0);
   }
   VfpRenderEnv env{*this, words, style, context_.Version, context_.List};
   VfpStatement statement(env, at, entry.Third, line_);
   statement.Render(unit, length, context_.ShowCodeBytes, context_.CodeBytesOnly);
-  return line_;
+  return line_.View(0);
 }
 
 std::string_view VfpModule::Line(std::uint32_t n) {
   SpillRecord entry;
   if (n >= lines_->Count() || !lines_->Get(n, entry)) {
-    line_ = kEndOfLines;
-    return line_;
+    line_.assign(kEndOfLines);
+    return line_.View(0);
   }
   Vocabulary& words = Words();
   words.SetVersion(context_.Version);
   // Most entries are rendered into line_ itself; "*" and "corrupted" are not.
   std::string_view text = RenderEntry(entry, words);
   if (text.data() != line_.data()) line_.assign(text);
-  return line_;
+  return line_.View(0);
 }
 
 // Header lines carry names straight from the unit directory, which a damaged
@@ -208,9 +208,13 @@ void VfpModule::RenderClassHeader(std::uint32_t unit) {
 }
 
 // [indentation] [PROTECTED|HIDDEN] PROCEDURE|FUNCTION name
+// The head and the name in one step: one room test and one new length.
 void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
-  line_.assign(LiteralsFor(Style(), Words()).heads[HeadOf(kind)]);
-  line_ += UnitHeaderName(unit);
+  const std::string& head = LiteralsFor(Style(), Words()).heads[HeadOf(kind)];
+  const std::string_view name = UnitHeaderName(unit);
+  char* to = line_.Restart(head.size() + name.size(), head.size() + name.size());
+  CopyShort(to, head.data(), head.size());
+  CopyShort(to + head.size(), name.data(), name.size());
   KeepToLineBound(line_);
 }
 

@@ -79,6 +79,9 @@ TEST(TextBuffer, LineEditsAsAStringWould) {
        [](std::string& s) { s += '!'; }},
       {"insert nothing", [](TextBuffer& t) { t.insert(0, std::string_view()); },
        [](std::string&) {}},
+      {"insert past the room, the text behind it moved as it grows",
+       [](TextBuffer& t) { t.insert(3, std::string(700, 'w')); },
+       [](std::string& s) { s.insert(3, std::string(700, 'w')); }},
       {"reserved appends",
        [](TextBuffer& t) {
          t.reserve(t.size() + 5);
@@ -96,6 +99,8 @@ TEST(TextBuffer, LineEditsAsAStringWould) {
        [](std::string& s) { s += "zz"; }},
       {"assign over a longer text", [](TextBuffer& t) { t.assign("x"); },
        [](std::string& s) { s = "x"; }},
+      {"assign past the room", [](TextBuffer& t) { t.assign(std::string(3000, 'L')); },
+       [](std::string& s) { s.assign(3000, 'L'); }},
       {"clear", [](TextBuffer& t) { t.clear(); }, [](std::string& s) { s.clear(); }},
       {"assign to an empty text", [](TextBuffer& t) { t.assign(""); },
        [](std::string& s) { s.clear(); }},
@@ -110,7 +115,10 @@ TEST(TextBuffer, LineEditsAsAStringWould) {
     c.expect(expected);
     ASSERT_EQ(std::string_view(text), expected);
     EXPECT_EQ(text.empty(), expected.empty());
-    if (!expected.empty()) EXPECT_EQ(text.back(), expected.back());
+    if (!expected.empty()) {
+      EXPECT_EQ(text.back(), expected.back());
+      EXPECT_EQ(text.View(1, expected.size() - 1), expected.substr(1));
+    }
   }
 }
 
@@ -145,6 +153,38 @@ TEST(TextBuffer, SwapExchangesTextsAndRoom) {
   EXPECT_EQ(std::string_view(b), "first");
   EXPECT_EQ(a.data(), bData);  // moved, not copied
   EXPECT_TRUE(a.Fits(900));
+}
+
+// A restarted text holds the n bytes its caller writes, and the room
+// asked for can be written whole (the sanitizer build checks that it lies
+// in the buffer): into a buffer never grown, one holding a longer text,
+// and one that must grow for it.
+TEST(TextBuffer, RestartLeavesRoomForTheWiderStore) {
+  struct Case {
+    const char* what;
+    std::size_t before;  // length of the text held before
+    std::size_t n;
+    std::size_t room;
+  } cases[] = {
+      {"a new buffer", 0, 1, 16},
+      {"a longer text before", 300, 5, 16},
+      {"no bytes", 40, 0, 16},
+      {"room past the buffer's", 10, 600, 600},
+      {"room past the buffer's for a short text", 10, 5, 600},
+      {"room exactly at the buffer's size", 0, 16, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextBuffer text;
+    const std::string old(c.before, 'o');
+    text.append(old.data(), old.size());
+    char* to = text.Restart(c.n, c.room);
+    std::memset(to, 'b', c.room);
+    ASSERT_EQ(text.size(), c.n);
+    EXPECT_EQ(text.View(0), std::string(c.n, 'b'));
+    text.append("x", 1);
+    EXPECT_EQ(text.View(0), std::string(c.n, 'b') + "x");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,21 @@ TEST(VfpExpr, TwoByteOperandsStopAtTheRecordsLastByte) {
   EXPECT_EQ(cur.U32(), 0x56781234u);
   EXPECT_EQ(cur.U16(), 0u);
   EXPECT_EQ(cur.Next(), 0xFE);
+}
+
+// The word copy of the line builders writes exactly the n bytes asked
+// for, at every length around its cases (the short ones it tests first,
+// the longer ones it leaves to CopyShort), and not a byte around them.
+TEST(VfpExpr, WordCopiesWriteTheirBytesAlone) {
+  const std::size_t lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 64, 65, 255};
+  std::string from(300, ' ');
+  for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('a' + i % 26);
+  for (std::size_t n : lengths) {
+    SCOPED_TRACE(testing::Message() << n << " bytes");
+    std::string to(n + 2, '#');
+    CopyWord(to.data() + 1, from.data(), n);
+    EXPECT_EQ(to, "#" + from.substr(0, n) + "#");
+  }
 }
 
 // A cursor set on a record known to lie inside the unit reads every kind
@@ -357,6 +373,66 @@ TEST(VfpExpr, CallsReplaceTheirListAndArguments) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(RenderAssignment(c.tokens), c.expected);
+  }
+}
+
+// A line being built takes its expressions straight behind the text it
+// holds, and the expression machine edits it at the expression's own marks
+// alone: the line entries leave the text before as it was and give it the
+// expression the string entries give, with the cursor at the same place.
+// The cases edit the text in place: a call over its list, a call built
+// behind its arguments, a member call's arguments joined behind the chain,
+// leftovers joined with "?", an error that replaces the whole expression,
+// and a text that makes the line's buffer grow.
+TEST(VfpExpr, LineEntriesWriteBehindTheTextBefore) {
+  const std::string longText(600, 'w');
+  struct Case {
+    const char* what;
+    ByteVec tokens;
+  } cases[] = {
+      {"a name", N(1)},
+      {"a call in place", Cat({Bytes8({0x43}), N(1), N(2), Bytes8({0x3E})})},
+      {"a call behind its arguments", Cat({Bytes8({0x43, 0x18}), N(1), N(2), Bytes8({0x7E})})},
+      {"a member call", Cat({Bytes8({0x43}), N(2), Bytes8({0xF4, 1, 0, 0xF6, 3, 0})})},
+      {"leftovers", Cat({N(1), N(2), N(3)})},
+      {"an error", Cat({N(1), Bytes8({0x3E})})},
+      {"a text past the buffer's room", Cat({Str(0xD9, longText), N(1), Bytes8({0x06})})},
+  };
+  const std::string before = " X = ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VfpFixture f(0x50);
+    FixtureUnit& m = f.Main();
+    for (const char* n : {"X", "A", "B", "C"}) m.Name_(n);
+    const ByteVec expression = Cat({Bytes8({0xFC}), c.tokens, Bytes8({0xFD})});
+    m.Add(Record(0x54, Cat({N(0), Bytes8({0x10}), expression})));
+    VfpHarness h(0x50);
+    ASSERT_EQ(h.Prepare(f.Build()), 1);
+    const std::string line(h.Module().Line(0));  // loads the unit
+    const Bytes unit = h.Module().UnitBytes();
+    const auto found = std::search(unit.begin(), unit.end(), expression.begin(), expression.end());
+    ASSERT_NE(found, unit.end());
+    const std::size_t at = static_cast<std::size_t>(found - unit.begin());
+    VfpRenderEnv env{h.Module(), *h.Context().Words, *h.Context().Style, 0x50, nullptr};
+    for (bool afterMark : {false, true}) {
+      SCOPED_TRACE(afterMark ? "after the mark" : "at the mark");
+      const std::size_t from = afterMark ? at + 1 : at;
+      RecordCursor byString(unit, from, unit.size() - 1);
+      RecordCursor byLine(unit, from, unit.size() - 1);
+      std::string expected = before;
+      VfpLineText text;
+      text.assign(before);
+      if (afterMark) {
+        AppendVfpExprAfterMark(expected, env, byString);
+        AppendVfpExprAfterMark(text, env, byLine);
+      } else {
+        AppendVfpExpr(expected, env, byString);
+        AppendVfpExpr(text, env, byLine);
+      }
+      EXPECT_EQ(text.View(0), expected);
+      EXPECT_EQ(expected, line.substr(0, expected.size()));
+      EXPECT_EQ(byLine.Pos(), byString.Pos());
+    }
   }
 }
 
