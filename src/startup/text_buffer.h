@@ -23,9 +23,12 @@ class TextBuffer {
   char& operator[](std::size_t i) { return data_[i]; }
   char operator[](std::size_t i) const { return data_[i]; }
   std::string_view View(std::size_t pos) const { return {data_.get() + pos, size_ - pos}; }
+  // n bytes from pos (the range inside the text).
+  std::string_view View(std::size_t pos, std::size_t n) const { return {data_.get() + pos, n}; }
   // The whole text.
   operator std::string_view() const { return {data_.get(), size_}; }
   bool empty() const { return size_ == 0; }
+  // The last byte; the text is not empty.
   char back() const { return data_[size_ - 1]; }
   void clear() { size_ = 0; }
   // True when n more bytes fit the room already there: appends of up to n

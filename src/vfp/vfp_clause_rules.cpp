@@ -386,7 +386,7 @@ std::string_view VfpStatement::SearchedClauseWord(std::uint8_t k) {
   const bool blank = word.empty() || word[0] != ')';
   char* to = line_.Extend(word.size() + (blank ? 1 : 0));
   if (blank) *to++ = ' ';
-  CopyWord(to, word.data(), word.size());
+  CopyShortFirst(to, word.data(), word.size());
 }
 
 // Inline in the clause token handler below, which runs for every clause

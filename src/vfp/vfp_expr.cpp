@@ -448,7 +448,7 @@ template <typename Text>
     // The text with its delimiters written straight into the expression.
     char* to = out.Extend(text.size() + 2);
     to[0] = open;
-    CopyWord(to + 1, text.data(), text.size());
+    CopyShortFirst(to + 1, text.data(), text.size());
     to[text.size() + 1] = close;
     return;
   }
@@ -536,7 +536,7 @@ bool VfpExprRenderer::ConstantToken(std::uint8_t t) {
   // UnitName gives at most 255 characters: no cut to the line's length.
   const std::string_view name = Name();
   NewOperand();
-  CopyWord(out_.Extend(name.size()), name.data(), name.size());  // Push, written in
+  CopyShortFirst(out_.Extend(name.size()), name.data(), name.size());  // Push, written in
   return true;
 }
 

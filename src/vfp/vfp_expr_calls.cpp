@@ -347,7 +347,7 @@ bool VfpExprRenderer::ChainInto(ExprText& s, std::uint8_t token, bool single) {
       case 0xE0:
       case 0xF7: {
         const std::string_view last = name();
-        CopyWord(s.Extend(last.size()), last.data(), last.size());
+        CopyShortFirst(s.Extend(last.size()), last.data(), last.size());
         return pushed();
       }
       case 0xED:

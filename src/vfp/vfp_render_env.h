@@ -29,27 +29,6 @@ inline void KeepToLineBound(std::string& text) {
   if (text.size() > kMaxLineText) text.resize(kMaxLineText);
 }
 
-// CopyShort for the names and words of a line, nearly all shorter than 16
-// bytes: the short cases are tested first (CopyShort tests the long ones
-// first, for whole lines). The ranges must not overlap.
-inline void CopyWord(char* to, const char* from, std::size_t n) {
-  if (n <= 16) {
-    if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
-    return;
-  }
-  CopyShort(to, from, n);
-}
-
 // The text of a line while it is built: the statement's words and clauses
 // and its expressions are written into the one buffer, which keeps the
 // room of the longest line so far.

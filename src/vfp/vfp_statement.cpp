@@ -585,7 +585,7 @@ void VfpStatement::NameToken() {
   }
   char* to = line_.Extend(name.size() + (blank ? 1 : 0));
   if (blank) *to++ = ' ';
-  CopyWord(to, name.data(), name.size());
+  CopyShortFirst(to, name.data(), name.size());
 }
 
 void VfpStatement::ByteNumberToken() {

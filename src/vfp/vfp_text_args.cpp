@@ -77,7 +77,7 @@ void VfpStatement::TextArgument(std::uint8_t code) {
         // The blank and the text in one step.
         char* to = line_.Extend(text.size() + (blank ? 1 : 0));
         if (blank) *to++ = ' ';
-        CopyWord(to, text.data(), text.size());
+        CopyShortFirst(to, text.data(), text.size());
       }
     }
   }

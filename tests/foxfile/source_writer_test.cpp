@@ -426,30 +426,6 @@ TEST(BufferedSink, AShortWriteBelowFailsTheFlushAndEveryLaterWrite) {
   EXPECT_EQ(file.text, "abcde");
 }
 
-}  // namespace
-}  // namespace kavex
-
-namespace kavex {
-namespace {
-
-// Every length around the steps of the fixed-size moves copies exactly its
-// bytes and touches nothing behind them.
-// Both orders of asking the sizes copy every length exactly.
-TEST(CopyShort, CopiesEveryLengthExactly) {
-  std::string from(200, '\0');
-  for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('!' + i % 90);
-  for (auto copy : {CopyShort, CopyShortFirst}) {
-    for (std::size_t n = 0; n <= 130; ++n) {
-      SCOPED_TRACE(testing::Message() << (copy == CopyShort ? "CopyShort " : "CopyShortFirst ")
-                                      << n);
-      std::string to(140, '~');
-      copy(to.data(), from.data() + 3, n);
-      EXPECT_EQ(to.substr(0, n), from.substr(3, n));
-      EXPECT_EQ(to.substr(n), std::string(140 - n, '~'));
-    }
-  }
-}
-
 // A line and its end stay together: when they do not fit behind what is
 // held, that goes first; a pair longer than the block passes through.
 TEST(BufferedSink, WriteLineKeepsALineWithItsEnd) {

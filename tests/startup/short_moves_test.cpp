@@ -25,5 +25,24 @@ TEST(MoveFew, MatchesMemmoveForOverlappingAndSeparateRanges) {
   }
 }
 
+// Both orders of asking the sizes copy exactly the n bytes at every length
+// around the steps of the fixed-size moves, and touch nothing before or
+// behind them.
+TEST(CopyShort, CopiesEveryLengthExactly) {
+  std::string from(200, '\0');
+  for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('!' + i % 90);
+  for (auto copy : {CopyShort, CopyShortFirst}) {
+    for (std::size_t n = 0; n <= 130; ++n) {
+      SCOPED_TRACE(testing::Message() << (copy == CopyShort ? "CopyShort " : "CopyShortFirst ")
+                                      << n);
+      std::string to(140, '~');
+      copy(to.data() + 1, from.data() + 3, n);
+      EXPECT_EQ(to.substr(1, n), from.substr(3, n));
+      EXPECT_EQ(to[0], '~');
+      EXPECT_EQ(to.substr(n + 1), std::string(139 - n, '~'));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kavex

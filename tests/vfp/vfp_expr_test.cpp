@@ -73,21 +73,6 @@ TEST(VfpExpr, TwoByteOperandsStopAtTheRecordsLastByte) {
   EXPECT_EQ(cur.Next(), 0xFE);
 }
 
-// The word copy of the line builders writes exactly the n bytes asked
-// for, at every length around its cases (the short ones it tests first,
-// the longer ones it leaves to CopyShort), and not a byte around them.
-TEST(VfpExpr, WordCopiesWriteTheirBytesAlone) {
-  const std::size_t lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 64, 65, 255};
-  std::string from(300, ' ');
-  for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('a' + i % 26);
-  for (std::size_t n : lengths) {
-    SCOPED_TRACE(testing::Message() << n << " bytes");
-    std::string to(n + 2, '#');
-    CopyWord(to.data() + 1, from.data(), n);
-    EXPECT_EQ(to, "#" + from.substr(0, n) + "#");
-  }
-}
-
 // A cursor set on a record known to lie inside the unit reads every kind
 // of operand as the bounded cursor does, up to and past the last byte; an
 // unset cursor is at its end.
