@@ -8,6 +8,7 @@
 
 #include "fp2/fp2_expr.h"
 #include "fp2/token_cursor.h"
+#include "startup/text_buffer.h"
 #include "module_rig.h"
 
 namespace kavex::bench {
@@ -60,13 +61,13 @@ void BM_RenderExpression(benchmark::State& state) {
   std::uint32_t terminator = 2 + length - 1;
   Fp2Env env{module, rig.Context(), rig.Words(), rig.Style(), kStore};
   std::size_t chars = 0;
-  std::string text;  // reused, as the statement renderer reuses its line
+  TextBuffer text;  // reused, as the statement renderer reuses its line
   for (auto _ : state) {
     TokenCursor cur(memo, 6, terminator);
     text.clear();
     AppendFp2Expr(env, cur, text);
     chars += text.size();
-    benchmark::DoNotOptimize(text);
+    benchmark::DoNotOptimize(text.data());
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * expr.size()));
