@@ -22,10 +22,14 @@ class VfpStatement {
   // The line is built in `line` (the module's line buffer) itself, so that
   // a line costs no allocation or copy of its own. Inline, as it runs for
   // every line; the cursor is set on the record when the line is rendered.
-  // The set-aside texts are empty: the statement before emptied them.
-  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, VfpLineText& line)
-      : env_(env),
-        texts_(env.Module.StatementTexts()),
+  // The set-aside texts are empty: the statement before emptied them. The
+  // render environment is the statement's own, so that its fields are read
+  // off the statement itself.
+  VfpStatement(VfpModule& module, Vocabulary& words, const OutputStyle& style,
+               std::uint8_t version, ListFile* list, std::size_t offset, int level,
+               VfpLineText& line)
+      : env_{module, words, style, version, list},
+        texts_(module.StatementTexts()),
         line_(line),
         tail_(texts_.Tail),
         offset_(offset),
@@ -169,10 +173,11 @@ class VfpStatement {
   // vfp_code_bytes.cpp
   std::string CodeBytesPrefix(bool only);
 
-  // The members are grouped by their start values (references, the
-  // cursor, positions that start unset, positions at 0, codes and flags at
-  // 0), so that a statement is set up with a few wide stores.
-  VfpRenderEnv& env_;
+  // The members are grouped by their start values (the environment and the
+  // references, the cursor, positions that start unset, positions at 0,
+  // codes and flags at 0), so that a statement is set up with a few wide
+  // stores.
+  VfpRenderEnv env_;
   // The set-aside texts live in the module: WAIT's message, USE's IN clause
   // (written after the table) and its EXCLUSIVE, SHARED, NOUPDATE (written
   // last), the clause segments of a statement whose clauses are put in

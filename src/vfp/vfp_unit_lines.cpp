@@ -166,8 +166,8 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
     RenderEndRecord(entry.Third);
     return line_.View(0);
   }
-  VfpRenderEnv env{*this, words, style, context_.Version, context_.List};
-  VfpStatement statement(env, at, entry.Third, line_);
+  VfpStatement statement(*this, words, style, context_.Version, context_.List, at, entry.Third,
+                         line_);
   statement.Render(unit, length, context_.ShowCodeBytes, context_.CodeBytesOnly);
   return line_.View(0);
 }
