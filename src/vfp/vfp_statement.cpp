@@ -184,6 +184,19 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
   CopyShort(to + n, word.data(), word.size());
 }
 
+// What the line before set aside is emptied where this line's clauses
+// start, the only part of a line that sets texts aside or reads them: the
+// lines without clauses leave them alone, and a line left by an exception
+// leaves nothing for the next. A command with plain clauses sets aside
+// COLOR's tail alone.
+[[gnu::always_inline]] inline void VfpStatement::EmptySetAsideTexts() {
+  if (kCommandsWithPlainClauses[c_]) {
+    tail_.clear();
+  } else {
+    texts_.Clear();
+  }
+}
+
 // Inline in RenderLine and in the code-byte display.
 [[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
   const CommandTraits command = kCommandTraits[command_];
@@ -210,6 +223,7 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
       cur_.Next(), cur_.Next(), cur_.Next();
     }
     c_ = command.Normalised;
+    EmptySetAsideTexts();
     if (command.Traits & kTailFirst) {
       sortLike_ = true;
       tail_.assign(line_.View(0));

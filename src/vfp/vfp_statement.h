@@ -22,8 +22,8 @@ class VfpStatement {
   // The line is built in `line` (the module's line buffer) itself, so that
   // a line costs no allocation or copy of its own. Inline, as it runs for
   // every line; the cursor is set on the record when the line is rendered.
-  // The set-aside texts are empty: the statement before emptied them. The
-  // render environment is the statement's own, so that its fields are read
+  // The set-aside texts are emptied as the clauses start. The render
+  // environment is the statement's own, so that its fields are read
   // off the statement itself.
   VfpStatement(VfpModule& module, Vocabulary& words, const OutputStyle& style,
                std::uint8_t version, ListFile* list, std::size_t offset, int level,
@@ -34,16 +34,6 @@ class VfpStatement {
         tail_(texts_.Tail),
         offset_(offset),
         level_(level) {}
-  // Empties the set-aside texts for the next line, also when the line is
-  // left by an exception. A command with plain clauses (or none: c_ is 0
-  // until the clauses are reached) sets aside COLOR's tail alone.
-  ~VfpStatement() {
-    if (kCommandsWithPlainClauses[c_]) {
-      tail_.clear();
-    } else {
-      texts_.Clear();
-    }
-  }
   VfpStatement(const VfpStatement&) = delete;
   VfpStatement& operator=(const VfpStatement&) = delete;
   // The whole line: leading blank, indentation, text (and the display
@@ -62,6 +52,7 @@ class VfpStatement {
   void RenderStatementText();
   void StartWithBlanks(std::size_t n);
   void StartWithCommandWord(std::size_t n, std::string_view word);
+  void EmptySetAsideTexts();
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
   // Valid until the next vocabulary call.
