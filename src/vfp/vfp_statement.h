@@ -140,6 +140,8 @@ class VfpStatement {
   void AppendOperand(VfpLineText& out);
   // vfp_text_args.cpp
   void TextArgument(std::uint8_t itemCode);
+  void QuotedTextArgument(std::string_view text);
+  void BareTextArgument(std::string_view text);
   std::string CasedOutsideStrings(const std::string& text);
   // vfp_clause_order.cpp
   bool IsWaitMessage() const;
