@@ -623,11 +623,17 @@ void VfpStatement::ByteNumberToken() {
   line_ += buf;
 }
 
+// The operand of most of these tokens is a block command's jump, which is
+// stepped over as the three bytes are read (no further than the record's
+// last byte).
 void VfpStatement::WordNumberToken() {
+  if (IsBlockCommand(c_)) {
+    cur_.Seek(cur_.Pos() + 3);
+    return;
+  }
   char buf[64];
   cur_.U8();
   unsigned v = cur_.U16();
-  if (IsBlockCommand(c_)) return;
   std::snprintf(buf, sizeof buf, " %u", v);
   line_ += buf;
 }
