@@ -17,8 +17,6 @@ namespace kavex {
 
 namespace {
 
-constexpr std::string_view kCorrupted = "corrupted";
-
 constexpr std::array<char, 16> kBlanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                           ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
@@ -131,10 +129,6 @@ constexpr std::array<CommandTraits, 256> kCommandTraits = MakeCommandTraits();
 
 void VfpStatement::RenderLine(Bytes unit, std::size_t length, bool showCodeBytes,
                               bool codeBytesOnly) {
-  if (length < 3 || offset_ + length > unit.size()) {
-    line_.assign(kCorrupted);
-    return;
-  }
   // The record lies inside the unit: its last byte needs no bound.
   cur_ = RecordCursor::InsideUnit(unit, offset_ + 3, offset_ + length - 1);
   command_ = unit[offset_ + 2];

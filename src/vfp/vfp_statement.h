@@ -39,8 +39,9 @@ class VfpStatement {
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
   // Every path of RenderLine sets the line anew: it is not emptied first.
-  // `unit` is the loaded unit and `length` the record's stored length (0
-  // when the unit ends before it), which the caller has read.
+  // `unit` is the loaded unit and `length` the record's stored length,
+  // which the caller has read: at least 3, and the record lies whole
+  // inside the unit (the caller writes any other record as corrupted).
   void Render(Bytes unit, std::size_t length, bool showCodeBytes, bool codeBytesOnly) {
     RenderLine(unit, length, showCodeBytes, codeBytesOnly);
   }
