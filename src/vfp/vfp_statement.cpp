@@ -131,8 +131,6 @@ void VfpStatement::RenderLine(Bytes unit, std::size_t length, bool showCodeBytes
                               bool codeBytesOnly) {
   // The record lies inside the unit: its last byte needs no bound.
   cur_ = RecordCursor::InsideUnit(unit, offset_ + 3, offset_ + length - 1);
-  command_ = unit[offset_ + 2];
-  env_.Command = command_;
   if (showCodeBytes) {
     RenderWithCodeBytes(codeBytesOnly);
     return;

@@ -22,18 +22,20 @@ class VfpStatement {
   // The line is built in `line` (the module's line buffer) itself, so that
   // a line costs no allocation or copy of its own. Inline, as it runs for
   // every line; the cursor is set on the record when the line is rendered.
+  // `command` is the record's command byte, which the caller has read.
   // The set-aside texts are emptied as the clauses start. The render
   // environment is the statement's own, so that its fields are read
   // off the statement itself.
   VfpStatement(VfpModule& module, Vocabulary& words, const OutputStyle& style,
-               std::uint8_t version, ListFile* list, std::size_t offset, int level,
-               VfpLineText& line)
-      : env_{module, words, style, version, list},
+               std::uint8_t version, ListFile* list, std::size_t offset, std::uint8_t command,
+               int level, VfpLineText& line)
+      : env_{module, words, style, version, list, command},
         texts_(module.StatementTexts()),
         line_(line),
         tail_(texts_.Tail),
         offset_(offset),
-        level_(level) {}
+        level_(level),
+        command_(command) {}
   VfpStatement(const VfpStatement&) = delete;
   VfpStatement& operator=(const VfpStatement&) = delete;
   // The whole line: leading blank, indentation, text (and the display

@@ -175,12 +175,13 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
     }
     return line_.View(0);
   }
-  if (unit[at + 2] == kVfpCmdEndProc) {
+  const std::uint8_t command = unit[at + 2];
+  if (command == kVfpCmdEndProc) {
     RenderEndRecord(entry.Third);
     return line_.View(0);
   }
-  VfpStatement statement(*this, words, style, context_.Version, context_.List, at, entry.Third,
-                         line_);
+  VfpStatement statement(*this, words, style, context_.Version, context_.List, at, command,
+                         entry.Third, line_);
   statement.Render(unit, length, context_.ShowCodeBytes, context_.CodeBytesOnly);
   return line_.View(0);
 }
