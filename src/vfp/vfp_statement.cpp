@@ -127,10 +127,7 @@ constexpr std::array<CommandTraits, 256> kCommandTraits = MakeCommandTraits();
 
 }  // namespace
 
-void VfpStatement::RenderLine(Bytes unit, std::size_t length, bool showCodeBytes,
-                              bool codeBytesOnly) {
-  // The record lies inside the unit: its last byte needs no bound.
-  cur_ = RecordCursor::InsideUnit(unit, offset_ + 3, offset_ + length - 1);
+void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
   if (showCodeBytes) {
     RenderWithCodeBytes(codeBytesOnly);
     return;

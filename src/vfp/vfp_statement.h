@@ -21,36 +21,34 @@ class VfpStatement {
  public:
   // The line is built in `line` (the module's line buffer) itself, so that
   // a line costs no allocation or copy of its own. Inline, as it runs for
-  // every line; the cursor is set on the record when the line is rendered.
-  // `command` is the record's command byte, which the caller has read.
+  // every line. The record at `offset` of `unit`, with its stored `length`
+  // and `command` byte, which the caller has read, is at least 3 bytes long
+  // and lies whole inside the unit (the caller writes any other record as
+  // corrupted): the cursor over it needs no bound for its last byte.
   // The set-aside texts are emptied as the clauses start. The render
   // environment is the statement's own, so that its fields are read
   // off the statement itself.
   VfpStatement(VfpModule& module, Vocabulary& words, const OutputStyle& style,
-               std::uint8_t version, ListFile* list, std::size_t offset, std::uint8_t command,
-               int level, VfpLineText& line)
+               std::uint8_t version, ListFile* list, Bytes unit, std::size_t offset,
+               std::size_t length, std::uint8_t command, int level, VfpLineText& line)
       : env_{module, words, style, version, list, command},
         texts_(module.StatementTexts()),
         line_(line),
         tail_(texts_.Tail),
         offset_(offset),
         level_(level),
+        cur_(RecordCursor::InsideUnit(unit, offset + 3, offset + length - 1)),
         command_(command) {}
   VfpStatement(const VfpStatement&) = delete;
   VfpStatement& operator=(const VfpStatement&) = delete;
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
   // Every path of RenderLine sets the line anew: it is not emptied first.
-  // `unit` is the loaded unit and `length` the record's stored length,
-  // which the caller has read: at least 3, and the record lies whole
-  // inside the unit (the caller writes any other record as corrupted).
-  void Render(Bytes unit, std::size_t length, bool showCodeBytes, bool codeBytesOnly) {
-    RenderLine(unit, length, showCodeBytes, codeBytesOnly);
-  }
+  void Render(bool showCodeBytes, bool codeBytesOnly) { RenderLine(showCodeBytes, codeBytesOnly); }
 
  private:
   // vfp_statement.cpp
-  void RenderLine(Bytes unit, std::size_t length, bool showCodeBytes, bool codeBytesOnly);
+  void RenderLine(bool showCodeBytes, bool codeBytesOnly);
   [[gnu::noinline]] void RenderWithCodeBytes(bool codeBytesOnly);
   void RenderStatementText();
   void StartWithBlanks(std::size_t n);

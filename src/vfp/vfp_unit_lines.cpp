@@ -180,9 +180,9 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
     RenderEndRecord(entry.Third);
     return line_.View(0);
   }
-  VfpStatement statement(*this, words, style, context_.Version, context_.List, at, command,
-                         entry.Third, line_);
-  statement.Render(unit, length, context_.ShowCodeBytes, context_.CodeBytesOnly);
+  VfpStatement statement(*this, words, style, context_.Version, context_.List, unit, at, length,
+                         command, entry.Third, line_);
+  statement.Render(context_.ShowCodeBytes, context_.CodeBytesOnly);
   return line_.View(0);
 }
 
