@@ -127,11 +127,7 @@ constexpr std::array<CommandTraits, 256> kCommandTraits = MakeCommandTraits();
 
 }  // namespace
 
-void VfpStatement::RenderLine(bool showCodeBytes, bool codeBytesOnly) {
-  if (showCodeBytes) {
-    RenderWithCodeBytes(codeBytesOnly);
-    return;
-  }
+void VfpStatement::RenderLine() {
   RenderStatementText();
 }
 

@@ -44,11 +44,18 @@ class VfpStatement {
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
   // Every path of RenderLine sets the line anew: it is not emptied first.
-  void Render(bool showCodeBytes, bool codeBytesOnly) { RenderLine(showCodeBytes, codeBytesOnly); }
+  void Render(bool showCodeBytes, bool codeBytesOnly) {
+    if (showCodeBytes) {
+      RenderWithCodeBytes(codeBytesOnly);
+    } else {
+      RenderLine();
+    }
+  }
 
  private:
   // vfp_statement.cpp
-  void RenderLine(bool showCodeBytes, bool codeBytesOnly);
+  // The text alone (RenderStatementText, out of line).
+  void RenderLine();
   [[gnu::noinline]] void RenderWithCodeBytes(bool codeBytesOnly);
   void RenderStatementText();
   void StartWithBlanks(std::size_t n);
