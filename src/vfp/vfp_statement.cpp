@@ -17,8 +17,6 @@ namespace kavex {
 
 namespace {
 
-constexpr std::string_view kCorrupted = "corrupted";
-
 constexpr std::array<char, 16> kBlanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                           ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
@@ -129,20 +127,7 @@ constexpr std::array<CommandTraits, 256> kCommandTraits = MakeCommandTraits();
 
 }  // namespace
 
-void VfpStatement::RenderLine(Bytes unit, std::size_t length, bool showCodeBytes,
-                              bool codeBytesOnly) {
-  if (length < 3 || offset_ + length > unit.size()) {
-    line_.assign(kCorrupted);
-    return;
-  }
-  // The record lies inside the unit: its last byte needs no bound.
-  cur_ = RecordCursor::InsideUnit(unit, offset_ + 3, offset_ + length - 1);
-  command_ = unit[offset_ + 2];
-  env_.Command = command_;
-  if (showCodeBytes) {
-    RenderWithCodeBytes(codeBytesOnly);
-    return;
-  }
+void VfpStatement::RenderLine() {
   RenderStatementText();
 }
 
@@ -184,6 +169,19 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
   CopyShort(to + n, word.data(), word.size());
 }
 
+// What the line before set aside is emptied where this line's clauses
+// start, the only part of a line that sets texts aside or reads them: the
+// lines without clauses leave them alone, and a line left by an exception
+// leaves nothing for the next. A command with plain clauses sets aside
+// COLOR's tail alone.
+[[gnu::always_inline]] inline void VfpStatement::EmptySetAsideTexts() {
+  if (kCommandsWithPlainClauses[c_]) {
+    tail_.clear();
+  } else {
+    texts_.Clear();
+  }
+}
+
 // Inline in RenderLine and in the code-byte display.
 [[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
   const CommandTraits command = kCommandTraits[command_];
@@ -210,6 +208,7 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
       cur_.Next(), cur_.Next(), cur_.Next();
     }
     c_ = command.Normalised;
+    EmptySetAsideTexts();
     if (command.Traits & kTailFirst) {
       sortLike_ = true;
       tail_.assign(line_.View(0));
@@ -609,11 +608,17 @@ void VfpStatement::ByteNumberToken() {
   line_ += buf;
 }
 
+// The operand of most of these tokens is a block command's jump, which is
+// stepped over as the three bytes are read (no further than the record's
+// last byte).
 void VfpStatement::WordNumberToken() {
+  if (IsBlockCommand(c_)) {
+    cur_.Seek(cur_.Pos() + 3);
+    return;
+  }
   char buf[64];
   cur_.U8();
   unsigned v = cur_.U16();
-  if (IsBlockCommand(c_)) return;
   std::snprintf(buf, sizeof buf, " %u", v);
   line_ += buf;
 }

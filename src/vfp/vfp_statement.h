@@ -21,43 +21,46 @@ class VfpStatement {
  public:
   // The line is built in `line` (the module's line buffer) itself, so that
   // a line costs no allocation or copy of its own. Inline, as it runs for
-  // every line; the cursor is set on the record when the line is rendered.
-  // The set-aside texts are empty: the statement before emptied them.
-  VfpStatement(VfpRenderEnv& env, std::size_t offset, int level, VfpLineText& line)
-      : env_(env),
-        texts_(env.Module.StatementTexts()),
+  // every line. The record at `offset` of `unit`, with its stored `length`
+  // and `command` byte, which the caller has read, is at least 3 bytes long
+  // and lies whole inside the unit (the caller writes any other record as
+  // corrupted): the cursor over it needs no bound for its last byte.
+  // The set-aside texts are emptied as the clauses start. The render
+  // environment is the statement's own, so that its fields are read
+  // off the statement itself.
+  VfpStatement(VfpModule& module, Vocabulary& words, const OutputStyle& style,
+               std::uint8_t version, ListFile* list, Bytes unit, std::size_t offset,
+               std::size_t length, std::uint8_t command, int level, VfpLineText& line)
+      : env_{module, words, style, version, list, command},
+        texts_(module.StatementTexts()),
         line_(line),
         tail_(texts_.Tail),
         offset_(offset),
-        level_(level) {}
-  // Empties the set-aside texts for the next line, also when the line is
-  // left by an exception. A command with plain clauses (or none: c_ is 0
-  // until the clauses are reached) sets aside COLOR's tail alone.
-  ~VfpStatement() {
-    if (kCommandsWithPlainClauses[c_]) {
-      tail_.clear();
-    } else {
-      texts_.Clear();
-    }
-  }
+        level_(level),
+        cur_(RecordCursor::InsideUnit(unit, offset + 3, offset + length - 1)),
+        command_(command) {}
   VfpStatement(const VfpStatement&) = delete;
   VfpStatement& operator=(const VfpStatement&) = delete;
   // The whole line: leading blank, indentation, text (and the display
   // prefixes when the viewer asks for them), in place of the line's text.
   // Every path of RenderLine sets the line anew: it is not emptied first.
-  // `unit` is the loaded unit and `length` the record's stored length (0
-  // when the unit ends before it), which the caller has read.
-  void Render(Bytes unit, std::size_t length, bool showCodeBytes, bool codeBytesOnly) {
-    RenderLine(unit, length, showCodeBytes, codeBytesOnly);
+  void Render(bool showCodeBytes, bool codeBytesOnly) {
+    if (showCodeBytes) {
+      RenderWithCodeBytes(codeBytesOnly);
+    } else {
+      RenderLine();
+    }
   }
 
  private:
   // vfp_statement.cpp
-  void RenderLine(Bytes unit, std::size_t length, bool showCodeBytes, bool codeBytesOnly);
+  // The text alone (RenderStatementText, out of line).
+  void RenderLine();
   [[gnu::noinline]] void RenderWithCodeBytes(bool codeBytesOnly);
   void RenderStatementText();
   void StartWithBlanks(std::size_t n);
   void StartWithCommandWord(std::size_t n, std::string_view word);
+  void EmptySetAsideTexts();
   void RenderText(std::uint8_t command);
   void RenderVerbatim();
   // Valid until the next vocabulary call.
@@ -145,6 +148,8 @@ class VfpStatement {
   void AppendOperand(VfpLineText& out);
   // vfp_text_args.cpp
   void TextArgument(std::uint8_t itemCode);
+  void QuotedTextArgument(std::string_view text);
+  void BareTextArgument(std::string_view text);
   std::string CasedOutsideStrings(const std::string& text);
   // vfp_clause_order.cpp
   bool IsWaitMessage() const;
@@ -169,10 +174,11 @@ class VfpStatement {
   // vfp_code_bytes.cpp
   std::string CodeBytesPrefix(bool only);
 
-  // The members are grouped by their start values (references, the
-  // cursor, positions that start unset, positions at 0, codes and flags at
-  // 0), so that a statement is set up with a few wide stores.
-  VfpRenderEnv& env_;
+  // The members are grouped by their start values (the environment and the
+  // references, the cursor, positions that start unset, positions at 0,
+  // codes and flags at 0), so that a statement is set up with a few wide
+  // stores.
+  VfpRenderEnv env_;
   // The set-aside texts live in the module: WAIT's message, USE's IN clause
   // (written after the table) and its EXCLUSIVE, SHARED, NOUPDATE (written
   // last), the clause segments of a statement whose clauses are put in

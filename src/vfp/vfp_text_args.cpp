@@ -1,5 +1,6 @@
 // Text arguments (0xFB): bare names of files, tables and aliases, or quoted
 // strings, by the command and the clause that opened the list.
+#include <array>
 #include <cctype>
 
 #include "options/settings.h"
@@ -47,8 +48,50 @@ std::string VfpStatement::CasedOutsideStrings(const std::string& text) {
   return cased;
 }
 
+namespace {
+
+// The commands whose text arguments TextArgument looks at beyond the bare
+// name lists (the command's own codes or clauses, the last argument, SET's
+// list): most statements are none of them.
+constexpr std::array<bool, 256> CommandsWithTextRules() {
+  std::array<bool, 256> ruled{};
+  for (std::uint8_t c : {0x13, 0x22, 0x24, 0x31, 0x40, 0x44, 0x47, 0x49, 0x4F, 0x51, 0x6F, 0x8D, 0x8E}) {
+    ruled[c] = true;
+  }
+  return ruled;
+}
+
+constexpr std::array<bool, 256> kCommandsWithTextRules = CommandsWithTextRules();
+
+}  // namespace
+
+// Single quotes, as the 0xFB token comes from a '...' or [...] source
+// string; a text holding a single quote takes the next delimiters of that
+// order ([], then "") that it does not hold, so that the line still reads
+// as one string.
+void VfpStatement::QuotedTextArgument(std::string_view text) {
+  line_ += ' ';
+  AppendQuotedVfpString(line_, text, false, 1, env_.Version);
+}
+
+// The blank and the text in one step.
+void VfpStatement::BareTextArgument(std::string_view text) {
+  const bool blank = !text.empty() && text[0] != ' ';
+  char* to = line_.Extend(text.size() + (blank ? 1 : 0));
+  if (blank) *to++ = ' ';
+  CopyShortFirst(to, text.data(), text.size());
+}
+
 void VfpStatement::TextArgument(std::uint8_t code) {
   std::string_view text = cur_.Text(cur_.U16());
+  if (!kCommandsWithTextRules[c_]) {
+    if (colour_ || !IsBareName(c_, code)) {
+      QuotedTextArgument(text);
+    } else {
+      BareTextArgument(text);
+    }
+    return;
+  }
   bool last = cur_.Peek() == 0xFE;
   if (c_ == 0x13 && f_ == 0xC4 && code == 0x51) code = 0;
   bool skipRest = c_ == 0x31 && f_ == 0xBF;
@@ -62,23 +105,12 @@ void VfpStatement::TextArgument(std::uint8_t code) {
   } else {
     bool bare = c_ == 0x47 ? IsBareSetName(f_, code) : IsBareName(c_, code);
     if (colour_ || (c_ == 0x22 && text.empty()) || !bare) {
-      // Single quotes, as the 0xFB token comes from a '...' or [...] source
-      // string; a text holding a single quote takes the next delimiters of
-      // that order ([], then "") that it does not hold, so that the line
-      // still reads as one string.
-      line_ += ' ';
-      AppendQuotedVfpString(line_, text, false, 1, env_.Version);
+      QuotedTextArgument(text);
+    } else if (c_ == 0x31 && last) {
+      if (!text.empty() && text[0] != ' ') line_ += ' ';
+      line_ += CasedOutsideStrings(std::string(text));
     } else {
-      const bool blank = !text.empty() && text[0] != ' ';
-      if (c_ == 0x31 && last) {
-        if (blank) line_ += ' ';
-        line_ += CasedOutsideStrings(std::string(text));
-      } else {
-        // The blank and the text in one step.
-        char* to = line_.Extend(text.size() + (blank ? 1 : 0));
-        if (blank) *to++ = ' ';
-        CopyShortFirst(to, text.data(), text.size());
-      }
+      BareTextArgument(text);
     }
   }
   if (skipRest) cur_.Seek(cur_.Last());  // the clause loop ends there

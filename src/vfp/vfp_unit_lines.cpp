@@ -13,6 +13,8 @@ namespace kavex {
 
 namespace {
 
+constexpr std::string_view kCorruptedLine = "corrupted";
+
 struct LiteralSpelling {
   std::string_view word;
   bool trim;  // abbreviated by CommandTrim
@@ -136,7 +138,7 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
 [[gnu::always_inline]] inline std::string_view VfpModule::RenderEntry(const SpillRecord& entry,
                                                                  Vocabulary& words) {
   if (entry.Second == kSeparatorOffset) return "*";
-  if (entry.Second == kOverlappingCode) return "corrupted";
+  if (entry.Second == kOverlappingCode) return kCorruptedLine;
   // The style is looked up once for the line's name case and renderers.
   const OutputStyle& style = Style();
   if (static_cast<std::int32_t>(entry.First) != loadedUnit_) {
@@ -160,15 +162,27 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
   }
   Bytes unit = UnitBytes();
   std::size_t at = entry.Second;
-  // The record's length is read once, here, for the statement too.
+  // The record's length is read once, here, for the statement too, which
+  // is rendered only when the whole record lies inside the unit; an ENDPROC
+  // needs its command byte alone.
   const std::size_t length = at + 2 <= unit.size() ? Le16(unit, at) : 0;
-  if (length >= 3 && at + 3 <= unit.size() && unit[at + 2] == kVfpCmdEndProc) {
+  const bool whole = length >= 3 && at + length <= unit.size();
+  if (!whole) {
+    if (length >= 3 && at + 3 <= unit.size() && unit[at + 2] == kVfpCmdEndProc) {
+      RenderEndRecord(entry.Third);
+    } else {
+      line_.assign(kCorruptedLine);
+    }
+    return line_.View(0);
+  }
+  const std::uint8_t command = unit[at + 2];
+  if (command == kVfpCmdEndProc) {
     RenderEndRecord(entry.Third);
     return line_.View(0);
   }
-  VfpRenderEnv env{*this, words, style, context_.Version, context_.List};
-  VfpStatement statement(env, at, entry.Third, line_);
-  statement.Render(unit, length, context_.ShowCodeBytes, context_.CodeBytesOnly);
+  VfpStatement statement(*this, words, style, context_.Version, context_.List, unit, at, length,
+                         command, entry.Third, line_);
+  statement.Render(context_.ShowCodeBytes, context_.CodeBytesOnly);
   return line_.View(0);
 }
 

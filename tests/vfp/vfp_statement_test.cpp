@@ -2,6 +2,7 @@
 // areas, jump distances, tails and splits, display modes, unknown clauses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -242,6 +243,41 @@ TEST(VfpStatement, CodeByteModes) {
   EXPECT_EQ(only.substr(0, 11), "0000 0007: ");
   EXPECT_NE(only.find("37 F7 00 00 FE \xFE"), std::string::npos) << only;
   EXPECT_EQ(only.find(" PUBLIC A"), std::string::npos);
+}
+
+// The last record of a procedure whose stored length runs past the
+// procedure's code is marked as corrupted, in the code-byte display too;
+// the statement before it keeps its line.
+TEST(VfpStatement, RecordsRunningPastTheirUnit) {
+  struct Case {
+    const char* what;
+    ByteVec record;
+    bool codeBytes;
+    const char* expected;
+  } cases[] = {
+      {"statement", Bytes8({0x40, 0x00, 0x54, 0xF7, 0x00}), false, "corrupted"},
+      {"statement with its code bytes", Bytes8({0x40, 0x00, 0x54, 0xF7, 0x00}), true,
+       "corrupted"},
+      {"three bytes of a statement", Bytes8({0x40, 0x00, 0x54}), false, "corrupted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VfpFixture f;
+    FixtureUnit& p = f.AddProcedure("P");
+    p.Name_("A");
+    p.Add(Bytes8({0x03, 0x00, 0x42}));  // RETURN
+    p.Add(c.record);
+    p.AddEnd = false;
+    VfpHarness h;
+    ASSERT_EQ(h.Prepare(f.Build()), 1);
+    h.Context().ShowCodeBytes = c.codeBytes;
+    const std::vector<std::string> lines = h.Lines();
+    auto header = std::find(lines.begin(), lines.end(), "PROCEDURE P");
+    ASSERT_NE(header, lines.end());
+    ASSERT_GE(lines.end() - header, 3);
+    EXPECT_NE(header[1].find("RETURN"), std::string::npos);
+    EXPECT_EQ(header[2], c.expected);
+  }
 }
 
 }  // namespace
