@@ -259,7 +259,9 @@ class VfpModule final : public LineProvider {
   void SizePrMemo();
   void WalkOutput();
   void LayoutUnit(std::uint32_t unit, std::uint8_t methodCode);
-  void WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int startLevel);
+  // The lines of a unit whose code range was taken: its header line (when
+  // `header`), one per record, and the separator after them.
+  void WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int startLevel, bool header);
   void LayoutClass(std::uint32_t classIndex);
   bool Append(std::uint32_t unit, std::uint32_t offset, std::uint8_t levelOrKind);
   void AppendSummary(std::uint32_t unit, std::uint16_t codeLength, std::uint16_t names,
