@@ -142,6 +142,10 @@ bool TextStartsWithCase(Bytes record) {
 
 constexpr int kMaxLevel = 200;
 
+// The lines of a unit the layout gathers before handing them to the
+// LineIndex: enough for a unit of about 3,000 code bytes.
+constexpr std::uint32_t kLayoutRun = 1024;
+
 // What a command does to the indentation, looked up once per record as one
 // byte: the levels dropped before its line (bits 0-1) and opened after it
 // (bit 2). kSpecialStep marks the commands whose step depends on the
@@ -442,28 +446,43 @@ void VfpModule::WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int l
   // list a run at a time.
   SpillList& lines = *lines_;
   const auto number = static_cast<std::uint16_t>(unit);
-  std::uint8_t run[SpillAppender::kRunBytes];
+  std::uint8_t run[kLayoutRun * kSpillRecordSize];
   std::uint8_t* slot = run;
-  std::uint8_t* const runEnd = run + sizeof run;
   const auto handOn = [&](std::uint8_t* upTo) {
     const auto n = static_cast<std::uint32_t>(upTo - run) / kSpillRecordSize;
     if (n != 0 && !lines.AppendRun(run, n)) stopped_ = true;
     return !stopped_;
   };
+  const auto putInRoom = [&](std::uint16_t offset, std::uint8_t stored) {
+    SpillList::Encode(slot, number, offset, stored);
+    slot += kSpillRecordSize;
+  };
+  // A record takes 3 bytes at least: most units' lines fit the run whole,
+  // and are put with no look at the room left.
+  if ((end - std::min<std::uint64_t>(end, 2)) / 3 + 3 <= kLayoutRun) {
+    if (header) putInRoom(kHeaderOffset, kindByte);
+    WalkRecords(b, end, kindByte, level, [&](std::uint64_t at, std::uint8_t stored) {
+      putInRoom(static_cast<std::uint16_t>(at), stored);
+      return true;
+    });
+    putInRoom(kSeparatorOffset, 0);
+    handOn(slot);
+    return;
+  }
+  std::uint8_t* const runEnd = run + sizeof run;
   const auto put = [&](std::uint16_t offset, std::uint8_t stored) {
     if (slot == runEnd) [[unlikely]] {
       if (!handOn(slot)) return false;
       slot = run;
     }
-    SpillList::Encode(slot, number, offset, stored);
-    slot += kSpillRecordSize;
+    putInRoom(offset, stored);
     return true;
   };
-  if (header) put(static_cast<std::uint16_t>(kHeaderOffset), kindByte);
+  if (header) put(kHeaderOffset, kindByte);
   WalkRecords(b, end, kindByte, level, [&](std::uint64_t at, std::uint8_t stored) {
     return put(static_cast<std::uint16_t>(at), stored);
   });
-  if (!stopped_ && put(static_cast<std::uint16_t>(kSeparatorOffset), 0)) handOn(slot);
+  if (!stopped_ && put(kSeparatorOffset, 0)) handOn(slot);
 }
 
 void VfpModule::LayoutClass(std::uint32_t classIndex) {
