@@ -292,8 +292,12 @@ class VfpModule final : public LineProvider {
     if (unit + 1 >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
     return PcCodePosition(unit + 1);
   }
-  // The low byte of a procedure's directory flags, as UnitFacts reads them.
-  std::uint8_t ProcedureFlagsByte(std::uint32_t unit);
+  // The low byte of a procedure's directory flags, as UnitFacts reads them
+  // (asked for every unit laid out: the whole entry's byte inline).
+  std::uint8_t ProcedureFlagsByte(std::uint32_t unit) {
+    if (const std::uint8_t* entry = WholeProcEntry(unit)) return entry[6 + LoadLe16(entry)];
+    return static_cast<std::uint8_t>(UnitFacts(unit).Flags);
+  }
   // The directory entry of procedure `unit` when it lies whole in ProList
   // before the window's reach (where UnitFacts reads it in place); null for
   // any other unit or entry.
