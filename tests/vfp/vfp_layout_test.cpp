@@ -251,7 +251,7 @@ TEST(VfpLayout, IfLevelsAndJumpDistanceHidden) {
   EXPECT_EQ(Render(f, 0x50, 2), " IF A\n   X = 1\n ENDIF\nENDPROC\n*\n");
 }
 
-// A unit's records go to the line index a run of 64 at a time: a unit of
+// A unit's records go to the line index a run at a time: a unit of
 // more records than a run holds, and than the index keeps in memory, gives
 // every record its line, in order, with its offset and level.
 TEST(VfpLayout, LongUnitGivesEveryRecordItsLine) {
