@@ -205,14 +205,6 @@ VfpUnitFacts VfpModule::UnitFacts(std::uint32_t unit) {
   return facts;
 }
 
-// The layout asks for the flags of every procedure it lays out: an entry
-// lying whole in ProList is read straight off its bytes, any other as
-// UnitFacts reads it.
-std::uint8_t VfpModule::ProcedureFlagsByte(std::uint32_t unit) {
-  if (const std::uint8_t* entry = WholeProcEntry(unit)) return entry[6 + LoadLe16(entry)];
-  return static_cast<std::uint8_t>(UnitFacts(unit).Flags);
-}
-
 void VfpModule::ResetLoaded() {
   loadedUnit_ = -1;
   namesCase_ = -1;

@@ -84,6 +84,7 @@ class UnitCodeSpans {
  public:
   void Clear() {
     held_ = 0;
+    last_ = 0;
     more_.Clear();
   }
   bool Take(std::uint64_t from, std::uint64_t to) {
@@ -95,10 +96,9 @@ class UnitCodeSpans {
     Span* const next = FirstEndingPast(from);
     if (next != end && next->From < to) return false;
     if (held_ == kFlatSpans) return more_.Take(from, to);
-    // The ranges past the new one move up a place, one by one: there are
-    // only a few (FirstEndingPast looks that far only).
-    for (Span* s = end; s != next; --s) *s = s[-1];
+    MoveUp(next, end);
     *next = Span{from, to};
+    last_ = static_cast<std::uint32_t>(next - begin);
     ++held_;
     return true;
   }
@@ -113,20 +113,38 @@ class UnitCodeSpans {
   };
   // The first range that ends past `from` (the array's end when none does).
   // Units are mostly laid out in the order of their code, a class's
-  // methods just below the class block: the place is found by looking
-  // back from the top, and only past a few ranges by a binary search.
+  // methods each just above the one before and below the class blocks
+  // taken before them: the place is looked for at the top, then just above
+  // the last range taken, then back from the top, and only past a few
+  // ranges by a binary search.
   Span* FirstEndingPast(std::uint64_t from) {
     Span* const begin = flat_.data();
     Span* s = begin + held_;
+    if (s == begin || s[-1].To <= from) return s;
+    Span* const besideLast = begin + last_ + 1;
+    if (besideLast < s && besideLast[-1].To <= from && besideLast->To > from) return besideLast;
     for (std::uint32_t k = 0; k < kNearTop; ++k) {
       if (s == begin || s[-1].To <= from) return s;
       --s;
     }
     return std::partition_point(begin, s, [from](const Span& r) { return r.To <= from; });
   }
+  // The ranges from `at` up to `end` move up a place; one or two by plain
+  // moves (most takes), more by one block move.
+  static void MoveUp(Span* at, Span* end) {
+    const std::ptrdiff_t n = end - at;
+    if (n == 0) return;
+    if (n <= 2) {
+      if (n == 2) end[0] = end[-1];
+      at[1] = at[0];
+      return;
+    }
+    std::memmove(at + 1, at, static_cast<std::size_t>(n) * sizeof(Span));
+  }
   std::array<Span, kFlatSpans> flat_;  // NOLINT: only the first held_ are looked at
   std::uint32_t held_ = 0;
-  CodeSpans more_;  // the ranges taken once the array is full
+  std::uint32_t last_ = 0;  // where the last range taken into the array went
+  CodeSpans more_;          // the ranges taken once the array is full
 };
 
 class VfpModule final : public LineProvider {
@@ -241,7 +259,9 @@ class VfpModule final : public LineProvider {
   void SizePrMemo();
   void WalkOutput();
   void LayoutUnit(std::uint32_t unit, std::uint8_t methodCode);
-  void WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int startLevel);
+  // The lines of a unit whose code range was taken: its header line (when
+  // `header`), one per record, and the separator after them.
+  void WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int startLevel, bool header);
   void LayoutClass(std::uint32_t classIndex);
   bool Append(std::uint32_t unit, std::uint32_t offset, std::uint8_t levelOrKind);
   void AppendSummary(std::uint32_t unit, std::uint16_t codeLength, std::uint16_t names,
@@ -272,8 +292,12 @@ class VfpModule final : public LineProvider {
     if (unit + 1 >= pcCount_) return static_cast<std::uint32_t>(moduleSize_);
     return PcCodePosition(unit + 1);
   }
-  // The low byte of a procedure's directory flags, as UnitFacts reads them.
-  std::uint8_t ProcedureFlagsByte(std::uint32_t unit);
+  // The low byte of a procedure's directory flags, as UnitFacts reads them
+  // (asked for every unit laid out: the whole entry's byte inline).
+  std::uint8_t ProcedureFlagsByte(std::uint32_t unit) {
+    if (const std::uint8_t* entry = WholeProcEntry(unit)) return entry[6 + LoadLe16(entry)];
+    return static_cast<std::uint8_t>(UnitFacts(unit).Flags);
+  }
   // The directory entry of procedure `unit` when it lies whole in ProList
   // before the window's reach (where UnitFacts reads it in place); null for
   // any other unit or entry.

@@ -142,6 +142,10 @@ bool TextStartsWithCase(Bytes record) {
 
 constexpr int kMaxLevel = 200;
 
+// The lines of a unit the layout gathers before handing them to the
+// LineIndex: enough for a unit of about 3,000 code bytes.
+constexpr std::uint32_t kLayoutRun = 1024;
+
 // What a command does to the indentation, looked up once per record as one
 // byte: the levels dropped before its line (bits 0-1) and opened after it
 // (bit 2). kSpecialStep marks the commands whose step depends on the
@@ -400,61 +404,85 @@ void VfpModule::LayoutUnit(std::uint32_t unit, std::uint8_t methodCode) {
                 static_cast<std::int8_t>(kind), flags);
   std::uint8_t kindByte =
       methodCode ? MethodKindByte(methodCode, kind) : (kind == 1 ? kKindProcedure : kKindFunction);
-  if (unit != 0) {
-    Append(unit, kHeaderOffset, kindByte);
-  } else if (unitCode_ == 3) {
+  // The main program has no header line; an empty one is only a separator.
+  const bool header = unit != 0;
+  if (!header && unitCode_ == 3) {
     Append(0, kSeparatorOffset, 0);
     ReportProgress();
     return;
   }
   std::uint64_t code = PcCodePosition(unit);
   if (laidOutCode_.Take(code + 2, code + 2 + usable)) {
-    WalkUnitRecords(unit, kindByte, methodCode ? 1 : 0);
+    WalkUnitRecords(unit, kindByte, methodCode ? 1 : 0, header);
   } else {
+    if (header) Append(unit, kHeaderOffset, kindByte);
     Append(unit, kOverlappingCode, 0);
+    Append(unit, kSeparatorOffset, 0);
   }
-  Append(unit, kSeparatorOffset, 0);
   ReportProgress();
 }
 
-void VfpModule::WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int level) {
+void VfpModule::WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int level,
+                                bool header) {
   if (stopped_) return;
   Bytes b = UnitBytes();
   std::uint64_t end = std::min<std::uint64_t>(2ull + unitCode_, unitRead_);
   if (context_.LineLimit > 1) {
-    // A preview stops at its line limit, so each record is counted as it
-    // is appended.
+    // A preview stops at its line limit, so each line is counted as it is
+    // appended.
+    if (header) Append(unit, kHeaderOffset, kindByte);
     WalkRecords(b, end, kindByte, level, [&](std::uint64_t at, std::uint8_t stored) {
       Append(unit, static_cast<std::uint32_t>(at), stored);
       return !stopped_;
     });
+    Append(unit, kSeparatorOffset, 0);
     return;
   }
   // The whole unit is laid out: no limit to count against, only a spill
-  // file that cannot take a record stops the walk. The records are
-  // gathered in a run of their own, through a pointer that stays in a
-  // register (an append to the list stores its count for every record),
-  // and handed to the list a run at a time.
+  // file that cannot take a line stops the walk. The unit's lines (its
+  // header, its records and the separator after them) are gathered in a
+  // run of their own, through a pointer that stays in a register (an
+  // append to the list stores its count for every line), and handed to the
+  // list a run at a time.
   SpillList& lines = *lines_;
   const auto number = static_cast<std::uint16_t>(unit);
-  std::uint8_t run[SpillAppender::kRunBytes];
+  std::uint8_t run[kLayoutRun * kSpillRecordSize];
   std::uint8_t* slot = run;
-  std::uint8_t* const runEnd = run + sizeof run;
   const auto handOn = [&](std::uint8_t* upTo) {
     const auto n = static_cast<std::uint32_t>(upTo - run) / kSpillRecordSize;
     if (n != 0 && !lines.AppendRun(run, n)) stopped_ = true;
     return !stopped_;
   };
-  WalkRecords(b, end, kindByte, level, [&](std::uint64_t at, std::uint8_t stored) {
+  const auto putInRoom = [&](std::uint16_t offset, std::uint8_t stored) {
+    SpillList::Encode(slot, number, offset, stored);
+    slot += kSpillRecordSize;
+  };
+  // A record takes 3 bytes at least: most units' lines fit the run whole,
+  // and are put with no look at the room left.
+  if ((end - std::min<std::uint64_t>(end, 2)) / 3 + 3 <= kLayoutRun) {
+    if (header) putInRoom(kHeaderOffset, kindByte);
+    WalkRecords(b, end, kindByte, level, [&](std::uint64_t at, std::uint8_t stored) {
+      putInRoom(static_cast<std::uint16_t>(at), stored);
+      return true;
+    });
+    putInRoom(kSeparatorOffset, 0);
+    handOn(slot);
+    return;
+  }
+  std::uint8_t* const runEnd = run + sizeof run;
+  const auto put = [&](std::uint16_t offset, std::uint8_t stored) {
     if (slot == runEnd) [[unlikely]] {
       if (!handOn(slot)) return false;
       slot = run;
     }
-    SpillList::Encode(slot, number, static_cast<std::uint16_t>(at), stored);
-    slot += kSpillRecordSize;
+    putInRoom(offset, stored);
     return true;
+  };
+  if (header) put(kHeaderOffset, kindByte);
+  WalkRecords(b, end, kindByte, level, [&](std::uint64_t at, std::uint8_t stored) {
+    return put(static_cast<std::uint16_t>(at), stored);
   });
-  if (!stopped_) handOn(slot);
+  if (!stopped_ && put(kSeparatorOffset, 0)) handOn(slot);
 }
 
 void VfpModule::LayoutClass(std::uint32_t classIndex) {

@@ -251,7 +251,7 @@ TEST(VfpLayout, IfLevelsAndJumpDistanceHidden) {
   EXPECT_EQ(Render(f, 0x50, 2), " IF A\n   X = 1\n ENDIF\nENDPROC\n*\n");
 }
 
-// A unit's records go to the line index a run of 64 at a time: a unit of
+// A unit's records go to the line index a run at a time: a unit of
 // more records than a run holds, and than the index keeps in memory, gives
 // every record its line, in order, with its offset and level.
 TEST(VfpLayout, LongUnitGivesEveryRecordItsLine) {
@@ -284,6 +284,34 @@ TEST(VfpLayout, LongUnitGivesEveryRecordItsLine) {
   }
   // The unit's ENDPROC comes right after them, with the unit's kind.
   EXPECT_EQ(lines.Get(2100).Second, offset);
+}
+
+// The layout gathers a unit's lines (header, records, ENDPROC, separator)
+// in one run when they are sure to fit, else hands them on as the run
+// fills: units of 3-byte records around the run's size, and far past it,
+// give the same lines either way.
+TEST(VfpLayout, UnitsAroundTheRunSizeGiveEveryLine) {
+  for (const int count : {1, 1015, 1019, 1020, 1021, 1022, 1030, 2500}) {
+    SCOPED_TRACE(count);
+    VfpFixture f;
+    FixtureUnit& p = f.AddProcedure("P");
+    for (int i = 0; i < count; ++i) p.Add(ByteVec{0x03, 0x00, 0x00});
+    VfpHarness h;
+    ASSERT_EQ(h.Prepare(f.Build()), 1);
+    const SpillList& lines = h.Module().LineIndex();
+    std::uint32_t i = 0;
+    while (i < lines.Count() && lines.Get(i).First != 1) ++i;
+    ASSERT_EQ(lines.Count() - i, static_cast<std::uint32_t>(count) + 3);
+    EXPECT_EQ(lines.Get(i).Second, kHeaderOffset);
+    for (int k = 0; k < count; ++k) {
+      const SpillRecord r = lines.Get(i + 1 + static_cast<std::uint32_t>(k));
+      ASSERT_EQ(r.First, 1) << k;
+      ASSERT_EQ(r.Second, 2 + 3 * k) << k;
+      ASSERT_EQ(r.Third, 0) << k;
+    }
+    EXPECT_EQ(lines.Get(i + 1 + static_cast<std::uint32_t>(count)).Second, 2 + 3 * count);
+    EXPECT_EQ(lines.Get(lines.Count() - 1).Second, kSeparatorOffset);
+  }
 }
 
 // A record whose length is below 3 is damaged: its line is the last of the

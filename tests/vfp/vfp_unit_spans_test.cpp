@@ -71,6 +71,7 @@ TEST(UnitCodeSpans, TakesRangesBelowTheTopOnes) {
       {0, 2950, 3000, true},   // the top gap
       {1, 2850, 2900, true},   // below one range
       {1, 2849, 2901, false},  // over the ranges either side
+      {2, 2750, 2800, true},   // two ranges move up
       {7, 2250, 2300, true},
       {8, 2150, 2200, true},   // as far as the search from the top goes
       {8, 2199, 2201, false},
@@ -90,6 +91,46 @@ TEST(UnitCodeSpans, TakesRangesBelowTheTopOnes) {
     EXPECT_FALSE(spans.Take(1000, 1001));
     EXPECT_FALSE(spans.Take(2949, 2950));
     EXPECT_FALSE(spans.Take(c.From, c.To));
+  }
+}
+
+// The methods of a later class are taken one above the other, all below
+// the class blocks taken before them: the place just above the last range
+// taken is looked at first, and a range there or anywhere else is still
+// taken only when it overlaps none.
+TEST(UnitCodeSpans, TakesRangesBesideTheLastOne) {
+  struct Case {
+    const char* Where;
+    std::uint64_t From;
+    std::uint64_t To;
+    bool Taken;
+  };
+  // Class blocks [5000, 5100) and [5200, 5300), then methods [1000, 1050)
+  // and [1100, 1150), the last range taken.
+  const Case cases[] = {
+      {"just above the last", 1200, 1250, true},
+      {"touching the last", 1150, 1200, true},
+      {"over the last", 1149, 1200, false},
+      {"up to the block above", 1200, 5001, false},
+      {"below the last", 1050, 1100, true},
+      {"over both methods", 1040, 1110, false},
+      {"between the blocks", 5100, 5200, true},
+      {"above all", 5300, 5400, true},
+      {"below all", 10, 1000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    UnitCodeSpans spans;
+    ASSERT_TRUE(spans.Take(5000, 5100));
+    ASSERT_TRUE(spans.Take(5200, 5300));
+    ASSERT_TRUE(spans.Take(1000, 1050));
+    ASSERT_TRUE(spans.Take(1100, 1150));
+    EXPECT_EQ(spans.Take(c.From, c.To), c.Taken);
+    EXPECT_FALSE(spans.Take(c.From, c.To));
+    for (std::uint64_t at : {1000, 1100, 5000, 5200}) EXPECT_FALSE(spans.Take(at, at + 1)) << at;
+    // The next method, above all the others, still finds its place.
+    EXPECT_TRUE(spans.Take(1300, 1350));
+    EXPECT_FALSE(spans.Take(1349, 1351));
   }
 }
 
