@@ -25,6 +25,10 @@ bool IsBinaryToken(std::uint8_t t) {
          (t >= 0x0B && t <= 0x12) || t == 0x14;
 }
 
+bool IsNameToken(std::uint8_t t) {
+  return t == 0xE0 || t == 0xF7;
+}
+
 double DoubleFrom(std::uint64_t bits) {
   double d;
   std::memcpy(&d, &bits, sizeof d);
@@ -153,10 +157,11 @@ template <bool kAfterMark>
 namespace {
 
 // The commonest whole expressions are one operand and their 0xFD: a number
-// below 256, a string, a logical constant or a name (a third of those of
-// Visual FoxPro code). Each is written by a writer of its own, as the
-// operand machine would write it, without setting the machine up; the
-// entry has found the operand and its 0xFD inside the record.
+// below 256, a string, a logical constant, a name, a field or a memory
+// variable (two fifths of those of Visual FoxPro code). Each is written by
+// a writer of its own, as the operand machine would write it, without
+// setting the machine up; the entry has found the operand and its 0xFD
+// inside the record.
 
 // F8 width value FD.
 [[gnu::noinline]] void AppendLoneByteNumber(ExprText& out, RecordCursor& cursor) {
@@ -190,6 +195,22 @@ namespace {
 // E0 or F7, the name's index, FD.
 [[gnu::noinline]] void AppendLoneName(ExprText& out, const VfpRenderEnv& env,
                                       RecordCursor& cursor) {
+  cursor.Skip();
+  const std::string_view name = UnitNameOf(env, cursor.U16());
+  CopyShortFirst(out.Extend(name.size()), name.data(), name.size());
+  cursor.Skip();
+}
+
+// A field or memory variable: F4, the alias's name index, or F5 and the
+// work area letter, then E0 or F7 and the name's index, FD.
+[[gnu::noinline]] void AppendLoneReference(ExprText& out, const VfpRenderEnv& env,
+                                           RecordCursor& cursor) {
+  if (cursor.Next() == 0xF4) {
+    AppendMarked(out, UnitNameOf(env, cursor.U16()), env.Style.AliasRef);
+  } else {
+    const char area = static_cast<char>(cursor.U8() + 64);
+    AppendMarked(out, std::string_view(&area, 1), env.Style.MemvarRef);
+  }
   cursor.Skip();
   const std::string_view name = UnitNameOf(env, cursor.U16());
   CopyShortFirst(out.Extend(name.size()), name.data(), name.size());
@@ -252,6 +273,16 @@ void AppendVfpExprAfterMark(VfpLineText& out, VfpRenderEnv& env, RecordCursor& c
     case 0xE0:
     case 0xF7:
       if (cursor.Peek(3) == 0xFD) return AppendLoneName(out, env, cursor);
+      break;
+    case 0xF4:
+      if (IsNameToken(cursor.Peek(3)) && cursor.Peek(6) == 0xFD) {
+        return AppendLoneReference(out, env, cursor);
+      }
+      break;
+    case 0xF5:
+      if (IsNameToken(cursor.Peek(2)) && cursor.Peek(5) == 0xFD) {
+        return AppendLoneReference(out, env, cursor);
+      }
       break;
     default:
       break;
