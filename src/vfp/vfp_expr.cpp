@@ -25,10 +25,6 @@ bool IsBinaryToken(std::uint8_t t) {
          (t >= 0x0B && t <= 0x12) || t == 0x14;
 }
 
-bool IsNameToken(std::uint8_t t) {
-  return t == 0xE0 || t == 0xF7;
-}
-
 double DoubleFrom(std::uint64_t bits) {
   double d;
   std::memcpy(&d, &bits, sizeof d);
@@ -201,19 +197,12 @@ namespace {
   cursor.Skip();
 }
 
-// A field or memory variable: F4, the alias's name index, or F5 and the
-// work area letter, then E0 or F7 and the name's index, FD.
+// A field or memory variable: F4 and the alias's name index, or F5 and
+// the work area letter, then E0 or F7 and the name's index, FD.
 [[gnu::noinline]] void AppendLoneReference(ExprText& out, const VfpRenderEnv& env,
                                            RecordCursor& cursor) {
-  if (cursor.Next() == 0xF4) {
-    AppendMarked(out, UnitNameOf(env, cursor.U16()), env.Style.AliasRef);
-  } else {
-    const char area = static_cast<char>(cursor.U8() + 64);
-    AppendMarked(out, std::string_view(&area, 1), env.Style.MemvarRef);
-  }
-  cursor.Skip();
-  const std::string_view name = UnitNameOf(env, cursor.U16());
-  CopyShortFirst(out.Extend(name.size()), name.data(), name.size());
+  const std::uint8_t token = cursor.Next();
+  AppendVfpReference(out, env, cursor, token);
   cursor.Skip();
 }
 
@@ -275,12 +264,12 @@ void AppendVfpExprAfterMark(VfpLineText& out, VfpRenderEnv& env, RecordCursor& c
       if (cursor.Peek(3) == 0xFD) return AppendLoneName(out, env, cursor);
       break;
     case 0xF4:
-      if (IsNameToken(cursor.Peek(3)) && cursor.Peek(6) == 0xFD) {
+      if (IsVfpNameToken(cursor.Peek(3)) && cursor.Peek(6) == 0xFD) {
         return AppendLoneReference(out, env, cursor);
       }
       break;
     case 0xF5:
-      if (IsNameToken(cursor.Peek(2)) && cursor.Peek(5) == 0xFD) {
+      if (IsVfpNameToken(cursor.Peek(2)) && cursor.Peek(5) == 0xFD) {
         return AppendLoneReference(out, env, cursor);
       }
       break;

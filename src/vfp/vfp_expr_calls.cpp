@@ -263,6 +263,13 @@ void VfpExprRenderer::ChainArguments() {
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   if (depth_ < kExprStackDepth) {
     NewOperand();
+    // A field or memory variable ends with its name: written as ChainInto
+    // would write it, without its loop.
+    if ((token == 0xF4 && IsVfpNameToken(cur_.Peek(2))) ||
+        (token == 0xF5 && IsVfpNameToken(cur_.Peek(1)))) {
+      AppendVfpReference(out_, env_, cur_, token);
+      return true;
+    }
     return ChainInto<true>(out_, token, single);
   }
   return ChainApart(token, single);

@@ -163,6 +163,18 @@ TEST(VfpExpr, OperandsAndOperators) {
       {"memvar chain", Cat({Bytes8({0xF5, 13}), N(1)}), "M.A"},
       {"alias chain", Cat({Bytes8({0xF4, 1, 0}), N(2)}), "A.B"},
       {"alias star", Bytes8({0xF4, 1, 0, 0xC7}), "A.*"},
+      // Fields and memory variables inside expressions, which the chain
+      // writes without its loop when the name follows at once.
+      {"field and memvar in an expression",
+       Cat({Bytes8({0xF4, 1, 0}), N(2), Bytes8({0xF5, 13, 0xE0, 3, 0, 0x06})}), "A.B+M.C"},
+      {"field as an argument", Cat({Bytes8({0x43, 0xF4, 1, 0}), N(2), Bytes8({0xF6, 3, 0})}),
+       "C(A.B)"},
+      {"alias star in an expression", Cat({Bytes8({0xF4, 1, 0, 0xC7}), N(2), Bytes8({0x06})}),
+       "A.*+B"},
+      {"alias before a member", Cat({Bytes8({0xF4, 1, 0, 0xE2}), N(2), N(3), Bytes8({0x06})}),
+       "A..B+C"},
+      {"memvar before a member", Cat({Bytes8({0xF5, 13, 0xE2}), N(2), N(3), Bytes8({0x06})}),
+       "M..B+C"},
       {"with member", Cat({Bytes8({0xE2}), N(2)}), ".B"},
       {"by reference", Cat({Bytes8({0x18}), N(1)}), "@A"},
       {"scope", Cat({Bytes8({0xE3, 1, 0}), N(2)}), "A::B"},
@@ -205,6 +217,12 @@ TEST(VfpExpr, OperatorStyles) {
        "A->B"},
       {"arrow memvar", [](OutputStyle& s) { s.MemvarRef = 1; }, Cat({Bytes8({0xF5, 13}), N(1)}),
        "M->A"},
+      {"arrows in an expression",
+       [](OutputStyle& s) {
+         s.AliasRef = 1;
+         s.MemvarRef = 1;
+       },
+       Cat({Bytes8({0xF4, 1, 0}), N(2), Bytes8({0xF5, 13}), N(3), Bytes8({0x06})}), "A->B+M->C"},
   };
   for (const StyleCase& c : cases) {
     SCOPED_TRACE(c.what);
