@@ -94,17 +94,18 @@ inline void AppendReferenceMark(ExprText& out, int option) {
 }
 
 // `text` (not in out) and the ReferenceMark after it, in one step: one
-// room test and one new length for an alias or memory-variable prefix.
+// room test and one new length for an alias or memory-variable prefix,
+// copied with the short sizes asked first (aliases are short names).
 inline void AppendMarked(ExprText& out, std::string_view text, int option) {
   const std::size_t n = text.size();
   if (option == 1) {
     char* to = out.Extend(n + 2);
-    CopyShort(to, text.data(), n);
+    CopyShortFirst(to, text.data(), n);
     to[n] = '-';
     to[n + 1] = '>';
   } else {
     char* to = out.Extend(n + 1);
-    CopyShort(to, text.data(), n);
+    CopyShortFirst(to, text.data(), n);
     to[n] = '.';
   }
 }
