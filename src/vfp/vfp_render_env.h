@@ -123,9 +123,10 @@ class RecordCursor {
   // Byte at an absolute position of the unit (0 outside).
   std::uint8_t At(std::size_t pos) const { return pos < unit_.size() ? unit_[pos] : 0; }
   // Name indexes, counts and most operands: one bound test for both bytes
-  // where the record holds them.
+  // where the record holds them, which is nearly always (the hint keeps
+  // that path straight in the code, without a jump out and back).
   std::uint16_t U16() {
-    if (pos_ + 2 <= last_) {
+    if (pos_ + 2 <= last_) [[likely]] {
       const std::uint16_t v = static_cast<std::uint16_t>(unit_[pos_] | (unit_[pos_ + 1] << 8));
       pos_ += 2;
       return v;
