@@ -108,7 +108,8 @@ class RecordCursor {
 
   std::uint8_t Peek(std::size_t ahead = 0) const {
     std::size_t at = pos_ + ahead;
-    return at < last_ ? unit_[at] : 0xFE;
+    if (at < last_) [[likely]] return unit_[at];
+    return 0xFE;
   }
   std::uint8_t Next() {
     if (pos_ >= last_) {
