@@ -82,11 +82,12 @@ void VfpExprRenderer::AppendArguments(ExprText& out, std::string_view separator,
 
 // The call takes the place of its list: it is written over the list's mark
 // and its arguments, which is where popping them and pushing the call would
-// put it.
+// put it. Nearly every call closes a list and is built in place: the hints
+// keep that path straight in the code.
 void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator, bool dropAt,
                                bool withArguments) {
   std::size_t mark;
-  if (withArguments && CloseList(mark)) {
+  if (withArguments && CloseList(mark)) [[likely]] {
     WriteCall(mark, head, separator, dropAt);
     return;
   }
@@ -118,7 +119,7 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
     inPlace = static_cast<unsigned char>(out_[at]) != 0xEA || End(i) - at < 2 ||
               static_cast<unsigned char>(out_[at + 1]) != 0xFF;
   }
-  if (!inPlace) {
+  if (!inPlace) [[unlikely]] {
     WriteCallBehind(mark, head, separator, dropAt);
     return;
   }
