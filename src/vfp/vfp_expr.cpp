@@ -31,6 +31,78 @@ double DoubleFrom(std::uint64_t bits) {
   return d;
 }
 
+// The width byte of a number token is the width of the text the compiler
+// read: 01 is F8 02 01. A constant folded from #DEFINE values or arithmetic
+// gets a width of its own (48 from FOXPRO.H is F8 03 30, 14+3 is F8 04 11),
+// so only the two-character form of a digit, the one sources write
+// (SUBSTR(c, 01, 2)), keeps its zero. `operand` is the width, then the
+// value: at most three digits, written straight into the text.
+[[gnu::always_inline]] inline void AppendByteNumber(ExprText& out, std::uint16_t operand) {
+  const int width = operand & 0xFF;
+  const int v = operand >> 8;
+  if (v < 10 && width != 2) {
+    out.push_back(static_cast<char>('0' + v));
+    return;
+  }
+  if (v >= 100) {
+    char* to = out.Extend(3);
+    to[0] = static_cast<char>('0' + v / 100);
+    to[1] = static_cast<char>('0' + v / 10 % 10);
+    to[2] = static_cast<char>('0' + v % 10);
+    return;
+  }
+  char* to = out.Extend(2);
+  to[0] = static_cast<char>('0' + v / 10);
+  to[1] = static_cast<char>('0' + v % 10);
+}
+
+// AppendQuotedVfpString, inline in the string token handler and the lone
+// string: a string constant is one of the most common operands.
+template <typename Text>
+[[gnu::always_inline]] inline void AppendQuoted(Text& out, std::string_view text,
+                                                bool doubleQuoteToken, int quoteOrder,
+                                                std::uint8_t version) {
+  char open = '"';
+  char close = '"';
+  if (!doubleQuoteToken || text.find('"') != std::string_view::npos) {
+    static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
+                                               "\"\"[]''", "[]''\"\"", "[]\"\"''"};
+    int order = version == 0x50 || version == 0x60 ? 1 : quoteOrder;
+    if (order < 0 || order > 5) order = 0;
+    const char* pairs = kOrders[order];
+    int pick = 2;
+    for (int k = 0; k < 2; ++k) {
+      if (text.find(pairs[2 * k + 1]) == std::string_view::npos) {
+        pick = k;
+        break;
+      }
+    }
+    open = pairs[2 * pick];
+    close = pairs[2 * pick + 1];
+  }
+  if constexpr (std::is_same_v<Text, ExprText>) {
+    // The text with its delimiters written straight into the expression.
+    char* to = out.Extend(text.size() + 2);
+    to[0] = open;
+    CopyShortFirst(to + 1, text.data(), text.size());
+    to[text.size() + 1] = close;
+    return;
+  }
+  // Short texts go in with their delimiters in one append: one growth test
+  // and one copy instead of three.
+  char quoted[64];
+  if (text.size() <= sizeof quoted - 2) {
+    quoted[0] = open;
+    CopyShort(quoted + 1, text.data(), text.size());
+    quoted[text.size() + 1] = close;
+    out.append(quoted, text.size() + 2);
+    return;
+  }
+  out += open;
+  out += text;
+  out += close;
+}
+
 }  // namespace
 
 VfpExprRenderer::VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, ExprText& out,
@@ -78,6 +150,71 @@ template <bool kAfterMark>
 
 }  // namespace
 
+namespace {
+
+// The commonest whole expressions are one operand and their 0xFD: a number
+// below 256, a string, a logical constant, a name, a field or a memory
+// variable (two fifths of those of Visual FoxPro code). Each is written by
+// a writer of its own, as the operand machine would write it, without
+// setting the machine up; the entry has found the operand and its 0xFD
+// inside the record.
+
+// F8 width value FD.
+[[gnu::noinline]] void AppendLoneByteNumber(ExprText& out, RecordCursor& cursor) {
+  cursor.Skip();
+  AppendByteNumber(out, cursor.U16());
+  cursor.Skip();
+}
+
+// D9 or FB, length, text, FD.
+[[gnu::noinline]] void AppendLoneString(ExprText& out, const VfpRenderEnv& env,
+                                        RecordCursor& cursor) {
+  const bool doubleQuoteToken = cursor.Next() == 0xD9;
+  const std::string_view text = cursor.Text(cursor.U16());
+  AppendQuoted(out, text, doubleQuoteToken, env.Style.QuoteOrder, env.Version);
+  cursor.Skip();
+}
+
+// .F., .T. or .NULL., then FD.
+[[gnu::noinline]] void AppendLoneWord(ExprText& out, RecordCursor& cursor) {
+  const std::uint8_t t = cursor.Next();
+  if (t == 0x2D) {
+    out.append(".F.", 3);
+  } else if (t == 0x61) {
+    out.append(".T.", 3);
+  } else {
+    out.append(".NULL.", 6);
+  }
+  cursor.Skip();
+}
+
+// E0 or F7, the name's index, FD.
+[[gnu::noinline]] void AppendLoneName(ExprText& out, const VfpRenderEnv& env,
+                                      RecordCursor& cursor) {
+  cursor.Skip();
+  const std::string_view name = UnitNameOf(env, cursor.U16());
+  CopyShortFirst(out.Extend(name.size()), name.data(), name.size());
+  cursor.Skip();
+}
+
+// A field or memory variable: F4 and the alias's name index, or F5 and
+// the work area letter, then E0 or F7 and the name's index, FD.
+[[gnu::noinline]] void AppendLoneReference(ExprText& out, const VfpRenderEnv& env,
+                                           RecordCursor& cursor) {
+  const std::uint8_t token = cursor.Next();
+  AppendVfpReference(out, env, cursor, token);
+  cursor.Skip();
+}
+
+// Any other expression, with the operand machine: out of line, so that the
+// entry, which only looks at the first tokens, sets up no frame for it.
+[[gnu::noinline]] void RenderAfterMarkInto(ExprText& out, VfpRenderEnv& env, RecordCursor& cursor,
+                                           int nesting) {
+  VfpExprRenderer(env, cursor, out, nesting).RenderAfterMark();
+}
+
+}  // namespace
+
 void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
   if (cursor.Peek() == 0xFC) {
     cursor.Skip();
@@ -103,9 +240,43 @@ void AppendVfpExpr(VfpLineText& out, VfpRenderEnv& env, RecordCursor& cursor, in
   VfpExprRenderer(env, cursor, out, nesting).RenderOperand();
 }
 
+// A Peek past the record's last byte gives 0xFE: a 0xFD found behind a
+// lone operand puts the whole operand inside the record.
 void AppendVfpExprAfterMark(VfpLineText& out, VfpRenderEnv& env, RecordCursor& cursor,
                             int nesting) {
-  VfpExprRenderer(env, cursor, out, nesting).RenderAfterMark();
+  switch (cursor.Peek()) {
+    case 0xF8:
+      if (cursor.Peek(3) == 0xFD) return AppendLoneByteNumber(out, cursor);
+      break;
+    case 0xD9:
+    case 0xFB: {
+      const std::size_t n = cursor.Peek(1) | (cursor.Peek(2) << 8);
+      if (n + 2 <= kMaxText && cursor.Peek(3 + n) == 0xFD) return AppendLoneString(out, env, cursor);
+      break;
+    }
+    case 0x2D:
+    case 0x61:
+    case 0xE4:
+      if (cursor.Peek(1) == 0xFD) return AppendLoneWord(out, cursor);
+      break;
+    case 0xE0:
+    case 0xF7:
+      if (cursor.Peek(3) == 0xFD) return AppendLoneName(out, env, cursor);
+      break;
+    case 0xF4:
+      if (IsVfpNameToken(cursor.Peek(3)) && cursor.Peek(6) == 0xFD) {
+        return AppendLoneReference(out, env, cursor);
+      }
+      break;
+    case 0xF5:
+      if (IsVfpNameToken(cursor.Peek(2)) && cursor.Peek(5) == 0xFD) {
+        return AppendLoneReference(out, env, cursor);
+      }
+      break;
+    default:
+      break;
+  }
+  RenderAfterMarkInto(out, env, cursor, nesting);
 }
 
 // The tokens up to 0xFD (or the record's 0xFE, left unread). Inline in the
@@ -418,56 +589,6 @@ bool VfpExprRenderer::TextToken(std::string_view text) {
   return true;
 }
 
-namespace {
-
-// AppendQuotedVfpString, inline in the string token handler: a string
-// constant is one of the most common operands.
-template <typename Text>
-[[gnu::always_inline]] inline void AppendQuoted(Text& out, std::string_view text,
-                                                bool doubleQuoteToken, int quoteOrder,
-                                                std::uint8_t version) {
-  char open = '"';
-  char close = '"';
-  if (!doubleQuoteToken || text.find('"') != std::string_view::npos) {
-    static constexpr const char* kOrders[6] = {"''\"\"[]", "''[]\"\"", "\"\"''[]",
-                                               "\"\"[]''", "[]''\"\"", "[]\"\"''"};
-    int order = version == 0x50 || version == 0x60 ? 1 : quoteOrder;
-    if (order < 0 || order > 5) order = 0;
-    const char* pairs = kOrders[order];
-    int pick = 2;
-    for (int k = 0; k < 2; ++k) {
-      if (text.find(pairs[2 * k + 1]) == std::string_view::npos) {
-        pick = k;
-        break;
-      }
-    }
-    open = pairs[2 * pick];
-    close = pairs[2 * pick + 1];
-  }
-  if constexpr (std::is_same_v<Text, ExprText>) {
-    // The text with its delimiters written straight into the expression.
-    char* to = out.Extend(text.size() + 2);
-    to[0] = open;
-    CopyShortFirst(to + 1, text.data(), text.size());
-    to[text.size() + 1] = close;
-    return;
-  }
-  // Short texts go in with their delimiters in one append: one growth test
-  // and one copy instead of three.
-  char quoted[64];
-  if (text.size() <= sizeof quoted - 2) {
-    quoted[0] = open;
-    CopyShort(quoted + 1, text.data(), text.size());
-    quoted[text.size() + 1] = close;
-    out.append(quoted, text.size() + 2);
-    return;
-  }
-  out += open;
-  out += text;
-  out += close;
-}
-
-}  // namespace
 
 bool VfpExprRenderer::StringToken(std::uint8_t t) {
   const std::string_view text = cur_.Text(cur_.U16());
@@ -479,32 +600,9 @@ bool VfpExprRenderer::StringToken(std::uint8_t t) {
   return true;
 }
 
-// The width byte of a number token is the width of the text the compiler
-// read: 01 is F8 02 01. A constant folded from #DEFINE values or arithmetic
-// gets a width of its own (48 from FOXPRO.H is F8 03 30, 14+3 is F8 04 11),
-// so only the two-character form of a digit, the one sources write
-// (SUBSTR(c, 01, 2)), keeps its zero.
 bool VfpExprRenderer::ByteNumberToken() {
-  const std::uint16_t operand = cur_.U16();  // the width, then the value
-  const int width = operand & 0xFF;
-  const int v = operand >> 8;
-  // At most three digits, written straight into the text: one alone is
-  // pushed, more are written into the room they take.
   NewOperand();
-  if (v < 10 && width != 2) {
-    out_.push_back(static_cast<char>('0' + v));
-    return true;
-  }
-  if (v >= 100) {
-    char* to = out_.Extend(3);
-    to[0] = static_cast<char>('0' + v / 100);
-    to[1] = static_cast<char>('0' + v / 10 % 10);
-    to[2] = static_cast<char>('0' + v % 10);
-    return true;
-  }
-  char* to = out_.Extend(2);
-  to[0] = static_cast<char>('0' + v / 10);
-  to[1] = static_cast<char>('0' + v % 10);
+  AppendByteNumber(out_, cur_.U16());  // the width, then the value
   return true;
 }
 

@@ -94,19 +94,41 @@ inline void AppendReferenceMark(ExprText& out, int option) {
 }
 
 // `text` (not in out) and the ReferenceMark after it, in one step: one
-// room test and one new length for an alias or memory-variable prefix.
+// room test and one new length for an alias or memory-variable prefix,
+// copied with the short sizes asked first (aliases are short names).
 inline void AppendMarked(ExprText& out, std::string_view text, int option) {
   const std::size_t n = text.size();
   if (option == 1) {
     char* to = out.Extend(n + 2);
-    CopyShort(to, text.data(), n);
+    CopyShortFirst(to, text.data(), n);
     to[n] = '-';
     to[n + 1] = '>';
   } else {
     char* to = out.Extend(n + 1);
-    CopyShort(to, text.data(), n);
+    CopyShortFirst(to, text.data(), n);
     to[n] = '.';
   }
+}
+
+inline bool IsVfpNameToken(std::uint8_t t) {
+  return t == 0xE0 || t == 0xF7;
+}
+
+// A field or memory variable, the commonest member chain: after its F4
+// (`token`, the alias's name index follows) or F5 (the work area letter),
+// E0 or F7 and the name's index, which ends the chain. The caller has
+// seen the name token inside the record.
+[[gnu::always_inline]] inline void AppendVfpReference(ExprText& out, const VfpRenderEnv& env,
+                                                      RecordCursor& cursor, std::uint8_t token) {
+  if (token == 0xF4) {
+    AppendMarked(out, UnitNameOf(env, cursor.U16()), env.Style.AliasRef);
+  } else {
+    const char area = static_cast<char>(cursor.U8() + 64);
+    AppendMarked(out, std::string_view(&area, 1), env.Style.MemvarRef);
+  }
+  cursor.Skip();
+  const std::string_view name = UnitNameOf(env, cursor.U16());
+  CopyShortFirst(out.Extend(name.size()), name.data(), name.size());
 }
 
 // The marks of an expression's open argument lists, innermost last: real

@@ -82,11 +82,12 @@ void VfpExprRenderer::AppendArguments(ExprText& out, std::string_view separator,
 
 // The call takes the place of its list: it is written over the list's mark
 // and its arguments, which is where popping them and pushing the call would
-// put it.
+// put it. Nearly every call closes a list and is built in place: the hints
+// keep that path straight in the code.
 void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator, bool dropAt,
                                bool withArguments) {
   std::size_t mark;
-  if (withArguments && CloseList(mark)) {
+  if (withArguments && CloseList(mark)) [[likely]] {
     WriteCall(mark, head, separator, dropAt);
     return;
   }
@@ -118,7 +119,7 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
     inPlace = static_cast<unsigned char>(out_[at]) != 0xEA || End(i) - at < 2 ||
               static_cast<unsigned char>(out_[at + 1]) != 0xFF;
   }
-  if (!inPlace) {
+  if (!inPlace) [[unlikely]] {
     WriteCallBehind(mark, head, separator, dropAt);
     return;
   }
@@ -263,6 +264,13 @@ void VfpExprRenderer::ChainArguments() {
 bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
   if (depth_ < kExprStackDepth) {
     NewOperand();
+    // A field or memory variable ends with its name: written as ChainInto
+    // would write it, without its loop.
+    if ((token == 0xF4 && IsVfpNameToken(cur_.Peek(2))) ||
+        (token == 0xF5 && IsVfpNameToken(cur_.Peek(1)))) {
+      AppendVfpReference(out_, env_, cur_, token);
+      return true;
+    }
     return ChainInto<true>(out_, token, single);
   }
   return ChainApart(token, single);

@@ -108,7 +108,8 @@ class RecordCursor {
 
   std::uint8_t Peek(std::size_t ahead = 0) const {
     std::size_t at = pos_ + ahead;
-    return at < last_ ? unit_[at] : 0xFE;
+    if (at < last_) [[likely]] return unit_[at];
+    return 0xFE;
   }
   std::uint8_t Next() {
     if (pos_ >= last_) {
@@ -123,9 +124,10 @@ class RecordCursor {
   // Byte at an absolute position of the unit (0 outside).
   std::uint8_t At(std::size_t pos) const { return pos < unit_.size() ? unit_[pos] : 0; }
   // Name indexes, counts and most operands: one bound test for both bytes
-  // where the record holds them.
+  // where the record holds them, which is nearly always (the hint keeps
+  // that path straight in the code, without a jump out and back).
   std::uint16_t U16() {
-    if (pos_ + 2 <= last_) {
+    if (pos_ + 2 <= last_) [[likely]] {
       const std::uint16_t v = static_cast<std::uint16_t>(unit_[pos_] | (unit_[pos_ + 1] << 8));
       pos_ += 2;
       return v;

@@ -163,6 +163,18 @@ TEST(VfpExpr, OperandsAndOperators) {
       {"memvar chain", Cat({Bytes8({0xF5, 13}), N(1)}), "M.A"},
       {"alias chain", Cat({Bytes8({0xF4, 1, 0}), N(2)}), "A.B"},
       {"alias star", Bytes8({0xF4, 1, 0, 0xC7}), "A.*"},
+      // Fields and memory variables inside expressions, which the chain
+      // writes without its loop when the name follows at once.
+      {"field and memvar in an expression",
+       Cat({Bytes8({0xF4, 1, 0}), N(2), Bytes8({0xF5, 13, 0xE0, 3, 0, 0x06})}), "A.B+M.C"},
+      {"field as an argument", Cat({Bytes8({0x43, 0xF4, 1, 0}), N(2), Bytes8({0xF6, 3, 0})}),
+       "C(A.B)"},
+      {"alias star in an expression", Cat({Bytes8({0xF4, 1, 0, 0xC7}), N(2), Bytes8({0x06})}),
+       "A.*+B"},
+      {"alias before a member", Cat({Bytes8({0xF4, 1, 0, 0xE2}), N(2), N(3), Bytes8({0x06})}),
+       "A..B+C"},
+      {"memvar before a member", Cat({Bytes8({0xF5, 13, 0xE2}), N(2), N(3), Bytes8({0x06})}),
+       "M..B+C"},
       {"with member", Cat({Bytes8({0xE2}), N(2)}), ".B"},
       {"by reference", Cat({Bytes8({0x18}), N(1)}), "@A"},
       {"scope", Cat({Bytes8({0xE3, 1, 0}), N(2)}), "A::B"},
@@ -205,6 +217,12 @@ TEST(VfpExpr, OperatorStyles) {
        "A->B"},
       {"arrow memvar", [](OutputStyle& s) { s.MemvarRef = 1; }, Cat({Bytes8({0xF5, 13}), N(1)}),
        "M->A"},
+      {"arrows in an expression",
+       [](OutputStyle& s) {
+         s.AliasRef = 1;
+         s.MemvarRef = 1;
+       },
+       Cat({Bytes8({0xF4, 1, 0}), N(2), Bytes8({0xF5, 13}), N(3), Bytes8({0x06})}), "A->B+M->C"},
   };
   for (const StyleCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -382,6 +400,31 @@ TEST(VfpExpr, LineEntriesWriteBehindTheTextBefore) {
       {"leftovers", Cat({N(1), N(2), N(3)})},
       {"an error", Cat({N(1), Bytes8({0x3E})})},
       {"a text past the buffer's room", Cat({Str(0xD9, longText), N(1), Bytes8({0x06})})},
+      // Lone operands, which the line entry writes without the operand
+      // machine: each must read as the machine (the string entry) reads it.
+      {"a lone digit", Bytes8({0xF8, 0x01, 0x07})},
+      {"a lone digit of width 2", Bytes8({0xF8, 0x02, 0x07})},
+      {"a lone number of two digits", Bytes8({0xF8, 0x02, 0x2A})},
+      {"a lone number of three digits", Bytes8({0xF8, 0x03, 0xFF})},
+      {"a lone string", Str(0xD9, "abc")},
+      {"a lone string holding quotes", Str(0xFB, "it's \"x\"")},
+      {"a lone empty string", Str(0xD9, "")},
+      {"a lone string of the longest line", Str(0xD9, std::string(kMaxLineText - 2, 's'))},
+      {"a lone string past the longest line", Str(0xD9, std::string(kMaxLineText - 1, 's'))},
+      {"a lone .F.", Bytes8({0x2D})},
+      {"a lone .T.", Bytes8({0x61})},
+      {"a lone .NULL.", Bytes8({0xE4})},
+      {"a lone name (E0)", Bytes8({0xE0, 2, 0})},
+      {"a lone name beyond the names", Bytes8({0xF7, 9, 0})},
+      {"a lone field", Cat({Bytes8({0xF4, 1, 0}), N(2)})},
+      {"a lone field (E0)", Bytes8({0xF4, 3, 0, 0xE0, 1, 0})},
+      {"a lone memory variable", Cat({Bytes8({0xF5, 13}), N(1)})},
+      {"all fields", Bytes8({0xF4, 1, 0, 0xC7})},
+      {"a field and more", Cat({Bytes8({0xF4, 1, 0}), N(2), N(3), Bytes8({0x06})})},
+      {"a memory variable and more", Cat({Bytes8({0xF5, 13}), N(1), N(3), Bytes8({0x06})})},
+      {"a number and more", Bytes8({0xF8, 0x01, 0x07, 0xF8, 0x01, 0x02, 0x04})},
+      {"a string and more", Cat({Str(0xD9, "a"), N(1), Bytes8({0x06})})},
+      {".T. and more", Bytes8({0x61, 0x61, 0x0B})},
   };
   const std::string before = " X = ";
   for (const Case& c : cases) {
@@ -415,7 +458,23 @@ TEST(VfpExpr, LineEntriesWriteBehindTheTextBefore) {
         AppendVfpExpr(text, env, byLine);
       }
       EXPECT_EQ(text.View(0), expected);
-      EXPECT_EQ(expected, line.substr(0, expected.size()));
+      // The line is cut to the longest line, its expression alone is not.
+      if (expected.size() <= kMaxLineText) EXPECT_EQ(expected, line.substr(0, expected.size()));
+      EXPECT_EQ(byLine.Pos(), byString.Pos());
+    }
+    // A record that ends on the expression's 0xFD or before it: its last
+    // byte is never read, so the 0xFD is missing and the operand may be cut.
+    for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+      if (cut >= expression.size()) continue;
+      SCOPED_TRACE(testing::Message() << "record cut " << cut << " bytes before the end");
+      const std::size_t last = at + expression.size() - cut;
+      RecordCursor byString(unit, at + 1, last);
+      RecordCursor byLine(unit, at + 1, last);
+      std::string expected;
+      VfpLineText text;
+      AppendVfpExprAfterMark(expected, env, byString);
+      AppendVfpExprAfterMark(text, env, byLine);
+      EXPECT_EQ(text.View(0), expected);
       EXPECT_EQ(byLine.Pos(), byString.Pos());
     }
   }
