@@ -184,9 +184,12 @@ template <typename AppendFn>
     const std::uint16_t length = LoadLe16(p + at);
     const std::uint8_t command = p[at + 2];
     if (std::uint64_t{length} - 3 > lastStart - at) {
-      // A damaged record: one line that renders as "corrupted", then stop,
-      // since the records after it cannot be found.
-      append(at, static_cast<std::uint8_t>(level));
+      // A damaged record: one line, then stop, since the records after it
+      // cannot be found. It renders as "corrupted", except an ENDPROC whose
+      // command byte is there: that closes its unit as any ENDPROC does,
+      // so it carries the unit's kind byte too (its level would read as
+      // the class kind, 0, and close a procedure with "ENDDEFINE").
+      append(at, command == kVfpCmdEndProc ? kindByte : static_cast<std::uint8_t>(level));
       return;
     }
     const std::uint8_t step = kLevelSteps[command];

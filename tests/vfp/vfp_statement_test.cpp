@@ -246,8 +246,9 @@ TEST(VfpStatement, CodeByteModes) {
 }
 
 // The last record of a procedure whose stored length runs past the
-// procedure's code is marked as corrupted, in the code-byte display too;
-// the statement before it keeps its line.
+// procedure's code is marked as corrupted, in the code-byte display too,
+// unless it is the end record, which still closes the procedure; the
+// statement before it keeps its line.
 TEST(VfpStatement, RecordsRunningPastTheirUnit) {
   struct Case {
     const char* what;
@@ -259,6 +260,10 @@ TEST(VfpStatement, RecordsRunningPastTheirUnit) {
       {"statement with its code bytes", Bytes8({0x40, 0x00, 0x54, 0xF7, 0x00}), true,
        "corrupted"},
       {"three bytes of a statement", Bytes8({0x40, 0x00, 0x54}), false, "corrupted"},
+      // An end record whose length runs past still closes the procedure.
+      {"end record", Bytes8({0x40, 0x00, 0x55}), false, "ENDPROC"},
+      {"end record with its code bytes", Bytes8({0x40, 0x00, 0x55}), true, "ENDPROC"},
+      {"end record of a length below three", Bytes8({0x02, 0x00, 0x55}), false, "corrupted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
