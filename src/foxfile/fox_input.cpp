@@ -58,14 +58,13 @@ FoxInputFile::~FoxInputFile() {
 }
 
 namespace {
-constexpr std::size_t kWindowSize = 64 * 1024;
 constexpr std::uint64_t kWindowAlign = 4096;
 constexpr std::uint64_t kWindowLead = 8192;
 }  // namespace
 
-std::size_t FoxInputFile::ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const {
+std::size_t FoxInputFile::ReadOutsideWindow(std::uint64_t pos, std::span<std::uint8_t> dst) const {
   if (dst.empty()) return 0;
-  if (dst.size() > kWindowSize / 2) return ReadDirect(pos, dst);
+  if (dst.size() > kLargestWindowRead) return ReadDirect(pos, dst);
   if (!windows_[0].Holds(pos, dst.size())) {
     std::swap(windows_[0], windows_[1]);
     if (!windows_[0].Holds(pos, dst.size())) Refill(pos);

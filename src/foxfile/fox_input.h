@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -29,7 +30,16 @@ class FoxInputFile final : public RandomInput {
   FoxInputFile& operator=(const FoxInputFile&) = delete;
 
   std::uint64_t Size() const override { return size_; }
-  std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override;
+  // A read that the last window holds is copied here, inline in the
+  // sub-ranges' reads (unit loads read thousands of pieces); any other goes
+  // to ReadOutsideWindow.
+  std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
+    const Window& w = windows_[0];
+    if (dst.empty() || dst.size() > kLargestWindowRead || !w.Holds(pos, dst.size()))
+      return ReadOutsideWindow(pos, dst);
+    std::memcpy(dst.data(), w.Bytes.get() + (pos - w.Pos), dst.size());
+    return dst.size();
+  }
   // Bytes written (fewer on an error); 0 when the file is read only.
   std::size_t WriteAt(std::uint64_t pos, std::span<const std::uint8_t> src);
 
@@ -42,6 +52,10 @@ class FoxInputFile final : public RandomInput {
 
  private:
   FoxInputFile() = default;
+  static constexpr std::size_t kWindowSize = 64 * 1024;
+  // Larger reads go straight to the file.
+  static constexpr std::size_t kLargestWindowRead = kWindowSize / 2;
+  std::size_t ReadOutsideWindow(std::uint64_t pos, std::span<std::uint8_t> dst) const;
   std::size_t ReadDirect(std::uint64_t pos, std::span<std::uint8_t> dst) const;
   struct Window {
     // Taken at the window's first fill and kept: a refill reads over it, so

@@ -155,8 +155,8 @@ unsigned Bits(__m128i hits) {
 
 // The first character at or after `from` and before `end` that opens a
 // quoted text, or `end`; '[' | 0x20 is '{', so one comparison finds both
-// brackets.
-std::size_t FindQuoteOpening(std::string_view line, std::size_t from, std::size_t end) {
+// brackets. Inline: the break search asks for it once or twice per line.
+[[gnu::always_inline]] inline std::size_t FindQuoteOpening(std::string_view line, std::size_t from, std::size_t end) {
   return FindInBlocks(line.data(), line.size(), from, end, [](const char* at) {
     const __m128i chars = Load16(at);
     return Bits(

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "vocab/keywords.h"
 #include "vocab/later_keywords.h"
@@ -158,24 +159,48 @@ std::string_view Vocabulary::MakeClauseTableWord(ClauseContextWord& slot,
   return word;
 }
 
-Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord& slot,
+Vocabulary::ClauseContextWord& Vocabulary::PairedClauseSlot(ClauseContextWord& slot,
+                                                            ClauseContextKey key) {
+  // An empty slot (the first word of most slots) has no word to keep.
+  if (slot.key.bits == key.bits || slot.key.bits == 0) return slot;
+  const std::size_t partner = static_cast<std::size_t>(&slot - clauseContextWords_.data()) ^ 1;
+  ClauseContextWord& other = clauseContextWords_[partner];
+  if (other.Holds(key, stamp_)) {
+    std::swap(slot, other);
+  } else if (other.key.bits == 0 || ClauseSlotIndex(other.key) != partner) {
+    // The partner holds no word of its own slot: it keeps the one that
+    // makes room.
+    other = slot;
+  }
+  return slot;
+}
+
+Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord& home,
                                                                ClauseContextKey key) {
+  ClauseContextWord& slot = PairedClauseSlot(home, key);
   const bool held = slot.Holds(key, stamp_);
+  const std::uint64_t options = ClauseOptions(*style_);
   std::string_view word;
-  if (held && slot.kind == ClauseContextWord::kInWordList)
+  if (held && slot.kind == ClauseContextWord::kInWordList) {
     word = {reinterpret_cast<const char*>(keyWords_.data()) + slot.offset, slot.word.size()};
-  else if (held && slot.kind == ClauseContextWord::kElsewhere)
+    if (slot.styledOptions == options) return {word, {slot.styled.data(), slot.styledLength}};
+  } else if (held && slot.kind == ClauseContextWord::kElsewhere) {
     word = slot.word;
-  else
+    if (slot.styledOptions == (options | ClauseContextWord::kStyledElsewhere))
+      return {word, {slot.styled.data(), slot.styledLength}};
+  } else {
     word = MakeClauseTableWord(slot, key);
+  }
   const std::string_view styled = ClauseWord(word);
   // Kept zero-terminated, as every text of the vocabulary is.
-  if (slot.kind != ClauseContextWord::kInWordList || styled.size() >= slot.styled.size())
+  if (slot.kind == ClauseContextWord::kMissText || styled.size() >= slot.styled.size())
     return {word, styled};
   std::memcpy(slot.styled.data(), styled.data(), styled.size());
   slot.styled[styled.size()] = 0;
   slot.styledLength = static_cast<std::uint8_t>(styled.size());
-  slot.styledOptions = ClauseOptions(*style_);
+  slot.styledOptions = slot.kind == ClauseContextWord::kInWordList
+                           ? options
+                           : options | ClauseContextWord::kStyledElsewhere;
   return {word, {slot.styled.data(), slot.styledLength}};
 }
 

@@ -502,7 +502,9 @@ class Vocabulary {
             keys << 40};
   }
   // Results of ClauseTableWordStyled by context, one per slot; a slot made with
-  // another block or generation (stamp) is not used.
+  // another block or generation (stamp) is not used. A word pushed out of
+  // its slot by another context moves to the slot's partner (index ^ 1)
+  // unless that holds a word of its own.
   struct ClauseContextWord {
     ClauseContextKey key;
     std::uint64_t stamp = 0;
@@ -511,7 +513,11 @@ class Vocabulary {
     std::string_view word;     // length, and the word when elsewhere
     // A word of the word list as ClauseWord styles it with these
     // ClauseOptions (kNotStyled, which no options value equals: not made).
+    // A word from elsewhere styled in the slot has these options with
+    // kStyledElsewhere: ClauseTableWordStyled takes the word itself from the
+    // word list, so only MakeStyledClauseWord, which knows the kind, uses it.
     static constexpr std::uint64_t kNotStyled = std::uint64_t{1} << 32;
+    static constexpr std::uint64_t kStyledElsewhere = std::uint64_t{1} << 33;
     std::uint64_t styledOptions = kNotStyled;
     std::uint8_t styledLength = 0;
     std::array<char, 30> styled{};
@@ -524,15 +530,23 @@ class Vocabulary {
   static constexpr std::size_t kClauseContextSlots = 1024;
   // The top bits of a multiplicative hash of the whole key.
   static_assert(kClauseContextSlots == 1024);
+  static std::size_t ClauseSlotIndex(ClauseContextKey key) {
+    return static_cast<std::size_t>((key.bits * 0x9E3779B97F4A7C15u) >> 54);
+  }
   ClauseContextWord& ClauseSlot(ClauseContextKey key) {
-    return clauseContextWords_[(key.bits * 0x9E3779B97F4A7C15u) >> 54];
+    return clauseContextWords_[ClauseSlotIndex(key)];
   }
   // The word of a slot that does not hold a word for the key (or holds the
   // miss text): searched in the tables and remembered.
   [[gnu::noinline]] std::string_view MakeClauseTableWord(ClauseContextWord& slot,
                                                          ClauseContextKey key);
-  // The same with the styled word, remembered when the slot holds a word
-  // of the word list.
+  // `slot`, the slot of `key`, made ready to hold its word: the word is
+  // swapped in from the partner slot when that holds it; else the slot's
+  // word moves to the partner when that holds none of its own.
+  ClauseContextWord& PairedClauseSlot(ClauseContextWord& slot, ClauseContextKey key);
+  // The same with the styled word, remembered in its slot (any word but
+  // the miss text). `slot` is the key's slot, which does not hold a styled
+  // word for it.
   [[gnu::noinline]] StyledClauseWord MakeStyledClauseWord(ClauseContextWord& slot,
                                                           ClauseContextKey key);
   std::string_view SearchClauseTables(ClauseContextKey key);

@@ -2,7 +2,9 @@
 // synonyms and the table choice of SET arguments and functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "vocab/keywords.h"
 
@@ -457,6 +459,71 @@ TEST_F(StyledWords, StyledClauseTableWordsFollowOptionsAndGeneration) {
       EXPECT_EQ(word, step.word);
       EXPECT_EQ(styled, step.styled);
       EXPECT_EQ(styled, vocabulary.ClauseWord(word));
+    }
+  }
+}
+
+// More contexts than the vocabulary remembers, asked in orders that make
+// contexts of one slot follow each other (and a word pushed out of its slot
+// come back): each gives the word it gave the first time, styled as
+// ClauseWord styles it, also after the options change and for the later
+// compilers' words, which lie outside the word list.
+TEST_F(StyledWords, ClauseWordsOfManyContextsKeepTheirWords) {
+  struct Context {
+    KeywordTable table;
+    bool four, three;
+    std::uint8_t command, first, last, token;
+  };
+  std::vector<Context> contexts;
+  for (KeywordTable table : {KeywordTable::kKeyW1_FP2, KeywordTable::kKeyW1_VFP})
+    for (std::uint8_t command : {0x04, 0x06, 0x4D, 0x73})
+      for (int token = 0; token < 256; ++token) {
+        const auto t = static_cast<std::uint8_t>(token);
+        contexts.push_back({table, true, true, command, 0xD3, 0x22, t});
+        contexts.push_back({table, false, false, command, 0x00, 0x00, t});
+      }
+  vocabulary.SetVersion(kVersionVfp60);
+  auto ask = [&](const Context& c) {
+    return vocabulary.ClauseTableWordStyled(c.table, c.four, c.three, c.command, c.first, c.last,
+                                            c.token);
+  };
+  std::vector<std::string> words;
+  for (const Context& c : contexts) words.emplace_back(ask(c).word);
+  ASSERT_NE(std::find(words.begin(), words.end(), "TEXTMERGE"), words.end());
+  const std::size_t n = contexts.size();
+  const struct {
+    const char* label;
+    std::int16_t clauseCase;
+    std::size_t (*at)(std::size_t i, std::size_t n);
+  } orders[] = {
+      {"backwards", 0, [](std::size_t i, std::size_t n) { return n - 1 - i; }},
+      {"neighbours in turn, lower case", 1,
+       [](std::size_t i, std::size_t n) { return (i % 2 ? i / 2 : n - 1 - i / 2); }},
+      {"a stride, first letter upper", 2,
+       [](std::size_t i, std::size_t n) { return i * 1031 % n; }},
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.label);
+    style.ClauseCase = order.clauseCase;
+    for (int round = 0; round < 2; ++round) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = order.at(i, n);
+        const auto [word, styled] = ask(contexts[at]);
+        ASSERT_EQ(word, words[at]) << "context " << at;
+        const std::string made(styled);
+        ASSERT_EQ(made, vocabulary.ClauseWord(word)) << "context " << at;
+      }
+    }
+  }
+  // A later compilers' word asked again right away, as the options change.
+  for (std::int16_t clauseCase : {1, 0, 2, 0}) {
+    SCOPED_TRACE(clauseCase);
+    style.ClauseCase = clauseCase;
+    for (int round = 0; round < 2; ++round) {
+      const auto [word, styled] =
+          vocabulary.ClauseTableWordStyled(KeywordTable::kKeyW1_VFP, false, false, 0x4D, 0, 0, 0x60);
+      EXPECT_EQ(word, "TEXTMERGE");
+      EXPECT_EQ(std::string(styled), vocabulary.ClauseWord(word));
     }
   }
 }
