@@ -65,18 +65,16 @@ constexpr std::uint64_t kWindowLead = 8192;
 std::size_t FoxInputFile::ReadOutsideWindow(std::uint64_t pos, std::span<std::uint8_t> dst) const {
   if (dst.empty()) return 0;
   if (dst.size() > kLargestWindowRead) return ReadDirect(pos, dst);
-  if (!windows_[0].Holds(pos, dst.size())) {
-    std::swap(windows_[0], windows_[1]);
-    if (!windows_[0].Holds(pos, dst.size())) Refill(pos);
-    const Window& w = windows_[0];
-    // A read that runs past the end of the file is served short, as pread is.
-    if (!w.Holds(pos, dst.size()) && w.Held < kWindowSize) {
-      if (pos >= w.Pos + w.Held) return 0;
-      dst = dst.first(static_cast<std::size_t>(w.Pos + w.Held - pos));
-    }
-    if (!w.Holds(pos, dst.size())) return ReadDirect(pos, dst);
-  }
+  // ReadAt has served the reads window 0 holds; the other may hold this one.
+  std::swap(windows_[0], windows_[1]);
+  if (!windows_[0].Holds(pos, dst.size())) Refill(pos);
   const Window& w = windows_[0];
+  // A read that runs past the end of the file is served short, as pread is.
+  if (!w.Holds(pos, dst.size()) && w.Held < kWindowSize) {
+    if (pos >= w.Pos + w.Held) return 0;
+    dst = dst.first(static_cast<std::size_t>(w.Pos + w.Held - pos));
+  }
+  if (!w.Holds(pos, dst.size())) return ReadDirect(pos, dst);
   std::copy_n(w.Bytes.get() + (pos - w.Pos), dst.size(), dst.begin());
   return dst.size();
 }
