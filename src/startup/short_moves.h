@@ -32,6 +32,21 @@ inline void MoveFew(char* to, const char* from, std::size_t n) {
   }
 }
 
+// n bytes (N <= n <= 2N) as two N-byte copies that overlap in the middle.
+template <std::size_t N>
+inline void CopyTwo(char* to, const char* from, std::size_t n) {
+  std::memcpy(to, from, N);
+  std::memcpy(to + n - N, from + n - N, N);
+}
+
+// n bytes (n <= 3) as three byte copies, which may hit the same byte.
+inline void CopyFew(char* to, const char* from, std::size_t n) {
+  if (n == 0) return;
+  to[0] = from[0];
+  to[n / 2] = from[n / 2];
+  to[n - 1] = from[n - 1];
+}
+
 // Copies n bytes with a few fixed-size moves instead of a library call:
 // the source and listing writers copy every line, most of them a few dozen
 // bytes long. The ranges must not overlap.
@@ -39,47 +54,35 @@ inline void CopyShort(char* to, const char* from, std::size_t n) {
   if (n > 64) {
     std::memcpy(to, from, n);
   } else if (n > 32) {
-    std::memcpy(to, from, 32);
-    std::memcpy(to + n - 32, from + n - 32, 32);
+    CopyTwo<32>(to, from, n);
   } else if (n > 16) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
+    CopyTwo<16>(to, from, n);
   } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
+    CopyTwo<8>(to, from, n);
   } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
+    CopyTwo<4>(to, from, n);
+  } else {
+    CopyFew(to, from, n);
   }
 }
 
 // CopyShort with the sizes asked from the smallest up, for copies most of
-// which are short: half the lines a source writer copies have 16
-// characters or fewer, and each size asked costs a comparison and a branch.
-// The ranges must not overlap.
+// which are short (names, words, half the lines a source writer copies):
+// each size asked costs a comparison and a branch. The ranges must not
+// overlap.
 inline void CopyShortFirst(char* to, const char* from, std::size_t n) {
   if (n <= 16) {
     if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
+      CopyTwo<8>(to, from, n);
     } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
+      CopyTwo<4>(to, from, n);
+    } else {
+      CopyFew(to, from, n);
     }
   } else if (n <= 32) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
+    CopyTwo<16>(to, from, n);
   } else if (n <= 64) {
-    std::memcpy(to, from, 32);
-    std::memcpy(to + n - 32, from + n - 32, 32);
+    CopyTwo<32>(to, from, n);
   } else {
     std::memcpy(to, from, n);
   }

@@ -129,20 +129,16 @@ ExprText& ThreadExprText() {
   return text;
 }
 
-// The expression's text goes into the thread's buffer behind what it holds
-// and on to `out` in one append. Inline in the two entries.
+// The expression's text goes into the thread's buffer behind what it holds,
+// by the entries a line uses, and on to `out` in one append.
 template <bool kAfterMark>
-[[gnu::always_inline]] inline void AppendRendered(std::string& out, VfpRenderEnv& env,
-                                                  RecordCursor& cursor, int nesting) {
+void AppendRendered(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
   ExprText& text = ThreadExprText();
   const std::size_t base = text.size();
-  {
-    VfpExprRenderer renderer(env, cursor, text, nesting);
-    if constexpr (kAfterMark) {
-      renderer.RenderAfterMark();
-    } else {
-      renderer.RenderOperand();
-    }
+  if constexpr (kAfterMark) {
+    AppendVfpExprAfterMark(text, env, cursor, nesting);
+  } else {
+    AppendVfpExpr(text, env, cursor, nesting);
   }
   out.append(text.data() + base, text.size() - base);
   text.Cut(base);
@@ -216,11 +212,6 @@ namespace {
 }  // namespace
 
 void AppendVfpExpr(std::string& out, VfpRenderEnv& env, RecordCursor& cursor, int nesting) {
-  if (cursor.Peek() == 0xFC) {
-    cursor.Skip();
-    AppendVfpExprAfterMark(out, env, cursor, nesting);
-    return;
-  }
   AppendRendered<false>(out, env, cursor, nesting);
 }
 

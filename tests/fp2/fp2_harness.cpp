@@ -46,37 +46,37 @@ ExprRig::ExprRig(const std::vector<std::string>& names, std::uint8_t command) : 
                       command});
 }
 
-std::uint32_t ExprRig::Append(const Code& tokens, std::string& out) {
-  std::vector<std::uint8_t> rec = BuildRecord(S(command_, tokens));
-  TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
-  cur.U8();
-  TextBuffer text;
-  text.assign(out);
-  AppendFp2Expr(*env_, cur, text);
-  out.assign(text);
-  return cur.Pos();
-}
-
-std::uint32_t ExprRig::AppendToken(const Code& tokens, std::string& out) {
+// The record of the command and `tokens`, its cursor past the command
+// byte; `render` appends to `out` through a TextBuffer holding it, as a
+// line renderer's does. The cursor's position afterwards.
+template <typename Render>
+std::uint32_t ExprRig::Run(const Code& tokens, std::string& out, Render render) {
   std::vector<std::uint8_t> rec = BuildRecord(S(command_, tokens));
   TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
   const std::uint8_t token = cur.U8();
   TextBuffer text;
   text.assign(out);
-  AppendFp2ExprToken(*env_, cur, token, text);
+  render(cur, token, text);
   out.assign(text);
   return cur.Pos();
 }
 
+std::uint32_t ExprRig::Append(const Code& tokens, std::string& out) {
+  return Run(tokens, out, [this](TokenCursor& cur, std::uint8_t, TextBuffer& text) {
+    AppendFp2Expr(*env_, cur, text);
+  });
+}
+
+std::uint32_t ExprRig::AppendToken(const Code& tokens, std::string& out) {
+  return Run(tokens, out, [this](TokenCursor& cur, std::uint8_t token, TextBuffer& text) {
+    AppendFp2ExprToken(*env_, cur, token, text);
+  });
+}
+
 std::uint32_t ExprRig::AppendBody(const Code& tokens, std::string& out) {
-  std::vector<std::uint8_t> rec = BuildRecord(S(command_, tokens));
-  TokenCursor cur(rec.data(), 3, static_cast<std::uint32_t>(rec.size() - 1));
-  cur.U8();
-  TextBuffer text;
-  text.assign(out);
-  AppendFp2ExprBody(*env_, cur, text);
-  out.assign(text);
-  return cur.Pos();
+  return Run(tokens, out, [this](TokenCursor& cur, std::uint8_t, TextBuffer& text) {
+    AppendFp2ExprBody(*env_, cur, text);
+  });
 }
 
 std::string RenderOne(const Stmt& s, const std::vector<std::string>& names,

@@ -64,6 +64,8 @@ class ExprRig {
   std::uint32_t AppendBody(const Code& tokens, std::string& out);
 
  private:
+  template <typename Render>
+  std::uint32_t Run(const Code& tokens, std::string& out, Render render);
   std::uint8_t command_;
   Fp2Harness harness_;
   std::optional<Fp2Env> env_;
