@@ -77,14 +77,22 @@ constexpr std::array<SixteenBytes, 17> kFirstBytes = [] {
   const __m128i other = _mm_set1_epi8(static_cast<char>('a' - 'A'));
   if (limit < 16 && end - p >= 16) {
     // Most names: one vector, whose limit is a zero past the name's end.
+    // It is written back only when a letter of the name changes: the
+    // compilers store names in upper case, so in that case most names are
+    // left alone, and the next name's vector, which overlaps this one,
+    // is not read from a store still under way.
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto zeros =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
     const auto n = static_cast<std::size_t>(__builtin_ctz(zeros | 1u << limit));
     const __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(v, shift), pastLetters);
-    const __m128i name = _mm_load_si128(reinterpret_cast<const __m128i*>(kFirstBytes[n].data()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                     _mm_xor_si128(v, _mm_and_si128(_mm_and_si128(letters, name), other)));
+    const auto changed = static_cast<unsigned>(_mm_movemask_epi8(letters)) & ((1u << n) - 1);
+    if (changed != 0) {
+      const __m128i name =
+          _mm_load_si128(reinterpret_cast<const __m128i*>(kFirstBytes[n].data()));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                       _mm_xor_si128(v, _mm_and_si128(_mm_and_si128(letters, name), other)));
+    }
     return n;
   }
   while (end - (p + length) >= 16) {
