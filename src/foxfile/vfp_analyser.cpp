@@ -11,14 +11,13 @@ namespace kavex {
 namespace {
 
 // The module reads its component through a reference, so the input lives
-// beside it for as long as the lines are asked for.
-class VfpLines final : public LineProvider {
+// beside it for as long as the lines are asked for. The module itself is
+// the file's LineProvider (through a pointer that shares this owner): a
+// line is one virtual call, straight into VfpModule::Line.
+class VfpLines {
  public:
   VfpLines(DecompileContext& context, std::shared_ptr<const RandomInput> input)
       : input_(std::move(input)), module_(context, *input_) {}
-  int Prepare() { return module_.Prepare(); }
-  std::uint32_t LineCount() const override { return module_.LineCount(); }
-  std::string_view Line(std::uint32_t n) override { return module_.Line(n); }
   VfpModule& Module() { return module_; }
 
  private:
@@ -35,11 +34,12 @@ ComponentAnalyser MakeVfpAnalyser(DecompileContext& context) {
     LendComponentContext(fox, context, fox.Current.Version, fox.Current.VersionByte);
     fox.Lines.reset();
     auto lines = std::make_shared<VfpLines>(context, std::move(input));
-    int status = lines->Prepare();
+    std::shared_ptr<VfpModule> module(lines, &lines->Module());
+    int status = module->Prepare();
     fox.Current.LineLimit = context.LineLimit;
-    fox.Lines = lines;
+    fox.Lines = module;
     // The listing shares the module (and its loaded unit) with the lines.
-    fox.CodeList = MakeVfpCodeList(std::shared_ptr<VfpModule>(lines, &lines->Module()));
+    fox.CodeList = MakeVfpCodeList(std::move(module));
     return status;
   };
 }
