@@ -42,6 +42,19 @@ class SpillList {
   // one copy into memory, the rest in one write to the file. False when the
   // file could not take them all; the records it took count.
   bool AppendRun(const std::uint8_t* records, std::uint32_t n);
+  // Room for n more records in memory, for a pre-pass that encodes its
+  // records straight into the list instead of into a run it then copies:
+  // null unless the list is all in memory and n more would still fit.
+  // CommitInMemory(k) then appends the first k (k <= n) encoded there.
+  std::uint8_t* RoomInMemory(std::uint32_t n) const {
+    const std::uint64_t at = static_cast<std::uint64_t>(count_) * kSpillRecordSize;
+    if (held_ != count_ || at + std::uint64_t{n} * kSpillRecordSize > capacity_) return nullptr;
+    return memory_ + at;
+  }
+  void CommitInMemory(std::uint32_t k) {
+    count_ += k;
+    held_ = count_;
+  }
   // Replaces record i when it lies in memory (a record in the file is never
   // rewritten: that would cost a seek and a write); false otherwise.
   bool RewriteInMemory(std::uint32_t i, std::uint16_t first, std::uint16_t second,

@@ -461,15 +461,23 @@ void VfpModule::WalkUnitRecords(std::uint32_t unit, std::uint8_t kindByte, int l
     slot += kSpillRecordSize;
   };
   // A record takes 3 bytes at least: most units' lines fit the run whole,
-  // and are put with no look at the room left.
-  if ((end - std::min<std::uint64_t>(end, 2)) / 3 + 3 <= kLayoutRun) {
+  // and are put with no look at the room left. Where they fit the list's
+  // memory too, they are put there, with no copy.
+  const std::uint64_t most = (end - std::min<std::uint64_t>(end, 2)) / 3 + 3;
+  if (most <= kLayoutRun) {
+    std::uint8_t* const room = lines.RoomInMemory(static_cast<std::uint32_t>(most));
+    if (room) slot = room;
     if (header) putInRoom(kHeaderOffset, kindByte);
     WalkRecords(b, end, kindByte, level, [&](std::uint64_t at, std::uint8_t stored) {
       putInRoom(static_cast<std::uint16_t>(at), stored);
       return true;
     });
     putInRoom(kSeparatorOffset, 0);
-    handOn(slot);
+    if (room) {
+      lines.CommitInMemory(static_cast<std::uint32_t>(slot - room) / kSpillRecordSize);
+    } else {
+      handOn(slot);
+    }
     return;
   }
   std::uint8_t* const runEnd = run + sizeof run;

@@ -233,5 +233,53 @@ TEST(SpillStore, KeepsRecordsPastItsMemory) {
   EXPECT_EQ(list.Get(2499).Third, 7);
 }
 
+// Room in memory is lent only while the list is all in memory and the
+// records asked for still fit; the records encoded there count from the
+// commit on, in order behind the others, and only as many as committed.
+TEST_F(SpillListTest, RoomInMemoryIsLentOnlyWhereAllRecordsFit) {
+  struct Case {
+    std::uint32_t Before;  // records appended one by one first
+    std::uint32_t Asked;   // room asked for
+    std::uint32_t Put;     // records encoded there and committed
+    bool Lent;
+  };
+  const Case cases[] = {
+      {0, 10, 10, true},       {0, 2000, 3, true},   {1990, 10, 10, true},
+      {1990, 11, 0, false},    {2000, 1, 0, false},  {2001, 1, 0, false},
+      {5, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Before << " + " << c.Asked);
+    list_.Reset();
+    Fill(c.Before, 0);
+    std::uint8_t* room = list_.RoomInMemory(c.Asked);
+    ASSERT_EQ(room != nullptr, c.Lent);
+    if (!room) {
+      EXPECT_EQ(list_.Count(), c.Before);
+      continue;
+    }
+    for (std::uint32_t k = 0; k < c.Put; ++k) {
+      const std::uint32_t n = c.Before + k;
+      SpillList::Encode(room + k * kSpillRecordSize, static_cast<std::uint16_t>(n),
+                        static_cast<std::uint16_t>(n * 3), static_cast<std::uint8_t>(n));
+    }
+    list_.CommitInMemory(c.Put);
+    const std::uint32_t total = c.Before + c.Put;
+    ASSERT_EQ(list_.Count(), total);
+    for (std::uint32_t i = 0; i < total; ++i) {
+      SpillRecord r;
+      ASSERT_TRUE(list_.Get(i, r)) << i;
+      EXPECT_EQ(r.First, static_cast<std::uint16_t>(i)) << i;
+      EXPECT_EQ(r.Second, static_cast<std::uint16_t>(i * 3)) << i;
+      EXPECT_EQ(r.Third, static_cast<std::uint8_t>(i)) << i;
+    }
+    SpillRecord r;
+    EXPECT_FALSE(list_.Get(total, r));
+    // The next record appended goes behind the committed ones.
+    ASSERT_TRUE(list_.Append(0xABCD, 1, 2));
+    EXPECT_EQ(list_.Get(total).First, 0xABCD);
+  }
+}
+
 }  // namespace
 }  // namespace kavex
