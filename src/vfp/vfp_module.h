@@ -357,7 +357,9 @@ class VfpModule final : public LineProvider {
   std::uint32_t proListHeld_ = 0;
   BlockHandle claList_;
   std::uint32_t claListHeld_ = 0;
-  std::array<std::uint8_t, kProListWindowSize> window_{};
+  // Read into before it is looked at, and only the bytes read are: not
+  // cleared for every component.
+  std::array<std::uint8_t, kProListWindowSize> window_;  // NOLINT
   BlockHandle prMemo_;
   std::uint32_t prMemoSize_ = 0;
   BlockHandle namTabl_;
