@@ -308,6 +308,32 @@ bool ChangesCase(int style) {
   return style >= 0 && style <= 4;
 }
 
+// A byte of [from, to) is a small letter, a to z; the bytes up to `end`
+// may be read.
+bool HasSmallLetter(const char* from, const char* to, const char* end) {
+  const char* p = from;
+#if defined(__SSE2__)
+  // Shifted so that a..z become the lowest signed bytes: one compare.
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+  const __m128i pastLetters = _mm_set1_epi8(static_cast<char>(-0x80 + ('z' - 'a') + 1));
+  const auto smallLetters = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmplt_epi8(_mm_add_epi8(v, shift), pastLetters)));
+  };
+  for (; to - p >= 16; p += 16) {
+    if (smallLetters(p) != 0) return true;
+  }
+  if (p < to && end - p >= 16) return (smallLetters(p) & ((1u << (to - p)) - 1)) != 0;
+#else
+  (void)end;
+#endif
+  for (; p < to; ++p) {
+    if (*p >= 'a' && *p <= 'z') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // The same rules as the vocabulary's ApplyCase: 0 upper, 1 lower, 2/3/4
@@ -361,10 +387,16 @@ void VfpModule::IndexNames(int caseStyle) {
     i = k;
     offset = next;
   };
+  // Upper case changes only small letters, and the compilers store names
+  // in upper case: the names are indexed alone, and cased only when their
+  // bytes hold a small letter at all, which one look over them finds.
+  bool caseAfter = false;
   if (!convert) {
     indexNames(kKeepNameCase);
   } else if (caseStyle == 0) {
-    indexNames(0);
+    indexNames(kKeepNameCase);
+    const std::uint64_t namesEnd = std::min<std::uint64_t>(area + offset, read);
+    caseAfter = namesEnd > area && HasSmallLetter(memo + area, memo + namesEnd, memoEnd);
   } else {
     indexNames(caseStyle);
   }
@@ -376,6 +408,7 @@ void VfpModule::IndexNames(int caseStyle) {
     views[i] = {};
   }
   indexedNames_ = count;
+  if (caseAfter) CaseNames(caseStyle);
 }
 
 void VfpModule::CaseNames(int style) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "vfp_fixture.h"
 #include "vfp_harness.h"
@@ -675,6 +677,43 @@ TEST(VfpLayout, NamesFollowVariableCase) {
   EXPECT_EQ(h.Module().Line(0), " lcName = 1");
   h.Style().VariableCase = 1;
   EXPECT_EQ(h.Module().Line(0), " lcname = 1");
+}
+
+// In upper case a unit's names are left alone unless their bytes hold a
+// small letter; where one does, every name is cased as it would be alone:
+// a small letter in the first, a middle or the last name, in a name past
+// the first sixteen bytes of names, in a long name, or only in a '*' name,
+// which keeps its letters.
+TEST(VfpLayout, UpperCaseNamesAreCasedWhereASmallLetterIs) {
+  struct Case {
+    std::vector<std::string> Names;
+    std::vector<std::string> Written;
+  };
+  const std::string longName = "lcAVeryLongNameOfMoreThanSixteen";
+  const Case cases[] = {
+      {{"LCONE", "LCTWO"}, {"LCONE", "LCTWO"}},
+      {{"lcOne", "LCTWO"}, {"LCONE", "LCTWO"}},
+      {{"LCONE", "LCTWo"}, {"LCONE", "LCTWO"}},
+      {{"A", "B", "C", "D", "E", "FGHIJK", "LMNOPq", "R"}, {"A", "B", "C", "D", "E", "FGHIJK", "LMNOPQ", "R"}},
+      {{"X", longName}, {"X", "LCAVERYLONGNAMEOFMORETHANSIXTEEN"}},
+      {{"*keep", "LCTWO"}, {"*keep", "LCTWO"}},
+      {{"*keep", "lcTwo"}, {"*keep", "LCTWO"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Names.back());
+    VfpFixture f;
+    FixtureUnit& p = f.AddProcedure("P");
+    for (std::size_t i = 0; i < c.Names.size(); ++i) {
+      p.Add(Assign(p, c.Names[i], static_cast<std::uint8_t>(i + 1)));
+    }
+    VfpHarness h(0x50, Indented(0));
+    ASSERT_EQ(h.Prepare(f.Build()), 1);
+    // The main program's separator, then the procedure's header.
+    for (std::size_t i = 0; i < c.Written.size(); ++i) {
+      EXPECT_EQ(std::string(h.Module().Line(static_cast<std::uint32_t>(2 + i))),
+                " " + c.Written[i] + " = " + std::to_string(i + 1));
+    }
+  }
 }
 
 }  // namespace
