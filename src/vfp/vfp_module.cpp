@@ -349,8 +349,8 @@ void ApplyNameCase(int style, std::span<char> name, const char* end) {
 }
 
 // NamTabl gets the offset of every name and nameViews_ the name itself, cut
-// as UnitName cuts it; with a case style the names are converted in the same
-// pass.
+// as UnitName cuts it; with a case style other than upper the names are
+// converted in the same pass.
 void VfpModule::IndexNames(int caseStyle) {
   const bool convert = ChangesCase(caseStyle);
   if (caseStyle != kKeepNameCase) namesCase_ = caseStyle;
@@ -365,8 +365,8 @@ void VfpModule::IndexNames(int caseStyle) {
   std::uint64_t offset = 0;
   std::uint32_t i = 0;
   // The names whose length word was read. Pr_Memo is far smaller than 4 GB,
-  // so their offsets need no bound. The loop is made once for each kind of
-  // style (none, upper, the others), so that no name asks which.
+  // so their offsets need no bound. The loop is made once for no style and
+  // once for the others, so that no name asks which.
   // The counters are the loop's own, kept in registers, and handed back.
   auto indexNames = [&](int style) {
     std::uint32_t k = i;
