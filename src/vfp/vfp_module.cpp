@@ -78,9 +78,9 @@ constexpr std::array<SixteenBytes, 17> kFirstBytes = [] {
   if (limit < 16 && end - p >= 16) {
     // Most names: one vector, whose limit is a zero past the name's end.
     // It is written back only when a letter of the name changes: the
-    // compilers store names in upper case, so in that case most names are
-    // left alone, and the next name's vector, which overlaps this one,
-    // is not read from a store still under way.
+    // compilers store names in upper case, so that most names are left
+    // alone when cased upper, and the next name's vector, which overlaps
+    // this one, is not read from a store still under way.
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto zeros =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
