@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t kMaxText = kMaxLineText;
 
-bool IsBinaryToken(std::uint8_t t) {
+constexpr bool IsBinaryToken(std::uint8_t t) {
   return t == 0x01 || (t >= 0x04 && t <= 0x06) || t == 0x08 || t == 0x09 ||
          (t >= 0x0B && t <= 0x12) || t == 0x14;
 }
@@ -270,19 +270,6 @@ void AppendVfpExprAfterMark(VfpLineText& out, VfpRenderEnv& env, RecordCursor& c
   RenderAfterMarkInto(out, env, cursor, nesting);
 }
 
-// The tokens up to 0xFD (or the record's 0xFE, left unread). Inline in the
-// expression entry and the inner expression.
-[[gnu::always_inline]] inline void VfpExprRenderer::RenderAfterMark() {
-  // The cursor held here is not looked up again after every handler.
-  RecordCursor& cur = cur_;
-  for (;;) {
-    const std::uint8_t t = cur.Peek();
-    if (t == 0xFE) break;  // the record's end is left for the caller
-    cur.Skip();
-    if (!Step(t, false)) break;
-  }
-  Finish();
-}
 
 void VfpExprRenderer::RenderOperand() {
   Step(cur_.Next(), true);
@@ -436,107 +423,355 @@ void VfpExprRenderer::PushLineNumberCall() {
   }
 }
 
-// Every case ends in a call of its handler or in a few reads of the
-// cursor; inline in Render's loop, which runs it for every token.
+namespace {
+
+// What the expression machine does with a token: Step and the expression
+// loop both look the token's kind up and dispatch on it.
+enum class TokenKind : std::uint8_t {
+  kNothing,      // 00 CC DF EB: no text
+  kSkipWord,     // F0..F3 and a word that is not used
+  kConcatenation,
+  kGroup,
+  kUnary,
+  kChain,        // member chains, fields and memory variables
+  kFalse,
+  kTrue,
+  kNull,
+  kBlank,
+  kUngroup,
+  kString,
+  kByteNumber,
+  kWordNumber,
+  kLongNumber,
+  kConstant,     // number, currency, date and datetime constants
+  kName,
+  kSystemVariable,
+  kSystemOption,
+  kCall,
+  kArguments,
+  kSubquery,
+  kInner,
+  kEnd,          // FD
+  kRecordEnd,    // FE
+  kLater,        // FF forms of the later compilers
+  kPageEA,       // EA x: the second function page
+  kPage1A,
+  kComma,
+  kBinary,
+  kFunction,
+  kCount
+};
+
+constexpr std::array<TokenKind, 256> kTokenKinds = [] {
+  std::array<TokenKind, 256> kinds{};
+  for (int t = 0; t < 256; ++t) {
+    kinds[t] = IsBinaryToken(static_cast<std::uint8_t>(t)) ? TokenKind::kBinary : TokenKind::kFunction;
+  }
+  auto set = [&kinds](std::initializer_list<int> tokens, TokenKind kind) {
+    for (int t : tokens) kinds[t] = kind;
+  };
+  set({0x00, 0xCC, 0xDF, 0xEB}, TokenKind::kNothing);
+  set({0xF0, 0xF1, 0xF2, 0xF3}, TokenKind::kSkipWord);
+  set({0x02}, TokenKind::kConcatenation);
+  set({0x03}, TokenKind::kGroup);
+  set({0x0A, 0x63}, TokenKind::kUnary);
+  set({0x18, 0xE1, 0xE2, 0xE3, 0xF4, 0xF5, 0xE5}, TokenKind::kChain);
+  set({0x2D}, TokenKind::kFalse);
+  set({0x61}, TokenKind::kTrue);
+  set({0xE4}, TokenKind::kNull);
+  set({0xDB}, TokenKind::kBlank);
+  set({0xCA}, TokenKind::kUngroup);
+  set({0xD9, 0xFB}, TokenKind::kString);
+  set({0xF8}, TokenKind::kByteNumber);
+  set({0xF9}, TokenKind::kWordNumber);
+  set({0xE9}, TokenKind::kLongNumber);
+  set({0xFA, 0xE7, 0xDE, 0xEE, 0xE6}, TokenKind::kConstant);
+  set({0xE0, 0xF7}, TokenKind::kName);
+  set({0xED}, TokenKind::kSystemVariable);
+  set({0xEC}, TokenKind::kSystemOption);
+  set({0xF6}, TokenKind::kCall);
+  set({0x43}, TokenKind::kArguments);
+  set({0xE8}, TokenKind::kSubquery);
+  set({0xFC}, TokenKind::kInner);
+  set({0xFD}, TokenKind::kEnd);
+  set({0xFE}, TokenKind::kRecordEnd);
+  set({0xFF}, TokenKind::kLater);
+  set({0xEA}, TokenKind::kPageEA);
+  set({0x1A}, TokenKind::kPage1A);
+  set({0x07}, TokenKind::kComma);
+  return kinds;
+}();
+
+// The jump of each token's kind, per token.
+std::array<int, 256> TokenJumps(const int (&kindJumps)[static_cast<std::size_t>(TokenKind::kCount)]) {
+  std::array<int, 256> jumps{};
+  for (std::size_t t = 0; t < jumps.size(); ++t) {
+    jumps[t] = kindJumps[static_cast<std::size_t>(kTokenKinds[t])];
+  }
+  return jumps;
+}
+
+}  // namespace
+
+// The work of one token of each kind, for Step and the expression loop:
+// a call of its handler or a few reads of the cursor.
+[[gnu::always_inline]] inline bool VfpExprRenderer::StepPageEA() {
+  const std::uint8_t x = cur_.U8();
+  if (x == 0x19) return true;
+  return Function(static_cast<std::uint16_t>(0xEA00 | x));
+}
+
+// The later compilers (header byte 0x20, as 6.0) use 0x1A as the first
+// byte of a second two-byte function page (ICASE, CAST, BINDEVENT,
+// XMLTOCURSOR, ...): 1A x ends an argument list like any function.
+// In 6.0, 0x1A alone is ACCESS(), which takes no argument; so an
+// open, non-empty argument list marks the two-byte form.
+[[gnu::always_inline]] inline bool VfpExprRenderer::StepPage1A() {
+  if (env_.Version == 0x60 && HasLists() && depth_ > marks_.back() + 1u) {
+    return Function(static_cast<std::uint16_t>(0x1A00 | cur_.U8()));
+  }
+  return Function(0x1A);
+}
+
+// The items of an FF 00 value list are separated by commas.
+[[gnu::always_inline]] inline bool VfpExprRenderer::StepComma() {
+  if (cur_.Pos() <= valueListEnd_) return true;
+  return Function(0x07);
+}
+
+// Inline in RenderOperand and after a chain, which step one token each.
 [[gnu::always_inline]] inline bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
-  switch (t) {
-    case 0x00:
-    case 0xCC:
-    case 0xDF:
-    case 0xEB:
+  switch (kTokenKinds[t]) {
+    case TokenKind::kNothing:
       return true;
-    case 0xF0:
-    case 0xF1:
-    case 0xF2:
-    case 0xF3:
+    case TokenKind::kSkipWord:
       cur_.U16();
       return true;
-    case 0x02:
+    case TokenKind::kConcatenation:
       return ConcatenationToken(t);
-    case 0x03:
+    case TokenKind::kGroup:
       return GroupToken();
-    case 0x0A:
-    case 0x63:
+    case TokenKind::kUnary:
       return UnaryToken(t);
-    case 0x18:
-    case 0xE1:
-    case 0xE2:
-    case 0xE3:
-    case 0xF4:
-    case 0xF5:
-    case 0xE5:
+    case TokenKind::kChain:
       return Chain(t, single);
-    case 0x2D:
+    case TokenKind::kFalse:
       return TextToken(".F.");
-    case 0x61:
+    case TokenKind::kTrue:
       return TextToken(".T.");
-    case 0xE4:
+    case TokenKind::kNull:
       return TextToken(".NULL.");
-    case 0xDB:
+    case TokenKind::kBlank:
       return TextToken(" ");
-    case 0xCA:
+    case TokenKind::kUngroup:
       return UngroupToken();
-    case 0xD9:
-    case 0xFB:
+    case TokenKind::kString:
       return StringToken(t);
-    case 0xF8:
+    case TokenKind::kByteNumber:
       return ByteNumberToken();
-    case 0xF9:
+    case TokenKind::kWordNumber:
       return WordNumberToken();
-    case 0xE9:
+    case TokenKind::kLongNumber:
       return LongNumberToken();
-    case 0xFA:
-    case 0xE7:
-    case 0xDE:
-    case 0xEE:
-    case 0xE6:
+    case TokenKind::kConstant:
       return ConstantToken(t);
-    case 0xE0:
-    case 0xF7:
+    case TokenKind::kName:
       return NameToken();
-    case 0xED:
+    case TokenKind::kSystemVariable:
       return SystemVariableToken();
-    case 0xEC:
+    case TokenKind::kSystemOption:
       return SystemOptionToken();
-    case 0xF6:
+    case TokenKind::kCall:
       return CallToken(single);
-    case 0x43:
+    case TokenKind::kArguments:
       return ArgumentsToken();
-    case 0xE8:
+    case TokenKind::kSubquery:
       return SubqueryToken();
-    case 0xFC:
+    case TokenKind::kInner:
       if (nesting_ >= kExprNestingLimit) return true;
       return InnerExpressionToken();
-    case 0xFD:
+    case TokenKind::kEnd:
       return false;
-    case 0xFE:
+    case TokenKind::kRecordEnd:
       if (!cur_.AtEnd()) cur_.StepBack();
       return false;
-    case 0xFF:
+    case TokenKind::kLater:
       return LaterOperand();
-    case 0xEA: {
-      std::uint8_t x = cur_.U8();
-      if (x == 0x19) return true;
-      return Function(static_cast<std::uint16_t>(0xEA00 | x));
-    }
-    case 0x1A:
-      // The later compilers (header byte 0x20, as 6.0) use 0x1A as the first
-      // byte of a second two-byte function page (ICASE, CAST, BINDEVENT,
-      // XMLTOCURSOR, ...): 1A x ends an argument list like any function.
-      // In 6.0, 0x1A alone is ACCESS(), which takes no argument; so an
-      // open, non-empty argument list marks the two-byte form.
-      if (env_.Version == 0x60 && HasLists() && depth_ > marks_.back() + 1u) {
-        return Function(static_cast<std::uint16_t>(0x1A00 | cur_.U8()));
-      }
-      return Function(t);
-    case 0x07:
-      // The items of an FF 00 value list are separated by commas.
-      if (cur_.Pos() <= valueListEnd_) return true;
-      return Function(t);
-    default:
-      if (IsBinaryToken(t)) return BinaryToken(t);
-      return Function(t);
+    case TokenKind::kPageEA:
+      return StepPageEA();
+    case TokenKind::kPage1A:
+      return StepPage1A();
+    case TokenKind::kComma:
+      return StepComma();
+    case TokenKind::kBinary:
+      return BinaryToken(t);
+    case TokenKind::kFunction:
+    case TokenKind::kCount:
+      break;
   }
+  return Function(t);
+}
+
+// The tokens up to 0xFD (or the record's 0xFE, left unread). Every handler
+// jumps to the next token's handler itself: each of those jumps has a
+// target history of its own (after an argument list opens, an operand
+// comes; after an operand, an operator or a call), which predicts far
+// better than one jump shared by all tokens. The record's 0xFE (also what
+// a read past the record gives) ends the loop before it is stepped over.
+void VfpExprRenderer::RenderAfterMark() {
+  // Each kind's handler as its distance from the first: a table of
+  // distances needs no relocation when the program is loaded.
+#define KAVEX_HANDLER(label) \
+  static_cast<int>(static_cast<char*>(&&label) - static_cast<char*>(&&nothing))
+  static const int kKindJumps[] = {
+      KAVEX_HANDLER(nothing), KAVEX_HANDLER(skipWord), KAVEX_HANDLER(concatenation),
+      KAVEX_HANDLER(group), KAVEX_HANDLER(unary), KAVEX_HANDLER(chain), KAVEX_HANDLER(falseWord),
+      KAVEX_HANDLER(trueWord), KAVEX_HANDLER(nullWord), KAVEX_HANDLER(blank),
+      KAVEX_HANDLER(ungroup), KAVEX_HANDLER(string), KAVEX_HANDLER(byteNumber),
+      KAVEX_HANDLER(wordNumber), KAVEX_HANDLER(longNumber), KAVEX_HANDLER(constant),
+      KAVEX_HANDLER(name), KAVEX_HANDLER(systemVariable), KAVEX_HANDLER(systemOption),
+      KAVEX_HANDLER(call), KAVEX_HANDLER(arguments), KAVEX_HANDLER(subquery),
+      KAVEX_HANDLER(inner), KAVEX_HANDLER(end), KAVEX_HANDLER(end), KAVEX_HANDLER(later),
+      KAVEX_HANDLER(pageEA), KAVEX_HANDLER(page1A), KAVEX_HANDLER(comma), KAVEX_HANDLER(binary),
+      KAVEX_HANDLER(function)};
+#undef KAVEX_HANDLER
+  static_assert(std::size(kKindJumps) == static_cast<std::size_t>(TokenKind::kCount));
+  // The same per token, made once: a jump reads one table.
+  static const std::array<int, 256> kJumps = TokenJumps(kKindJumps);
+  // The cursor held here is not looked up again after every handler.
+  RecordCursor& cur = cur_;
+  std::uint8_t t;
+// The empty assembly text naming the handler keeps the compiler from
+// merging the handlers' identical jumps back into one.
+#define KAVEX_NEXT_TOKEN(site)                                \
+  do {                                                        \
+    t = cur.Peek();                                           \
+    asm volatile("# next token after " #site);                \
+    goto* (static_cast<char*>(&&nothing) +                    \
+           kJumps[t]);                                          \
+  } while (false)
+
+  KAVEX_NEXT_TOKEN(start);
+nothing:
+  cur.Skip();
+  KAVEX_NEXT_TOKEN(nothing);
+skipWord:
+  cur.Skip();
+  cur.U16();
+  KAVEX_NEXT_TOKEN(skipWord);
+concatenation:
+  cur.Skip();
+  ConcatenationToken(t);
+  KAVEX_NEXT_TOKEN(concatenation);
+group:
+  cur.Skip();
+  GroupToken();
+  KAVEX_NEXT_TOKEN(group);
+unary:
+  cur.Skip();
+  UnaryToken(t);
+  KAVEX_NEXT_TOKEN(unary);
+chain:
+  cur.Skip();
+  if (!Chain(t, false)) goto end;
+  KAVEX_NEXT_TOKEN(chain);
+falseWord:
+  cur.Skip();
+  TextToken(".F.");
+  KAVEX_NEXT_TOKEN(falseWord);
+trueWord:
+  cur.Skip();
+  TextToken(".T.");
+  KAVEX_NEXT_TOKEN(trueWord);
+nullWord:
+  cur.Skip();
+  TextToken(".NULL.");
+  KAVEX_NEXT_TOKEN(nullWord);
+blank:
+  cur.Skip();
+  TextToken(" ");
+  KAVEX_NEXT_TOKEN(blank);
+ungroup:
+  cur.Skip();
+  UngroupToken();
+  KAVEX_NEXT_TOKEN(ungroup);
+string:
+  cur.Skip();
+  StringToken(t);
+  KAVEX_NEXT_TOKEN(string);
+byteNumber:
+  cur.Skip();
+  ByteNumberToken();
+  KAVEX_NEXT_TOKEN(byteNumber);
+wordNumber:
+  cur.Skip();
+  WordNumberToken();
+  KAVEX_NEXT_TOKEN(wordNumber);
+longNumber:
+  cur.Skip();
+  LongNumberToken();
+  KAVEX_NEXT_TOKEN(longNumber);
+constant:
+  cur.Skip();
+  ConstantToken(t);
+  KAVEX_NEXT_TOKEN(constant);
+name:
+  cur.Skip();
+  NameToken();
+  KAVEX_NEXT_TOKEN(name);
+systemVariable:
+  cur.Skip();
+  SystemVariableToken();
+  KAVEX_NEXT_TOKEN(systemVariable);
+systemOption:
+  cur.Skip();
+  SystemOptionToken();
+  KAVEX_NEXT_TOKEN(systemOption);
+call:
+  cur.Skip();
+  CallToken(false);
+  KAVEX_NEXT_TOKEN(call);
+arguments:
+  cur.Skip();
+  ArgumentsToken();
+  KAVEX_NEXT_TOKEN(arguments);
+subquery:
+  cur.Skip();
+  SubqueryToken();
+  KAVEX_NEXT_TOKEN(subquery);
+inner:
+  cur.Skip();
+  if (nesting_ < kExprNestingLimit) InnerExpressionToken();
+  KAVEX_NEXT_TOKEN(inner);
+later:
+  cur.Skip();
+  LaterOperand();
+  KAVEX_NEXT_TOKEN(later);
+pageEA:
+  cur.Skip();
+  StepPageEA();
+  KAVEX_NEXT_TOKEN(pageEA);
+page1A:
+  cur.Skip();
+  StepPage1A();
+  KAVEX_NEXT_TOKEN(pageEA);
+comma:
+  cur.Skip();
+  StepComma();
+  KAVEX_NEXT_TOKEN(comma);
+binary:
+  cur.Skip();
+  BinaryToken(t);
+  KAVEX_NEXT_TOKEN(binary);
+function:
+  cur.Skip();
+  Function(t);
+  KAVEX_NEXT_TOKEN(function);
+#undef KAVEX_NEXT_TOKEN
+end:
+  // 0xFD is stepped over, 0xFE left for the caller.
+  if (t == 0xFD) cur.Skip();
+  Finish();
 }
 
 bool VfpExprRenderer::StepAfterChain(std::uint8_t t, bool single) {

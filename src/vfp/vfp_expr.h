@@ -174,18 +174,23 @@ class VfpExprRenderer {
   VfpExprRenderer& operator=(const VfpExprRenderer&) = delete;
   // Appends the expression's text to out: the tokens after a 0xFC the
   // caller read, or a single operand.
-  void RenderAfterMark();
+  [[gnu::noinline]] void RenderAfterMark();
   [[gnu::noinline]] void RenderOperand();
 
  private:
-  // false: the expression is over. Step is written into Render's loop;
-  // a chain ending in a token of its own steps it through StepAfterChain.
+  // One token, for a single operand; false: the expression is over. The
+  // expression loop jumps to the same handlers; a chain ending in a token
+  // of its own steps it through StepAfterChain.
   bool Step(std::uint8_t token, bool single);
+  // The steps of EA x, 1A (x) and 07 (a comma or a function).
+  bool StepPageEA();
+  bool StepPage1A();
+  bool StepComma();
   bool StepAfterChain(std::uint8_t token, bool single);
   // The leftovers and the length limit once the tokens are read.
   void Finish();
-  // The handlers Step jumps to, true as the expression goes on; out of line
-  // so that the loop Step is written into stays small.
+  // The handlers Step and the expression loop jump to, true as the
+  // expression goes on; out of line so that the loop stays small.
   [[gnu::noinline]] bool ConcatenationToken(std::uint8_t t);
   [[gnu::noinline]] bool BinaryToken(std::uint8_t t);
   [[gnu::noinline]] bool UnaryToken(std::uint8_t t);

@@ -671,6 +671,50 @@ TEST(VfpExpr, DamagedExpressionsKeepTheirTexts) {
   }
 }
 
+// Every kind of token reaches its own handler from the handler of the token
+// before it: the tokens that write nothing, that skip their operand or that
+// write a word, a number or a nested expression, each between two operands
+// or behind one, and as the expression's first token.
+TEST(VfpExpr, EveryKindOfTokenAfterAnotherReachesItsHandler) {
+  Vocabulary words;
+  words.SetVersion(0x50);
+  const std::string fn(words.FunctionWord(0x3E));
+  const std::string sevenFn(words.FunctionWord(0x07));
+  struct Case {
+    const char* what;
+    ByteVec tokens;
+    std::string expected;
+  } cases[] = {
+      {"no text", Cat({N(1), Bytes8({0x00, 0xDF, 0xEB}), N(2), Bytes8({0x06})}), "A+B"},
+      {"no text first", Cat({Bytes8({0x00}), N(1)}), "A"},
+      {"unused words", Cat({N(1), Bytes8({0xF0, 1, 0, 0xF3, 2, 0}), N(2), Bytes8({0x06})}),
+       "A+B"},
+      {"long number", Cat({N(1), Bytes8({0xE9, 0x00, 0x10, 0x27, 0x00, 0x00, 0x06})}),
+       "A+10000"},
+      {"line number", Cat({N(1), Bytes8({0xE9, 0x0A, 0x05, 0x00, 0x00, 0x00, 0x06})}),
+       "A+LINENO()"},
+      {"word number behind an operand", Cat({N(1), Bytes8({0xF9, 0x01, 0x05, 0x00, 0x06})}),
+       "A+(5)"},
+      {"nested expression behind an operand",
+       Cat({N(1), Bytes8({0xFC}), N(2), N(3), Bytes8({0x04, 0xFD, 0x06})}), "A+B*C"},
+      {"binary constant behind an operand",
+       Cat({N(1), Bytes8({0xFF, 0x01, 0x02, 0x00, 0x12, 0xAB, 0x06})}), "A+0h12AB"},
+      {"missing last argument", Cat({Bytes8({0x43}), N(1), Bytes8({0xFF, 0x02, 0x3E})}),
+       fn + "(A)"},
+      {"value list", Cat({Bytes8({0x43}), N(1), Bytes8({0xFF, 0x00, 0x05, 0x00}), Num(1),
+                          Bytes8({0x07}), Num(2), Bytes8({0xD5})}),
+       std::string("A ") + std::string(words.ClauseWord("IN")) + " (1,2)"},
+      {"comma outside a value list", Cat({Bytes8({0x43}), N(1), Bytes8({0x07})}),
+       sevenFn + "(A)"},
+      {"call behind a string", Cat({Str(0xD9, "s"), Bytes8({0x43}), N(1), Bytes8({0x3E, 0x06})}),
+       "\"s\"+" + fn + "(A)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderAssignment(c.tokens), c.expected);
+  }
+}
+
 // A full stack takes a new operand, a member chain too, in place of its top.
 TEST(VfpExpr, FullStackTakesAChainOnTop) {
   ByteVec tokens;
