@@ -612,6 +612,17 @@ std::array<int, 256> TokenJumps(const int (&kindJumps)[static_cast<std::size_t>(
   return Function(t);
 }
 
+// A string constant, one of the commonest operands: inline in the
+// expression loop and the string token's handler.
+[[gnu::always_inline]] inline void VfpExprRenderer::PushString(std::uint8_t t) {
+  const std::string_view text = cur_.Text(cur_.U16());
+  NewOperand();
+  AppendQuoted(out_, text, t == 0xD9, env_.Style.QuoteOrder, env_.Version);
+  // The new operand is the text and its delimiters: only a longer text
+  // than a line holds is cut.
+  if (text.size() + 2 > kMaxText) KeepTop();
+}
+
 // The tokens up to 0xFD (or the record's 0xFE, left unread). Every handler
 // jumps to the next token's handler itself: each of those jumps has a
 // target history of its own (after an argument list opens, an operand
@@ -672,8 +683,14 @@ unary:
   UnaryToken(t);
   KAVEX_NEXT_TOKEN(unary);
 chain:
+  // A field or memory variable, the commonest chain, is written here.
   cur.Skip();
-  if (!Chain(t, false)) goto end;
+  if (depth_ < kExprStackDepth && IsReference(cur, t)) {
+    NewOperand();
+    AppendVfpReference(out_, env_, cur, t);
+  } else if (!Chain(t, false)) {
+    goto end;
+  }
   KAVEX_NEXT_TOKEN(chain);
 falseWord:
   cur.Skip();
@@ -697,11 +714,13 @@ ungroup:
   KAVEX_NEXT_TOKEN(ungroup);
 string:
   cur.Skip();
-  StringToken(t);
+  PushString(t);
   KAVEX_NEXT_TOKEN(string);
 byteNumber:
+  // The commonest operand, written here.
   cur.Skip();
-  ByteNumberToken();
+  NewOperand();
+  AppendByteNumber(out_, cur.U16());  // the width, then the value
   KAVEX_NEXT_TOKEN(byteNumber);
 wordNumber:
   cur.Skip();
@@ -732,8 +751,13 @@ call:
   CallToken(false);
   KAVEX_NEXT_TOKEN(call);
 arguments:
+  // A plain argument list, nearly every 0x43, is opened here.
   cur.Skip();
-  ArgumentsToken();
+  if (const std::uint8_t next = cur.Peek(); next != 0x13 && next != 0x15 && next != 0x04) {
+    OpenList();
+  } else {
+    ArgumentsToken();
+  }
   KAVEX_NEXT_TOKEN(arguments);
 subquery:
   cur.Skip();
@@ -817,12 +841,7 @@ bool VfpExprRenderer::TextToken(std::string_view text) {
 
 
 bool VfpExprRenderer::StringToken(std::uint8_t t) {
-  const std::string_view text = cur_.Text(cur_.U16());
-  NewOperand();
-  AppendQuoted(out_, text, t == 0xD9, env_.Style.QuoteOrder, env_.Version);
-  // The new operand is the text and its delimiters: only a longer text
-  // than a line holds is cut.
-  if (text.size() + 2 > kMaxText) KeepTop();
+  PushString(t);
   return true;
 }
 

@@ -198,6 +198,7 @@ class VfpExprRenderer {
   [[gnu::noinline]] bool UngroupToken();
   [[gnu::noinline]] bool TextToken(std::string_view text);
   [[gnu::noinline]] bool StringToken(std::uint8_t t);
+  void PushString(std::uint8_t t);
   [[gnu::noinline]] bool ByteNumberToken();
   [[gnu::noinline]] bool WordNumberToken();
   [[gnu::noinline]] bool LongNumberToken();
@@ -255,6 +256,12 @@ class VfpExprRenderer {
                                                        bool dotted);
   void Unary(std::uint8_t op);
   bool Chain(std::uint8_t token, bool single);
+  // A chain token whose name follows at once: a field (F4, the alias's
+  // index, the name token) or a memory variable (F5, the area letter).
+  static bool IsReference(const RecordCursor& cur, std::uint8_t token) {
+    return (token == 0xF4 && IsVfpNameToken(cur.Peek(2))) ||
+           (token == 0xF5 && IsVfpNameToken(cur.Peek(1)));
+  }
   [[gnu::cold, gnu::noinline]] bool ChainApart(std::uint8_t token, bool single);
   template <bool kInSlot>
   bool ChainInto(ExprText& s, std::uint8_t token, bool single);
@@ -296,7 +303,15 @@ class VfpExprRenderer {
   // list is open or its operand has left the stack.
   bool CloseList(std::size_t& mark);
   std::vector<std::string> TakeArguments();
-  void OpenList();
+  // The list's operand holds "*()" until the list is closed (an expression
+  // left with an open list shows it). Inline in its callers: it runs for
+  // every argument list.
+  [[gnu::always_inline]] void OpenList() {
+    NewOperand();
+    // One append: three pushes, each with its own growth test, cost more.
+    out_.append("*()", 3);
+    marks_.push_back(static_cast<std::uint8_t>(depth_ - 1));
+  }
   std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }
   // A number token's text, pushed without a formatting call.
   void PushInteger(std::int64_t v);

@@ -32,17 +32,6 @@ bool WholeGroup(std::string_view s) {
 
 }  // namespace
 
-// The list's operand holds "*()" until the list is closed (an expression
-// left with an open list shows it). Inline in its two callers: it runs for
-// every argument list.
-[[gnu::always_inline]] inline void VfpExprRenderer::OpenList() {
-  NewOperand();
-  // One append: three pushes, each with its own growth test, cost more and
-  // leave the handler a larger frame.
-  out_.append("*()", 3);
-  marks_.push_back(static_cast<std::uint8_t>(depth_ - 1));
-}
-
 bool VfpExprRenderer::CloseList(std::size_t& mark) {
   if (!HasLists()) return false;
   mark = marks_.back();
@@ -187,7 +176,8 @@ void VfpExprRenderer::WriteCallBehind(std::size_t mark, std::string_view head,
   KeepTop();
 }
 
-// The token handler of 0x43, here with OpenList, which is written into it.
+// The token handler of 0x43: an argument list, or the forms of 43 with a
+// byte of their own after it.
 bool VfpExprRenderer::ArgumentsToken() {
   std::uint8_t next = cur_.Peek();
   if (next == 0x13 || next == 0x15) {
@@ -266,8 +256,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
     NewOperand();
     // A field or memory variable ends with its name: written as ChainInto
     // would write it, without its loop.
-    if ((token == 0xF4 && IsVfpNameToken(cur_.Peek(2))) ||
-        (token == 0xF5 && IsVfpNameToken(cur_.Peek(1)))) {
+    if (IsReference(cur_, token)) {
       AppendVfpReference(out_, env_, cur_, token);
       return true;
     }

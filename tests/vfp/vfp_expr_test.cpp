@@ -706,6 +706,9 @@ TEST(VfpExpr, EveryKindOfTokenAfterAnotherReachesItsHandler) {
        std::string("A ") + std::string(words.ClauseWord("IN")) + " (1,2)"},
       {"comma outside a value list", Cat({Bytes8({0x43}), N(1), Bytes8({0x07})}),
        sevenFn + "(A)"},
+      {"dollar after a list token", Cat({N(1), Bytes8({0x43, 0x13}), Bytes8({0x06})}), "A+$"},
+      {"dollar of the other form", Cat({N(1), Bytes8({0x43, 0x15}), Bytes8({0x06})}), "A+$"},
+      {"star argument", Cat({N(1), Bytes8({0x43, 0x04, 0x3E, 0x06})}), "A+" + fn + "(*)"},
       {"call behind a string", Cat({Str(0xD9, "s"), Bytes8({0x43}), N(1), Bytes8({0x3E, 0x06})}),
        "\"s\"+" + fn + "(A)"},
   };
