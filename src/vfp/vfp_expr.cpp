@@ -893,11 +893,6 @@ bool VfpExprRenderer::SystemOptionToken() {
   return true;
 }
 
-bool VfpExprRenderer::CallToken(bool single) {
-  PushCall(Name(), ",", false, !single);
-  return true;
-}
-
 bool VfpExprRenderer::SubqueryToken() {
   Subquery();
   return true;

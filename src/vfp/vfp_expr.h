@@ -295,6 +295,9 @@ class VfpExprRenderer {
   // Pushes head(arguments) of the innermost open list, which it closes, or
   // head() when there is no list on the stack or withArguments is false.
   void PushCall(std::string_view head, std::string_view separator, bool dropAt, bool withArguments);
+  void PushListCall(std::string_view head, std::string_view separator, bool dropAt);
+  // head() as a new operand.
+  [[gnu::noinline]] void PushEmptyCall(std::string_view head);
   // Replaces the list mark `mark` and the arguments above it by the call.
   void WriteCall(std::size_t mark, std::string_view head, std::string_view separator, bool dropAt);
   void WriteCallBehind(std::size_t mark, std::string_view head, std::string_view separator,

@@ -75,11 +75,27 @@ void VfpExprRenderer::AppendArguments(ExprText& out, std::string_view separator,
 // keep that path straight in the code.
 void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator, bool dropAt,
                                bool withArguments) {
+  if (withArguments) {
+    PushListCall(head, separator, dropAt);
+  } else {
+    PushEmptyCall(head);
+  }
+}
+
+// PushCall of a call with arguments; inline in Function, which runs for
+// every function.
+[[gnu::always_inline]] inline void VfpExprRenderer::PushListCall(std::string_view head,
+                                                                 std::string_view separator,
+                                                                 bool dropAt) {
   std::size_t mark;
-  if (withArguments && CloseList(mark)) [[likely]] {
+  if (CloseList(mark)) [[likely]] {
     WriteCall(mark, head, separator, dropAt);
     return;
   }
+  PushEmptyCall(head);
+}
+
+void VfpExprRenderer::PushEmptyCall(std::string_view head) {
   NewOperand();
   out_ += head;
   AppendFew(out_, "()");
@@ -89,7 +105,7 @@ void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator
 // Where every argument keeps its text and the head and "(" need no less
 // room than the mark, the call is built in place: each argument moves right
 // by the same distance plus the separators before it, the last one first.
-// Inline in PushCall, its one caller.
+// Inline in the call writers.
 [[gnu::always_inline]] inline void VfpExprRenderer::WriteCall(std::size_t mark,
                                                               std::string_view head,
                                                               std::string_view separator,
@@ -369,6 +385,18 @@ bool VfpExprRenderer::ChainInto(ExprText& s, std::uint8_t token, bool single) {
   }
 }
 
+// A user function's call (F6 and its name): its arguments are joined
+// without blanks. A single operand takes no arguments.
+bool VfpExprRenderer::CallToken(bool single) {
+  const std::string_view name = Name();
+  if (single) {
+    PushEmptyCall(name);
+  } else {
+    PushListCall(name, ",", false);
+  }
+  return true;
+}
+
 bool VfpExprRenderer::Function(std::uint16_t code) {
   // Valid until the next vocabulary call (CastCall takes a copy).
   const std::string_view name =
@@ -384,7 +412,7 @@ bool VfpExprRenderer::Function(std::uint16_t code) {
     return true;
   }
   const bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
-  PushCall(name, ", ", dropAt, true);
+  PushListCall(name, ", ", dropAt);
   return true;
 }
 

@@ -480,6 +480,47 @@ TEST(VfpExpr, LineEntriesWriteBehindTheTextBefore) {
   }
 }
 
+// An operand rendered alone (no 0xFC before it) is one token or one chain,
+// and its calls take no arguments; the cursor stops behind it.
+TEST(VfpExpr, SingleOperandsAreOneTokenOrChain) {
+  struct Case {
+    const char* what;
+    ByteVec tokens;
+    const char* expected;
+    std::size_t used;  // bytes of the operand
+  } cases[] = {
+      {"a name", Cat({N(1), N(2), Bytes8({0x06})}), "A", 3},
+      {"a call", Bytes8({0xF6, 3, 0, 0xF8, 0x01, 0x07}), "C()", 3},
+      {"a member call", Bytes8({0xF4, 1, 0, 0xF6, 3, 0, 0x06}), "A.C()", 6},
+      {"a field", Cat({Bytes8({0xF4, 1, 0}), N(2), N(3)}), "A.B", 6},
+      {"a byte number", Bytes8({0xF8, 0x01, 0x07, 0xF8, 0x01, 0x02}), "7", 3},
+      {"a string", Cat({Str(0xD9, "s"), N(1)}), "\"s\"", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VfpFixture f(0x50);
+    FixtureUnit& m = f.Main();
+    for (const char* n : {"X", "A", "B", "C"}) m.Name_(n);
+    m.Add(Record(0x54, Cat({N(0), Bytes8({0x10, 0xFC}), c.tokens, Bytes8({0xFD})})));
+    VfpHarness h(0x50);
+    ASSERT_EQ(h.Prepare(f.Build()), 1);
+    (void)h.Module().Line(0);  // loads the unit
+    const Bytes unit = h.Module().UnitBytes();
+    const auto found = std::search(unit.begin(), unit.end(), c.tokens.begin(), c.tokens.end());
+    ASSERT_NE(found, unit.end());
+    const std::size_t at = static_cast<std::size_t>(found - unit.begin());
+    VfpRenderEnv env{h.Module(), *h.Context().Words, *h.Context().Style, 0x50, nullptr};
+    RecordCursor byString(unit, at, unit.size() - 1);
+    RecordCursor byLine(unit, at, unit.size() - 1);
+    VfpLineText text;
+    AppendVfpExpr(text, env, byLine);
+    EXPECT_EQ(RenderVfpExpr(env, byString), c.expected);
+    EXPECT_EQ(text.View(0), c.expected);
+    EXPECT_EQ(byString.Pos(), at + c.used);
+    EXPECT_EQ(byLine.Pos(), at + c.used);
+  }
+}
+
 // The number text is printf's: the value rounded to 15 significant digits
 // ("%0.14E" read back), its lowest bit set, then "%.*f".
 std::string PrintfNumber(int decimals, double value) {
