@@ -785,7 +785,7 @@ comma:
   KAVEX_NEXT_TOKEN(comma);
 binary:
   cur.Skip();
-  BinaryToken(t);
+  Binary(t);
   KAVEX_NEXT_TOKEN(binary);
 function:
   cur.Skip();
@@ -1021,7 +1021,8 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
 
 // In place: the word goes in front of the right operand, which becomes part
 // of the left one, as popping both and pushing the joined text would.
-// Inline in the token handlers, which run for every operator.
+// Inline in the expression loop and the token handler, which run for every
+// operator.
 [[gnu::always_inline]] inline void VfpExprRenderer::Binary(std::uint8_t op) {
   const std::string_view symbol = OperatorSymbol(op);
   const bool dotted = !symbol.empty() && symbol[0] == '.';
