@@ -313,13 +313,13 @@ void VfpExprRenderer::Push(std::string_view text) {
   if (n == 1) {  // most operators and signs
     out_.Extend(1);
     char* to = out_.data() + at;
-    MoveFew(to + 1, to, tail);
+    MoveOperand(to + 1, to, tail);
     to[0] = text[0];
     return;
   }
   out_.Extend(n);  // the new bytes are written below
   char* to = out_.data() + at;
-  MoveFew(to + n, to, tail);
+  MoveOperand(to + n, to, tail);
   MoveFew(to, text.data(), n);
 }
 

@@ -142,11 +142,11 @@ void VfpExprRenderer::PushEmptyCall(std::string_view head) {
   std::size_t i = depth_;
   if (i > first) {
     std::size_t to = Start(--i);
-    MoveFew(text + to + shift, text + to, end - to);
+    MoveOperand(text + to + shift, text + to, end - to);
     while (i-- > first) {
       shift -= gap;
       const std::size_t from = Start(i);
-      MoveFew(text + from + shift, text + from, to - from);
+      MoveOperand(text + from + shift, text + from, to - from);
       char* at = text + to + shift;
       if (gap - 1 < 2) {  // ", " or ","
         at[0] = separator[0];
