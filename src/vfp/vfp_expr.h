@@ -300,6 +300,9 @@ class VfpExprRenderer {
   bool ChainInto(ExprText& s, std::uint8_t token, bool single);
   void ChainArguments();
   bool Function(std::uint16_t code);
+  bool PushFunction(std::uint16_t code);
+  // A user function's call with the open list's arguments.
+  void PushUserCall();
   [[gnu::noinline]] bool FunctionOfItsOwnForm(std::uint16_t code, std::string_view name);
   void Subquery();
   // Valid until the next vocabulary call.
