@@ -202,10 +202,11 @@ namespace {
   cursor.Skip();
 }
 
-// Any other expression, with the operand machine: out of line, so that the
-// entry, which only looks at the first tokens, sets up no frame for it.
-[[gnu::noinline]] void RenderAfterMarkInto(ExprText& out, VfpRenderEnv& env, RecordCursor& cursor,
-                                           int nesting) {
+// Any other expression, with the operand machine: inline in the entry,
+// whose lone operands still set up no frame (the machine's frame is made
+// on this path only), so that a machine expression makes one call less.
+[[gnu::always_inline]] inline void RenderAfterMarkInto(ExprText& out, VfpRenderEnv& env,
+                                                       RecordCursor& cursor, int nesting) {
   VfpExprRenderer(env, cursor, out, nesting).RenderAfterMark();
 }
 
