@@ -105,6 +105,31 @@ template <typename Text>
 
 }  // namespace
 
+void MoveLongerOperand(char* to, const char* from, std::size_t n) {
+  if (n > 64) {
+    std::memmove(to, from, n);
+    return;
+  }
+  struct Block {
+    char bytes[16];
+  };
+  Block a, b;
+  std::memcpy(&a, from, 16);
+  std::memcpy(&b, from + n - 16, 16);
+  if (n <= 32) {
+    std::memcpy(to, &a, 16);
+    std::memcpy(to + n - 16, &b, 16);
+    return;
+  }
+  Block c, d;
+  std::memcpy(&c, from + 16, 16);
+  std::memcpy(&d, from + n - 32, 16);
+  std::memcpy(to, &a, 16);
+  std::memcpy(to + 16, &c, 16);
+  std::memcpy(to + n - 32, &d, 16);
+  std::memcpy(to + n - 16, &b, 16);
+}
+
 VfpExprRenderer::VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, ExprText& out,
                                  int nesting)
     : env_(env),

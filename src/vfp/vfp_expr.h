@@ -111,36 +111,17 @@ inline void AppendMarked(ExprText& out, std::string_view text, int option) {
 }
 
 // An operand's text moved within the expression (the ranges may overlap):
-// MoveFew up to 16 bytes, and up to 64 as 16-byte loads that all come
-// before the stores, where MoveFew would call the library; operands
-// behind an operator or in an argument list are mostly that short.
+// MoveFew up to 16 bytes, in place; longer ones out of line, up to 64 as
+// 16-byte loads that all come before the stores, where MoveFew would call
+// the library. Operands behind an operator or in an argument list are
+// mostly that short.
+void MoveLongerOperand(char* to, const char* from, std::size_t n);
 inline void MoveOperand(char* to, const char* from, std::size_t n) {
   if (n <= 16) {
     MoveFew(to, from, n);
-    return;
+  } else {
+    MoveLongerOperand(to, from, n);
   }
-  if (n > 64) {
-    std::memmove(to, from, n);
-    return;
-  }
-  struct Block {
-    char bytes[16];
-  };
-  Block a, b;
-  std::memcpy(&a, from, 16);
-  std::memcpy(&b, from + n - 16, 16);
-  if (n <= 32) {
-    std::memcpy(to, &a, 16);
-    std::memcpy(to + n - 16, &b, 16);
-    return;
-  }
-  Block c, d;
-  std::memcpy(&c, from + 16, 16);
-  std::memcpy(&d, from + n - 32, 16);
-  std::memcpy(to, &a, 16);
-  std::memcpy(to + 16, &c, 16);
-  std::memcpy(to + n - 32, &d, 16);
-  std::memcpy(to + n - 16, &b, 16);
 }
 
 inline bool IsVfpNameToken(std::uint8_t t) {

@@ -104,6 +104,26 @@ TEST(VfpExpr, CursorInsideTheUnitReadsAsTheBoundedOne) {
   EXPECT_TRUE(unset.Text(4).empty());
 }
 
+// Operands are moved within the expression's text by up to a few dozen
+// bytes either way, over ranges that overlap: every size of each move's
+// pieces (up to 16, 32, 64 bytes and past them) must leave what memmove
+// leaves, the bytes around the target untouched.
+TEST(VfpExpr, OperandMovesLeaveWhatMemmoveLeaves) {
+  for (std::size_t n : {0, 1, 2, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 200}) {
+    for (int shift : {-17, -5, -1, 1, 2, 5, 16, 17, 40}) {
+      SCOPED_TRACE(testing::Message() << n << " bytes by " << shift);
+      std::string moved(400, '.');
+      for (std::size_t i = 0; i < moved.size(); ++i) moved[i] = static_cast<char>('A' + i % 50);
+      std::string expected = moved;
+      const std::size_t from = 100;
+      const std::size_t to = static_cast<std::size_t>(static_cast<int>(from) + shift);
+      std::memmove(expected.data() + to, expected.data() + from, n);
+      MoveOperand(moved.data() + to, moved.data() + from, n);
+      EXPECT_EQ(moved, expected);
+    }
+  }
+}
+
 struct ExprCase {
   const char* what;
   ByteVec tokens;
