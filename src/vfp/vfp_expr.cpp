@@ -454,12 +454,12 @@ namespace {
 // What the expression machine does with a token: Step and the expression
 // loop both look the token's kind up and dispatch on it.
 enum class TokenKind : std::uint8_t {
-  kNothing,      // 00 CC DF EB: no text
-  kSkipWord,     // F0..F3 and a word that is not used
+  kNothing,   // 00 CC DF EB: no text
+  kSkipWord,  // F0..F3 and a word that is not used
   kConcatenation,
   kGroup,
   kUnary,
-  kChain,        // member chains, fields and memory variables
+  kChain,  // member chains, fields and memory variables
   kFalse,
   kTrue,
   kNull,
@@ -469,7 +469,7 @@ enum class TokenKind : std::uint8_t {
   kByteNumber,
   kWordNumber,
   kLongNumber,
-  kConstant,     // number, currency, date and datetime constants
+  kConstant,  // number, currency, date and datetime constants
   kName,
   kSystemVariable,
   kSystemOption,
@@ -477,10 +477,10 @@ enum class TokenKind : std::uint8_t {
   kArguments,
   kSubquery,
   kInner,
-  kEnd,          // FD
-  kRecordEnd,    // FE
-  kLater,        // FF forms of the later compilers
-  kPageEA,       // EA x: the second function page
+  kEnd,        // FD
+  kRecordEnd,  // FE
+  kLater,      // FF forms of the later compilers
+  kPageEA,     // EA x: the second function page
   kPage1A,
   kComma,
   kBinary,
@@ -491,7 +491,8 @@ enum class TokenKind : std::uint8_t {
 constexpr std::array<TokenKind, 256> kTokenKinds = [] {
   std::array<TokenKind, 256> kinds{};
   for (int t = 0; t < 256; ++t) {
-    kinds[t] = IsBinaryToken(static_cast<std::uint8_t>(t)) ? TokenKind::kBinary : TokenKind::kFunction;
+    kinds[t] =
+        IsBinaryToken(static_cast<std::uint8_t>(t)) ? TokenKind::kBinary : TokenKind::kFunction;
   }
   auto set = [&kinds](std::initializer_list<int> tokens, TokenKind kind) {
     for (int t : tokens) kinds[t] = kind;
@@ -529,7 +530,8 @@ constexpr std::array<TokenKind, 256> kTokenKinds = [] {
 }();
 
 // The jump of each token's kind, per token.
-std::array<int, 256> TokenJumps(const int (&kindJumps)[static_cast<std::size_t>(TokenKind::kCount)]) {
+std::array<int, 256> TokenJumps(
+    const int (&kindJumps)[static_cast<std::size_t>(TokenKind::kCount)]) {
   std::array<int, 256> jumps{};
   for (std::size_t t = 0; t < jumps.size(); ++t) {
     jumps[t] = kindJumps[static_cast<std::size_t>(kTokenKinds[t])];
@@ -802,15 +804,16 @@ void VfpExprRenderer::RenderAfterMark() {
 #define KAVEX_HANDLER(label) \
   static_cast<int>(static_cast<char*>(&&label) - static_cast<char*>(&&nothing))
   static const int kKindJumps[] = {
-      KAVEX_HANDLER(nothing), KAVEX_HANDLER(skipWord), KAVEX_HANDLER(concatenation),
-      KAVEX_HANDLER(group), KAVEX_HANDLER(unary), KAVEX_HANDLER(chain), KAVEX_HANDLER(falseWord),
-      KAVEX_HANDLER(trueWord), KAVEX_HANDLER(nullWord), KAVEX_HANDLER(blank),
-      KAVEX_HANDLER(ungroup), KAVEX_HANDLER(string), KAVEX_HANDLER(byteNumber),
-      KAVEX_HANDLER(wordNumber), KAVEX_HANDLER(longNumber), KAVEX_HANDLER(constant),
-      KAVEX_HANDLER(name), KAVEX_HANDLER(systemVariable), KAVEX_HANDLER(systemOption),
-      KAVEX_HANDLER(call), KAVEX_HANDLER(arguments), KAVEX_HANDLER(subquery),
-      KAVEX_HANDLER(inner), KAVEX_HANDLER(end), KAVEX_HANDLER(end), KAVEX_HANDLER(later),
-      KAVEX_HANDLER(pageEA), KAVEX_HANDLER(page1A), KAVEX_HANDLER(comma), KAVEX_HANDLER(binary),
+      KAVEX_HANDLER(nothing),      KAVEX_HANDLER(skipWord),   KAVEX_HANDLER(concatenation),
+      KAVEX_HANDLER(group),        KAVEX_HANDLER(unary),      KAVEX_HANDLER(chain),
+      KAVEX_HANDLER(falseWord),    KAVEX_HANDLER(trueWord),   KAVEX_HANDLER(nullWord),
+      KAVEX_HANDLER(blank),        KAVEX_HANDLER(ungroup),    KAVEX_HANDLER(string),
+      KAVEX_HANDLER(byteNumber),   KAVEX_HANDLER(wordNumber), KAVEX_HANDLER(longNumber),
+      KAVEX_HANDLER(constant),     KAVEX_HANDLER(name),       KAVEX_HANDLER(systemVariable),
+      KAVEX_HANDLER(systemOption), KAVEX_HANDLER(call),       KAVEX_HANDLER(arguments),
+      KAVEX_HANDLER(subquery),     KAVEX_HANDLER(inner),      KAVEX_HANDLER(end),
+      KAVEX_HANDLER(end),          KAVEX_HANDLER(later),      KAVEX_HANDLER(pageEA),
+      KAVEX_HANDLER(page1A),       KAVEX_HANDLER(comma),      KAVEX_HANDLER(binary),
       KAVEX_HANDLER(function)};
 #undef KAVEX_HANDLER
   static_assert(std::size(kKindJumps) == static_cast<std::size_t>(TokenKind::kCount));
@@ -821,12 +824,11 @@ void VfpExprRenderer::RenderAfterMark() {
   std::uint8_t t;
 // The empty assembly text naming the handler keeps the compiler from
 // merging the handlers' identical jumps back into one.
-#define KAVEX_NEXT_TOKEN(site)                                \
-  do {                                                        \
-    t = cur.Peek();                                           \
-    asm volatile("# next token after " #site);                \
-    goto* (static_cast<char*>(&&nothing) +                    \
-           kJumps[t]);                                          \
+#define KAVEX_NEXT_TOKEN(site)                        \
+  do {                                                \
+    t = cur.Peek();                                   \
+    asm volatile("# next token after " #site);        \
+    goto*(static_cast<char*>(&&nothing) + kJumps[t]); \
   } while (false)
 
   KAVEX_NEXT_TOKEN(start);
