@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t kMaxText = kMaxLineText;
 
-bool IsBinaryToken(std::uint8_t t) {
+constexpr bool IsBinaryToken(std::uint8_t t) {
   return t == 0x01 || (t >= 0x04 && t <= 0x06) || t == 0x08 || t == 0x09 ||
          (t >= 0x0B && t <= 0x12) || t == 0x14;
 }
@@ -104,6 +104,31 @@ template <typename Text>
 }
 
 }  // namespace
+
+void MoveLongerOperand(char* to, const char* from, std::size_t n) {
+  if (n > 64) {
+    std::memmove(to, from, n);
+    return;
+  }
+  struct Block {
+    char bytes[16];
+  };
+  Block a, b;
+  std::memcpy(&a, from, 16);
+  std::memcpy(&b, from + n - 16, 16);
+  if (n <= 32) {
+    std::memcpy(to, &a, 16);
+    std::memcpy(to + n - 16, &b, 16);
+    return;
+  }
+  Block c, d;
+  std::memcpy(&c, from + 16, 16);
+  std::memcpy(&d, from + n - 32, 16);
+  std::memcpy(to, &a, 16);
+  std::memcpy(to + 16, &c, 16);
+  std::memcpy(to + n - 32, &d, 16);
+  std::memcpy(to + n - 16, &b, 16);
+}
 
 VfpExprRenderer::VfpExprRenderer(VfpRenderEnv& env, RecordCursor& cursor, ExprText& out,
                                  int nesting)
@@ -202,10 +227,11 @@ namespace {
   cursor.Skip();
 }
 
-// Any other expression, with the operand machine: out of line, so that the
-// entry, which only looks at the first tokens, sets up no frame for it.
-[[gnu::noinline]] void RenderAfterMarkInto(ExprText& out, VfpRenderEnv& env, RecordCursor& cursor,
-                                           int nesting) {
+// Any other expression, with the operand machine: inline in the entry,
+// whose lone operands still set up no frame (the machine's frame is made
+// on this path only), so that a machine expression makes one call less.
+[[gnu::always_inline]] inline void RenderAfterMarkInto(ExprText& out, VfpRenderEnv& env,
+                                                       RecordCursor& cursor, int nesting) {
   VfpExprRenderer(env, cursor, out, nesting).RenderAfterMark();
 }
 
@@ -270,19 +296,6 @@ void AppendVfpExprAfterMark(VfpLineText& out, VfpRenderEnv& env, RecordCursor& c
   RenderAfterMarkInto(out, env, cursor, nesting);
 }
 
-// The tokens up to 0xFD (or the record's 0xFE, left unread). Inline in the
-// expression entry and the inner expression.
-[[gnu::always_inline]] inline void VfpExprRenderer::RenderAfterMark() {
-  // The cursor held here is not looked up again after every handler.
-  RecordCursor& cur = cur_;
-  for (;;) {
-    const std::uint8_t t = cur.Peek();
-    if (t == 0xFE) break;  // the record's end is left for the caller
-    cur.Skip();
-    if (!Step(t, false)) break;
-  }
-  Finish();
-}
 
 void VfpExprRenderer::RenderOperand() {
   Step(cur_.Next(), true);
@@ -326,13 +339,13 @@ void VfpExprRenderer::Push(std::string_view text) {
   if (n == 1) {  // most operators and signs
     out_.Extend(1);
     char* to = out_.data() + at;
-    MoveFew(to + 1, to, tail);
+    MoveOperand(to + 1, to, tail);
     to[0] = text[0];
     return;
   }
   out_.Extend(n);  // the new bytes are written below
   char* to = out_.data() + at;
-  MoveFew(to + n, to, tail);
+  MoveOperand(to + n, to, tail);
   MoveFew(to, text.data(), n);
 }
 
@@ -436,107 +449,522 @@ void VfpExprRenderer::PushLineNumberCall() {
   }
 }
 
-// Every case ends in a call of its handler or in a few reads of the
-// cursor; inline in Render's loop, which runs it for every token.
+namespace {
+
+// What the expression machine does with a token: Step and the expression
+// loop both look the token's kind up and dispatch on it.
+enum class TokenKind : std::uint8_t {
+  kNothing,   // 00 CC DF EB: no text
+  kSkipWord,  // F0..F3 and a word that is not used
+  kConcatenation,
+  kGroup,
+  kUnary,
+  kChain,  // member chains, fields and memory variables
+  kFalse,
+  kTrue,
+  kNull,
+  kBlank,
+  kUngroup,
+  kString,
+  kByteNumber,
+  kWordNumber,
+  kLongNumber,
+  kConstant,  // number, currency, date and datetime constants
+  kName,
+  kSystemVariable,
+  kSystemOption,
+  kCall,
+  kArguments,
+  kSubquery,
+  kInner,
+  kEnd,        // FD
+  kRecordEnd,  // FE
+  kLater,      // FF forms of the later compilers
+  kPageEA,     // EA x: the second function page
+  kPage1A,
+  kComma,
+  kBinary,
+  kFunction,
+  kCount
+};
+
+constexpr std::array<TokenKind, 256> kTokenKinds = [] {
+  std::array<TokenKind, 256> kinds{};
+  for (int t = 0; t < 256; ++t) {
+    kinds[t] =
+        IsBinaryToken(static_cast<std::uint8_t>(t)) ? TokenKind::kBinary : TokenKind::kFunction;
+  }
+  auto set = [&kinds](std::initializer_list<int> tokens, TokenKind kind) {
+    for (int t : tokens) kinds[t] = kind;
+  };
+  set({0x00, 0xCC, 0xDF, 0xEB}, TokenKind::kNothing);
+  set({0xF0, 0xF1, 0xF2, 0xF3}, TokenKind::kSkipWord);
+  set({0x02}, TokenKind::kConcatenation);
+  set({0x03}, TokenKind::kGroup);
+  set({0x0A, 0x63}, TokenKind::kUnary);
+  set({0x18, 0xE1, 0xE2, 0xE3, 0xF4, 0xF5, 0xE5}, TokenKind::kChain);
+  set({0x2D}, TokenKind::kFalse);
+  set({0x61}, TokenKind::kTrue);
+  set({0xE4}, TokenKind::kNull);
+  set({0xDB}, TokenKind::kBlank);
+  set({0xCA}, TokenKind::kUngroup);
+  set({0xD9, 0xFB}, TokenKind::kString);
+  set({0xF8}, TokenKind::kByteNumber);
+  set({0xF9}, TokenKind::kWordNumber);
+  set({0xE9}, TokenKind::kLongNumber);
+  set({0xFA, 0xE7, 0xDE, 0xEE, 0xE6}, TokenKind::kConstant);
+  set({0xE0, 0xF7}, TokenKind::kName);
+  set({0xED}, TokenKind::kSystemVariable);
+  set({0xEC}, TokenKind::kSystemOption);
+  set({0xF6}, TokenKind::kCall);
+  set({0x43}, TokenKind::kArguments);
+  set({0xE8}, TokenKind::kSubquery);
+  set({0xFC}, TokenKind::kInner);
+  set({0xFD}, TokenKind::kEnd);
+  set({0xFE}, TokenKind::kRecordEnd);
+  set({0xFF}, TokenKind::kLater);
+  set({0xEA}, TokenKind::kPageEA);
+  set({0x1A}, TokenKind::kPage1A);
+  set({0x07}, TokenKind::kComma);
+  return kinds;
+}();
+
+// The jump of each token's kind, per token.
+std::array<int, 256> TokenJumps(
+    const int (&kindJumps)[static_cast<std::size_t>(TokenKind::kCount)]) {
+  std::array<int, 256> jumps{};
+  for (std::size_t t = 0; t < jumps.size(); ++t) {
+    jumps[t] = kindJumps[static_cast<std::size_t>(kTokenKinds[t])];
+  }
+  return jumps;
+}
+
+}  // namespace
+
+// The work of one token of each kind, for Step and the expression loop:
+// a call of its handler or a few reads of the cursor.
+[[gnu::always_inline]] inline bool VfpExprRenderer::StepPageEA() {
+  const std::uint8_t x = cur_.U8();
+  if (x == 0x19) return true;
+  return Function(static_cast<std::uint16_t>(0xEA00 | x));
+}
+
+// The later compilers (header byte 0x20, as 6.0) use 0x1A as the first
+// byte of a second two-byte function page (ICASE, CAST, BINDEVENT,
+// XMLTOCURSOR, ...): 1A x ends an argument list like any function.
+// In 6.0, 0x1A alone is ACCESS(), which takes no argument; so an
+// open, non-empty argument list marks the two-byte form.
+[[gnu::always_inline]] inline bool VfpExprRenderer::StepPage1A() {
+  if (env_.Version == 0x60 && HasLists() && depth_ > marks_.back() + 1u) {
+    return Function(static_cast<std::uint16_t>(0x1A00 | cur_.U8()));
+  }
+  return Function(0x1A);
+}
+
+// The items of an FF 00 value list are separated by commas.
+[[gnu::always_inline]] inline bool VfpExprRenderer::StepComma() {
+  if (cur_.Pos() <= valueListEnd_) return true;
+  return Function(0x07);
+}
+
+// Inline in RenderOperand and after a chain, which step one token each.
 [[gnu::always_inline]] inline bool VfpExprRenderer::Step(std::uint8_t t, bool single) {
-  switch (t) {
-    case 0x00:
-    case 0xCC:
-    case 0xDF:
-    case 0xEB:
+  switch (kTokenKinds[t]) {
+    case TokenKind::kNothing:
       return true;
-    case 0xF0:
-    case 0xF1:
-    case 0xF2:
-    case 0xF3:
+    case TokenKind::kSkipWord:
       cur_.U16();
       return true;
-    case 0x02:
+    case TokenKind::kConcatenation:
       return ConcatenationToken(t);
-    case 0x03:
+    case TokenKind::kGroup:
       return GroupToken();
-    case 0x0A:
-    case 0x63:
+    case TokenKind::kUnary:
       return UnaryToken(t);
-    case 0x18:
-    case 0xE1:
-    case 0xE2:
-    case 0xE3:
-    case 0xF4:
-    case 0xF5:
-    case 0xE5:
+    case TokenKind::kChain:
       return Chain(t, single);
-    case 0x2D:
+    case TokenKind::kFalse:
       return TextToken(".F.");
-    case 0x61:
+    case TokenKind::kTrue:
       return TextToken(".T.");
-    case 0xE4:
+    case TokenKind::kNull:
       return TextToken(".NULL.");
-    case 0xDB:
+    case TokenKind::kBlank:
       return TextToken(" ");
-    case 0xCA:
+    case TokenKind::kUngroup:
       return UngroupToken();
-    case 0xD9:
-    case 0xFB:
+    case TokenKind::kString:
       return StringToken(t);
-    case 0xF8:
+    case TokenKind::kByteNumber:
       return ByteNumberToken();
-    case 0xF9:
+    case TokenKind::kWordNumber:
       return WordNumberToken();
-    case 0xE9:
+    case TokenKind::kLongNumber:
       return LongNumberToken();
-    case 0xFA:
-    case 0xE7:
-    case 0xDE:
-    case 0xEE:
-    case 0xE6:
+    case TokenKind::kConstant:
       return ConstantToken(t);
-    case 0xE0:
-    case 0xF7:
+    case TokenKind::kName:
       return NameToken();
-    case 0xED:
+    case TokenKind::kSystemVariable:
       return SystemVariableToken();
-    case 0xEC:
+    case TokenKind::kSystemOption:
       return SystemOptionToken();
-    case 0xF6:
+    case TokenKind::kCall:
       return CallToken(single);
-    case 0x43:
+    case TokenKind::kArguments:
       return ArgumentsToken();
-    case 0xE8:
+    case TokenKind::kSubquery:
       return SubqueryToken();
-    case 0xFC:
+    case TokenKind::kInner:
       if (nesting_ >= kExprNestingLimit) return true;
       return InnerExpressionToken();
-    case 0xFD:
+    case TokenKind::kEnd:
       return false;
-    case 0xFE:
+    case TokenKind::kRecordEnd:
       if (!cur_.AtEnd()) cur_.StepBack();
       return false;
-    case 0xFF:
+    case TokenKind::kLater:
       return LaterOperand();
-    case 0xEA: {
-      std::uint8_t x = cur_.U8();
-      if (x == 0x19) return true;
-      return Function(static_cast<std::uint16_t>(0xEA00 | x));
-    }
-    case 0x1A:
-      // The later compilers (header byte 0x20, as 6.0) use 0x1A as the first
-      // byte of a second two-byte function page (ICASE, CAST, BINDEVENT,
-      // XMLTOCURSOR, ...): 1A x ends an argument list like any function.
-      // In 6.0, 0x1A alone is ACCESS(), which takes no argument; so an
-      // open, non-empty argument list marks the two-byte form.
-      if (env_.Version == 0x60 && HasLists() && depth_ > marks_.back() + 1u) {
-        return Function(static_cast<std::uint16_t>(0x1A00 | cur_.U8()));
-      }
-      return Function(t);
-    case 0x07:
-      // The items of an FF 00 value list are separated by commas.
-      if (cur_.Pos() <= valueListEnd_) return true;
-      return Function(t);
-    default:
-      if (IsBinaryToken(t)) return BinaryToken(t);
-      return Function(t);
+    case TokenKind::kPageEA:
+      return StepPageEA();
+    case TokenKind::kPage1A:
+      return StepPage1A();
+    case TokenKind::kComma:
+      return StepComma();
+    case TokenKind::kBinary:
+      return BinaryToken(t);
+    case TokenKind::kFunction:
+    case TokenKind::kCount:
+      break;
   }
+  return Function(t);
+}
+
+// A string constant, one of the commonest operands: inline in the
+// expression loop and the string token's handler.
+[[gnu::always_inline]] inline void VfpExprRenderer::PushString(std::uint8_t t) {
+  const std::string_view text = cur_.Text(cur_.U16());
+  NewOperand();
+  AppendQuoted(out_, text, t == 0xD9, env_.Style.QuoteOrder, env_.Version);
+  // The new operand is the text and its delimiters: only a longer text
+  // than a line holds is cut.
+  if (text.size() + 2 > kMaxText) KeepTop();
+}
+
+bool VfpExprRenderer::CloseList(std::size_t& mark) {
+  if (!HasLists()) return false;
+  mark = marks_.back();
+  marks_.pop_back();
+  return mark < depth_;
+}
+
+// The call takes the place of its list: it is written over the list's mark
+// and its arguments, which is where popping them and pushing the call would
+// put it. Nearly every call closes a list and is built in place: the hints
+// keep that path straight in the code.
+void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator, bool dropAt,
+                               bool withArguments) {
+  if (withArguments) {
+    PushListCall(head, separator, dropAt);
+  } else {
+    PushEmptyCall(head);
+  }
+}
+
+// PushCall of a call with arguments; inline in the function writers, which
+// run for every function.
+[[gnu::always_inline]] inline void VfpExprRenderer::PushListCall(std::string_view head,
+                                                                 std::string_view separator,
+                                                                 bool dropAt) {
+  std::size_t mark;
+  if (CloseList(mark)) [[likely]] {
+    WriteCall(mark, head, separator, dropAt);
+    return;
+  }
+  PushEmptyCall(head);
+}
+
+void VfpExprRenderer::PushEmptyCall(std::string_view head) {
+  NewOperand();
+  out_ += head;
+  AppendFew(out_, "()");
+  KeepTop();
+}
+
+// Where every argument keeps its text and the head and "(" need no less
+// room than the mark, the call is built in place: each argument moves right
+// by the same distance plus the separators before it, the last one first.
+// Inline in the call writers.
+[[gnu::always_inline]] inline void VfpExprRenderer::WriteCall(std::size_t mark,
+                                                              std::string_view head,
+                                                              std::string_view separator,
+                                                              bool dropAt) {
+  const std::size_t first = mark + 1;
+  const std::size_t markStart = Start(mark);
+  const std::size_t end = out_.size();
+  const std::size_t markLength = End(mark) - markStart;
+  const std::size_t open = head.size() + 1;
+  bool inPlace = !dropAt && open >= markLength;
+  for (std::size_t i = first; inPlace && i < depth_; ++i) {
+    // No argument may start with kPrefixMark, read in place. The first
+    // byte decides for nearly all (an empty last argument reads the
+    // string's terminator).
+    const std::size_t at = Start(i);
+    inPlace = static_cast<unsigned char>(out_[at]) != 0xEA || End(i) - at < 2 ||
+              static_cast<unsigned char>(out_[at + 1]) != 0xFF;
+  }
+  if (!inPlace) [[unlikely]] {
+    WriteCallBehind(mark, head, separator, dropAt);
+    return;
+  }
+  const std::size_t count = depth_ - first;
+  const std::size_t gap = separator.size();
+  const std::size_t separators = count > 1 ? (count - 1) * gap : 0;
+  // All but the last of the new bytes are written below.
+  const std::size_t grow = open - markLength + separators + 1;
+  out_.Extend(grow)[grow - 1] = ')';
+  char* text = out_.data();
+  // The last argument moves furthest; each one before it moves one
+  // separator less and ends where the one after it started.
+  // The last argument has no separator after it.
+  std::size_t shift = open - markLength + separators;
+  std::size_t i = depth_;
+  if (i > first) {
+    std::size_t to = Start(--i);
+    MoveOperand(text + to + shift, text + to, end - to);
+    while (i-- > first) {
+      shift -= gap;
+      const std::size_t from = Start(i);
+      MoveOperand(text + from + shift, text + from, to - from);
+      char* at = text + to + shift;
+      if (gap - 1 < 2) {  // ", " or ","
+        at[0] = separator[0];
+        at[gap - 1] = separator[gap - 1];
+      } else {
+        MoveFew(at, separator.data(), gap);
+      }
+      to = from;
+    }
+  }
+  MoveFew(text + markStart, head.data(), head.size());
+  text[markStart + head.size()] = '(';
+  depth_ = first;
+  // KeepTop of the call, which starts where its mark did.
+  if (out_.size() > markStart + kMaxLineText) out_.Cut(markStart + kMaxLineText);
+}
+
+// A user function's call (F6 and its name): its arguments are joined
+// without blanks. A single operand takes no arguments.
+bool VfpExprRenderer::CallToken(bool single) {
+  if (single) {
+    PushEmptyCall(Name());
+  } else {
+    PushUserCall();
+  }
+  return true;
+}
+
+[[gnu::always_inline]] inline void VfpExprRenderer::PushUserCall() {
+  PushListCall(Name(), ",", false);
+}
+
+bool VfpExprRenderer::Function(std::uint16_t code) {
+  return PushFunction(code);
+}
+
+// Function, inline in the expression loop, where most functions are met.
+[[gnu::always_inline]] inline bool VfpExprRenderer::PushFunction(std::uint16_t code) {
+  // Valid until the next vocabulary call (CastCall takes a copy).
+  const std::string_view name =
+      code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX") : env_.Words.FunctionWord(code);
+  // Most calls are a plain head and list; the forms of their own go apart.
+  if (InsideSelect() || code == 0x47 || code == kCastCode || code == kInListCode) {
+    return FunctionOfItsOwnForm(code, name);
+  }
+  if (!HasLists()) {
+    // The expression is lost; its remaining tokens are still read (and
+    // dropped) so that the statement does not take them for clauses.
+    if (error_ < 0) error_ = code;
+    return true;
+  }
+  const bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
+  PushListCall(name, ", ", dropAt);
+  return true;
+}
+
+// The tokens up to 0xFD (or the record's 0xFE, left unread). Every handler
+// jumps to the next token's handler itself: each of those jumps has a
+// target history of its own (after an argument list opens, an operand
+// comes; after an operand, an operator or a call), which predicts far
+// better than one jump shared by all tokens. The record's 0xFE (also what
+// a read past the record gives) ends the loop before it is stepped over.
+void VfpExprRenderer::RenderAfterMark() {
+  // Each kind's handler as its distance from the first: a table of
+  // distances needs no relocation when the program is loaded.
+#define KAVEX_HANDLER(label) \
+  static_cast<int>(static_cast<char*>(&&label) - static_cast<char*>(&&nothing))
+  static const int kKindJumps[] = {
+      KAVEX_HANDLER(nothing),      KAVEX_HANDLER(skipWord),   KAVEX_HANDLER(concatenation),
+      KAVEX_HANDLER(group),        KAVEX_HANDLER(unary),      KAVEX_HANDLER(chain),
+      KAVEX_HANDLER(falseWord),    KAVEX_HANDLER(trueWord),   KAVEX_HANDLER(nullWord),
+      KAVEX_HANDLER(blank),        KAVEX_HANDLER(ungroup),    KAVEX_HANDLER(string),
+      KAVEX_HANDLER(byteNumber),   KAVEX_HANDLER(wordNumber), KAVEX_HANDLER(longNumber),
+      KAVEX_HANDLER(constant),     KAVEX_HANDLER(name),       KAVEX_HANDLER(systemVariable),
+      KAVEX_HANDLER(systemOption), KAVEX_HANDLER(call),       KAVEX_HANDLER(arguments),
+      KAVEX_HANDLER(subquery),     KAVEX_HANDLER(inner),      KAVEX_HANDLER(end),
+      KAVEX_HANDLER(end),          KAVEX_HANDLER(later),      KAVEX_HANDLER(pageEA),
+      KAVEX_HANDLER(page1A),       KAVEX_HANDLER(comma),      KAVEX_HANDLER(binary),
+      KAVEX_HANDLER(function)};
+#undef KAVEX_HANDLER
+  static_assert(std::size(kKindJumps) == static_cast<std::size_t>(TokenKind::kCount));
+  // The same per token, made once: a jump reads one table.
+  static const std::array<int, 256> kJumps = TokenJumps(kKindJumps);
+  // The cursor held here is not looked up again after every handler.
+  RecordCursor& cur = cur_;
+  std::uint8_t t;
+// The empty assembly text naming the handler keeps the compiler from
+// merging the handlers' identical jumps back into one.
+#define KAVEX_NEXT_TOKEN(site)                        \
+  do {                                                \
+    t = cur.Peek();                                   \
+    asm volatile("# next token after " #site);        \
+    goto*(static_cast<char*>(&&nothing) + kJumps[t]); \
+  } while (false)
+
+  KAVEX_NEXT_TOKEN(start);
+nothing:
+  cur.Skip();
+  KAVEX_NEXT_TOKEN(nothing);
+skipWord:
+  cur.Skip();
+  cur.U16();
+  KAVEX_NEXT_TOKEN(skipWord);
+concatenation:
+  cur.Skip();
+  ConcatenationToken(t);
+  KAVEX_NEXT_TOKEN(concatenation);
+group:
+  cur.Skip();
+  GroupToken();
+  KAVEX_NEXT_TOKEN(group);
+unary:
+  cur.Skip();
+  UnaryToken(t);
+  KAVEX_NEXT_TOKEN(unary);
+chain:
+  // A field or memory variable, the commonest chain, is written here.
+  cur.Skip();
+  if (depth_ < kExprStackDepth && IsReference(cur, t)) {
+    NewOperand();
+    AppendVfpReference(out_, env_, cur, t);
+  } else if (!Chain(t, false)) {
+    goto end;
+  }
+  KAVEX_NEXT_TOKEN(chain);
+falseWord:
+  cur.Skip();
+  TextToken(".F.");
+  KAVEX_NEXT_TOKEN(falseWord);
+trueWord:
+  cur.Skip();
+  TextToken(".T.");
+  KAVEX_NEXT_TOKEN(trueWord);
+nullWord:
+  cur.Skip();
+  TextToken(".NULL.");
+  KAVEX_NEXT_TOKEN(nullWord);
+blank:
+  cur.Skip();
+  TextToken(" ");
+  KAVEX_NEXT_TOKEN(blank);
+ungroup:
+  cur.Skip();
+  UngroupToken();
+  KAVEX_NEXT_TOKEN(ungroup);
+string:
+  cur.Skip();
+  PushString(t);
+  KAVEX_NEXT_TOKEN(string);
+byteNumber:
+  // The commonest operand, written here.
+  cur.Skip();
+  NewOperand();
+  AppendByteNumber(out_, cur.U16());  // the width, then the value
+  KAVEX_NEXT_TOKEN(byteNumber);
+wordNumber:
+  cur.Skip();
+  WordNumberToken();
+  KAVEX_NEXT_TOKEN(wordNumber);
+longNumber:
+  cur.Skip();
+  LongNumberToken();
+  KAVEX_NEXT_TOKEN(longNumber);
+constant:
+  cur.Skip();
+  ConstantToken(t);
+  KAVEX_NEXT_TOKEN(constant);
+name:
+  cur.Skip();
+  NameToken();
+  KAVEX_NEXT_TOKEN(name);
+systemVariable:
+  cur.Skip();
+  SystemVariableToken();
+  KAVEX_NEXT_TOKEN(systemVariable);
+systemOption:
+  cur.Skip();
+  SystemOptionToken();
+  KAVEX_NEXT_TOKEN(systemOption);
+call:
+  cur.Skip();
+  PushUserCall();
+  KAVEX_NEXT_TOKEN(call);
+arguments:
+  // A plain argument list, nearly every 0x43, is opened here.
+  cur.Skip();
+  if (const std::uint8_t next = cur.Peek(); next != 0x13 && next != 0x15 && next != 0x04) {
+    OpenList();
+  } else {
+    ArgumentsToken();
+  }
+  KAVEX_NEXT_TOKEN(arguments);
+subquery:
+  cur.Skip();
+  SubqueryToken();
+  KAVEX_NEXT_TOKEN(subquery);
+inner:
+  cur.Skip();
+  if (nesting_ < kExprNestingLimit) InnerExpressionToken();
+  KAVEX_NEXT_TOKEN(inner);
+later:
+  cur.Skip();
+  LaterOperand();
+  KAVEX_NEXT_TOKEN(later);
+pageEA:
+  cur.Skip();
+  StepPageEA();
+  KAVEX_NEXT_TOKEN(pageEA);
+page1A:
+  cur.Skip();
+  StepPage1A();
+  KAVEX_NEXT_TOKEN(pageEA);
+comma:
+  cur.Skip();
+  StepComma();
+  KAVEX_NEXT_TOKEN(comma);
+binary:
+  cur.Skip();
+  Binary(t);
+  KAVEX_NEXT_TOKEN(binary);
+function:
+  cur.Skip();
+  PushFunction(t);
+  KAVEX_NEXT_TOKEN(function);
+#undef KAVEX_NEXT_TOKEN
+end:
+  // 0xFD is stepped over, 0xFE left for the caller.
+  if (t == 0xFD) cur.Skip();
+  Finish();
 }
 
 bool VfpExprRenderer::StepAfterChain(std::uint8_t t, bool single) {
@@ -582,12 +1010,7 @@ bool VfpExprRenderer::TextToken(std::string_view text) {
 
 
 bool VfpExprRenderer::StringToken(std::uint8_t t) {
-  const std::string_view text = cur_.Text(cur_.U16());
-  NewOperand();
-  AppendQuoted(out_, text, t == 0xD9, env_.Style.QuoteOrder, env_.Version);
-  // The new operand is the text and its delimiters: only a longer text
-  // than a line holds is cut.
-  if (text.size() + 2 > kMaxText) KeepTop();
+  PushString(t);
   return true;
 }
 
@@ -636,11 +1059,6 @@ bool VfpExprRenderer::SystemVariableToken() {
 
 bool VfpExprRenderer::SystemOptionToken() {
   Push(SystemOption(cur_.U8()));
-  return true;
-}
-
-bool VfpExprRenderer::CallToken(bool single) {
-  PushCall(Name(), ",", false, !single);
   return true;
 }
 
@@ -772,7 +1190,8 @@ std::string_view VfpExprRenderer::OperatorSymbol(std::uint8_t op) const {
 
 // In place: the word goes in front of the right operand, which becomes part
 // of the left one, as popping both and pushing the joined text would.
-// Inline in the token handlers, which run for every operator.
+// Inline in the expression loop and the token handler, which run for every
+// operator.
 [[gnu::always_inline]] inline void VfpExprRenderer::Binary(std::uint8_t op) {
   const std::string_view symbol = OperatorSymbol(op);
   const bool dotted = !symbol.empty() && symbol[0] == '.';

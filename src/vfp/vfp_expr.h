@@ -110,6 +110,20 @@ inline void AppendMarked(ExprText& out, std::string_view text, int option) {
   }
 }
 
+// An operand's text moved within the expression (the ranges may overlap):
+// MoveFew up to 16 bytes, in place; longer ones out of line, up to 64 as
+// 16-byte loads that all come before the stores, where MoveFew would call
+// the library. Operands behind an operator or in an argument list are
+// mostly that short.
+void MoveLongerOperand(char* to, const char* from, std::size_t n);
+inline void MoveOperand(char* to, const char* from, std::size_t n) {
+  if (n <= 16) {
+    MoveFew(to, from, n);
+  } else {
+    MoveLongerOperand(to, from, n);
+  }
+}
+
 inline bool IsVfpNameToken(std::uint8_t t) {
   return t == 0xE0 || t == 0xF7;
 }
@@ -174,18 +188,23 @@ class VfpExprRenderer {
   VfpExprRenderer& operator=(const VfpExprRenderer&) = delete;
   // Appends the expression's text to out: the tokens after a 0xFC the
   // caller read, or a single operand.
-  void RenderAfterMark();
+  [[gnu::noinline]] void RenderAfterMark();
   [[gnu::noinline]] void RenderOperand();
 
  private:
-  // false: the expression is over. Step is written into Render's loop;
-  // a chain ending in a token of its own steps it through StepAfterChain.
+  // One token, for a single operand; false: the expression is over. The
+  // expression loop jumps to the same handlers; a chain ending in a token
+  // of its own steps it through StepAfterChain.
   bool Step(std::uint8_t token, bool single);
+  // The steps of EA x, 1A (x) and 07 (a comma or a function).
+  bool StepPageEA();
+  bool StepPage1A();
+  bool StepComma();
   bool StepAfterChain(std::uint8_t token, bool single);
   // The leftovers and the length limit once the tokens are read.
   void Finish();
-  // The handlers Step jumps to, true as the expression goes on; out of line
-  // so that the loop Step is written into stays small.
+  // The handlers Step and the expression loop jump to, true as the
+  // expression goes on; out of line so that the loop stays small.
   [[gnu::noinline]] bool ConcatenationToken(std::uint8_t t);
   [[gnu::noinline]] bool BinaryToken(std::uint8_t t);
   [[gnu::noinline]] bool UnaryToken(std::uint8_t t);
@@ -193,6 +212,7 @@ class VfpExprRenderer {
   [[gnu::noinline]] bool UngroupToken();
   [[gnu::noinline]] bool TextToken(std::string_view text);
   [[gnu::noinline]] bool StringToken(std::uint8_t t);
+  void PushString(std::uint8_t t);
   [[gnu::noinline]] bool ByteNumberToken();
   [[gnu::noinline]] bool WordNumberToken();
   [[gnu::noinline]] bool LongNumberToken();
@@ -250,11 +270,20 @@ class VfpExprRenderer {
                                                        bool dotted);
   void Unary(std::uint8_t op);
   bool Chain(std::uint8_t token, bool single);
+  // A chain token whose name follows at once: a field (F4, the alias's
+  // index, the name token) or a memory variable (F5, the area letter).
+  static bool IsReference(const RecordCursor& cur, std::uint8_t token) {
+    return (token == 0xF4 && IsVfpNameToken(cur.Peek(2))) ||
+           (token == 0xF5 && IsVfpNameToken(cur.Peek(1)));
+  }
   [[gnu::cold, gnu::noinline]] bool ChainApart(std::uint8_t token, bool single);
   template <bool kInSlot>
   bool ChainInto(ExprText& s, std::uint8_t token, bool single);
   void ChainArguments();
   bool Function(std::uint16_t code);
+  bool PushFunction(std::uint16_t code);
+  // A user function's call with the open list's arguments.
+  void PushUserCall();
   [[gnu::noinline]] bool FunctionOfItsOwnForm(std::uint16_t code, std::string_view name);
   void Subquery();
   // Valid until the next vocabulary call.
@@ -283,6 +312,9 @@ class VfpExprRenderer {
   // Pushes head(arguments) of the innermost open list, which it closes, or
   // head() when there is no list on the stack or withArguments is false.
   void PushCall(std::string_view head, std::string_view separator, bool dropAt, bool withArguments);
+  void PushListCall(std::string_view head, std::string_view separator, bool dropAt);
+  // head() as a new operand.
+  [[gnu::noinline]] void PushEmptyCall(std::string_view head);
   // Replaces the list mark `mark` and the arguments above it by the call.
   void WriteCall(std::size_t mark, std::string_view head, std::string_view separator, bool dropAt);
   void WriteCallBehind(std::size_t mark, std::string_view head, std::string_view separator,
@@ -291,7 +323,15 @@ class VfpExprRenderer {
   // list is open or its operand has left the stack.
   bool CloseList(std::size_t& mark);
   std::vector<std::string> TakeArguments();
-  void OpenList();
+  // The list's operand holds "*()" until the list is closed (an expression
+  // left with an open list shows it). Inline in its callers: it runs for
+  // every argument list.
+  [[gnu::always_inline]] void OpenList() {
+    NewOperand();
+    // One append: three pushes, each with its own growth test, cost more.
+    out_.append("*()", 3);
+    marks_.push_back(static_cast<std::uint8_t>(depth_ - 1));
+  }
   std::string_view Name() { return UnitNameOf(env_, cur_.U16()); }
   // A number token's text, pushed without a formatting call.
   void PushInteger(std::int64_t v);

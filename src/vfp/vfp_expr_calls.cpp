@@ -1,4 +1,6 @@
-// Calls, argument lists and member chains of Visual FoxPro expressions.
+// Argument lists, the calls written in forms of their own (CAST, IN, LIKE,
+// MOD as %) and member chains of Visual FoxPro expressions. The plain calls
+// are written in vfp_expr.cpp, beside the expression loop that inlines them.
 #include <cstdio>
 #include <cstring>
 
@@ -32,24 +34,6 @@ bool WholeGroup(std::string_view s) {
 
 }  // namespace
 
-// The list's operand holds "*()" until the list is closed (an expression
-// left with an open list shows it). Inline in its two callers: it runs for
-// every argument list.
-[[gnu::always_inline]] inline void VfpExprRenderer::OpenList() {
-  NewOperand();
-  // One append: three pushes, each with its own growth test, cost more and
-  // leave the handler a larger frame.
-  out_.append("*()", 3);
-  marks_.push_back(static_cast<std::uint8_t>(depth_ - 1));
-}
-
-bool VfpExprRenderer::CloseList(std::size_t& mark) {
-  if (!HasLists()) return false;
-  mark = marks_.back();
-  marks_.pop_back();
-  return mark < depth_;
-}
-
 std::vector<std::string> VfpExprRenderer::TakeArguments() {
   std::vector<std::string> args;
   std::size_t mark;
@@ -80,85 +64,6 @@ void VfpExprRenderer::AppendArguments(ExprText& out, std::string_view separator,
   Resize(mark);
 }
 
-// The call takes the place of its list: it is written over the list's mark
-// and its arguments, which is where popping them and pushing the call would
-// put it. Nearly every call closes a list and is built in place: the hints
-// keep that path straight in the code.
-void VfpExprRenderer::PushCall(std::string_view head, std::string_view separator, bool dropAt,
-                               bool withArguments) {
-  std::size_t mark;
-  if (withArguments && CloseList(mark)) [[likely]] {
-    WriteCall(mark, head, separator, dropAt);
-    return;
-  }
-  NewOperand();
-  out_ += head;
-  AppendFew(out_, "()");
-  KeepTop();
-}
-
-// Where every argument keeps its text and the head and "(" need no less
-// room than the mark, the call is built in place: each argument moves right
-// by the same distance plus the separators before it, the last one first.
-// Inline in PushCall, its one caller.
-[[gnu::always_inline]] inline void VfpExprRenderer::WriteCall(std::size_t mark,
-                                                              std::string_view head,
-                                                              std::string_view separator,
-                                                              bool dropAt) {
-  const std::size_t first = mark + 1;
-  const std::size_t markStart = Start(mark);
-  const std::size_t end = out_.size();
-  const std::size_t markLength = End(mark) - markStart;
-  const std::size_t open = head.size() + 1;
-  bool inPlace = !dropAt && open >= markLength;
-  for (std::size_t i = first; inPlace && i < depth_; ++i) {
-    // No argument may start with kPrefixMark, read in place. The first
-    // byte decides for nearly all (an empty last argument reads the
-    // string's terminator).
-    const std::size_t at = Start(i);
-    inPlace = static_cast<unsigned char>(out_[at]) != 0xEA || End(i) - at < 2 ||
-              static_cast<unsigned char>(out_[at + 1]) != 0xFF;
-  }
-  if (!inPlace) [[unlikely]] {
-    WriteCallBehind(mark, head, separator, dropAt);
-    return;
-  }
-  const std::size_t count = depth_ - first;
-  const std::size_t gap = separator.size();
-  const std::size_t separators = count > 1 ? (count - 1) * gap : 0;
-  // All but the last of the new bytes are written below.
-  const std::size_t grow = open - markLength + separators + 1;
-  out_.Extend(grow)[grow - 1] = ')';
-  char* text = out_.data();
-  // The last argument moves furthest; each one before it moves one
-  // separator less and ends where the one after it started.
-  // The last argument has no separator after it.
-  std::size_t shift = open - markLength + separators;
-  std::size_t i = depth_;
-  if (i > first) {
-    std::size_t to = Start(--i);
-    MoveFew(text + to + shift, text + to, end - to);
-    while (i-- > first) {
-      shift -= gap;
-      const std::size_t from = Start(i);
-      MoveFew(text + from + shift, text + from, to - from);
-      char* at = text + to + shift;
-      if (gap - 1 < 2) {  // ", " or ","
-        at[0] = separator[0];
-        at[gap - 1] = separator[gap - 1];
-      } else {
-        MoveFew(at, separator.data(), gap);
-      }
-      to = from;
-    }
-  }
-  MoveFew(text + markStart, head.data(), head.size());
-  text[markStart + head.size()] = '(';
-  depth_ = first;
-  // KeepTop of the call, which starts where its mark did.
-  if (out_.size() > markStart + kMaxLineText) out_.Cut(markStart + kMaxLineText);
-}
-
 // The call is built behind the arguments, then moved over the list mark.
 void VfpExprRenderer::WriteCallBehind(std::size_t mark, std::string_view head,
                                       std::string_view separator, bool dropAt) {
@@ -187,7 +92,8 @@ void VfpExprRenderer::WriteCallBehind(std::size_t mark, std::string_view head,
   KeepTop();
 }
 
-// The token handler of 0x43, here with OpenList, which is written into it.
+// The token handler of 0x43: an argument list, or the forms of 43 with a
+// byte of their own after it.
 bool VfpExprRenderer::ArgumentsToken() {
   std::uint8_t next = cur_.Peek();
   if (next == 0x13 || next == 0x15) {
@@ -266,8 +172,7 @@ bool VfpExprRenderer::Chain(std::uint8_t token, bool single) {
     NewOperand();
     // A field or memory variable ends with its name: written as ChainInto
     // would write it, without its loop.
-    if ((token == 0xF4 && IsVfpNameToken(cur_.Peek(2))) ||
-        (token == 0xF5 && IsVfpNameToken(cur_.Peek(1)))) {
+    if (IsReference(cur_, token)) {
       AppendVfpReference(out_, env_, cur_, token);
       return true;
     }
@@ -378,25 +283,6 @@ bool VfpExprRenderer::ChainInto(ExprText& s, std::uint8_t token, bool single) {
         return StepAfterChain(t, single);
     }
   }
-}
-
-bool VfpExprRenderer::Function(std::uint16_t code) {
-  // Valid until the next vocabulary call (CastCall takes a copy).
-  const std::string_view name =
-      code == 0x7F ? (env_.Style.CdxForm == 1 ? "MDX" : "CDX") : env_.Words.FunctionWord(code);
-  // Most calls are a plain head and list; the forms of their own go apart.
-  if (InsideSelect() || code == 0x47 || code == kCastCode || code == kInListCode) {
-    return FunctionOfItsOwnForm(code, name);
-  }
-  if (!HasLists()) {
-    // The expression is lost; its remaining tokens are still read (and
-    // dropped) so that the statement does not take them for clauses.
-    if (error_ < 0) error_ = code;
-    return true;
-  }
-  const bool dropAt = code == 0x7E || code == 0xEA09 || code == 0xEA5A;
-  PushCall(name, ", ", dropAt, true);
-  return true;
 }
 
 // Function for the calls inside SELECT and the calls written in a form of

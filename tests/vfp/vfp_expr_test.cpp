@@ -104,6 +104,26 @@ TEST(VfpExpr, CursorInsideTheUnitReadsAsTheBoundedOne) {
   EXPECT_TRUE(unset.Text(4).empty());
 }
 
+// Operands are moved within the expression's text by up to a few dozen
+// bytes either way, over ranges that overlap: every size of each move's
+// pieces (up to 16, 32, 64 bytes and past them) must leave what memmove
+// leaves, the bytes around the target untouched.
+TEST(VfpExpr, OperandMovesLeaveWhatMemmoveLeaves) {
+  for (std::size_t n : {0, 1, 2, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 200}) {
+    for (int shift : {-17, -5, -1, 1, 2, 5, 16, 17, 40}) {
+      SCOPED_TRACE(testing::Message() << n << " bytes by " << shift);
+      std::string moved(400, '.');
+      for (std::size_t i = 0; i < moved.size(); ++i) moved[i] = static_cast<char>('A' + i % 50);
+      std::string expected = moved;
+      const std::size_t from = 100;
+      const std::size_t to = static_cast<std::size_t>(static_cast<int>(from) + shift);
+      std::memmove(expected.data() + to, expected.data() + from, n);
+      MoveOperand(moved.data() + to, moved.data() + from, n);
+      EXPECT_EQ(moved, expected);
+    }
+  }
+}
+
 struct ExprCase {
   const char* what;
   ByteVec tokens;
@@ -480,6 +500,47 @@ TEST(VfpExpr, LineEntriesWriteBehindTheTextBefore) {
   }
 }
 
+// An operand rendered alone (no 0xFC before it) is one token or one chain,
+// and its calls take no arguments; the cursor stops behind it.
+TEST(VfpExpr, SingleOperandsAreOneTokenOrChain) {
+  struct Case {
+    const char* what;
+    ByteVec tokens;
+    const char* expected;
+    std::size_t used;  // bytes of the operand
+  } cases[] = {
+      {"a name", Cat({N(1), N(2), Bytes8({0x06})}), "A", 3},
+      {"a call", Bytes8({0xF6, 3, 0, 0xF8, 0x01, 0x07}), "C()", 3},
+      {"a member call", Bytes8({0xF4, 1, 0, 0xF6, 3, 0, 0x06}), "A.C()", 6},
+      {"a field", Cat({Bytes8({0xF4, 1, 0}), N(2), N(3)}), "A.B", 6},
+      {"a byte number", Bytes8({0xF8, 0x01, 0x07, 0xF8, 0x01, 0x02}), "7", 3},
+      {"a string", Cat({Str(0xD9, "s"), N(1)}), "\"s\"", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VfpFixture f(0x50);
+    FixtureUnit& m = f.Main();
+    for (const char* n : {"X", "A", "B", "C"}) m.Name_(n);
+    m.Add(Record(0x54, Cat({N(0), Bytes8({0x10, 0xFC}), c.tokens, Bytes8({0xFD})})));
+    VfpHarness h(0x50);
+    ASSERT_EQ(h.Prepare(f.Build()), 1);
+    (void)h.Module().Line(0);  // loads the unit
+    const Bytes unit = h.Module().UnitBytes();
+    const auto found = std::search(unit.begin(), unit.end(), c.tokens.begin(), c.tokens.end());
+    ASSERT_NE(found, unit.end());
+    const std::size_t at = static_cast<std::size_t>(found - unit.begin());
+    VfpRenderEnv env{h.Module(), *h.Context().Words, *h.Context().Style, 0x50, nullptr};
+    RecordCursor byString(unit, at, unit.size() - 1);
+    RecordCursor byLine(unit, at, unit.size() - 1);
+    VfpLineText text;
+    AppendVfpExpr(text, env, byLine);
+    EXPECT_EQ(RenderVfpExpr(env, byString), c.expected);
+    EXPECT_EQ(text.View(0), c.expected);
+    EXPECT_EQ(byString.Pos(), at + c.used);
+    EXPECT_EQ(byLine.Pos(), at + c.used);
+  }
+}
+
 // The number text is printf's: the value rounded to 15 significant digits
 // ("%0.14E" read back), its lowest bit set, then "%.*f".
 std::string PrintfNumber(int decimals, double value) {
@@ -664,6 +725,51 @@ TEST(VfpExpr, DamagedExpressionsKeepTheirTexts) {
        fullText + fn + "()"},
       {"call without a list on a full stack", Cat({full, Bytes8({0xF6, 3, 0})}), fullText + "C()"},
       {"member call", Cat({Bytes8({0x43}), N(2), Bytes8({0xF4, 1, 0, 0xF6, 3, 0})}), "A.C(B)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderAssignment(c.tokens), c.expected);
+  }
+}
+
+// Every kind of token reaches its own handler from the handler of the token
+// before it: the tokens that write nothing, that skip their operand or that
+// write a word, a number or a nested expression, each between two operands
+// or behind one, and as the expression's first token.
+TEST(VfpExpr, EveryKindOfTokenAfterAnotherReachesItsHandler) {
+  Vocabulary words;
+  words.SetVersion(0x50);
+  const std::string fn(words.FunctionWord(0x3E));
+  const std::string sevenFn(words.FunctionWord(0x07));
+  struct Case {
+    const char* what;
+    ByteVec tokens;
+    std::string expected;
+  } cases[] = {
+      {"no text", Cat({N(1), Bytes8({0x00, 0xDF, 0xEB}), N(2), Bytes8({0x06})}), "A+B"},
+      {"no text first", Cat({Bytes8({0x00}), N(1)}), "A"},
+      {"unused words", Cat({N(1), Bytes8({0xF0, 1, 0, 0xF3, 2, 0}), N(2), Bytes8({0x06})}), "A+B"},
+      {"long number", Cat({N(1), Bytes8({0xE9, 0x00, 0x10, 0x27, 0x00, 0x00, 0x06})}), "A+10000"},
+      {"line number", Cat({N(1), Bytes8({0xE9, 0x0A, 0x05, 0x00, 0x00, 0x00, 0x06})}),
+       "A+LINENO()"},
+      {"word number behind an operand", Cat({N(1), Bytes8({0xF9, 0x01, 0x05, 0x00, 0x06})}),
+       "A+(5)"},
+      {"nested expression behind an operand",
+       Cat({N(1), Bytes8({0xFC}), N(2), N(3), Bytes8({0x04, 0xFD, 0x06})}), "A+B*C"},
+      {"binary constant behind an operand",
+       Cat({N(1), Bytes8({0xFF, 0x01, 0x02, 0x00, 0x12, 0xAB, 0x06})}), "A+0h12AB"},
+      {"missing last argument", Cat({Bytes8({0x43}), N(1), Bytes8({0xFF, 0x02, 0x3E})}),
+       fn + "(A)"},
+      {"value list",
+       Cat({Bytes8({0x43}), N(1), Bytes8({0xFF, 0x00, 0x05, 0x00}), Num(1), Bytes8({0x07}), Num(2),
+            Bytes8({0xD5})}),
+       std::string("A ") + std::string(words.ClauseWord("IN")) + " (1,2)"},
+      {"comma outside a value list", Cat({Bytes8({0x43}), N(1), Bytes8({0x07})}), sevenFn + "(A)"},
+      {"dollar after a list token", Cat({N(1), Bytes8({0x43, 0x13}), Bytes8({0x06})}), "A+$"},
+      {"dollar of the other form", Cat({N(1), Bytes8({0x43, 0x15}), Bytes8({0x06})}), "A+$"},
+      {"star argument", Cat({N(1), Bytes8({0x43, 0x04, 0x3E, 0x06})}), "A+" + fn + "(*)"},
+      {"call behind a string", Cat({Str(0xD9, "s"), Bytes8({0x43}), N(1), Bytes8({0x3E, 0x06})}),
+       "\"s\"+" + fn + "(A)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
