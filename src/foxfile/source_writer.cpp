@@ -426,20 +426,48 @@ std::size_t FdSink::Write(std::string_view bytes) {
 
 std::size_t BufferedSink::Write(std::string_view bytes) {
   if (failed_ || bytes.empty()) return 0;  // an empty view may have no pointer for memcpy
-  if (bytes.size() > capacity_ - used_ && !Flush()) return 0;
-  if (bytes.size() >= capacity_) return next_.Write(bytes);
-  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
+  std::string_view rest = bytes;
+  // What fits fills the held block; bytes of a block or more that find it
+  // empty go on without the copy.
+  if (used_ > 0 || rest.size() < capacity_) {
+    const std::size_t n = std::min(rest.size(), capacity_ - used_);
+    std::memcpy(buffer_.get() + used_, rest.data(), n);
+    used_ += n;
+    rest.remove_prefix(n);
+    if (rest.empty()) return bytes.size();
+    if (!Flush()) return 0;
+  }
+  const std::size_t whole = rest.size() - rest.size() % capacity_;
+  if (whole > 0) {
+    const std::size_t put = next_.Write(rest.substr(0, whole));
+    if (put < whole) {
+      failed_ = true;
+      return bytes.size() - rest.size() + put;
+    }
+    rest.remove_prefix(whole);
+  }
+  if (!rest.empty()) std::memcpy(buffer_.get(), rest.data(), rest.size());
+  used_ = rest.size();
   return bytes.size();
 }
 
-bool BufferedSink::WriteLineAfterFlush(std::string_view text, std::string_view end) {
-  if (!Flush()) return false;
+bool BufferedSink::WriteLineAcrossBlocks(std::string_view text, std::string_view end) {
+  if (failed_) return false;
   const std::size_t n = text.size() + end.size();
   if (n > capacity_) return Write(text) == text.size() && Write(end) == end.size();
-  CopyShort(buffer_.get(), text.data(), text.size());
-  CopyShort(buffer_.get() + text.size(), end.data(), end.size());
-  used_ = n;
+  // The pair fills the block where it ends, which goes on, and the rest of
+  // the pair starts the next one.
+  const std::size_t room = capacity_ - used_;
+  char* to = buffer_.get() + used_;
+  const std::size_t head = std::min(room, text.size());
+  std::memcpy(to, text.data(), head);
+  std::memcpy(to + head, end.data(), room - head);
+  used_ = capacity_;
+  if (!Flush()) return false;
+  const std::size_t textRest = text.size() - head;
+  CopyShort(buffer_.get(), text.data() + head, textRest);
+  CopyShort(buffer_.get() + textRest, end.data() + (room - head), n - room - textRest);
+  used_ = n - room;
   return true;
 }
 
