@@ -459,9 +459,10 @@ bool BufferedSink::WriteLineAcrossBlocks(std::string_view text, std::string_view
   // the pair starts the next one.
   const std::size_t room = capacity_ - used_;
   char* to = buffer_.get() + used_;
+  // CopyShort, not memcpy: an empty line may come without a pointer.
   const std::size_t head = std::min(room, text.size());
-  std::memcpy(to, text.data(), head);
-  std::memcpy(to + head, end.data(), room - head);
+  CopyShort(to, text.data(), head);
+  CopyShort(to + head, end.data(), room - head);
   used_ = capacity_;
   if (!Flush()) return false;
   const std::size_t textRest = text.size() - head;

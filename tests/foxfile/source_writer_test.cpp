@@ -440,6 +440,7 @@ TEST(BufferedSink, WriteLineHandsOnWholeBlocks) {
       {{"a", std::string(12, 'x'), "b"}, {"a\r\nxxxxx", "xxxxxxx\r", "\nb\r\n"}},
       {{"a", std::string(20, 'x')}, {"a\r\nxxxxx", "xxxxxxxx", "xxxxxxx\r", "\n"}},
       {{std::string(14, 'x'), "b"}, {"xxxxxxxx", "xxxxxx\r\n", "b\r\n"}},
+      {{"abcdefg", ""}, {"abcdefg\r", "\n\r\n"}},
       {{"", ""}, {"\r\n\r\n"}},
   };
   class RecordingSink final : public SourceSink {
