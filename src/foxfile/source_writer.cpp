@@ -277,6 +277,12 @@ class LineWriter {
     return !breaking_;
   }
   bool Line(std::string_view text) { return Plain(text) ? Put(text, "\r\n") : CheckedLine(text); }
+  // Plain for the lines of 4 to 79 characters between TEXT blocks, most of
+  // them: one comparison of the size, no test of the state for lines that
+  // are not broken.
+  bool ShortPlain(std::string_view text) const {
+    return scanned_ && text.size() - 4 < kBreakColumn - 4 && !LastFourSpellText(text);
+  }
 
  private:
   // The last four characters spell TEXT in any case (the line may be the
@@ -284,7 +290,10 @@ class LineWriter {
   // Clearing bit 5 of each of the four bytes upper-cases a letter; the
   // comparison of all four is one of two words, in either byte order.
   static bool EndsWithText(std::string_view text) {
-    if (text.size() < 4) return false;
+    return text.size() >= 4 && LastFourSpellText(text);
+  }
+  // EndsWithText for a text of 4 characters or more.
+  static bool LastFourSpellText(std::string_view text) {
     std::uint32_t tail;
     std::uint32_t word;
     std::memcpy(&tail, text.data() + text.size() - 4, 4);
@@ -514,14 +523,22 @@ bool WriteLines(LineWriter& writer, BufferedSink& block, LineProvider& lines, Li
   char* start = block.Tail();
   char* at = start;
   char* limit = at + block.Room();
+  auto copy = [&at](std::string_view text) {
+    const std::size_t n = text.size();
+    CopyShortFirst(at, text.data(), n);
+    std::memcpy(at + n, "\r\n", 2);
+    at += n + 2;
+  };
   for (std::uint32_t i = span.First; i < span.Last; ++i) {
     if constexpr (kProgress) options.ProgressUpdate(i, count);
     const std::string_view text = lines.Line(i);
-    const std::size_t n = text.size();
-    if (writer.Plain(text) && n + 2 <= static_cast<std::size_t>(limit - at)) {
-      CopyShortFirst(at, text.data(), n);
-      std::memcpy(at + n, "\r\n", 2);
-      at += n + 2;
+    // A short plain line fits any room of kBreakColumn + 1 bytes.
+    if (writer.ShortPlain(text) && static_cast<std::size_t>(limit - at) > kBreakColumn) {
+      copy(text);
+      continue;
+    }
+    if (writer.Plain(text) && text.size() + 2 <= static_cast<std::size_t>(limit - at)) {
+      copy(text);
       continue;
     }
     block.Commit(static_cast<std::size_t>(at - start));
