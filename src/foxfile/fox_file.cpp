@@ -342,7 +342,9 @@ namespace {
 
 // A sub-range of the input file, clipped to it as a SubInput is, that
 // keeps the file open while it lives. It reads from the file itself, not
-// through a view: a module's procedures are read in many pieces.
+// through a view: a module's procedures are read in many pieces. The file
+// is told the range, so that a component that fits a window is read into
+// one whole.
 class SharedSubInput final : public RandomInput {
  public:
   SharedSubInput(std::shared_ptr<const FoxInputFile> file, std::uint64_t base,
@@ -354,7 +356,13 @@ class SharedSubInput final : public RandomInput {
   std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
     if (pos >= length_) return 0;
     const std::uint64_t n = std::min<std::uint64_t>(dst.size(), length_ - pos);
-    return file_->ReadAt(base_ + pos, dst.first(static_cast<std::size_t>(n)));
+    return file_->ReadInRange(base_ + pos, dst.first(static_cast<std::size_t>(n)), base_,
+                              base_ + length_);
+  }
+  std::size_t ReadUnbuffered(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
+    if (pos >= length_) return 0;
+    const std::uint64_t n = std::min<std::uint64_t>(dst.size(), length_ - pos);
+    return file_->ReadUnbuffered(base_ + pos, dst.first(static_cast<std::size_t>(n)));
   }
 
  private:

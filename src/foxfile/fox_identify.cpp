@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foxfile/bare_module.h"
+#include "foxfile/fox_input.h"
 
 namespace kavex {
 namespace {
@@ -88,19 +89,26 @@ bool BlockEndsWell(const RandomInput& module, std::uint64_t blockAt, std::uint16
 
 // The check's pass through the container: a few bytes at each program's
 // start and at its main block's end, in directory order, mostly forward.
-// Its own window is read into straight (a read that large bypasses the
-// input file's windows, and is not copied again), so the pass leaves the
-// windows that decompiling reads through alone.
+// Its own window is read into straight (past the input file's windows,
+// and not copied again), so the pass leaves the windows that decompiling
+// reads through alone.
+//
+// Only those few bytes are wanted, so a refill reads whole pages from the
+// missed read to a page past it (where the main block mostly ends) and on
+// over the following programs' starts while each lies close behind the
+// last: bytes between two wanted places far apart cost the copy more than
+// a read of its own costs.
 class PassWindow final : public RandomInput {
  public:
-  explicit PassWindow(const RandomInput& in) : in_(in) {}
+  PassWindow(const RandomInput& in, Bytes directory, std::uint32_t entrySize)
+      : in_(in), directory_(directory), entrySize_(entrySize) {}
   std::uint64_t Size() const override { return in_.Size(); }
+  // The directory entry checked next: a refill looks at the entries behind it.
+  void Checking(std::uint32_t index) { index_ = index; }
   std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
-    if (dst.size() > kBytes / 2) return in_.ReadAt(pos, dst);
+    if (dst.size() > kReach) return in_.ReadAt(pos, dst);
     if (!Holds(pos, dst.size())) {
-      if (!bytes_) bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
-      start_ = pos - pos % 4096;
-      held_ = in_.ReadAt(start_, std::span<std::uint8_t>(bytes_.get(), kBytes));
+      Refill(pos);
       // At the end of the data (or on a read error) as the input gives it.
       if (!Holds(pos, dst.size())) return in_.ReadAt(pos, dst);
     }
@@ -110,11 +118,45 @@ class PassWindow final : public RandomInput {
 
  private:
   static constexpr std::size_t kBytes = 64 * 1024;
+  // Read behind a program's start (and any missed read).
+  static constexpr std::uint64_t kReach = kPageSize;
+  // The most bytes nobody asks for that a refill reads rather than leave
+  // the next program's start to a read of its own.
+  static constexpr std::uint64_t kLargestGap = 2 * kPageSize;
+
   bool Holds(std::uint64_t pos, std::size_t size) const {
     return pos >= start_ && pos - start_ + size <= held_;
   }
+  void Refill(std::uint64_t pos) const {
+    if (!bytes_) bytes_ = MakePageBlock(kBytes);
+    start_ = pos - pos % kPageSize;
+    const std::uint64_t end = ReachFrom(pos);
+    const std::uint64_t pages = (end - start_ + kPageSize - 1) / kPageSize * kPageSize;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(pages, kBytes));
+    held_ = in_.ReadUnbuffered(start_, std::span<std::uint8_t>(bytes_.get(), n));
+  }
+  // Where a refill from pos ends: kReach past pos, then past each program
+  // start that follows close enough and fits the window.
+  std::uint64_t ReachFrom(std::uint64_t pos) const {
+    std::uint64_t end = pos + kReach;
+    const std::size_t count = directory_.size() / entrySize_;
+    for (std::size_t i = index_ + 1; i < count; ++i) {
+      const std::size_t entry = i * entrySize_;
+      if (directory_[entry] != kKindProgram) continue;
+      // The start as ReadRawEntry reads it (a signed word); a negative one stops.
+      const std::uint64_t at = Le32(directory_, entry + 1);
+      if (at > 0x7FFFFFFFu || at < pos || at > end + kLargestGap || at + kReach - start_ > kBytes)
+        break;
+      end = std::max(end, at + kReach);
+    }
+    return end;
+  }
+
   const RandomInput& in_;
-  mutable std::unique_ptr<std::uint8_t[]> bytes_;
+  Bytes directory_;
+  std::uint32_t entrySize_;
+  std::uint32_t index_ = 0;
+  mutable PageBlock bytes_;
   mutable std::uint64_t start_ = 0;
   mutable std::size_t held_ = 0;
 };
@@ -171,9 +213,10 @@ StructureVerdict CheckStructure(const RandomInput& container, const ContainerHea
       ReadRawEntry(dir, header.MainIndex, entrySize).Kind != kKindProgram) {
     return StructureVerdict::kDamaged;
   }
-  PassWindow pass(container);
+  PassWindow pass(container, dir, entrySize);
   for (std::uint32_t i = 0; i < header.Count; ++i) {
     RawEntry e = ReadRawEntry(dir, i, entrySize);
+    pass.Checking(i);
     if (e.Start < 0 || e.End < 0 || static_cast<std::uint64_t>(e.Start) > dataLength ||
         static_cast<std::uint64_t>(e.End) > dataLength) {
       return StructureVerdict::kDamaged;

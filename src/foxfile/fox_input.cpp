@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <new>
 
 namespace kavex {
 
@@ -57,17 +58,40 @@ FoxInputFile::~FoxInputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+PageBlock MakePageBlock(std::size_t size) {
+  const std::size_t pages = (size + kPageSize - 1) / kPageSize * kPageSize;
+  PageBlock block(static_cast<std::uint8_t*>(std::aligned_alloc(kPageSize, pages)));
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
 namespace {
-constexpr std::uint64_t kWindowAlign = 4096;
+
+// Without a range that fits, a window starts a little before the missed
+// read: a step back to the code just before a module's directories, or to
+// a record's header, stays inside.
 constexpr std::uint64_t kWindowLead = 8192;
+
+std::uint64_t PageOf(std::uint64_t pos) { return pos - pos % kPageSize; }
+
 }  // namespace
 
-std::size_t FoxInputFile::ReadOutsideWindow(std::uint64_t pos, std::span<std::uint8_t> dst) const {
+std::size_t FoxInputFile::ReadOutsideWindow(std::uint64_t pos, std::span<std::uint8_t> dst,
+                                            std::uint64_t first, std::uint64_t end) const {
   if (dst.empty()) return 0;
-  if (dst.size() > kLargestWindowRead) return ReadDirect(pos, dst);
+  // The whole range fits a window, from the page it starts in if it can.
+  const bool rangeFits = pos >= first && pos + dst.size() <= end && end - first <= kWindowSize;
+  if (dst.size() > kLargestWindowRead && !rangeFits) return ReadDirect(pos, dst);
   // ReadAt has served the reads window 0 holds; the other may hold this one.
   std::swap(windows_[0], windows_[1]);
-  if (!windows_[0].Holds(pos, dst.size())) Refill(pos);
+  if (!windows_[0].Holds(pos, dst.size())) {
+    std::uint64_t start = PageOf(pos);
+    if (rangeFits)
+      start = end - PageOf(first) <= kWindowSize ? PageOf(first) : first;
+    else
+      start = start > kWindowLead ? start - kWindowLead : 0;
+    Refill(start);
+  }
   const Window& w = windows_[0];
   // A read that runs past the end of the file is served short, as pread is.
   if (!w.Holds(pos, dst.size()) && w.Held < kWindowSize) {
@@ -79,13 +103,9 @@ std::size_t FoxInputFile::ReadOutsideWindow(std::uint64_t pos, std::span<std::ui
   return dst.size();
 }
 
-void FoxInputFile::Refill(std::uint64_t pos) const {
-  // From a little before the read: a step back to the code just before a
-  // module's directories, or to a record's header, stays inside.
-  std::uint64_t start = pos - pos % kWindowAlign;
-  start = start > kWindowLead ? start - kWindowLead : 0;
+void FoxInputFile::Refill(std::uint64_t start) const {
   Window& w = windows_[0];
-  if (!w.Bytes) w.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowSize);
+  if (!w.Bytes) w.Bytes = MakePageBlock(kWindowSize);
   w.Held = ReadDirect(start, std::span<std::uint8_t>(w.Bytes.get(), kWindowSize));
   w.Pos = start;
 }

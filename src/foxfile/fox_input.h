@@ -1,15 +1,17 @@
 // The open input file of the file layer: random reads through pread and,
 // when the file could be opened for writing, writes through pwrite (table
 // editing writes fields back into the input). Small reads are served from
-// two 64 KiB windows of the file: the analysers read a component in many
+// two 128 KiB windows of the file: the analysers read a component in many
 // pieces of a few hundred bytes, mostly forward, but a module's directories
-// lie behind its code, so its reads go back and forth between two places.
+// lie behind its code, so its reads go back and forth between two places,
+// and the lines read the component again after its pre-pass.
 #pragma once
 
 #include <sys/types.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -19,6 +21,16 @@
 #include "startup/random_input.h"
 
 namespace kavex {
+
+// A block of bytes that starts on a page boundary: the kernel copies a
+// file's pages fastest into a buffer at the same offset within a page.
+struct FreeBlock {
+  void operator()(std::uint8_t* block) const { std::free(block); }
+};
+using PageBlock = std::unique_ptr<std::uint8_t[], FreeBlock>;
+inline constexpr std::size_t kPageSize = 4096;
+// Size rounded up to whole pages; throws std::bad_alloc as new does.
+PageBlock MakePageBlock(std::size_t size);
 
 class FoxInputFile final : public RandomInput {
  public:
@@ -30,15 +42,21 @@ class FoxInputFile final : public RandomInput {
   FoxInputFile& operator=(const FoxInputFile&) = delete;
 
   std::uint64_t Size() const override { return size_; }
-  // A read that the last window holds is copied here, inline in the
-  // sub-ranges' reads (unit loads read thousands of pieces); any other goes
-  // to ReadOutsideWindow.
   std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
-    const Window& w = windows_[0];
-    if (dst.empty() || dst.size() > kLargestWindowRead || !w.Holds(pos, dst.size()))
-      return ReadOutsideWindow(pos, dst);
-    std::memcpy(dst.data(), w.Bytes.get() + (pos - w.Pos), dst.size());
-    return dst.size();
+    if (ReadHeld(pos, dst)) return dst.size();
+    return ReadOutsideWindow(pos, dst, pos, pos);
+  }
+  // ReadAt for a reader of the bytes [first, end) of the file alone (a
+  // component's): when they fit a window, a missed read fills one with all
+  // of them, so that the reader's later reads, forward or back, find them
+  // there and the next range's reads start a window of their own.
+  std::size_t ReadInRange(std::uint64_t pos, std::span<std::uint8_t> dst, std::uint64_t first,
+                          std::uint64_t end) const {
+    if (ReadHeld(pos, dst)) return dst.size();
+    return ReadOutsideWindow(pos, dst, first, end);
+  }
+  std::size_t ReadUnbuffered(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
+    return ReadDirect(pos, dst);
   }
   // Bytes written (fewer on an error); 0 when the file is read only.
   std::size_t WriteAt(std::uint64_t pos, std::span<const std::uint8_t> src);
@@ -52,23 +70,33 @@ class FoxInputFile final : public RandomInput {
 
  private:
   FoxInputFile() = default;
-  static constexpr std::size_t kWindowSize = 64 * 1024;
-  // Larger reads go straight to the file.
+  static constexpr std::size_t kWindowSize = 128 * 1024;
+  // Larger reads go straight to the file, unless their range fits a window.
   static constexpr std::size_t kLargestWindowRead = kWindowSize / 2;
-  std::size_t ReadOutsideWindow(std::uint64_t pos, std::span<std::uint8_t> dst) const;
+  // A read that the last window holds is copied here, inline in the
+  // sub-ranges' reads (unit loads read thousands of pieces); false for any
+  // other, which goes to ReadOutsideWindow.
+  bool ReadHeld(std::uint64_t pos, std::span<std::uint8_t> dst) const {
+    const Window& w = windows_[0];
+    if (dst.empty() || !w.Holds(pos, dst.size())) return false;
+    std::memcpy(dst.data(), w.Bytes.get() + (pos - w.Pos), dst.size());
+    return true;
+  }
+  std::size_t ReadOutsideWindow(std::uint64_t pos, std::span<std::uint8_t> dst,
+                                std::uint64_t first, std::uint64_t end) const;
   std::size_t ReadDirect(std::uint64_t pos, std::span<std::uint8_t> dst) const;
   struct Window {
     // Taken at the window's first fill and kept: a refill reads over it, so
     // a short window at the end of the file is never cleared.
-    std::unique_ptr<std::uint8_t[]> Bytes;
+    PageBlock Bytes;
     std::size_t Held = 0;  // bytes from Pos; 0 when unfilled
     std::uint64_t Pos = 0;
     bool Holds(std::uint64_t pos, std::size_t size) const {
       return pos >= Pos && pos - Pos + size <= Held;
     }
   };
-  // Fills windows_[0] from a little before pos.
-  void Refill(std::uint64_t pos) const;
+  // Fills windows_[0] from start.
+  void Refill(std::uint64_t start) const;
 
   int fd_ = -1;
   mutable std::array<Window, 2> windows_;  // [0] served the last read

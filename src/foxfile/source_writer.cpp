@@ -277,6 +277,12 @@ class LineWriter {
     return !breaking_;
   }
   bool Line(std::string_view text) { return Plain(text) ? Put(text, "\r\n") : CheckedLine(text); }
+  // Plain for the lines of 4 to 79 characters between TEXT blocks, most of
+  // them: one comparison of the size, no test of the state for lines that
+  // are not broken.
+  bool ShortPlain(std::string_view text) const {
+    return scanned_ && text.size() - 4 < kBreakColumn - 4 && !LastFourSpellText(text);
+  }
 
  private:
   // The last four characters spell TEXT in any case (the line may be the
@@ -284,7 +290,10 @@ class LineWriter {
   // Clearing bit 5 of each of the four bytes upper-cases a letter; the
   // comparison of all four is one of two words, in either byte order.
   static bool EndsWithText(std::string_view text) {
-    if (text.size() < 4) return false;
+    return text.size() >= 4 && LastFourSpellText(text);
+  }
+  // EndsWithText for a text of 4 characters or more.
+  static bool LastFourSpellText(std::string_view text) {
     std::uint32_t tail;
     std::uint32_t word;
     std::memcpy(&tail, text.data() + text.size() - 4, 4);
@@ -426,20 +435,49 @@ std::size_t FdSink::Write(std::string_view bytes) {
 
 std::size_t BufferedSink::Write(std::string_view bytes) {
   if (failed_ || bytes.empty()) return 0;  // an empty view may have no pointer for memcpy
-  if (bytes.size() > capacity_ - used_ && !Flush()) return 0;
-  if (bytes.size() >= capacity_) return next_.Write(bytes);
-  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
+  std::string_view rest = bytes;
+  // What fits fills the held block; bytes of a block or more that find it
+  // empty go on without the copy.
+  if (used_ > 0 || rest.size() < capacity_) {
+    const std::size_t n = std::min(rest.size(), capacity_ - used_);
+    std::memcpy(buffer_.get() + used_, rest.data(), n);
+    used_ += n;
+    rest.remove_prefix(n);
+    if (rest.empty()) return bytes.size();
+    if (!Flush()) return 0;
+  }
+  const std::size_t whole = rest.size() - rest.size() % capacity_;
+  if (whole > 0) {
+    const std::size_t put = next_.Write(rest.substr(0, whole));
+    if (put < whole) {
+      failed_ = true;
+      return bytes.size() - rest.size() + put;
+    }
+    rest.remove_prefix(whole);
+  }
+  if (!rest.empty()) std::memcpy(buffer_.get(), rest.data(), rest.size());
+  used_ = rest.size();
   return bytes.size();
 }
 
-bool BufferedSink::WriteLineAfterFlush(std::string_view text, std::string_view end) {
-  if (!Flush()) return false;
+bool BufferedSink::WriteLineAcrossBlocks(std::string_view text, std::string_view end) {
+  if (failed_) return false;
   const std::size_t n = text.size() + end.size();
   if (n > capacity_) return Write(text) == text.size() && Write(end) == end.size();
-  CopyShort(buffer_.get(), text.data(), text.size());
-  CopyShort(buffer_.get() + text.size(), end.data(), end.size());
-  used_ = n;
+  // The pair fills the block where it ends, which goes on, and the rest of
+  // the pair starts the next one.
+  const std::size_t room = capacity_ - used_;
+  char* to = buffer_.get() + used_;
+  // CopyShort, not memcpy: an empty line may come without a pointer.
+  const std::size_t head = std::min(room, text.size());
+  CopyShort(to, text.data(), head);
+  CopyShort(to + head, end.data(), room - head);
+  used_ = capacity_;
+  if (!Flush()) return false;
+  const std::size_t textRest = text.size() - head;
+  CopyShort(buffer_.get(), text.data() + head, textRest);
+  CopyShort(buffer_.get() + textRest, end.data() + (room - head), n - room - textRest);
+  used_ = n - room;
   return true;
 }
 
@@ -485,14 +523,22 @@ bool WriteLines(LineWriter& writer, BufferedSink& block, LineProvider& lines, Li
   char* start = block.Tail();
   char* at = start;
   char* limit = at + block.Room();
+  auto copy = [&at](std::string_view text) {
+    const std::size_t n = text.size();
+    CopyShortFirst(at, text.data(), n);
+    std::memcpy(at + n, "\r\n", 2);
+    at += n + 2;
+  };
   for (std::uint32_t i = span.First; i < span.Last; ++i) {
     if constexpr (kProgress) options.ProgressUpdate(i, count);
     const std::string_view text = lines.Line(i);
-    const std::size_t n = text.size();
-    if (writer.Plain(text) && n + 2 <= static_cast<std::size_t>(limit - at)) {
-      CopyShortFirst(at, text.data(), n);
-      std::memcpy(at + n, "\r\n", 2);
-      at += n + 2;
+    // A short plain line fits any room of kBreakColumn + 1 bytes.
+    if (writer.ShortPlain(text) && static_cast<std::size_t>(limit - at) > kBreakColumn) {
+      copy(text);
+      continue;
+    }
+    if (writer.Plain(text) && text.size() + 2 <= static_cast<std::size_t>(limit - at)) {
+      copy(text);
       continue;
     }
     block.Commit(static_cast<std::size_t>(at - start));

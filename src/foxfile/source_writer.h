@@ -6,6 +6,7 @@
 // are never split.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,25 +54,27 @@ class FdSink final : public SourceSink {
   int fd_;
 };
 
-// Collects writes and passes them to another sink in blocks of `capacity`
-// bytes. A short write of the sink below is reported by the Write that
-// caused it (or by Flush) as fewer bytes written than asked.
+// Collects writes and passes them to another sink in blocks of exactly
+// `capacity` bytes, the last one shorter: a write may end inside a line. A
+// file then takes whole pages at every write but the last; a write that
+// ends inside a page costs the kernel that page's handling twice. A short
+// write of the sink below is reported by the Write that caused it (or by
+// Flush) as fewer bytes written than asked.
 class BufferedSink final : public SourceSink {
  public:
   explicit BufferedSink(SourceSink& next, std::size_t capacity = 65536)
       : next_(next),
-        capacity_(capacity),
-        buffer_(std::make_unique_for_overwrite<char[]>(capacity)) {}
+        capacity_(std::max<std::size_t>(capacity, 1)),
+        buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
   ~BufferedSink() override { Flush(); }
   std::size_t Write(std::string_view bytes) override;
   BufferedSink* AsBuffered() override { return this; }
-  // A line and its end, kept together: when both do not fit behind what is
-  // held, that goes first and the pair then into the empty block (or, when
-  // longer than a block, through Write one after the other). False after a
-  // short write. Inline, as the source writer calls it for every line.
+  // A line and its end; when both do not fit behind what is held, they go
+  // through Write one after the other. False after a short write. Inline,
+  // as the source writer calls it for every line.
   bool WriteLine(std::string_view text, std::string_view end) {
     const std::size_t n = text.size() + end.size();
-    if (failed_ || n > capacity_ - used_) return WriteLineAfterFlush(text, end);
+    if (failed_ || n > capacity_ - used_) return WriteLineAcrossBlocks(text, end);
     char* to = buffer_.get() + used_;
     CopyShort(to, text.data(), text.size());
     CopyShort(to + text.size(), end.data(), end.size());
@@ -89,7 +92,7 @@ class BufferedSink final : public SourceSink {
   void Commit(std::size_t n) { used_ += n; }
 
  private:
-  bool WriteLineAfterFlush(std::string_view text, std::string_view end);
+  bool WriteLineAcrossBlocks(std::string_view text, std::string_view end);
 
   SourceSink& next_;
   std::size_t capacity_;

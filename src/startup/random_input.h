@@ -19,6 +19,11 @@ class RandomInput {
   // Copies up to dst.size() bytes from pos; returns how many were read (0 at
   // or beyond the end, fewer near it or on a read error).
   virtual std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const = 0;
+  // ReadAt for a reader that keeps a window of its own: an input that
+  // buffers reads straight from its source and leaves its buffers alone.
+  virtual std::size_t ReadUnbuffered(std::uint64_t pos, std::span<std::uint8_t> dst) const {
+    return ReadAt(pos, dst);
+  }
 
   // Reads [pos, pos + n) clipped to the input; the result may be shorter.
   std::vector<std::uint8_t> ReadVector(std::uint64_t pos, std::size_t n) const;
@@ -69,6 +74,11 @@ class SubInput final : public RandomInput {
     if (pos >= length_) return 0;
     const std::uint64_t n = std::min<std::uint64_t>(dst.size(), length_ - pos);
     return parent_.ReadAt(base_ + pos, dst.first(static_cast<std::size_t>(n)));
+  }
+  std::size_t ReadUnbuffered(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
+    if (pos >= length_) return 0;
+    const std::uint64_t n = std::min<std::uint64_t>(dst.size(), length_ - pos);
+    return parent_.ReadUnbuffered(base_ + pos, dst.first(static_cast<std::size_t>(n)));
   }
   std::uint64_t Base() const { return base_; }
 

@@ -100,5 +100,78 @@ TEST(FoxInputFile, AWriteReachesBothWindows) {
             (std::vector<std::uint8_t>{bytes[250'000], 1, 2, bytes[250'003]}));
 }
 
+// A reader that names its range (a component's) gets the same bytes as any
+// other: ranges that fit a window from their first page, from their first
+// byte only, or not at all, reads larger than half a window inside one, a
+// range at the end of the file, and reads in between without a range.
+TEST(FoxInputFile, ReadsInARangeMatchTheFile) {
+  ScratchDir dir;
+  const std::size_t size = 400'000;
+  std::vector<std::uint8_t> bytes = PositionBytes(size);
+  test::WriteWholeFile(dir / "in.bin", bytes);
+  auto file = FoxInputFile::Open(dir / "in.bin", false);
+  ASSERT_TRUE(file);
+  struct Case {
+    const char* what;
+    std::uint64_t first, end;  // the range; first == end: a plain read
+    std::uint64_t pos;
+    std::size_t size;
+  } cases[] = {
+      {"a component's header", 5000, 60'000, 5000, 37},
+      {"its directories behind the code", 5000, 60'000, 59'000, 1000},
+      {"back to its code", 5000, 60'000, 5040, 3000},
+      {"the next component, begun in the same window", 60'000, 70'000, 60'000, 16},
+      {"its end", 60'000, 70'000, 69'990, 10},
+      {"more than half a window in a range that fits", 70'000, 200'000, 71'000, 90'000},
+      {"a range that fits only from its first byte", 204'799, 335'871, 335'000, 871},
+      {"its first byte", 204'799, 335'871, 204'799, 1},
+      {"a plain read in between", 150, 150, 150, 300},
+      {"a range larger than a window", 0, 300'000, 250'000, 500},
+      {"a read running out of its range", 300'000, 300'100, 300'050, 200},
+      {"a range at the end of the file", size - 1000, size, size - 1000, 1000},
+      {"the last bytes of it", size - 1000, size, size - 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> out(c.size, 0xEE);
+    out.resize(file->ReadInRange(c.pos, out, c.first, c.end));
+    EXPECT_EQ(out, Slice(bytes, c.pos, c.size));
+  }
+}
+
+// Unbuffered reads give the file's bytes, clipped as ReadAt clips them, also
+// through a sub-range, and leave what the windows hold correct.
+TEST(FoxInputFile, UnbufferedReadsMatchTheFile) {
+  ScratchDir dir;
+  const std::size_t size = 100'000;
+  std::vector<std::uint8_t> bytes = PositionBytes(size);
+  test::WriteWholeFile(dir / "in.bin", bytes);
+  auto file = FoxInputFile::Open(dir / "in.bin", false);
+  ASSERT_TRUE(file);
+  SubInput part(*file, 1000, 50'000);
+  struct Case {
+    const char* what;
+    const RandomInput* input;
+    std::uint64_t pos;
+    std::size_t size;
+    std::size_t base;  // of the input in the file
+    std::size_t length;
+  } cases[] = {
+      {"inside the file", file.get(), 4000, 700, 0, size},
+      {"past the end of the file", file.get(), size - 5, 50, 0, size},
+      {"inside the sub-range", &part, 10, 300, 1000, 50'000},
+      {"past the end of the sub-range", &part, 49'990, 300, 1000, 50'000},
+      {"beyond the sub-range", &part, 50'000, 4, 1000, 50'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> out(c.size, 0xEE);
+    out.resize(c.input->ReadUnbuffered(c.pos, out));
+    const std::size_t n = c.pos >= c.length ? 0 : std::min(c.size, c.length - c.pos);
+    EXPECT_EQ(out, Slice(bytes, c.base + c.pos, n));
+    EXPECT_EQ(Read(*file, 4000, 16), Slice(bytes, 4000, 16));
+  }
+}
+
 }  // namespace
 }  // namespace kavex

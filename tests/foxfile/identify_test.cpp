@@ -348,5 +348,83 @@ TEST(Identify, OpenFailureSaysThePathAndReturnsNothing) {
   EXPECT_FALSE(OpenFoxFile(rc.Fox, dir.Path().string(), OpenMode::kReadOnly));  // a directory
 }
 
+// The structure check's own window reads pages around the places it looks
+// at: a program's start and its main block's end, wherever they lie apart
+// from each other and from the next program (close, pages apart, behind in
+// the directory order). A spoilt end record anywhere is still found, and
+// programs far apart cost far fewer bytes than the container holds.
+class CountingInput final : public RandomInput {
+ public:
+  explicit CountingInput(const RandomInput& in) : in_(in) {}
+  std::uint64_t Size() const override { return in_.Size(); }
+  std::size_t ReadAt(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
+    const std::size_t got = in_.ReadAt(pos, dst);
+    Bytes += got;
+    return got;
+  }
+  std::size_t ReadUnbuffered(std::uint64_t pos, std::span<std::uint8_t> dst) const override {
+    return ReadAt(pos, dst);
+  }
+  mutable std::uint64_t Bytes = 0;
+
+ private:
+  const RandomInput& in_;
+};
+
+TEST(Identify, StructureCheckFindsEveryProgramsEndWhereverItLies) {
+  struct Layout {
+    const char* Label;
+    std::size_t Programs;
+    std::size_t Code;     // bytes of records in each main block
+    std::size_t Between;  // data bytes after each program
+    bool Reversed;        // the directory lists the components after the first back to front
+    bool FewBytes;        // the check reads less than a quarter of the container
+  };
+  const Layout layouts[] = {
+      {"many small programs side by side", 200, 20, 0, false, false},
+      {"main blocks ending pages behind their start", 12, 9000, 0, false, false},
+      {"programs far apart", 12, 10, 60'000, false, true},
+      {"programs a little more than a page apart", 40, 10, 4100, false, false},
+      {"directory back to front", 30, 3000, 2000, true, false},
+      {"directory back to front, programs side by side", 60, 20, 0, true, false},
+  };
+  for (FixtureGeneration g : {FixtureGeneration::kFoxPro25, FixtureGeneration::kVfp60}) {
+    const bool vfp = IsVfpFixture(g);
+    for (const Layout& l : layouts) {
+      for (std::size_t spoilt : {l.Programs, std::size_t{0}, l.Programs / 2, l.Programs - 1}) {
+        SCOPED_TRACE(std::string(l.Label) + ", spoilt program " + std::to_string(spoilt) +
+                     (vfp ? ", Visual FoxPro" : ", FoxPro 2.5"));
+        ContainerSpec blueprint;
+        blueprint.Generation = g;
+        for (std::size_t i = 0; i < l.Programs; ++i) {
+          ByteVector module = vfp ? VfpModule(DataBytes(l.Code)) : Fp2Module(DataBytes(l.Code));
+          // The 0x55 of the end record, before the name count.
+          if (i == spoilt) module[module.size() - 3] = 0x56;
+          blueprint.Components.push_back({0, "P" + std::to_string(i) + ".FXP", module});
+          if (l.Between > 0)
+            blueprint.Components.push_back({3, "D" + std::to_string(i) + ".MNX",
+                                            DataBytes(l.Between)});
+        }
+        if (l.Reversed) {
+          // The first entry stays first: it must start behind the header.
+          blueprint.DirectoryOrder.push_back(0);
+          for (std::size_t i = blueprint.Components.size(); --i > 0;)
+            blueprint.DirectoryOrder.push_back(i);
+        }
+        ByteVector bytes = BuildContainer(blueprint);
+        bool ok = false;
+        ContainerHeader h = vfp ? ReadVfpHeader(bytes, ok) : ReadFp2Header(bytes, ok);
+        ASSERT_TRUE(ok);
+        MemoryInput memory(bytes);
+        CountingInput input(memory);
+        const StructureVerdict verdict = CheckStructure(input, h, vfp, FixtureEntrySize(g));
+        EXPECT_EQ(verdict, spoilt < l.Programs ? StructureVerdict::kDamaged
+                                               : StructureVerdict::kSound);
+        if (l.FewBytes && spoilt == l.Programs) EXPECT_LT(input.Bytes, bytes.size() / 4);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kavex::test

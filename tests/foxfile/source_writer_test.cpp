@@ -420,23 +420,27 @@ TEST(BufferedSink, AShortWriteBelowFailsTheFlushAndEveryLaterWrite) {
   StringSink file(5);
   BufferedSink sink(file, 4);
   EXPECT_EQ(sink.Write("abc"), 3u);
-  EXPECT_EQ(sink.Write("def"), 3u);  // flushes "abc"
+  EXPECT_EQ(sink.Write("def"), 3u);  // "abcd" fills the block and goes on
   EXPECT_FALSE(sink.Flush());        // "def" finds room for only 2 bytes
   EXPECT_EQ(sink.Write("g"), 0u);
   EXPECT_EQ(file.text, "abcde");
 }
 
-// A line and its end stay together: when they do not fit behind what is
-// held, that goes first; a pair longer than the block passes through.
-TEST(BufferedSink, WriteLineKeepsALineWithItsEnd) {
+// Every write below but the last takes a whole block, a line and its end
+// split where the block ends; bytes that find the block empty go on in
+// whole blocks without being held.
+TEST(BufferedSink, WriteLineHandsOnWholeBlocks) {
   struct Case {
     std::vector<std::string> Lines;
     std::vector<std::string> Writes;  // what the sink below sees, write by write
   };
   const Case cases[] = {
       {{"ab", "cd"}, {"ab\r\ncd\r\n"}},
-      {{"abc", "defg"}, {"abc\r\n", "defg\r\n"}},
-      {{"a", std::string(12, 'x'), "b"}, {"a\r\n", std::string(12, 'x'), "\r\nb\r\n"}},
+      {{"abc", "defg"}, {"abc\r\ndef", "g\r\n"}},
+      {{"a", std::string(12, 'x'), "b"}, {"a\r\nxxxxx", "xxxxxxx\r", "\nb\r\n"}},
+      {{"a", std::string(20, 'x')}, {"a\r\nxxxxx", "xxxxxxxx", "xxxxxxx\r", "\n"}},
+      {{std::string(14, 'x'), "b"}, {"xxxxxxxx", "xxxxxx\r\n", "b\r\n"}},
+      {{"abcdefg", ""}, {"abcdefg\r", "\n\r\n"}},
       {{"", ""}, {"\r\n\r\n"}},
   };
   class RecordingSink final : public SourceSink {
@@ -458,15 +462,25 @@ TEST(BufferedSink, WriteLineKeepsALineWithItsEnd) {
 }
 
 TEST(BufferedSink, WriteLineFailsAfterAShortWriteAndStaysFailed) {
+  StringSink file(9);
+  BufferedSink sink(file, 8);
+  EXPECT_TRUE(sink.WriteLine("abc", "\r\n"));
+  EXPECT_TRUE(sink.WriteLine("defg", "\r\n"));  // "abc\r\ndef" goes, "g\r\n" is held
+  EXPECT_EQ(file.text, "abc\r\ndef");
+  EXPECT_FALSE(sink.Flush());  // one byte of room for the held rest
+  EXPECT_FALSE(sink.WriteLine("h", "\r\n"));
+  EXPECT_EQ(sink.Write("i"), 0u);
+  EXPECT_EQ(file.text, "abc\r\ndefg");
+}
+
+// A block that the sink below takes short fails the line that filled it.
+TEST(BufferedSink, WriteLineThatFillsAShortBlockFails) {
   StringSink file(6);
   BufferedSink sink(file, 8);
   EXPECT_TRUE(sink.WriteLine("abc", "\r\n"));
-  EXPECT_TRUE(sink.WriteLine("defg", "\r\n"));  // "abc\r\n" goes, "defg\r\n" is held
-  EXPECT_EQ(file.text, "abc\r\n");
-  EXPECT_FALSE(sink.Flush());  // one byte of room for the held line
-  EXPECT_FALSE(sink.WriteLine("h", "\r\n"));
-  EXPECT_EQ(sink.Write("i"), 0u);
+  EXPECT_FALSE(sink.WriteLine("defg", "\r\n"));
   EXPECT_EQ(file.text, "abc\r\nd");
+  EXPECT_EQ(sink.Room(), 0u);
 }
 
 // Into a BufferedSink the lines land in its own block: nothing reaches the
@@ -502,10 +516,10 @@ TEST(BufferedSink, RoomBehindTheHeldBytesTakesCommittedLines) {
   std::memcpy(sink.Tail(), "cdefgh", 6);
   sink.Commit(4);  // "cd" and "ef" held, "gh" not
   EXPECT_EQ(sink.Room(), 2u);
-  EXPECT_TRUE(sink.WriteLine("xyz", "\r\n"));  // does not fit: the block goes first
-  EXPECT_EQ(file.text, "abcdef");
-  EXPECT_EQ(sink.Room(), 3u);
-  EXPECT_FALSE(sink.Flush());  // room below for 3 of the 5 bytes
+  EXPECT_TRUE(sink.WriteLine("xyz", "\r\n"));  // "xy" fills the block, which goes on
+  EXPECT_EQ(file.text, "abcdefxy");
+  EXPECT_EQ(sink.Room(), 5u);
+  EXPECT_FALSE(sink.Flush());  // room below for 1 of the 3 bytes
   EXPECT_EQ(file.text, "abcdefxyz");
   EXPECT_EQ(sink.Room(), 0u);
 }
