@@ -27,6 +27,17 @@ class SpillListTest : public ::testing::Test {
     }
   }
 
+  // Records 0 .. total - 1 are (i, 3i, i), as the runs below append them.
+  void ExpectCountingRecords(std::uint32_t total) {
+    for (std::uint32_t i = 0; i < total; ++i) {
+      SpillRecord r;
+      ASSERT_TRUE(list_.Get(i, r)) << i;
+      EXPECT_EQ(r.First, static_cast<std::uint16_t>(i)) << i;
+      EXPECT_EQ(r.Second, static_cast<std::uint16_t>(i * 3)) << i;
+      EXPECT_EQ(r.Third, static_cast<std::uint8_t>(i)) << i;
+    }
+  }
+
   std::vector<std::uint8_t> memory_;
   std::FILE* file_;
   SpillList list_;
@@ -180,13 +191,7 @@ TEST_F(SpillListTest, AppenderRunsLandWhereSingleAppendsWould) {
     }
     const std::uint32_t total = c.Before + c.Run;
     ASSERT_EQ(list_.Count(), total);
-    for (std::uint32_t i = 0; i < total; ++i) {
-      SpillRecord r;
-      ASSERT_TRUE(list_.Get(i, r)) << i;
-      EXPECT_EQ(r.First, static_cast<std::uint16_t>(i)) << i;
-      EXPECT_EQ(r.Second, static_cast<std::uint16_t>(i * 3)) << i;
-      EXPECT_EQ(r.Third, static_cast<std::uint8_t>(i)) << i;
-    }
+    ExpectCountingRecords(total);
     // The cases grow: the file (never cut) is as long as the last list.
     if (total > 2000) {
       EXPECT_EQ(FileSize(), static_cast<long>(total - 2000) * 5);
@@ -266,13 +271,7 @@ TEST_F(SpillListTest, RoomInMemoryIsLentOnlyWhereAllRecordsFit) {
     list_.CommitInMemory(c.Put);
     const std::uint32_t total = c.Before + c.Put;
     ASSERT_EQ(list_.Count(), total);
-    for (std::uint32_t i = 0; i < total; ++i) {
-      SpillRecord r;
-      ASSERT_TRUE(list_.Get(i, r)) << i;
-      EXPECT_EQ(r.First, static_cast<std::uint16_t>(i)) << i;
-      EXPECT_EQ(r.Second, static_cast<std::uint16_t>(i * 3)) << i;
-      EXPECT_EQ(r.Third, static_cast<std::uint8_t>(i)) << i;
-    }
+    ExpectCountingRecords(total);
     SpillRecord r;
     EXPECT_FALSE(list_.Get(total, r));
     // The next record appended goes behind the committed ones.
