@@ -208,9 +208,19 @@ class Vocabulary {
     std::string_view word;
     std::string_view styled;
   };
+  //
+  // A context whose command has no wider key with this first clause has the
+  // word of (command, token): the command's row gives it by the token.
   StyledClauseWord ClauseTableWordStyled(KeywordTable oneByteTable, bool four, bool three,
                                          std::uint8_t command, std::uint8_t first,
                                          std::uint8_t last, std::uint8_t token) {
+    const ClauseRow* row = UsesClauseRows(oneByteTable) ? ValidClauseRow(command) : nullptr;
+    if (row != nullptr && (!(four || three) || !row->Wide(first))) [[likely]] {
+      const ClauseRowWord& made = row->words[token];
+      if (made.kind != ClauseRowWord::kNotMade) [[likely]]
+        return RowWordViews(made);
+    }
+    // The keyed slots; a word made anew there goes to its row as well.
     const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
     ClauseContextWord& slot = ClauseSlot(key);
     // Only a word of the word list is ever styled in its slot.
@@ -549,9 +559,71 @@ class Vocabulary {
   // word for it.
   [[gnu::noinline]] StyledClauseWord MakeStyledClauseWord(ClauseContextWord& slot,
                                                           ClauseContextKey key);
+  StyledClauseWord MakeSlotClauseWord(ClauseContextWord& slot, ClauseContextKey key);
   std::string_view SearchClauseTables(ClauseContextKey key);
   // The offset of a word lying in the word list, or nothing.
   std::optional<std::size_t> WordListOffset(std::string_view word) const;
+
+  // The clause words of one command by token, for the contexts that reach
+  // the two-byte key (command, token): those without a first clause, and
+  // those whose first clause starts no key of the three- or four-byte
+  // table with the command (`wide`). Made for one stamp and ClauseOptions;
+  // a word is looked up and styled the first time it is asked for. Offsets
+  // only, so that a copied Vocabulary's rows point into its own texts.
+  struct ClauseRowWord {
+    static constexpr std::uint8_t kNotMade = 0, kInWordList = 1, kInRowTexts = 2;
+    std::uint16_t wordAt = 0;    // in the word list or in clauseRowTexts_ (kind)
+    std::uint16_t styledAt = 0;  // in clauseRowTexts_
+    std::uint8_t wordLength = 0;
+    std::uint8_t styledLength = 0;
+    std::uint8_t kind = kNotMade;
+  };
+  struct ClauseRow {
+    // No ClauseOptions value (32 bits) equals it: the row is not made.
+    static constexpr std::uint64_t kNotMade = std::uint64_t{1} << 32;
+    std::uint64_t stamp = 0;
+    std::uint64_t options = kNotMade;
+    std::array<std::uint64_t, 4> wide{};  // by first clause code
+    std::array<ClauseRowWord, 256> words{};
+    bool Wide(std::uint8_t first) const { return (wide[first >> 6] >> (first & 63)) & 1; }
+  };
+  // The commands past the last row take the keyed slots.
+  static constexpr std::size_t kMostClauseRows = 128;
+  // The row texts are held to 16-bit offsets: past them, every row is
+  // made anew.
+  static constexpr std::size_t kClauseRowTextsSize = 0xFFFF;
+  // The FoxPro 2 clause loop asks for the first clause's wider keys with
+  // nearly every word (its three-byte key starts at the command's first
+  // token): its keyed slots serve it as well, and the rows would only add
+  // their test to its loop. The rows are Visual FoxPro's.
+  static constexpr bool UsesClauseRows(KeywordTable oneByteTable) {
+    return oneByteTable == KeywordTable::kKeyW1_VFP;
+  }
+  // The command's row when it is made for the current block, generation and
+  // options; else nullptr.
+  const ClauseRow* ValidClauseRow(std::uint8_t command) const {
+    const std::uint8_t at = clauseRowOf_[command];
+    if (at == 0) return nullptr;
+    const ClauseRow& row = clauseRows_[at - 1u];
+    if (row.stamp != stamp_ || row.options != ClauseOptions(*style_)) return nullptr;
+    return &row;
+  }
+  StyledClauseWord RowWordViews(const ClauseRowWord& made) const {
+    const char* texts = clauseRowTexts_.data();
+    const char* words = made.kind == ClauseRowWord::kInWordList
+                            ? reinterpret_cast<const char*>(keyWords_.data())
+                            : texts;
+    return {{words + made.wordAt, made.wordLength}, {texts + made.styledAt, made.styledLength}};
+  }
+  // The command's row made for the current block, generation and options,
+  // or nullptr when the rows are used up.
+  ClauseRow* PreparedClauseRow(std::uint8_t command);
+  void PrepareClauseRow(ClauseRow& row, std::uint8_t command);
+  // Remembers the word `found` of the context `key` in its command's row,
+  // when the row has room and the context is one of the row's.
+  void KeepInClauseRow(ClauseContextKey key, const StyledClauseWord& found);
+  // Keeps `text` zero-terminated in clauseRowTexts_, which have room for it.
+  std::uint16_t KeepRowText(std::string_view text);
 
   const OutputStyle* style_;
   std::uint8_t version_;
@@ -565,6 +637,10 @@ class Vocabulary {
   // Filled by the const lookups: a cache, not a change of the vocabulary.
   mutable std::array<FoundKey, kFoundKeySlots> foundKeys_{};
   std::array<ClauseContextWord, kClauseContextSlots> clauseContextWords_{};
+  // Per command, one past the index of its row; 0 none.
+  std::array<std::uint8_t, 256> clauseRowOf_{};
+  std::vector<ClauseRow> clauseRows_;
+  std::string clauseRowTexts_;
   // KeyWords: the word list followed by every table's data, names and
   // lengths left out.
   std::vector<std::uint8_t> keyWords_;
