@@ -453,8 +453,9 @@ const std::array<bool, 256> VfpStatement::kCommandsWithPlainClauses = PlainClaus
   if (f_ == 0) f_ = k;
 }
 
-// Next to Keyword, so that it is written inline here.
-void VfpStatement::KeywordToken(std::uint8_t t) {
+// Next to Keyword, so that it is written inline here; written into its
+// step.
+[[gnu::always_inline]] inline void VfpStatement::KeywordToken(std::uint8_t t) {
   if (kCommandsWithPlainClauses[c_]) {
     PlainKeyword(t);
     return;
@@ -472,6 +473,11 @@ void VfpStatement::KeywordToken(std::uint8_t t) {
   // follows the table (22 to 6).
   if (c_ == 0x51 && t == 0xBC && !flag && mark == tableEnd_) tableEnd_ = line_.size();
   if (firstWindow) waitAt_ = line_.size();
+}
+
+bool VfpStatement::KeywordStep(VfpStatement& statement, std::uint8_t t, std::uint8_t) {
+  statement.KeywordToken(t);
+  return true;
 }
 
 }  // namespace kavex

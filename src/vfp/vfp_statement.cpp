@@ -272,7 +272,7 @@ template <bool kNotesOperands>
     if (!afterComma_) listCode = lastToken_;
     const bool noted = kNotesOperands && IsOperandToken(t);
     if (noted) NoteOperand();
-    if (ClauseToken(t, listCode)) tailRoom = tail_.size() < kMaxLineText;
+    if (kTokenSteps[t](*this, t, listCode)) tailRoom = tail_.size() < kMaxLineText;
     if (noted) AfterOperand();
     lastToken_ = t;
     afterComma_ = false;
@@ -398,77 +398,39 @@ void VfpStatement::ColorClause() {
   }
 }
 
-// A jump to the handler of each token, inline in the clause loop, its one
-// caller: the handlers are out of line.
-[[gnu::always_inline]] inline bool VfpStatement::ClauseToken(std::uint8_t t,
-                                                             std::uint8_t listCode) {
-  switch (t) {
-    case 0xFB:
-      TextArgument(listCode);
-      return false;
-    case 0x0D:
-      ColorToken();
-      return true;
-    case 0x42:
-      RgbToken();
-      return false;
-    case 0xD9:
-      QuotedTextToken();
-      return false;
-    case 0xDF:
-      return false;
-    case 0xE1:
-      SystemVariableMemberToken();
-      return false;
-    case 0xE2:
-      DotToken();
-      return false;
-    case 0xE3:
-      ClassScopeToken();
-      return false;
-    case 0xE4:
-      NullToken();
-      return false;
-    case 0xE5:
-      ArgListMemberToken();
-      return false;
-    case 0xE7:
-      FractionToken();
-      return false;
-    case 0xE8:
-      SubqueryToken();
-      return false;
-    case 0xEC:
-      SystemOptionToken();
-      return false;
-    case 0xED:
-      SystemVariableToken();
-      return false;
-    case 0xF4:
-      AliasToken();
-      return false;
-    case 0xF5:
-      MemvarAreaToken();
-      return false;
-    case 0xF6:
-      ArgListToken();
-      return false;
-    case 0xF7:
-      NameToken();
-      return false;
-    case 0xF8:
-      ByteNumberToken();
-      return false;
-    case 0xF9:
-      WordNumberToken();
-      return false;
-    case 0xFC:
-      ExpressionToken();
-      return false;
-    default:
-      KeywordToken(t);
-      return true;
-  }
+// The operand tokens' handlers; every other code is a clause keyword.
+constexpr std::array<VfpStatement::TokenStep, 256> VfpStatement::TokenSteps() {
+  std::array<TokenStep, 256> steps{};
+  steps.fill(&KeywordStep);
+  steps[0xFB] = &TextStep;
+  steps[0x0D] = &ColorStep;
+  steps[0x42] = &OperandStep<&VfpStatement::RgbToken>;
+  steps[0xD9] = &OperandStep<&VfpStatement::QuotedTextToken>;
+  steps[0xDF] = &SkippedStep;
+  steps[0xE1] = &OperandStep<&VfpStatement::SystemVariableMemberToken>;
+  steps[0xE2] = &OperandStep<&VfpStatement::DotToken>;
+  steps[0xE3] = &OperandStep<&VfpStatement::ClassScopeToken>;
+  steps[0xE4] = &OperandStep<&VfpStatement::NullToken>;
+  steps[0xE5] = &OperandStep<&VfpStatement::ArgListMemberToken>;
+  steps[0xE7] = &OperandStep<&VfpStatement::FractionToken>;
+  steps[0xE8] = &OperandStep<&VfpStatement::SubqueryToken>;
+  steps[0xEC] = &OperandStep<&VfpStatement::SystemOptionToken>;
+  steps[0xED] = &OperandStep<&VfpStatement::SystemVariableToken>;
+  steps[0xF4] = &OperandStep<&VfpStatement::AliasToken>;
+  steps[0xF5] = &OperandStep<&VfpStatement::MemvarAreaToken>;
+  steps[0xF6] = &OperandStep<&VfpStatement::ArgListToken>;
+  steps[0xF7] = &OperandStep<&VfpStatement::NameToken>;
+  steps[0xF8] = &OperandStep<&VfpStatement::ByteNumberToken>;
+  steps[0xF9] = &OperandStep<&VfpStatement::WordNumberToken>;
+  steps[0xFC] = &OperandStep<&VfpStatement::ExpressionToken>;
+  return steps;
+}
+
+constexpr std::array<VfpStatement::TokenStep, 256> VfpStatement::kTokenSteps = TokenSteps();
+
+bool VfpStatement::ColorStep(VfpStatement& statement, std::uint8_t, std::uint8_t) {
+  statement.ColorToken();
+  return true;
 }
 
 void VfpStatement::ColorToken() {
