@@ -175,6 +175,12 @@ Vocabulary::ClauseContextWord& Vocabulary::PairedClauseSlot(ClauseContextWord& s
   return slot;
 }
 
+Vocabulary::StyledClauseWord Vocabulary::SlotClauseWordOutOfLine(
+    KeywordTable oneByteTable, bool four, bool three, std::uint8_t command, std::uint8_t first,
+    std::uint8_t last, std::uint8_t token) {
+  return SlotClauseWord(oneByteTable, four, three, command, first, last, token);
+}
+
 Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord& home,
                                                                ClauseContextKey key) {
   const StyledClauseWord found = MakeSlotClauseWord(home, key);

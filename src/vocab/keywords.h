@@ -214,13 +214,24 @@ class Vocabulary {
   StyledClauseWord ClauseTableWordStyled(KeywordTable oneByteTable, bool four, bool three,
                                          std::uint8_t command, std::uint8_t first,
                                          std::uint8_t last, std::uint8_t token) {
-    const ClauseRow* row = UsesClauseRows(oneByteTable) ? ValidClauseRow(command) : nullptr;
-    if (row != nullptr && (!(four || three) || !row->Wide(first))) [[likely]] {
-      const ClauseRowWord& made = row->words[token];
-      if (made.kind != ClauseRowWord::kNotMade) [[likely]]
-        return RowWordViews(made);
+    if (UsesClauseRows(oneByteTable)) {
+      const ClauseRow* row = ValidClauseRow(command);
+      if (row != nullptr && (!(four || three) || !row->Wide(first))) [[likely]] {
+        const ClauseRowWord& made = row->words[token];
+        if (made.kind != ClauseRowWord::kNotMade) [[likely]]
+          return RowWordViews(made);
+      }
+      return SlotClauseWordOutOfLine(oneByteTable, four, three, command, first, last, token);
     }
-    // The keyed slots; a word made anew there goes to its row as well.
+    return SlotClauseWord(oneByteTable, four, three, command, first, last, token);
+  }
+
+ private:
+  // The word of the context's keyed slot; a word made anew there goes to
+  // its row as well. Inline where the rows are not asked first.
+  StyledClauseWord SlotClauseWord(KeywordTable oneByteTable, bool four, bool three,
+                                  std::uint8_t command, std::uint8_t first, std::uint8_t last,
+                                  std::uint8_t token) {
     const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
     ClauseContextWord& slot = ClauseSlot(key);
     // Only a word of the word list is ever styled in its slot.
@@ -229,7 +240,13 @@ class Vocabulary {
               {slot.styled.data(), slot.styledLength}};
     return MakeStyledClauseWord(slot, key);
   }
+  // The same out of line, behind the rows.
+  [[gnu::noinline]] StyledClauseWord SlotClauseWordOutOfLine(KeywordTable oneByteTable, bool four,
+                                                             bool three, std::uint8_t command,
+                                                             std::uint8_t first, std::uint8_t last,
+                                                             std::uint8_t token);
 
+ public:
   // Resolves the marks of a stored word ('|' abbreviation point or version
   // alternatives, '^' space of a two-word keyword, leading '!' never
   // trimmed); trim 1 abbreviates, any other value keeps full words. Result
