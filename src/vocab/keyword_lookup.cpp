@@ -272,6 +272,8 @@ Vocabulary::ClauseRow* Vocabulary::PreparedClauseRow(std::uint8_t command) {
   std::uint8_t& at = clauseRowOf_[command];
   if (at == 0) {
     if (clauseRows_.size() >= kMostClauseRows) return nullptr;
+    // Room for them all at once: the rows are not copied as they are added.
+    if (clauseRows_.empty()) clauseRows_.reserve(kMostClauseRows);
     clauseRows_.emplace_back();
     at = static_cast<std::uint8_t>(clauseRows_.size());
   }
