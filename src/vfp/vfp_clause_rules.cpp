@@ -371,9 +371,18 @@ std::string_view VfpStatement::SearchedClauseWord(std::uint8_t k) {
 // contexts that can have none of those, and searched again for a word that
 // starts with '!', which keeps its letters only when it comes from the
 // one-byte table. The styled word comes with the context's word, from the
-// same slot. Inline in Keyword, its one caller.
+// same slot; most come from the command's row, which holds no word that
+// starts with '!'. Inline in Keyword and PlainKeyword.
 [[gnu::always_inline]] inline std::string_view VfpStatement::ClauseKeywordWord(std::uint8_t k) {
   if (kVfpCommandsWithOwnClauses[c_] && VfpMayHaveOwnClause(c_, f_)) return SearchedClauseWord(k);
+  const std::string_view styled = env_.Words.RowStyledClauseWord(f_ != 0, c_, f_, k);
+  if (styled.data() != nullptr) [[likely]]
+    return styled;
+  return ClauseTableKeywordWord(k);
+}
+
+// The word of a context no row holds.
+std::string_view VfpStatement::ClauseTableKeywordWord(std::uint8_t k) {
   const Vocabulary::StyledClauseWord words = env_.Words.ClauseTableWordStyled(
       KeywordTable::kKeyW1_VFP, f_ && q_, f_ != 0, c_, f_, q_, k);
   if (!words.word.empty() && words.word[0] == '!') return SearchedClauseWord(k);

@@ -155,6 +155,7 @@ class VfpStatement {
   // Valid until the next vocabulary call.
   std::string_view ClauseKeywordWord(std::uint8_t k);
   std::string_view SearchedClauseWord(std::uint8_t k);
+  [[gnu::noinline]] std::string_view ClauseTableKeywordWord(std::uint8_t k);
   void MarkUnknownClause(std::uint8_t k);
   bool IsDelimiterMark(std::uint8_t k) const;
   void AppendTargetList(VfpLineText& out);

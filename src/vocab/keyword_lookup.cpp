@@ -289,11 +289,12 @@ std::uint16_t Vocabulary::KeepRowText(std::string_view text) {
   return at;
 }
 
-// The miss text, a text too long for the row's lengths and the texts past
-// the row texts' room stay with the keyed slots alone.
+// The miss text and the other words that start with its mark, a text too
+// long for the row's lengths and the texts past the row texts' room stay
+// with the keyed slots alone.
 void Vocabulary::KeepInClauseRow(ClauseContextKey key, const StyledClauseWord& found) {
   if (!UsesClauseRows(KeywordTableAt(key.OneByteTable())) ||
-      found.word.data() == missBuffer_.data() || found.word.size() > 0xFF ||
+      (!found.word.empty() && found.word[0] == kMissTextMarker[0]) || found.word.size() > 0xFF ||
       found.styled.size() > 0xFF)
     return;
   ClauseRow* row = PreparedClauseRow(key.Byte(0));

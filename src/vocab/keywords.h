@@ -215,15 +215,22 @@ class Vocabulary {
                                          std::uint8_t command, std::uint8_t first,
                                          std::uint8_t last, std::uint8_t token) {
     if (UsesClauseRows(oneByteTable)) {
-      const ClauseRow* row = ValidClauseRow(command);
-      if (row != nullptr && (!(four || three) || !row->Wide(first))) [[likely]] {
-        const ClauseRowWord& made = row->words[token];
-        if (made.kind != ClauseRowWord::kNotMade) [[likely]]
-          return RowWordViews(made);
-      }
+      if (const ClauseRowWord* made = RowWord(four || three, command, first, token)) [[likely]]
+        return RowWordViews(*made);
       return SlotClauseWordOutOfLine(oneByteTable, four, three, command, first, last, token);
     }
     return SlotClauseWord(oneByteTable, four, three, command, first, last, token);
+  }
+  // The styled word of a Visual FoxPro context (kKeyW1_VFP; `first` is
+  // tried when `withFirst`, as `three` and `four` are) when its command's
+  // row holds it, else a view with no data. A row holds no stored word that
+  // starts with '!' (the miss text's mark): the word itself is not needed
+  // to know that the styled one is the table's.
+  std::string_view RowStyledClauseWord(bool withFirst, std::uint8_t command, std::uint8_t first,
+                                       std::uint8_t token) const {
+    if (const ClauseRowWord* made = RowWord(withFirst, command, first, token)) [[likely]]
+      return {clauseRowTexts_.data() + made->styledAt, made->styledLength};
+    return {};
   }
 
  private:
@@ -624,6 +631,14 @@ class Vocabulary {
     const ClauseRow& row = clauseRows_[at - 1u];
     if (row.stamp != stamp_ || row.options != ClauseOptions(*style_)) return nullptr;
     return &row;
+  }
+  // The made word of a context the command's row gives, or nullptr.
+  const ClauseRowWord* RowWord(bool withFirst, std::uint8_t command, std::uint8_t first,
+                               std::uint8_t token) const {
+    const ClauseRow* row = ValidClauseRow(command);
+    if (row == nullptr || (withFirst && row->Wide(first))) return nullptr;
+    const ClauseRowWord& made = row->words[token];
+    return made.kind != ClauseRowWord::kNotMade ? &made : nullptr;
   }
   StyledClauseWord RowWordViews(const ClauseRowWord& made) const {
     const char* texts = clauseRowTexts_.data();

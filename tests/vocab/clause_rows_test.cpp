@@ -87,6 +87,7 @@ TEST(ClauseRows, EveryContextHasTheSearchedWordAndItsStyling) {
     vocabulary.SetVersion(step.version);
     style.ClauseCase = step.clauseCase;
     style.ClauseTrim = step.clauseTrim;
+    std::size_t fromRows = 0;
     for (int round = 0; round < 2; ++round) {
       for (const Context& c : contexts) {
         const auto [word, styled] = vocabulary.ClauseTableWordStyled(
@@ -98,8 +99,17 @@ TEST(ClauseRows, EveryContextHasTheSearchedWordAndItsStyling) {
             << " token " << int(c.token) << " round " << round;
         ASSERT_EQ(gotStyled, vocabulary.ClauseWord(gotWord))
             << "command " << int(c.command) << " token " << int(c.token);
+        // Once asked, the row has the word, unless it is the miss text or
+        // another word with its mark.
+        const std::string_view row =
+            vocabulary.RowStyledClauseWord(c.three || c.four, c.command, c.first, c.token);
+        if (row.data() == nullptr) continue;
+        ++fromRows;
+        ASSERT_EQ(std::string(row), gotStyled) << "command " << int(c.command);
+        ASSERT_NE(gotWord.substr(0, 1), "!") << "command " << int(c.command);
       }
     }
+    EXPECT_GT(fromRows, 0u);
   }
 }
 
