@@ -283,7 +283,7 @@ class Vocabulary {
   // an unknown generation. A word already made for the current options is
   // taken inline, as a command word is.
   std::string_view SetArgWord(std::uint16_t code) {
-    if (code <= 0xFF && setArgWords_.Holds(SetArgOptions(*style_), code))
+    if (code <= 0xFF && setArgWords_.HoldsFirstOptions(SetArgOptions(*style_)[0], code))
       return setArgWords_.View(code);
     return MakeSetArgWord(code);
   }
@@ -294,7 +294,8 @@ class Vocabulary {
   // two-byte page (later_keywords.h), not one-byte codes.
   std::string_view FunctionWord(std::uint16_t code) {
     const std::size_t slot = FunctionSlot(code);
-    if (slot < CodeWordCache::kSlots && functionWords_.Holds(FunctionOptions(*style_), slot))
+    if (slot < CodeWordCache::kSlots &&
+        functionWords_.HoldsFirstOptions(FunctionOptions(*style_)[0], slot))
       return functionWords_.View(slot);
     return MakeFunctionWord(code);
   }
@@ -398,6 +399,11 @@ class Vocabulary {
     bool Holds(const WordOptions& now, std::size_t slot) const {
       return at[slot] != 0 && MadeFor(now);
     }
+    // Holds for a cache whose options are always made with a second word 0
+    // (SET arguments, functions): the first word alone is compared.
+    bool HoldsFirstOptions(std::uint64_t now, std::size_t slot) const {
+      return at[slot] != 0 && options[0] == now;
+    }
     // The word of a slot Holds.
     std::string_view View(std::size_t slot) const {
       return std::string_view(text.data() + (at[slot] - 1), length[slot]);
@@ -433,11 +439,13 @@ class Vocabulary {
   std::string_view SetArgWordUncached(std::uint16_t code);
   [[gnu::noinline]] std::string_view MakeSetArgWord(std::uint16_t code);
   // SetArgTrim and SetArgCase.
+  // Its second word is 0 (HoldsFirstOptions).
   static WordOptions SetArgOptions(const OutputStyle& style) {
     return {CaseAndTrim(style, offsetof(OutputStyle, SetArgCase)), 0};
   }
   std::string_view FunctionWordUncached(std::uint16_t code);
   [[gnu::noinline]] std::string_view MakeFunctionWord(std::uint16_t code);
+  // Its second word is 0 (HoldsFirstOptions).
   static WordOptions FunctionOptions(const OutputStyle& style) {
     return {CaseAndTrim(style, offsetof(OutputStyle, FunctionCase)), 0};
   }
