@@ -69,6 +69,14 @@ bool IsOperandToken(std::uint8_t t) {
   }
 }
 
+// The indent width kept to 0 .. 64: one unsigned test for the widths
+// inside, which are all but every line's.
+constexpr int IndentStep(int width) {
+  if (static_cast<unsigned>(width) <= 64) [[likely]]
+    return width;
+  return width < 0 ? 0 : 64;
+}
+
 constexpr std::uint8_t NormalisedCommand(std::uint8_t c) {
   if (c == 0x03) return 0x02;
   if (c == 0x19 || c == 0x0D) return 0x09;
@@ -189,8 +197,8 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
     RenderVerbatim();
     return;
   }
-  int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
-  const std::size_t blanks = static_cast<std::size_t>(indent) + 1;
+  const std::size_t blanks =
+      static_cast<std::size_t>(IndentStep(env_.Style.IndentWidth) * level_) + 1;
   if (command.Traits & kKeptText) {
     StartWithBlanks(blanks);
     RenderText(command_);
