@@ -192,18 +192,18 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
 
 // Inline in RenderLine and in the code-byte display.
 [[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
-  const CommandTraits command = kCommandTraits[command_];
-  if (command.Traits & kVerbatimLine) {
+  // The traits alone first: the normalised code is read where it is kept.
+  const std::uint8_t traits = kCommandTraits[command_].Traits;
+  if (traits & kVerbatimLine) {
     RenderVerbatim();
     return;
   }
   const std::size_t blanks =
       static_cast<std::size_t>(IndentStep(env_.Style.IndentWidth) * level_) + 1;
-  if (command.Traits & kKeptText) {
+  if (traits & kKeptText) {
     StartWithBlanks(blanks);
     RenderText(command_);
-  } else if ((command.Traits & kSelectStatement) &&
-             (env_.Version == 0x50 || env_.Version == 0x60)) {
+  } else if ((traits & kSelectStatement) && (env_.Version == 0x50 || env_.Version == 0x60)) {
     StartWithBlanks(blanks);
     line_ += CommandWordOf(env_, command_);
     line_ += ' ';
@@ -212,19 +212,19 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
     StartWithCommandWord(blanks, CommandWordOf(env_, command_));
     commandEnd_ = line_.size();
     waitAt_ = commandEnd_;
-    if (command.Traits & kSkipsThreeBytes) {
+    if (traits & kSkipsThreeBytes) {
       cur_.Next(), cur_.Next(), cur_.Next();
     }
-    c_ = command.Normalised;
+    c_ = kCommandTraits[command_].Normalised;
     EmptySetAsideTexts();
-    if (command.Traits & kTailFirst) {
+    if (traits & kTailFirst) {
       sortLike_ = true;
       tail_.assign(line_.View(0));
       line_.clear();
       commandEnd_ = 0;
     }
-    if (command.Traits & kSetCommand) SetPrefix();
-    if (command.Traits & kNotesOperands) {
+    if (traits & kSetCommand) SetPrefix();
+    if (traits & kNotesOperands) {
       RenderClauses<true>();
     } else {
       RenderClauses<false>();
