@@ -280,7 +280,12 @@ template <bool kNotesOperands>
     if (!afterComma_) listCode = lastToken_;
     const bool noted = kNotesOperands && IsOperandToken(t);
     if (noted) NoteOperand();
-    if (kTokenSteps[t](*this, t, listCode)) tailRoom = tail_.size() < kMaxLineText;
+    // Clause keywords, the most common step, take a direct call: the
+    // indirect one is left to the operands.
+    const TokenStep step = kTokenSteps[t];
+    const bool tailTouched =
+        step == &KeywordStep ? KeywordStep(*this, t, listCode) : step(*this, t, listCode);
+    if (tailTouched) tailRoom = tail_.size() < kMaxLineText;
     if (noted) AfterOperand();
     lastToken_ = t;
     afterComma_ = false;
