@@ -371,9 +371,18 @@ std::string_view VfpStatement::SearchedClauseWord(std::uint8_t k) {
 // contexts that can have none of those, and searched again for a word that
 // starts with '!', which keeps its letters only when it comes from the
 // one-byte table. The styled word comes with the context's word, from the
-// same slot. Inline in Keyword, its one caller.
+// same slot; most come from the command's row, which holds no word that
+// starts with '!'. Inline in Keyword and PlainKeyword.
 [[gnu::always_inline]] inline std::string_view VfpStatement::ClauseKeywordWord(std::uint8_t k) {
   if (kVfpCommandsWithOwnClauses[c_] && VfpMayHaveOwnClause(c_, f_)) return SearchedClauseWord(k);
+  const std::string_view styled = env_.Words.RowStyledClauseWord(f_ != 0, c_, f_, k);
+  if (styled.data() != nullptr) [[likely]]
+    return styled;
+  return ClauseTableKeywordWord(k);
+}
+
+// The word of a context no row holds.
+std::string_view VfpStatement::ClauseTableKeywordWord(std::uint8_t k) {
   const Vocabulary::StyledClauseWord words = env_.Words.ClauseTableWordStyled(
       KeywordTable::kKeyW1_VFP, f_ && q_, f_ != 0, c_, f_, q_, k);
   if (!words.word.empty() && words.word[0] == '!') return SearchedClauseWord(k);
@@ -453,8 +462,9 @@ const std::array<bool, 256> VfpStatement::kCommandsWithPlainClauses = PlainClaus
   if (f_ == 0) f_ = k;
 }
 
-// Next to Keyword, so that it is written inline here.
-void VfpStatement::KeywordToken(std::uint8_t t) {
+// Next to Keyword, so that it is written inline here; written into its
+// step.
+[[gnu::always_inline]] inline void VfpStatement::KeywordToken(std::uint8_t t) {
   if (kCommandsWithPlainClauses[c_]) {
     PlainKeyword(t);
     return;
@@ -472,6 +482,11 @@ void VfpStatement::KeywordToken(std::uint8_t t) {
   // follows the table (22 to 6).
   if (c_ == 0x51 && t == 0xBC && !flag && mark == tableEnd_) tableEnd_ = line_.size();
   if (firstWindow) waitAt_ = line_.size();
+}
+
+bool VfpStatement::KeywordStep(VfpStatement& statement, std::uint8_t t, std::uint8_t) {
+  statement.KeywordToken(t);
+  return true;
 }
 
 }  // namespace kavex

@@ -69,6 +69,14 @@ bool IsOperandToken(std::uint8_t t) {
   }
 }
 
+// The indent width kept to 0 .. 64: one unsigned test for the widths
+// inside, which are all but every line's.
+constexpr int IndentStep(int width) {
+  if (static_cast<unsigned>(width) <= 64) [[likely]]
+    return width;
+  return width < 0 ? 0 : 64;
+}
+
 constexpr std::uint8_t NormalisedCommand(std::uint8_t c) {
   if (c == 0x03) return 0x02;
   if (c == 0x19 || c == 0x0D) return 0x09;
@@ -184,18 +192,18 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
 
 // Inline in RenderLine and in the code-byte display.
 [[gnu::always_inline]] inline void VfpStatement::RenderStatementText() {
-  const CommandTraits command = kCommandTraits[command_];
-  if (command.Traits & kVerbatimLine) {
+  // The traits alone first: the normalised code is read where it is kept.
+  const std::uint8_t traits = kCommandTraits[command_].Traits;
+  if (traits & kVerbatimLine) {
     RenderVerbatim();
     return;
   }
-  int indent = std::clamp<int>(env_.Style.IndentWidth, 0, 64) * level_;
-  const std::size_t blanks = static_cast<std::size_t>(indent) + 1;
-  if (command.Traits & kKeptText) {
+  const std::size_t blanks =
+      static_cast<std::size_t>(IndentStep(env_.Style.IndentWidth) * level_) + 1;
+  if (traits & kKeptText) {
     StartWithBlanks(blanks);
     RenderText(command_);
-  } else if ((command.Traits & kSelectStatement) &&
-             (env_.Version == 0x50 || env_.Version == 0x60)) {
+  } else if ((traits & kSelectStatement) && (env_.Version == 0x50 || env_.Version == 0x60)) {
     StartWithBlanks(blanks);
     line_ += CommandWordOf(env_, command_);
     line_ += ' ';
@@ -204,19 +212,19 @@ void VfpStatement::RenderWithCodeBytes(bool codeBytesOnly) {
     StartWithCommandWord(blanks, CommandWordOf(env_, command_));
     commandEnd_ = line_.size();
     waitAt_ = commandEnd_;
-    if (command.Traits & kSkipsThreeBytes) {
+    if (traits & kSkipsThreeBytes) {
       cur_.Next(), cur_.Next(), cur_.Next();
     }
-    c_ = command.Normalised;
+    c_ = kCommandTraits[command_].Normalised;
     EmptySetAsideTexts();
-    if (command.Traits & kTailFirst) {
+    if (traits & kTailFirst) {
       sortLike_ = true;
       tail_.assign(line_.View(0));
       line_.clear();
       commandEnd_ = 0;
     }
-    if (command.Traits & kSetCommand) SetPrefix();
-    if (command.Traits & kNotesOperands) {
+    if (traits & kSetCommand) SetPrefix();
+    if (traits & kNotesOperands) {
       RenderClauses<true>();
     } else {
       RenderClauses<false>();
@@ -272,7 +280,12 @@ template <bool kNotesOperands>
     if (!afterComma_) listCode = lastToken_;
     const bool noted = kNotesOperands && IsOperandToken(t);
     if (noted) NoteOperand();
-    if (ClauseToken(t, listCode)) tailRoom = tail_.size() < kMaxLineText;
+    // Clause keywords, the most common step, take a direct call: the
+    // indirect one is left to the operands.
+    const TokenStep step = kTokenSteps[t];
+    const bool tailTouched =
+        step == &KeywordStep ? KeywordStep(*this, t, listCode) : step(*this, t, listCode);
+    if (tailTouched) tailRoom = tail_.size() < kMaxLineText;
     if (noted) AfterOperand();
     lastToken_ = t;
     afterComma_ = false;
@@ -398,77 +411,39 @@ void VfpStatement::ColorClause() {
   }
 }
 
-// A jump to the handler of each token, inline in the clause loop, its one
-// caller: the handlers are out of line.
-[[gnu::always_inline]] inline bool VfpStatement::ClauseToken(std::uint8_t t,
-                                                             std::uint8_t listCode) {
-  switch (t) {
-    case 0xFB:
-      TextArgument(listCode);
-      return false;
-    case 0x0D:
-      ColorToken();
-      return true;
-    case 0x42:
-      RgbToken();
-      return false;
-    case 0xD9:
-      QuotedTextToken();
-      return false;
-    case 0xDF:
-      return false;
-    case 0xE1:
-      SystemVariableMemberToken();
-      return false;
-    case 0xE2:
-      DotToken();
-      return false;
-    case 0xE3:
-      ClassScopeToken();
-      return false;
-    case 0xE4:
-      NullToken();
-      return false;
-    case 0xE5:
-      ArgListMemberToken();
-      return false;
-    case 0xE7:
-      FractionToken();
-      return false;
-    case 0xE8:
-      SubqueryToken();
-      return false;
-    case 0xEC:
-      SystemOptionToken();
-      return false;
-    case 0xED:
-      SystemVariableToken();
-      return false;
-    case 0xF4:
-      AliasToken();
-      return false;
-    case 0xF5:
-      MemvarAreaToken();
-      return false;
-    case 0xF6:
-      ArgListToken();
-      return false;
-    case 0xF7:
-      NameToken();
-      return false;
-    case 0xF8:
-      ByteNumberToken();
-      return false;
-    case 0xF9:
-      WordNumberToken();
-      return false;
-    case 0xFC:
-      ExpressionToken();
-      return false;
-    default:
-      KeywordToken(t);
-      return true;
-  }
+// The operand tokens' handlers; every other code is a clause keyword.
+constexpr std::array<VfpStatement::TokenStep, 256> VfpStatement::TokenSteps() {
+  std::array<TokenStep, 256> steps{};
+  steps.fill(&KeywordStep);
+  steps[0xFB] = &TextStep;
+  steps[0x0D] = &ColorStep;
+  steps[0x42] = &OperandStep<&VfpStatement::RgbToken>;
+  steps[0xD9] = &OperandStep<&VfpStatement::QuotedTextToken>;
+  steps[0xDF] = &SkippedStep;
+  steps[0xE1] = &OperandStep<&VfpStatement::SystemVariableMemberToken>;
+  steps[0xE2] = &OperandStep<&VfpStatement::DotToken>;
+  steps[0xE3] = &OperandStep<&VfpStatement::ClassScopeToken>;
+  steps[0xE4] = &OperandStep<&VfpStatement::NullToken>;
+  steps[0xE5] = &OperandStep<&VfpStatement::ArgListMemberToken>;
+  steps[0xE7] = &OperandStep<&VfpStatement::FractionToken>;
+  steps[0xE8] = &OperandStep<&VfpStatement::SubqueryToken>;
+  steps[0xEC] = &OperandStep<&VfpStatement::SystemOptionToken>;
+  steps[0xED] = &OperandStep<&VfpStatement::SystemVariableToken>;
+  steps[0xF4] = &OperandStep<&VfpStatement::AliasToken>;
+  steps[0xF5] = &OperandStep<&VfpStatement::MemvarAreaToken>;
+  steps[0xF6] = &OperandStep<&VfpStatement::ArgListToken>;
+  steps[0xF7] = &OperandStep<&VfpStatement::NameToken>;
+  steps[0xF8] = &OperandStep<&VfpStatement::ByteNumberToken>;
+  steps[0xF9] = &OperandStep<&VfpStatement::WordNumberToken>;
+  steps[0xFC] = &OperandStep<&VfpStatement::ExpressionToken>;
+  return steps;
+}
+
+constexpr std::array<VfpStatement::TokenStep, 256> VfpStatement::kTokenSteps = TokenSteps();
+
+bool VfpStatement::ColorStep(VfpStatement& statement, std::uint8_t, std::uint8_t) {
+  statement.ColorToken();
+  return true;
 }
 
 void VfpStatement::ColorToken() {

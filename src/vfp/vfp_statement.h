@@ -68,33 +68,46 @@ class VfpStatement {
   // `notesOperands`: the command is one NoteOperand has rules for.
   template <bool kNotesOperands>
   void RenderClauses();
-  // True when the token may have added to the tail (a clause keyword or
-  // COLOR); the other tokens write to the line only.
-  // `listCode`: the code of the list item, for a text argument.
-  bool ClauseToken(std::uint8_t token, std::uint8_t listCode);
-  // The handlers ClauseToken jumps to; out of line so that the clause loop,
-  // into which ClauseToken is written, stays small.
-  [[gnu::noinline]] void ColorToken();
-  [[gnu::noinline]] void RgbToken();
-  [[gnu::noinline]] void QuotedTextToken();
-  [[gnu::noinline]] void SystemVariableMemberToken();
-  [[gnu::noinline]] void DotToken();
-  [[gnu::noinline]] void ClassScopeToken();
-  [[gnu::noinline]] void NullToken();
-  [[gnu::noinline]] void ArgListMemberToken();
-  [[gnu::noinline]] void FractionToken();
-  [[gnu::noinline]] void SubqueryToken();
-  [[gnu::noinline]] void SystemOptionToken();
-  [[gnu::noinline]] void SystemVariableToken();
-  [[gnu::noinline]] void AliasToken();
-  [[gnu::noinline]] void MemvarAreaToken();
-  [[gnu::noinline]] void ArgListToken();
-  [[gnu::noinline]] void NameToken();  // the appends stay inline in it
-  [[gnu::noinline]] void ByteNumberToken();
-  [[gnu::noinline]] void WordNumberToken();
-  [[gnu::noinline]] void ExpressionToken();
+  // The handler of each token, called through kTokenSteps from the clause
+  // loop: one indirect call per token. True when the token may have added
+  // to the tail (a clause keyword or COLOR); the other tokens write to the
+  // line only. `listCode`: the code of the list item, for a text argument.
+  using TokenStep = bool (*)(VfpStatement& statement, std::uint8_t t, std::uint8_t listCode);
+  static const std::array<TokenStep, 256> kTokenSteps;
+  static constexpr std::array<TokenStep, 256> TokenSteps();
+  // An operand's handler, written into its step.
+  template <void (VfpStatement::*kHandler)()>
+  static bool OperandStep(VfpStatement& statement, std::uint8_t, std::uint8_t) {
+    (statement.*kHandler)();
+    return false;
+  }
+  static bool SkippedStep(VfpStatement&, std::uint8_t, std::uint8_t) { return false; }
+  static bool ColorStep(VfpStatement& statement, std::uint8_t t, std::uint8_t listCode);
+  // vfp_text_args.cpp
+  static bool TextStep(VfpStatement& statement, std::uint8_t t, std::uint8_t listCode);
+  // vfp_clause_rules.cpp
+  static bool KeywordStep(VfpStatement& statement, std::uint8_t t, std::uint8_t listCode);
+  void ColorToken();
+  void RgbToken();
+  void QuotedTextToken();
+  void SystemVariableMemberToken();
+  void DotToken();
+  void ClassScopeToken();
+  void NullToken();
+  void ArgListMemberToken();
+  void FractionToken();
+  void SubqueryToken();
+  void SystemOptionToken();
+  void SystemVariableToken();
+  void AliasToken();
+  void MemvarAreaToken();
+  void ArgListToken();
+  void NameToken();
+  void ByteNumberToken();
+  void WordNumberToken();
+  void ExpressionToken();
   [[gnu::noinline]] void WaitMessageToken();
-  [[gnu::noinline]] void KeywordToken(std::uint8_t t);  // in vfp_clause_rules.cpp
+  void KeywordToken(std::uint8_t t);  // in vfp_clause_rules.cpp
   void FinishLine();
   void JoinSplit();
   void Blank();  // a blank unless the text ends in ' ' or '.'
@@ -142,6 +155,7 @@ class VfpStatement {
   // Valid until the next vocabulary call.
   std::string_view ClauseKeywordWord(std::uint8_t k);
   std::string_view SearchedClauseWord(std::uint8_t k);
+  [[gnu::noinline]] std::string_view ClauseTableKeywordWord(std::uint8_t k);
   void MarkUnknownClause(std::uint8_t k);
   bool IsDelimiterMark(std::uint8_t k) const;
   void AppendTargetList(VfpLineText& out);

@@ -116,4 +116,9 @@ void VfpStatement::TextArgument(std::uint8_t code) {
   if (skipRest) cur_.Seek(cur_.Last());  // the clause loop ends there
 }
 
+bool VfpStatement::TextStep(VfpStatement& statement, std::uint8_t, std::uint8_t listCode) {
+  statement.TextArgument(listCode);
+  return false;
+}
+
 }  // namespace kavex

@@ -175,8 +175,22 @@ Vocabulary::ClauseContextWord& Vocabulary::PairedClauseSlot(ClauseContextWord& s
   return slot;
 }
 
+Vocabulary::StyledClauseWord Vocabulary::SlotClauseWordOutOfLine(
+    KeywordTable oneByteTable, bool four, bool three, std::uint8_t command, std::uint8_t first,
+    std::uint8_t last, std::uint8_t token) {
+  return SlotClauseWord(oneByteTable, four, three, command, first, last, token);
+}
+
 Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord& home,
                                                                ClauseContextKey key) {
+  const StyledClauseWord found = MakeSlotClauseWord(home, key);
+  // Nothing is styled between: the styled word is still there to copy.
+  KeepInClauseRow(key, found);
+  return found;
+}
+
+Vocabulary::StyledClauseWord Vocabulary::MakeSlotClauseWord(ClauseContextWord& home,
+                                                            ClauseContextKey key) {
   ClauseContextWord& slot = PairedClauseSlot(home, key);
   const bool held = slot.Holds(key, stamp_);
   const std::uint64_t options = ClauseOptions(*style_);
@@ -202,6 +216,107 @@ Vocabulary::StyledClauseWord Vocabulary::MakeStyledClauseWord(ClauseContextWord&
                            ? options
                            : options | ClauseContextWord::kStyledElsewhere;
   return {word, {slot.styled.data(), slot.styledLength}};
+}
+
+namespace {
+
+// Sets the bit of the second key byte of every key of `table` whose first
+// byte is `command`: a binary search to the first such key (the keys
+// ascend, first byte first), then a walk over them.
+void MarkSecondBytes(const KeywordTableView& table, std::uint8_t command,
+                     std::array<std::uint64_t, 4>& marks) {
+  if (table.keyWidth < 2) return;
+  if (table.data.size() / table.EntryWidth() < table.count + 1u) {
+    marks.fill(~std::uint64_t{0});  // a table shorter than its count: no row word
+    return;
+  }
+  std::size_t lo = 1;
+  std::size_t hi = table.count + 1u;
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (table.Key(mid)[0] < command) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  for (std::size_t i = lo; i <= table.count && table.Key(i)[0] == command; ++i) {
+    const std::uint8_t second = table.Key(i)[1];
+    marks[second >> 6] |= std::uint64_t{1} << (second & 63);
+  }
+}
+
+void MarkSecondBytes(std::span<const KeywordSourceEntry> entries, std::uint8_t command,
+                     std::array<std::uint64_t, 4>& marks) {
+  for (const KeywordSourceEntry& entry : entries) {
+    if (entry.key[0] == command)
+      marks[entry.key[1] >> 6] |= std::uint64_t{1} << (entry.key[1] & 63);
+  }
+}
+
+}  // namespace
+
+// The first clauses that start a key of the three- or four-byte table with
+// the command, the later compilers' keys included, are the row's wide ones.
+void Vocabulary::PrepareClauseRow(ClauseRow& row, std::uint8_t command) {
+  row = ClauseRow{};
+  for (KeywordTable table : {KeywordTable::kKeyW3_VFP, KeywordTable::kKeyW4_VFP}) {
+    MarkSecondBytes(Table(table), command, row.wide);
+    if (version_ == kVersionVfp60) MarkSecondBytes(LaterKeywords(table), command, row.wide);
+  }
+  row.stamp = stamp_;
+  row.options = ClauseOptions(*style_);
+}
+
+Vocabulary::ClauseRow* Vocabulary::PreparedClauseRow(std::uint8_t command) {
+  std::uint8_t& at = clauseRowOf_[command];
+  if (at == 0) {
+    if (clauseRows_.size() >= kMostClauseRows) return nullptr;
+    // Room for them all at once: the rows are not copied as they are added.
+    if (clauseRows_.empty()) clauseRows_.reserve(kMostClauseRows);
+    clauseRows_.emplace_back();
+    at = static_cast<std::uint8_t>(clauseRows_.size());
+  }
+  ClauseRow& row = clauseRows_[at - 1u];
+  if (row.stamp != stamp_ || row.options != ClauseOptions(*style_)) PrepareClauseRow(row, command);
+  return &row;
+}
+
+std::uint16_t Vocabulary::KeepRowText(std::string_view text) {
+  const auto at = static_cast<std::uint16_t>(clauseRowTexts_.size());
+  clauseRowTexts_.append(text);
+  clauseRowTexts_.push_back('\0');
+  return at;
+}
+
+// The miss text and the other words that start with its mark, a text too
+// long for the row's lengths and the texts past the row texts' room stay
+// with the keyed slots alone.
+void Vocabulary::KeepInClauseRow(ClauseContextKey key, const StyledClauseWord& found) {
+  if (!UsesClauseRows(KeywordTableAt(key.OneByteTable())) ||
+      (!found.word.empty() && found.word[0] == kMissTextMarker[0]) || found.word.size() > 0xFF ||
+      found.styled.size() > 0xFF)
+    return;
+  ClauseRow* row = PreparedClauseRow(key.Byte(0));
+  if (row == nullptr || (key.Keys() != 0 && row->Wide(key.Byte(1)))) return;
+  if (clauseRowTexts_.size() + found.styled.size() + found.word.size() + 2 > kClauseRowTextsSize) {
+    // Full: every row is made anew, with room for the texts again.
+    clauseRowTexts_.clear();
+    for (ClauseRow& each : clauseRows_) each.options = ClauseRow::kNotMade;
+    return;
+  }
+  ClauseRowWord made;
+  made.wordLength = static_cast<std::uint8_t>(found.word.size());
+  made.styledLength = static_cast<std::uint8_t>(found.styled.size());
+  made.styledAt = KeepRowText(found.styled);
+  if (std::optional<std::size_t> offset = WordListOffset(found.word); offset && *offset <= 0xFFFF) {
+    made.kind = ClauseRowWord::kInWordList;
+    made.wordAt = static_cast<std::uint16_t>(*offset);
+  } else {
+    made.kind = ClauseRowWord::kInRowTexts;
+    made.wordAt = KeepRowText(found.word);
+  }
+  row->words[key.Byte(3)] = made;
 }
 
 }  // namespace kavex

@@ -208,9 +208,37 @@ class Vocabulary {
     std::string_view word;
     std::string_view styled;
   };
+  //
+  // A context whose command has no wider key with this first clause has the
+  // word of (command, token): the command's row gives it by the token.
   StyledClauseWord ClauseTableWordStyled(KeywordTable oneByteTable, bool four, bool three,
                                          std::uint8_t command, std::uint8_t first,
                                          std::uint8_t last, std::uint8_t token) {
+    if (UsesClauseRows(oneByteTable)) {
+      if (const ClauseRowWord* made = RowWord(four || three, command, first, token)) [[likely]]
+        return RowWordViews(*made);
+      return SlotClauseWordOutOfLine(oneByteTable, four, three, command, first, last, token);
+    }
+    return SlotClauseWord(oneByteTable, four, three, command, first, last, token);
+  }
+  // The styled word of a Visual FoxPro context (kKeyW1_VFP; `first` is
+  // tried when `withFirst`, as `three` and `four` are) when its command's
+  // row holds it, else a view with no data. A row holds no stored word that
+  // starts with '!' (the miss text's mark): the word itself is not needed
+  // to know that the styled one is the table's.
+  std::string_view RowStyledClauseWord(bool withFirst, std::uint8_t command, std::uint8_t first,
+                                       std::uint8_t token) const {
+    if (const ClauseRowWord* made = RowWord(withFirst, command, first, token)) [[likely]]
+      return {clauseRowTexts_.data() + made->styledAt, made->styledLength};
+    return {};
+  }
+
+ private:
+  // The word of the context's keyed slot; a word made anew there goes to
+  // its row as well. Inline where the rows are not asked first.
+  StyledClauseWord SlotClauseWord(KeywordTable oneByteTable, bool four, bool three,
+                                  std::uint8_t command, std::uint8_t first, std::uint8_t last,
+                                  std::uint8_t token) {
     const ClauseContextKey key = ClauseKey(oneByteTable, four, three, command, first, last, token);
     ClauseContextWord& slot = ClauseSlot(key);
     // Only a word of the word list is ever styled in its slot.
@@ -219,7 +247,13 @@ class Vocabulary {
               {slot.styled.data(), slot.styledLength}};
     return MakeStyledClauseWord(slot, key);
   }
+  // The same out of line, behind the rows.
+  [[gnu::noinline]] StyledClauseWord SlotClauseWordOutOfLine(KeywordTable oneByteTable, bool four,
+                                                             bool three, std::uint8_t command,
+                                                             std::uint8_t first, std::uint8_t last,
+                                                             std::uint8_t token);
 
+ public:
   // Resolves the marks of a stored word ('|' abbreviation point or version
   // alternatives, '^' space of a two-word keyword, leading '!' never
   // trimmed); trim 1 abbreviates, any other value keeps full words. Result
@@ -249,7 +283,7 @@ class Vocabulary {
   // an unknown generation. A word already made for the current options is
   // taken inline, as a command word is.
   std::string_view SetArgWord(std::uint16_t code) {
-    if (code <= 0xFF && setArgWords_.Holds(SetArgOptions(*style_), code))
+    if (code <= 0xFF && setArgWords_.HoldsFirstOptions(SetArgOptions(*style_)[0], code))
       return setArgWords_.View(code);
     return MakeSetArgWord(code);
   }
@@ -260,7 +294,8 @@ class Vocabulary {
   // two-byte page (later_keywords.h), not one-byte codes.
   std::string_view FunctionWord(std::uint16_t code) {
     const std::size_t slot = FunctionSlot(code);
-    if (slot < CodeWordCache::kSlots && functionWords_.Holds(FunctionOptions(*style_), slot))
+    if (slot < CodeWordCache::kSlots &&
+        functionWords_.HoldsFirstOptions(FunctionOptions(*style_)[0], slot))
       return functionWords_.View(slot);
     return MakeFunctionWord(code);
   }
@@ -364,6 +399,11 @@ class Vocabulary {
     bool Holds(const WordOptions& now, std::size_t slot) const {
       return at[slot] != 0 && MadeFor(now);
     }
+    // Holds for a cache whose options are always made with a second word 0
+    // (SET arguments, functions): the first word alone is compared.
+    bool HoldsFirstOptions(std::uint64_t now, std::size_t slot) const {
+      return at[slot] != 0 && options[0] == now;
+    }
     // The word of a slot Holds.
     std::string_view View(std::size_t slot) const {
       return std::string_view(text.data() + (at[slot] - 1), length[slot]);
@@ -399,11 +439,13 @@ class Vocabulary {
   std::string_view SetArgWordUncached(std::uint16_t code);
   [[gnu::noinline]] std::string_view MakeSetArgWord(std::uint16_t code);
   // SetArgTrim and SetArgCase.
+  // Its second word is 0 (HoldsFirstOptions).
   static WordOptions SetArgOptions(const OutputStyle& style) {
     return {CaseAndTrim(style, offsetof(OutputStyle, SetArgCase)), 0};
   }
   std::string_view FunctionWordUncached(std::uint16_t code);
   [[gnu::noinline]] std::string_view MakeFunctionWord(std::uint16_t code);
+  // Its second word is 0 (HoldsFirstOptions).
   static WordOptions FunctionOptions(const OutputStyle& style) {
     return {CaseAndTrim(style, offsetof(OutputStyle, FunctionCase)), 0};
   }
@@ -549,9 +591,79 @@ class Vocabulary {
   // word for it.
   [[gnu::noinline]] StyledClauseWord MakeStyledClauseWord(ClauseContextWord& slot,
                                                           ClauseContextKey key);
+  StyledClauseWord MakeSlotClauseWord(ClauseContextWord& slot, ClauseContextKey key);
   std::string_view SearchClauseTables(ClauseContextKey key);
   // The offset of a word lying in the word list, or nothing.
   std::optional<std::size_t> WordListOffset(std::string_view word) const;
+
+  // The clause words of one command by token, for the contexts that reach
+  // the two-byte key (command, token): those without a first clause, and
+  // those whose first clause starts no key of the three- or four-byte
+  // table with the command (`wide`). Made for one stamp and ClauseOptions;
+  // a word is looked up and styled the first time it is asked for. Offsets
+  // only, so that a copied Vocabulary's rows point into its own texts.
+  struct ClauseRowWord {
+    static constexpr std::uint8_t kNotMade = 0, kInWordList = 1, kInRowTexts = 2;
+    std::uint16_t wordAt = 0;    // in the word list or in clauseRowTexts_ (kind)
+    std::uint16_t styledAt = 0;  // in clauseRowTexts_
+    std::uint8_t wordLength = 0;
+    std::uint8_t styledLength = 0;
+    std::uint8_t kind = kNotMade;
+  };
+  struct ClauseRow {
+    // No ClauseOptions value (32 bits) equals it: the row is not made.
+    static constexpr std::uint64_t kNotMade = std::uint64_t{1} << 32;
+    std::uint64_t stamp = 0;
+    std::uint64_t options = kNotMade;
+    std::array<std::uint64_t, 4> wide{};  // by first clause code
+    std::array<ClauseRowWord, 256> words{};
+    bool Wide(std::uint8_t first) const { return (wide[first >> 6] >> (first & 63)) & 1; }
+  };
+  // The commands past the last row take the keyed slots.
+  static constexpr std::size_t kMostClauseRows = 128;
+  // The row texts are held to 16-bit offsets: past them, every row is
+  // made anew.
+  static constexpr std::size_t kClauseRowTextsSize = 0xFFFF;
+  // The FoxPro 2 clause loop asks for the first clause's wider keys with
+  // nearly every word (its three-byte key starts at the command's first
+  // token): its keyed slots serve it as well, and the rows would only add
+  // their test to its loop. The rows are Visual FoxPro's.
+  static constexpr bool UsesClauseRows(KeywordTable oneByteTable) {
+    return oneByteTable == KeywordTable::kKeyW1_VFP;
+  }
+  // The command's row when it is made for the current block, generation and
+  // options; else nullptr.
+  const ClauseRow* ValidClauseRow(std::uint8_t command) const {
+    const std::uint8_t at = clauseRowOf_[command];
+    if (at == 0) return nullptr;
+    const ClauseRow& row = clauseRows_[at - 1u];
+    if (row.stamp != stamp_ || row.options != ClauseOptions(*style_)) return nullptr;
+    return &row;
+  }
+  // The made word of a context the command's row gives, or nullptr.
+  const ClauseRowWord* RowWord(bool withFirst, std::uint8_t command, std::uint8_t first,
+                               std::uint8_t token) const {
+    const ClauseRow* row = ValidClauseRow(command);
+    if (row == nullptr || (withFirst && row->Wide(first))) return nullptr;
+    const ClauseRowWord& made = row->words[token];
+    return made.kind != ClauseRowWord::kNotMade ? &made : nullptr;
+  }
+  StyledClauseWord RowWordViews(const ClauseRowWord& made) const {
+    const char* texts = clauseRowTexts_.data();
+    const char* words = made.kind == ClauseRowWord::kInWordList
+                            ? reinterpret_cast<const char*>(keyWords_.data())
+                            : texts;
+    return {{words + made.wordAt, made.wordLength}, {texts + made.styledAt, made.styledLength}};
+  }
+  // The command's row made for the current block, generation and options,
+  // or nullptr when the rows are used up.
+  ClauseRow* PreparedClauseRow(std::uint8_t command);
+  void PrepareClauseRow(ClauseRow& row, std::uint8_t command);
+  // Remembers the word `found` of the context `key` in its command's row,
+  // when the row has room and the context is one of the row's.
+  void KeepInClauseRow(ClauseContextKey key, const StyledClauseWord& found);
+  // Keeps `text` zero-terminated in clauseRowTexts_, which have room for it.
+  std::uint16_t KeepRowText(std::string_view text);
 
   const OutputStyle* style_;
   std::uint8_t version_;
@@ -565,6 +677,10 @@ class Vocabulary {
   // Filled by the const lookups: a cache, not a change of the vocabulary.
   mutable std::array<FoundKey, kFoundKeySlots> foundKeys_{};
   std::array<ClauseContextWord, kClauseContextSlots> clauseContextWords_{};
+  // Per command, one past the index of its row; 0 none.
+  std::array<std::uint8_t, 256> clauseRowOf_{};
+  std::vector<ClauseRow> clauseRows_;
+  std::string clauseRowTexts_;
   // KeyWords: the word list followed by every table's data, names and
   // lengths left out.
   std::vector<std::uint8_t> keyWords_;

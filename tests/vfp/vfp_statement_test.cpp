@@ -85,6 +85,29 @@ TEST(VfpStatement, Forms) {
 
 // The SELECT statement of a 5.0 module is written by the SQL renderer: the
 // FROM list (stored first) goes behind the field list.
+// A statement line is indented by its level times IndentWidth, the width
+// cut to 0 .. 64, as the options may set any 16-bit value.
+TEST(VfpStatement, IndentationIsCutToItsBounds) {
+  VfpFixture f;
+  f.Main().Name_("A");
+  f.Main()
+      .Add(Record(0x25, Expr({Num(1)})))
+      .Add(Record(0x54, Cat({NameTok(0), Bytes8({0x10}), Expr({Num(1)})})))
+      .Add(Record(0x1E));
+  VfpHarness h;
+  ASSERT_EQ(h.Prepare(f.Build()), 1);
+  const struct {
+    int width;
+    std::size_t blanks;  // the leading blank and the level's indentation
+  } cases[] = {{3, 4},   {0, 1},   {-1, 1},     {-32768, 1}, {1, 2},
+               {64, 65}, {65, 65}, {32767, 65}, {3, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    h.Style().IndentWidth = static_cast<std::int16_t>(c.width);
+    EXPECT_EQ(std::string(h.Module().Line(1)), std::string(c.blanks, ' ') + "A = 1");
+  }
+}
+
 TEST(VfpStatement, SelectStatementGoesToTheSqlRenderer) {
   std::string line =
       RenderStatement(Record(0x6F, Cat({Bytes8({0x15}), TextTok("t"), Expr({NameTok(0)})})));
