@@ -420,7 +420,9 @@ TEST(Identify, StructureCheckFindsEveryProgramsEndWhereverItLies) {
         const StructureVerdict verdict = CheckStructure(input, h, vfp, FixtureEntrySize(g));
         EXPECT_EQ(verdict, spoilt < l.Programs ? StructureVerdict::kDamaged
                                                : StructureVerdict::kSound);
-        if (l.FewBytes && spoilt == l.Programs) EXPECT_LT(input.Bytes, bytes.size() / 4);
+        if (l.FewBytes && spoilt == l.Programs) {
+          EXPECT_LT(input.Bytes, bytes.size() / 4);
+        }
       }
     }
   }
