@@ -71,8 +71,10 @@ class FoxInputFile final : public RandomInput {
  private:
   FoxInputFile() = default;
   static constexpr std::size_t kWindowSize = 128 * 1024;
-  // Larger reads go straight to the file, unless their range fits a window.
-  static constexpr std::size_t kLargestWindowRead = kWindowSize / 2;
+  // Larger reads go straight to the file, unless their range fits a window:
+  // a read of a procedure that large would only be copied twice through a
+  // window that the next read, somewhere else in a large module, refills.
+  static constexpr std::size_t kLargestWindowRead = 32 * 1024;
   // A read that the last window holds is copied here, inline in the
   // sub-ranges' reads (unit loads read thousands of pieces); false for any
   // other, which goes to ReadOutsideWindow.
