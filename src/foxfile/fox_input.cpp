@@ -86,15 +86,20 @@ std::size_t FoxInputFile::ReadOutsideWindow(std::uint64_t pos, std::span<std::ui
   std::swap(windows_[0], windows_[1]);
   if (!windows_[0].Holds(pos, dst.size())) {
     std::uint64_t start = PageOf(pos);
-    if (rangeFits)
+    if (rangeFits) {
       start = end - PageOf(first) <= kWindowSize ? PageOf(first) : first;
-    else
+      Refill(start, kWindowSize);
+    } else {
+      // A read of a large module, most likely a procedure somewhere else
+      // next: only the window's first half, as a random line costs its
+      // refill.
       start = start > kWindowLead ? start - kWindowLead : 0;
-    Refill(start);
+      Refill(start, kWindowSize / 2);
+    }
   }
   const Window& w = windows_[0];
   // A read that runs past the end of the file is served short, as pread is.
-  if (!w.Holds(pos, dst.size()) && w.Held < kWindowSize) {
+  if (!w.Holds(pos, dst.size()) && w.Pos + w.Held >= size_) {
     if (pos >= w.Pos + w.Held) return 0;
     dst = dst.first(static_cast<std::size_t>(w.Pos + w.Held - pos));
   }
@@ -103,10 +108,10 @@ std::size_t FoxInputFile::ReadOutsideWindow(std::uint64_t pos, std::span<std::ui
   return dst.size();
 }
 
-void FoxInputFile::Refill(std::uint64_t start) const {
+void FoxInputFile::Refill(std::uint64_t start, std::size_t length) const {
   Window& w = windows_[0];
   if (!w.Bytes) w.Bytes = MakePageBlock(kWindowSize);
-  w.Held = ReadDirect(start, std::span<std::uint8_t>(w.Bytes.get(), kWindowSize));
+  w.Held = ReadDirect(start, std::span<std::uint8_t>(w.Bytes.get(), length));
   w.Pos = start;
 }
 

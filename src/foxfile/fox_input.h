@@ -97,8 +97,9 @@ class FoxInputFile final : public RandomInput {
       return pos >= Pos && pos - Pos + size <= Held;
     }
   };
-  // Fills windows_[0] from start.
-  void Refill(std::uint64_t start) const;
+  // Fills windows_[0] with up to length bytes (at most kWindowSize) from
+  // start.
+  void Refill(std::uint64_t start, std::size_t length) const;
 
   int fd_ = -1;
   mutable std::array<Window, 2> windows_;  // [0] served the last read
