@@ -150,6 +150,10 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
       return line_.View(0);
     }
     LoadUnit(entry.First, style.VariableCase);
+    if (!statement_ || !statement_->Serves(words, style, context_.Version, context_.List))
+        [[unlikely]] {
+      MakeStatement(words, style);
+    }
   }
   if (style.VariableCase != namesCase_) CaseNames(style.VariableCase);  // ConvertNameCase
   if (entry.Second == kHeaderOffset) {
@@ -160,6 +164,10 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
     }
     return line_.View(0);
   }
+  // A unit loaded by another caller may have left the statement unmade;
+  // asked before the record is read, so that nothing read is kept across
+  // the call.
+  if (!statement_) [[unlikely]] MakeStatement(words, style);
   Bytes unit = UnitBytes();
   std::size_t at = entry.Second;
   // The record's length is read once, here, for the statement too, which
@@ -180,10 +188,17 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
     RenderEndRecord(entry.Third);
     return line_.View(0);
   }
-  VfpStatement statement(*this, words, style, context_.Version, context_.List, unit, at, length,
-                         command, entry.Third, line_);
-  statement.Render(context_.ShowCodeBytes, context_.CodeBytesOnly);
+  statement_->Render(unit, at, length, command, entry.Third, context_.ShowCodeBytes,
+                     context_.CodeBytesOnly);
   return line_.View(0);
+}
+
+void VfpModule::MakeStatement(Vocabulary& words, const OutputStyle& style) {
+  statement_.reset(new VfpStatement(*this, words, style, context_.Version, context_.List, line_));
+}
+
+void VfpModule::StatementDeleter::operator()(VfpStatement* statement) const {
+  delete statement;
 }
 
 std::string_view VfpModule::Line(std::uint32_t n) {
