@@ -137,8 +137,14 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
 // Written into Line, its one caller: a line costs one call less.
 [[gnu::always_inline]] inline std::string_view VfpModule::RenderEntry(const SpillRecord& entry,
                                                                  Vocabulary& words) {
-  if (entry.Second == kSeparatorOffset) return "*";
-  if (entry.Second == kOverlappingCode) return kCorruptedLine;
+  // The three marks the layout writes in place of a record's offset (the
+  // separator 0xFFFF, the header 0 and overlapping code 1) lie next to
+  // each other across the wrap of 16 bits: a record's line passes one test.
+  static_assert(kSeparatorOffset == 0xFFFF && kHeaderOffset == 0 && kOverlappingCode == 1);
+  if (static_cast<std::uint16_t>(entry.Second + 1) <= 2) [[unlikely]] {
+    if (entry.Second == kSeparatorOffset) return "*";
+    if (entry.Second == kOverlappingCode) return kCorruptedLine;
+  }
   // The style is looked up once for the line's name case and renderers.
   const OutputStyle& style = Style();
   if (static_cast<std::int32_t>(entry.First) != loadedUnit_) {
