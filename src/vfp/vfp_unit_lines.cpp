@@ -109,15 +109,16 @@ thread_local StyledLiterals tStyledLiterals;
   literals.valid = true;
 }
 
-// The styled words and lines for `style`, styled anew out of line when the
-// options they are made with change.
+// The styled words and lines for `style`, styled anew out of line, with
+// the module's words, when the options they are made with change: the
+// words are looked up only then.
 [[gnu::always_inline]] inline const StyledLiterals& LiteralsFor(const OutputStyle& style,
-                                                                Vocabulary& words) {
+                                                                VfpModule& module) {
   StyledLiterals& literals = tStyledLiterals;
   if (!literals.valid || literals.trim != style.CommandTrim ||
       literals.caseStyle != style.CommandCase || literals.indentWidth != style.IndentWidth)
       [[unlikely]] {
-    StyleLiterals(literals, style, words);
+    StyleLiterals(literals, style, module.Words());
   }
   return literals;
 }
@@ -127,7 +128,7 @@ thread_local StyledLiterals tStyledLiterals;
 // Asked for every header and footer line: the words are looked up inline
 // here and styled anew out of line.
 [[gnu::always_inline]] inline std::string_view VfpModule::StyledLiteral(LiteralCommand word) {
-  return Literal(LiteralsFor(Style(), Words()), word);
+  return Literal(LiteralsFor(Style(), *this), word);
 }
 
 std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
@@ -245,7 +246,7 @@ void VfpModule::RenderClassHeader(std::uint32_t unit) {
 // [indentation] [PROTECTED|HIDDEN] PROCEDURE|FUNCTION name
 // The head and the name in one step: one room test and one new length.
 void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
-  const std::string& head = LiteralsFor(Style(), Words()).heads[HeadOf(kind)];
+  const std::string& head = LiteralsFor(Style(), *this).heads[HeadOf(kind)];
   const std::string_view name = UnitHeaderName(unit);
   char* to = line_.Restart(head.size() + name.size(), head.size() + name.size());
   CopyShort(to, head.data(), head.size());
@@ -259,7 +260,7 @@ void VfpModule::RenderEndRecord(std::uint8_t kind) {
     line_.assign(StyledLiteral(LiteralCommand::kEndDefine));
     return;
   }
-  line_.assign(LiteralsFor(Style(), Words()).feet[FootOf(kind)]);
+  line_.assign(LiteralsFor(Style(), *this).feet[FootOf(kind)]);
 }
 
 }  // namespace kavex
