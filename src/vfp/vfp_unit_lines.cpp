@@ -48,13 +48,35 @@ struct StyledLiterals {
   std::array<std::string, 4> feet;
 };
 
-std::size_t HeadOf(std::uint8_t kind) {
-  return (IsStandAloneKind(kind) ? 8u : 0u) | (IsProtectedKind(kind) ? 4u : 0u) |
-         (IsHiddenKind(kind) ? 2u : 0u) | (IsProcedureKind(kind) ? 1u : 0u);
+std::uint8_t HeadOf(std::uint8_t kind) {
+  return static_cast<std::uint8_t>(
+      (IsStandAloneKind(kind) ? 8u : 0u) | (IsProtectedKind(kind) ? 4u : 0u) |
+      (IsHiddenKind(kind) ? 2u : 0u) | (IsProcedureKind(kind) ? 1u : 0u));
 }
 
-std::size_t FootOf(std::uint8_t kind) {
-  return (IsStandAloneKind(kind) ? 2u : 0u) | (IsProcedureKind(kind) ? 1u : 0u);
+std::uint8_t FootOf(std::uint8_t kind) {
+  return static_cast<std::uint8_t>((IsStandAloneKind(kind) ? 2u : 0u) |
+                                   (IsProcedureKind(kind) ? 1u : 0u));
+}
+
+// HeadOf and FootOf of every kind byte: a unit's header and footer lines
+// read theirs in one load. Worked out at the first such line, so that a
+// run without one (and the thread-local words) pays nothing for them.
+struct KindLines {
+  std::array<std::uint8_t, 256> Head;
+  std::array<std::uint8_t, 256> Foot;
+};
+
+const KindLines& LinesOfKinds() {
+  static const KindLines kinds = [] {
+    KindLines k;
+    for (std::size_t kind = 0; kind < k.Head.size(); ++kind) {
+      k.Head[kind] = HeadOf(static_cast<std::uint8_t>(kind));
+      k.Foot[kind] = FootOf(static_cast<std::uint8_t>(kind));
+    }
+    return k;
+  }();
+  return kinds;
 }
 
 void AppendIndent(std::string& line, const OutputStyle& style) {
@@ -246,7 +268,7 @@ void VfpModule::RenderClassHeader(std::uint32_t unit) {
 // [indentation] [PROTECTED|HIDDEN] PROCEDURE|FUNCTION name
 // The head and the name in one step: one room test and one new length.
 void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
-  const std::string& head = LiteralsFor(Style(), *this).heads[HeadOf(kind)];
+  const std::string& head = LiteralsFor(Style(), *this).heads[LinesOfKinds().Head[kind]];
   const std::string_view name = UnitHeaderName(unit);
   char* to = line_.Restart(head.size() + name.size(), head.size() + name.size());
   CopyShort(to, head.data(), head.size());
@@ -260,7 +282,7 @@ void VfpModule::RenderEndRecord(std::uint8_t kind) {
     line_.assign(StyledLiteral(LiteralCommand::kEndDefine));
     return;
   }
-  line_.assign(LiteralsFor(Style(), *this).feet[FootOf(kind)]);
+  line_.assign(LiteralsFor(Style(), *this).feet[LinesOfKinds().Foot[kind]]);
 }
 
 }  // namespace kavex
