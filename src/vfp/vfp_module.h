@@ -32,6 +32,8 @@
 
 namespace kavex {
 
+class VfpStatement;
+
 inline constexpr std::uint32_t kProListCap = 32000;
 inline constexpr std::uint32_t kProListWindowFrom = 30000;  // entries past this offset
 inline constexpr std::uint32_t kProListWindowAt = 31000;
@@ -333,6 +335,13 @@ class VfpModule final : public LineProvider {
   void RenderEndRecord(std::uint8_t kind);
   // CommandLiteral for the header and footer lines.
   std::string_view StyledLiteral(LiteralCommand word);
+  // The statement renderer of the module's lines, made for the words and
+  // style in use and the context's generation and list file (made anew
+  // when a unit is loaded should the context give others).
+  void MakeStatement(Vocabulary& words, const OutputStyle& style);
+  struct StatementDeleter {
+    void operator()(VfpStatement* statement) const;
+  };
 
   DecompileContext& context_;
   const RandomInput& module_;
@@ -386,6 +395,8 @@ class VfpModule final : public LineProvider {
 
   VfpLineText line_;
   VfpSetAsideTexts statementTexts_;
+  // Aimed at each statement record in turn; it refers to the two above.
+  std::unique_ptr<VfpStatement, StatementDeleter> statement_;
 };
 
 // Name i of the loaded unit, for the statement and expression renderers.

@@ -20,31 +20,37 @@ namespace kavex {
 class VfpStatement {
  public:
   // The line is built in `line` (the module's line buffer) itself, so that
-  // a line costs no allocation or copy of its own. Inline, as it runs for
-  // every line. The record at `offset` of `unit`, with its stored `length`
-  // and `command` byte, which the caller has read, is at least 3 bytes long
-  // and lies whole inside the unit (the caller writes any other record as
-  // corrupted): the cursor over it needs no bound for its last byte.
-  // The set-aside texts are emptied as the clauses start. The render
-  // environment is the statement's own, so that its fields are read
-  // off the statement itself.
+  // a line costs no allocation or copy of its own. The module holds one
+  // statement for all its lines: the render environment (the statement's
+  // own, so that its fields are read off the statement itself) and the
+  // references are set here once, and each line aims the statement at its
+  // record.
   VfpStatement(VfpModule& module, Vocabulary& words, const OutputStyle& style,
-               std::uint8_t version, ListFile* list, Bytes unit, std::size_t offset,
-               std::size_t length, std::uint8_t command, int level, VfpLineText& line)
-      : env_{module, words, style, version, list, command},
+               std::uint8_t version, ListFile* list, VfpLineText& line)
+      : env_{module, words, style, version, list, 0},
         texts_(module.StatementTexts()),
         line_(line),
-        tail_(texts_.Tail),
-        offset_(offset),
-        level_(level),
-        cur_(RecordCursor::InsideUnit(unit, offset + 3, offset + length - 1)),
-        command_(command) {}
+        tail_(texts_.Tail) {}
   VfpStatement(const VfpStatement&) = delete;
   VfpStatement& operator=(const VfpStatement&) = delete;
-  // The whole line: leading blank, indentation, text (and the display
-  // prefixes when the viewer asks for them), in place of the line's text.
-  // Every path of RenderLine sets the line anew: it is not emptied first.
-  void Render(bool showCodeBytes, bool codeBytesOnly) {
+  // The environment was made with these words, style, generation and list.
+  bool Serves(const Vocabulary& words, const OutputStyle& style, std::uint8_t version,
+              const ListFile* list) const {
+    return &env_.Words == &words && &env_.Style == &style && env_.Version == version &&
+           env_.List == list;
+  }
+  // The whole line of the record at `offset` of `unit`: leading blank,
+  // indentation, text (and the display prefixes when the viewer asks for
+  // them), in place of the line's text. The record's stored `length` and
+  // `command` byte, which the caller has read, make it at least 3 bytes long
+  // and it lies whole inside the unit (the caller writes any other record as
+  // corrupted): the cursor over it needs no bound for its last byte. Every
+  // path of RenderLine sets the line anew: it is not emptied first; the
+  // set-aside texts are emptied as the clauses start. Inline, as it runs for
+  // every line.
+  void Render(Bytes unit, std::size_t offset, std::size_t length, std::uint8_t command,
+              int level, bool showCodeBytes, bool codeBytesOnly) {
+    Aim(unit, offset, length, command, level);
     if (showCodeBytes) {
       RenderWithCodeBytes(codeBytesOnly);
     } else {
@@ -53,6 +59,37 @@ class VfpStatement {
   }
 
  private:
+  // Every field a line sets, at its start value: nothing of the line
+  // before is left.
+  void Aim(Bytes unit, std::size_t offset, std::size_t length, std::uint8_t command, int level) {
+    env_.Command = command;
+    offset_ = offset;
+    level_ = level;
+    cur_ = RecordCursor::InsideUnit(unit, offset + 3, offset + length - 1);
+    splitAt_ = std::string::npos;
+    tableEnd_ = std::string::npos;
+    textTargetEnd_ = std::string::npos;
+    moveFrom_ = std::string::npos;
+    moveTo_ = std::string::npos;
+    moveDest_ = 0;
+    commandEnd_ = 0;
+    waitAt_ = 0;
+    position_ = 0;
+    command_ = command;
+    c_ = 0;
+    f_ = 0;
+    q_ = 0;
+    lastToken_ = 0;
+    firstKey_ = 0;
+    colour_ = false;
+    afterComma_ = false;
+    sortLike_ = false;
+    returnSplit_ = false;
+    useTableSeen_ = false;
+    tableOpen_ = false;
+    textTargetOpen_ = false;
+    scopeAfterList_ = false;
+  }
   // vfp_statement.cpp
   // The text alone (RenderStatementText, out of line).
   void RenderLine();
@@ -189,9 +226,9 @@ class VfpStatement {
   std::string CodeBytesPrefix(bool only);
 
   // The members are grouped by their start values (the environment and the
-  // references, the cursor, positions that start unset, positions at 0,
-  // codes and flags at 0), so that a statement is set up with a few wide
-  // stores.
+  // references, set once; then, set by Aim for each line, the record and
+  // its cursor, positions that start unset, positions at 0, codes and flags
+  // at 0), so that a line sets them with a few wide stores.
   VfpRenderEnv env_;
   // The set-aside texts live in the module: WAIT's message, USE's IN clause
   // (written after the table) and its EXCLUSIVE, SHARED, NOUPDATE (written
@@ -203,31 +240,31 @@ class VfpStatement {
   std::size_t offset_;
   int level_;
   RecordCursor cur_;
-  std::size_t splitAt_ = std::string::npos;
-  std::size_t tableEnd_ = std::string::npos;       // end of USE's table name
-  std::size_t textTargetEnd_ = std::string::npos;  // end of TEXT TO's variable
+  std::size_t splitAt_;
+  std::size_t tableEnd_;       // end of USE's table name
+  std::size_t textTargetEnd_;  // end of TEXT TO's variable
   // One clause moved to an earlier place: [moveFrom_, moveTo_) of the line
   // goes to moveDest_.
-  std::size_t moveFrom_ = std::string::npos;
-  std::size_t moveTo_ = std::string::npos;
-  std::size_t moveDest_ = 0;
-  std::size_t commandEnd_ = 0;  // end of the command word in line_
-  std::size_t waitAt_ = 0;      // where the WAIT message goes
-  int position_ = 0;            // clause position, 1 for the first token
-  std::uint8_t command_ = 0;    // as stored
-  std::uint8_t c_ = 0;          // normalised for the clause tables
-  std::uint8_t f_ = 0;          // first clause code
-  std::uint8_t q_ = 0;          // previous clause code
-  std::uint8_t lastToken_ = 0;  // last token, commas not counted
-  std::uint8_t firstKey_ = 0;
-  bool colour_ = false;
-  bool afterComma_ = false;
-  bool sortLike_ = false;  // SORT/TOTAL: tail first
-  bool returnSplit_ = false;
-  bool useTableSeen_ = false;
-  bool tableOpen_ = false;
-  bool textTargetOpen_ = false;
-  bool scopeAfterList_ = false;  // the moved clause is the scope of SUM
+  std::size_t moveFrom_;
+  std::size_t moveTo_;
+  std::size_t moveDest_;
+  std::size_t commandEnd_;  // end of the command word in line_
+  std::size_t waitAt_;      // where the WAIT message goes
+  int position_;            // clause position, 1 for the first token
+  std::uint8_t command_;    // as stored
+  std::uint8_t c_;          // normalised for the clause tables
+  std::uint8_t f_;          // first clause code
+  std::uint8_t q_;          // previous clause code
+  std::uint8_t lastToken_;  // last token, commas not counted
+  std::uint8_t firstKey_;
+  bool colour_;
+  bool afterComma_;
+  bool sortLike_;  // SORT/TOTAL: tail first
+  bool returnSplit_;
+  bool useTableSeen_;
+  bool tableOpen_;
+  bool textTargetOpen_;
+  bool scopeAfterList_;  // the moved clause is the scope of SUM
   using Segment = VfpClauseSegment;
 };
 

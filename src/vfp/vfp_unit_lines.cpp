@@ -48,13 +48,35 @@ struct StyledLiterals {
   std::array<std::string, 4> feet;
 };
 
-std::size_t HeadOf(std::uint8_t kind) {
-  return (IsStandAloneKind(kind) ? 8u : 0u) | (IsProtectedKind(kind) ? 4u : 0u) |
-         (IsHiddenKind(kind) ? 2u : 0u) | (IsProcedureKind(kind) ? 1u : 0u);
+std::uint8_t HeadOf(std::uint8_t kind) {
+  return static_cast<std::uint8_t>(
+      (IsStandAloneKind(kind) ? 8u : 0u) | (IsProtectedKind(kind) ? 4u : 0u) |
+      (IsHiddenKind(kind) ? 2u : 0u) | (IsProcedureKind(kind) ? 1u : 0u));
 }
 
-std::size_t FootOf(std::uint8_t kind) {
-  return (IsStandAloneKind(kind) ? 2u : 0u) | (IsProcedureKind(kind) ? 1u : 0u);
+std::uint8_t FootOf(std::uint8_t kind) {
+  return static_cast<std::uint8_t>((IsStandAloneKind(kind) ? 2u : 0u) |
+                                   (IsProcedureKind(kind) ? 1u : 0u));
+}
+
+// HeadOf and FootOf of every kind byte: a unit's header and footer lines
+// read theirs in one load. Worked out at the first such line, so that a
+// run without one (and the thread-local words) pays nothing for them.
+struct KindLines {
+  std::array<std::uint8_t, 256> Head;
+  std::array<std::uint8_t, 256> Foot;
+};
+
+const KindLines& LinesOfKinds() {
+  static const KindLines kinds = [] {
+    KindLines k;
+    for (std::size_t kind = 0; kind < k.Head.size(); ++kind) {
+      k.Head[kind] = HeadOf(static_cast<std::uint8_t>(kind));
+      k.Foot[kind] = FootOf(static_cast<std::uint8_t>(kind));
+    }
+    return k;
+  }();
+  return kinds;
 }
 
 void AppendIndent(std::string& line, const OutputStyle& style) {
@@ -109,15 +131,16 @@ thread_local StyledLiterals tStyledLiterals;
   literals.valid = true;
 }
 
-// The styled words and lines for `style`, styled anew out of line when the
-// options they are made with change.
+// The styled words and lines for `style`, styled anew out of line, with
+// the module's words, when the options they are made with change: the
+// words are looked up only then.
 [[gnu::always_inline]] inline const StyledLiterals& LiteralsFor(const OutputStyle& style,
-                                                                Vocabulary& words) {
+                                                                VfpModule& module) {
   StyledLiterals& literals = tStyledLiterals;
   if (!literals.valid || literals.trim != style.CommandTrim ||
       literals.caseStyle != style.CommandCase || literals.indentWidth != style.IndentWidth)
       [[unlikely]] {
-    StyleLiterals(literals, style, words);
+    StyleLiterals(literals, style, module.Words());
   }
   return literals;
 }
@@ -127,7 +150,7 @@ thread_local StyledLiterals tStyledLiterals;
 // Asked for every header and footer line: the words are looked up inline
 // here and styled anew out of line.
 [[gnu::always_inline]] inline std::string_view VfpModule::StyledLiteral(LiteralCommand word) {
-  return Literal(LiteralsFor(Style(), Words()), word);
+  return Literal(LiteralsFor(Style(), *this), word);
 }
 
 std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
@@ -137,8 +160,14 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
 // Written into Line, its one caller: a line costs one call less.
 [[gnu::always_inline]] inline std::string_view VfpModule::RenderEntry(const SpillRecord& entry,
                                                                  Vocabulary& words) {
-  if (entry.Second == kSeparatorOffset) return "*";
-  if (entry.Second == kOverlappingCode) return kCorruptedLine;
+  // The three marks the layout writes in place of a record's offset (the
+  // separator 0xFFFF, the header 0 and overlapping code 1) lie next to
+  // each other across the wrap of 16 bits: a record's line passes one test.
+  static_assert(kSeparatorOffset == 0xFFFF && kHeaderOffset == 0 && kOverlappingCode == 1);
+  if (static_cast<std::uint16_t>(entry.Second + 1) <= 2) [[unlikely]] {
+    if (entry.Second == kSeparatorOffset) return "*";
+    if (entry.Second == kOverlappingCode) return kCorruptedLine;
+  }
   // The style is looked up once for the line's name case and renderers.
   const OutputStyle& style = Style();
   if (static_cast<std::int32_t>(entry.First) != loadedUnit_) {
@@ -150,6 +179,10 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
       return line_.View(0);
     }
     LoadUnit(entry.First, style.VariableCase);
+    if (!statement_ || !statement_->Serves(words, style, context_.Version, context_.List))
+        [[unlikely]] {
+      MakeStatement(words, style);
+    }
   }
   if (style.VariableCase != namesCase_) CaseNames(style.VariableCase);  // ConvertNameCase
   if (entry.Second == kHeaderOffset) {
@@ -160,6 +193,10 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
     }
     return line_.View(0);
   }
+  // A unit loaded by another caller may have left the statement unmade;
+  // asked before the record is read, so that nothing read is kept across
+  // the call.
+  if (!statement_) [[unlikely]] MakeStatement(words, style);
   Bytes unit = UnitBytes();
   std::size_t at = entry.Second;
   // The record's length is read once, here, for the statement too, which
@@ -180,10 +217,17 @@ std::string_view VfpModule::CommandLiteral(LiteralCommand word) {
     RenderEndRecord(entry.Third);
     return line_.View(0);
   }
-  VfpStatement statement(*this, words, style, context_.Version, context_.List, unit, at, length,
-                         command, entry.Third, line_);
-  statement.Render(context_.ShowCodeBytes, context_.CodeBytesOnly);
+  statement_->Render(unit, at, length, command, entry.Third, context_.ShowCodeBytes,
+                     context_.CodeBytesOnly);
   return line_.View(0);
+}
+
+void VfpModule::MakeStatement(Vocabulary& words, const OutputStyle& style) {
+  statement_.reset(new VfpStatement(*this, words, style, context_.Version, context_.List, line_));
+}
+
+void VfpModule::StatementDeleter::operator()(VfpStatement* statement) const {
+  delete statement;
 }
 
 std::string_view VfpModule::Line(std::uint32_t n) {
@@ -224,7 +268,7 @@ void VfpModule::RenderClassHeader(std::uint32_t unit) {
 // [indentation] [PROTECTED|HIDDEN] PROCEDURE|FUNCTION name
 // The head and the name in one step: one room test and one new length.
 void VfpModule::RenderUnitHeader(std::uint32_t unit, std::uint8_t kind) {
-  const std::string& head = LiteralsFor(Style(), Words()).heads[HeadOf(kind)];
+  const std::string& head = LiteralsFor(Style(), *this).heads[LinesOfKinds().Head[kind]];
   const std::string_view name = UnitHeaderName(unit);
   char* to = line_.Restart(head.size() + name.size(), head.size() + name.size());
   CopyShort(to, head.data(), head.size());
@@ -238,7 +282,7 @@ void VfpModule::RenderEndRecord(std::uint8_t kind) {
     line_.assign(StyledLiteral(LiteralCommand::kEndDefine));
     return;
   }
-  line_.assign(LiteralsFor(Style(), Words()).feet[FootOf(kind)]);
+  line_.assign(LiteralsFor(Style(), *this).feet[LinesOfKinds().Foot[kind]]);
 }
 
 }  // namespace kavex

@@ -208,8 +208,9 @@ TEST(VfpStatement, NamesOfACutNameArea) {
 }
 
 // The texts a statement sets aside (USE's IN and flags, WAIT's message, a
-// tail, clauses put in order) are kept by the module for all its lines:
-// each line renders as it does alone, whichever lines came before it.
+// tail, clauses put in order) are kept by the module for all its lines, as
+// is the statement that notes where clauses start and move: each line
+// renders as it does alone, whichever lines came before it.
 TEST(VfpStatement, SetAsideTextsStayWithTheirLine) {
   struct Case {
     const char* what;
@@ -229,6 +230,14 @@ TEST(VfpStatement, SetAsideTextsStayWithTheirLine) {
       {"colour tail of a command without clause rules",
        Record(0x21, Cat({Bytes8({0x0D, 0x4E}), Expr({Num(3)}), Bytes8({0x03})})),
        " EXIT ALL COLOR SCHEME 3"},
+      {"scope moved before the replacements",
+       Record(0x3E, Cat({NameTok(0), Bytes8({0xD1}), Expr({NameTok(1)}), Bytes8({0x1E}),
+                         Expr({Num(5)})})),
+       " REPLACE NEXT 5 A WITH B"},
+      {"scope moved after the summed expression",
+       Record(0x4B, Cat({Bytes8({0x1E}), Expr({Num(5)}), Bytes8({0x28}), NameTok(0),
+                         Expr({NameTok(1)})})),
+       " SUM B NEXT 5 TO A"},
       {"plain use", Record(0x51, TextTok("u")), " USE u"},
       {"plain wait", Record(0x52, Bytes8({0x2C})), " WAIT WINDOW"},
       {"assignment", Record(0x54, Cat({NameTok(0), Bytes8({0x10}), Expr({Num(1)})})), " A = 1"},
