@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <new>
 
 namespace kavex {
 
@@ -56,13 +55,6 @@ std::shared_ptr<FoxInputFile> FoxInputFile::Open(const std::string& path, bool w
 
 FoxInputFile::~FoxInputFile() {
   if (fd_ >= 0) ::close(fd_);
-}
-
-PageBlock MakePageBlock(std::size_t size) {
-  const std::size_t pages = (size + kPageSize - 1) / kPageSize * kPageSize;
-  PageBlock block(static_cast<std::uint8_t*>(std::aligned_alloc(kPageSize, pages)));
-  if (!block) throw std::bad_alloc();
-  return block;
 }
 
 namespace {

@@ -11,26 +11,17 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "startup/page_block.h"
 #include "startup/random_input.h"
 
 namespace kavex {
 
-// A block of bytes that starts on a page boundary: the kernel copies a
-// file's pages fastest into a buffer at the same offset within a page.
-struct FreeBlock {
-  void operator()(std::uint8_t* block) const { std::free(block); }
-};
-using PageBlock = std::unique_ptr<std::uint8_t[], FreeBlock>;
-inline constexpr std::size_t kPageSize = 4096;
-// Size rounded up to whole pages; throws std::bad_alloc as new does.
-PageBlock MakePageBlock(std::size_t size);
 
 class FoxInputFile final : public RandomInput {
  public:

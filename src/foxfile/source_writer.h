@@ -17,6 +17,7 @@
 
 #include "options/settings.h"
 #include "startup/line_provider.h"
+#include "startup/page_block.h"
 #include "startup/short_moves.h"
 
 namespace kavex {
@@ -65,7 +66,7 @@ class BufferedSink final : public SourceSink {
   explicit BufferedSink(SourceSink& next, std::size_t capacity = 65536)
       : next_(next),
         capacity_(std::max<std::size_t>(capacity, 1)),
-        buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
+        buffer_(MakePageBlock<char>(capacity_)) {}
   ~BufferedSink() override { Flush(); }
   std::size_t Write(std::string_view bytes) override;
   BufferedSink* AsBuffered() override { return this; }
@@ -96,7 +97,8 @@ class BufferedSink final : public SourceSink {
 
   SourceSink& next_;
   std::size_t capacity_;
-  std::unique_ptr<char[]> buffer_;  // capacity_ bytes, the first used_ held
+  // Page-aligned, as the file's writes of whole blocks start on a page.
+  PageBlockOf<char> buffer_;  // capacity_ bytes, the first used_ held
   std::size_t used_ = 0;
   bool failed_ = false;
 };
