@@ -129,9 +129,9 @@ class PassWindow final : public RandomInput {
   }
   void Refill(std::uint64_t pos) const {
     if (!bytes_) bytes_ = MakePageBlock(kBytes);
-    start_ = pos - pos % kPageSize;
+    start_ = PageOf(pos);
     const std::uint64_t end = ReachFrom(pos);
-    const std::uint64_t pages = (end - start_ + kPageSize - 1) / kPageSize * kPageSize;
+    const std::uint64_t pages = WholePages(end - start_);
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(pages, kBytes));
     held_ = in_.ReadUnbuffered(start_, std::span<std::uint8_t>(bytes_.get(), n));
   }

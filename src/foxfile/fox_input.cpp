@@ -64,8 +64,6 @@ namespace {
 // a record's header, stays inside.
 constexpr std::uint64_t kWindowLead = 8192;
 
-std::uint64_t PageOf(std::uint64_t pos) { return pos - pos % kPageSize; }
-
 }  // namespace
 
 std::size_t FoxInputFile::ReadOutsideWindow(std::uint64_t pos, std::span<std::uint8_t> dst,

@@ -15,6 +15,10 @@ namespace kavex {
 
 inline constexpr std::size_t kPageSize = 4096;
 
+// The start of the page that holds pos, and n rounded up to whole pages.
+constexpr std::uint64_t PageOf(std::uint64_t pos) { return pos - pos % kPageSize; }
+constexpr std::uint64_t WholePages(std::uint64_t n) { return PageOf(n + kPageSize - 1); }
+
 struct FreePageBlock {
   void operator()(void* block) const { std::free(block); }
 };
@@ -27,7 +31,7 @@ using PageBlock = PageBlockOf<std::uint8_t>;
 template <typename T = std::uint8_t>
 PageBlockOf<T> MakePageBlock(std::size_t size) {
   static_assert(sizeof(T) == 1, "a block of bytes");
-  const std::size_t pages = size == 0 ? kPageSize : (size + kPageSize - 1) / kPageSize * kPageSize;
+  const auto pages = static_cast<std::size_t>(size == 0 ? kPageSize : WholePages(size));
   PageBlockOf<T> block(static_cast<T*>(std::aligned_alloc(kPageSize, pages)));
   if (!block) throw std::bad_alloc();
   return block;

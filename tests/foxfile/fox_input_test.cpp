@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "support/corpus.h"
@@ -22,6 +23,18 @@ std::vector<std::uint8_t> PositionBytes(std::size_t size) {
   return bytes;
 }
 
+// A file of PositionBytes in a scratch directory, opened for reading (and
+// for writing when asked).
+struct PositionFile {
+  PositionFile(std::size_t size, bool writable) : bytes(PositionBytes(size)) {
+    test::WriteWholeFile(dir / "in.bin", bytes);
+    file = FoxInputFile::Open(dir / "in.bin", writable);
+  }
+  ScratchDir dir;
+  std::vector<std::uint8_t> bytes;
+  std::shared_ptr<FoxInputFile> file;
+};
+
 std::vector<std::uint8_t> Read(const FoxInputFile& file, std::uint64_t pos, std::size_t size) {
   std::vector<std::uint8_t> out(size, 0xEE);
   out.resize(file.ReadAt(pos, out));
@@ -37,11 +50,10 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& b, std::size_t 
 }
 
 TEST(FoxInputFile, ReadsMatchTheFileWhereverTheyStart) {
-  ScratchDir dir;
   const std::size_t size = 200'000;  // three windows and a part
-  std::vector<std::uint8_t> bytes = PositionBytes(size);
-  test::WriteWholeFile(dir / "in.bin", bytes);
-  auto file = FoxInputFile::Open(dir / "in.bin", false);
+  PositionFile in(size, false);
+  const std::vector<std::uint8_t>& bytes = in.bytes;
+  const std::shared_ptr<FoxInputFile>& file = in.file;
   ASSERT_TRUE(file);
   struct Case {
     const char* what;
@@ -68,10 +80,9 @@ TEST(FoxInputFile, ReadsMatchTheFileWhereverTheyStart) {
 }
 
 TEST(FoxInputFile, AReadAfterAWriteSeesTheWrittenBytes) {
-  ScratchDir dir;
-  std::vector<std::uint8_t> bytes = PositionBytes(10'000);
-  test::WriteWholeFile(dir / "in.bin", bytes);
-  auto file = FoxInputFile::Open(dir / "in.bin", true);
+  PositionFile in(10'000, true);
+  const std::vector<std::uint8_t>& bytes = in.bytes;
+  const std::shared_ptr<FoxInputFile>& file = in.file;
   ASSERT_TRUE(file && file->Writable());
   ASSERT_EQ(Read(*file, 100, 4), Slice(bytes, 100, 4));  // fills the window
   const std::uint8_t patch[] = {1, 2, 3, 4};
@@ -84,10 +95,9 @@ TEST(FoxInputFile, AReadAfterAWriteSeesTheWrittenBytes) {
 
 // Two places read in turn are each held by a window; a write reaches both.
 TEST(FoxInputFile, AWriteReachesBothWindows) {
-  ScratchDir dir;
-  std::vector<std::uint8_t> bytes = PositionBytes(300'000);
-  test::WriteWholeFile(dir / "in.bin", bytes);
-  auto file = FoxInputFile::Open(dir / "in.bin", true);
+  PositionFile in(300'000, true);
+  const std::vector<std::uint8_t>& bytes = in.bytes;
+  const std::shared_ptr<FoxInputFile>& file = in.file;
   ASSERT_TRUE(file && file->Writable());
   for (std::uint64_t pos : {100u, 250'000u, 104u, 250'004u}) {
     ASSERT_EQ(Read(*file, pos, 4), Slice(bytes, pos, 4)) << pos;
@@ -105,11 +115,10 @@ TEST(FoxInputFile, AWriteReachesBothWindows) {
 // byte only, or not at all, reads larger than half a window inside one, a
 // range at the end of the file, and reads in between without a range.
 TEST(FoxInputFile, ReadsInARangeMatchTheFile) {
-  ScratchDir dir;
   const std::size_t size = 400'000;
-  std::vector<std::uint8_t> bytes = PositionBytes(size);
-  test::WriteWholeFile(dir / "in.bin", bytes);
-  auto file = FoxInputFile::Open(dir / "in.bin", false);
+  PositionFile in(size, false);
+  const std::vector<std::uint8_t>& bytes = in.bytes;
+  const std::shared_ptr<FoxInputFile>& file = in.file;
   ASSERT_TRUE(file);
   struct Case {
     const char* what;
@@ -145,11 +154,10 @@ TEST(FoxInputFile, ReadsInARangeMatchTheFile) {
 // Unbuffered reads give the file's bytes, clipped as ReadAt clips them, also
 // through a sub-range, and leave what the windows hold correct.
 TEST(FoxInputFile, UnbufferedReadsMatchTheFile) {
-  ScratchDir dir;
   const std::size_t size = 100'000;
-  std::vector<std::uint8_t> bytes = PositionBytes(size);
-  test::WriteWholeFile(dir / "in.bin", bytes);
-  auto file = FoxInputFile::Open(dir / "in.bin", false);
+  PositionFile in(size, false);
+  const std::vector<std::uint8_t>& bytes = in.bytes;
+  const std::shared_ptr<FoxInputFile>& file = in.file;
   ASSERT_TRUE(file);
   SubInput part(*file, 1000, 50'000);
   struct Case {

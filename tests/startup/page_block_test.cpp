@@ -27,5 +27,18 @@ TEST(PageBlock, StartsOnAPageAndHoldsItsSize) {
   }
 }
 
+TEST(PageBlock, PagesAroundTheirBoundaries) {
+  struct Case {
+    std::uint64_t n, page, whole;
+  } cases[] = {
+      {0, 0, 0}, {1, 0, kPageSize}, {kPageSize - 1, 0, kPageSize},
+      {kPageSize, kPageSize, kPageSize}, {kPageSize + 1, kPageSize, 2 * kPageSize},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PageOf(c.n), c.page) << c.n;
+    EXPECT_EQ(WholePages(c.n), c.whole) << c.n;
+  }
+}
+
 }  // namespace
 }  // namespace kavex
