@@ -589,7 +589,9 @@ TEST(VfpLayout, UnitHeaderNamesAreTheDirectoryNames) {
       SCOPED_TRACE(unit);
       const std::string name(m.UnitHeaderName(unit));
       EXPECT_TRUE(name == m.UnitFacts(unit).Name) << name.size();
-      if (expected[unit]) EXPECT_TRUE(name == *expected[unit]) << name.size();
+      if (expected[unit]) {
+        EXPECT_TRUE(name == *expected[unit]) << name.size();
+      }
     }
   }
 }
